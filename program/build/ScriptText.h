@@ -1,0 +1,106 @@
+#pragma once
+
+// Pure builders of the script lines Vantrel writes: the map build script, the bot-file line and
+// the game command line. Inputs are plain values read from the widgets at the moment of the call.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tessark::build {
+
+enum class StageMode { Unset, None, Normal, Custom }; // Unset: no button of the stage is set
+
+// A tick box counts as ticked when its value is 1; the adapters pass value == 1.
+struct BspOptions {
+    bool draw = false, expand = false, fakemap = false, fulldetail = false, glview = false, leaktest = false,
+         micro = false, nocurves = false, nodetail = false, nofill = false, nofog = false, noopt = false,
+         nosubdivide = false, notjunc = false, nowater = false, onlyents = false, onlytextures = false,
+         verbose = false, verboseentities = false, threads = false;
+    QString threadCount;
+};
+
+struct VisOptions {
+    bool fast = false, nosort = false, saveprt = false, threads = false, verbose = false;
+    QString threadCount;
+};
+
+struct LightOptions {
+    bool area = false, border = false, v = false, extra = false, extrawide = false, patchshadows = false,
+         notrace = false, novertex = false, nogrid = false, point = false, samplesize = false, threads = false;
+    QString areaScale, pointScale, sampleSize, threadCount;
+};
+
+struct VlightOptions {
+    bool area = false, noalphashading = false, nostiching = false, nocolorshading = false, novertex = false,
+         nogrid = false, v = false, point = false, threads = false, samplesize = false;
+    QString areaScale, pointScale, threadCount, sampleSize;
+};
+
+enum class GameType { Unset, Ffa, OneOnOne, TeamDm, Ctf };
+
+struct BuildInputs {
+    QString sep = QStringLiteral("/"); // path separator between the map folder and the file
+    QString q3mapPath, bspcPath, gameExePath, gameArgs;
+    QString previousGameTypeArg; // kept when no game type is set
+    QString mapFolder;           // as the file list holds it, no trailing separator
+    QString mapFile;             // selected name, no folder
+    StageMode bsp = StageMode::Normal, vis = StageMode::Normal, light = StageMode::Normal,
+              vlight = StageMode::None;
+    BspOptions bspOptions;
+    VisOptions visOptions;
+    LightOptions lightOptions;
+    VlightOptions vlightOptions;
+    bool pauseBsp = false, pauseVis = false, pauseLight = false, pauseVlight = false;
+    bool basicAas = false, runQ3 = false, connect = false, log = false;
+    GameType gameType = GameType::Ffa;
+};
+
+struct BuildScript {
+    QStringList lines; // without line ends
+    QString mapFile, mapBase, gameTypeArg;
+    // The line of each stage that was written; empty when the stage wrote none
+    // (the caller then keeps the line of an earlier build).
+    QString bspLine, visLine, lightLine, vlightLine;
+};
+
+QString mapBase(const QString& mapFile); // drops the last four characters
+QString gameTypeArg(GameType type, const QString& previous);
+
+BuildScript buildScript(const BuildInputs& in);
+
+struct GameArgsInputs {
+    int svPure = 1, fsGame = 0, botEnable = 1, devmap = 1; // box values 0, 1 or 2
+    QString gameName;
+};
+enum class GameArgsVariant { Startup, Ok }; // start-up bot pieces end with a blank
+QString gameArgs(const GameArgsInputs& in, GameArgsVariant variant);
+
+QString gameLine(const QString& gameExePath, const QString& gameTypeArg, const QString& gameArgs,
+                 const QString& mapBase);
+
+enum class BotMode { Unset, Bsp2aas, Bsp2map, Cluster, Reach };
+struct BotInputs {
+    QString sep = QStringLiteral("/");
+    QString bspcPath, folder, file;
+    BotMode mode = BotMode::Bsp2aas;
+    bool breathfirst = false, freetree = false, nocsg = false, threads = false, noliquids = false,
+         optimize = false, noverbose = false, nobrushmerge = false, cfg = false, output = false;
+    QString threadCount, cfgPath, outputPath;
+};
+QString botLine(const BotInputs& in);
+
+// A script line has no escape for a double quote inside a quoted path, nor for a line break:
+// returns the first text that holds a CR, an LF or a double quote.
+std::optional<QString> unsafeForScript(const QStringList& texts);
+
+// CR LF after every line, 8-bit local encoding; no lines give an empty file.
+QByteArray renderScript(const QStringList& lines);
+
+// Replaces the file whole; returns the reason when it cannot be written.
+std::optional<QString> writeScriptFile(const QString& path, const QStringList& lines);
+// Creates the file empty or empties it.
+std::optional<QString> emptyFile(const QString& path);
+
+} // namespace tessark::build

@@ -1,0 +1,40 @@
+#pragma once
+
+// Everything Vantrel asks of the desktop: running a script in a terminal, opening it in a text
+// editor, opening a document or link, finding a window by title, running a tool and waiting.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+namespace tessark::platform {
+
+struct Outcome {
+    bool ok = true;
+    QString message; // for the user, when !ok
+};
+
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+
+    // Starts a terminal in `dir` running `vantrel-console <script>` and returns at once.
+    virtual Outcome openScript(const QString& dir, const QString& script) = 0;
+    // Opens `dir/script` in a text editor; never runs it.
+    virtual Outcome editScript(const QString& dir, const QString& script) = 0;
+    // A help file, a web address or a mailto: link; the result is not examined.
+    virtual void openUrl(const QUrl& url) = 0;
+    // Brings the first top-level window whose title begins with `prefix` to the front.
+    virtual bool activateWindowByTitle(const QString& prefix) = 0;
+    // Runs `program` with `arguments` (no shell), its standard output replacing `stdoutFile`,
+    // and blocks until it ends. Nothing is reported when it cannot start.
+    virtual void runAndWait(const QString& program, const QStringList& arguments, const QString& workingDir,
+                            const QString& stdoutFile) = 0;
+};
+
+// The desktop's launcher; `consoleProgram` is the vantrel-console to run scripts with.
+std::unique_ptr<Launcher> makeDesktopLauncher(const QString& consoleProgram);
+
+} // namespace tessark::platform

@@ -1,0 +1,84 @@
+#include "Registry.h"
+
+#include "Convert.h"
+#include "Failure.h"
+
+#include <cstring>
+
+namespace tessark::settings {
+
+void loadKey(const KeyDef& key, const Store& store, Controls& controls)
+{
+    const QString text = store.getSetting(QString::fromLatin1(key.section), QString::fromLatin1(key.key),
+                                          QString::fromLatin1(key.defaultText));
+    switch (key.form) {
+    case Form::Box:
+        controls.putBox(key, toBox(text));
+        break;
+    case Form::Flag:
+        controls.putFlag(key, toFlag(text));
+        break;
+    case Form::Text:
+        controls.putText(key, text);
+        break;
+    }
+}
+
+void saveKey(const KeyDef& key, Store& store, Controls& controls)
+{
+    QString text;
+    switch (key.form) {
+    case Form::Box:
+        text = fromBox(controls.box(key));
+        break;
+    case Form::Flag:
+        text = fromFlag(controls.flag(key));
+        break;
+    case Form::Text:
+        text = controls.text(key);
+        break;
+    }
+    store.saveSetting(QString::fromLatin1(key.section), QString::fromLatin1(key.key), text);
+}
+
+void loadKeys(std::span<const KeyDef* const> keys, const Store& store, Controls& controls, OnBadValue onBad)
+{
+    for (const KeyDef* key : keys) {
+        try {
+            loadKey(*key, store, controls);
+        } catch (const Failure&) {
+            if (onBad == OnBadValue::Stop)
+                throw;
+        }
+    }
+}
+
+void saveKeys(std::span<const KeyDef* const> keys, Store& store, Controls& controls)
+{
+    for (const KeyDef* key : keys)
+        saveKey(*key, store, controls);
+}
+
+void load(Routine routine, const Store& store, Controls& controls, OnBadValue onBad)
+{
+    const auto keys = rowsOf(routine, true);
+    if (routine != Routine::Main) {
+        loadKeys(keys, store, controls, onBad);
+        return;
+    }
+    // LoadMainSettings builds GameArgs right after the game dialog's keys, before the stage modes.
+    for (const KeyDef* key : keys) {
+        try {
+            loadKey(*key, store, controls);
+        } catch (const Failure&) {
+            if (onBad == OnBadValue::Stop)
+                throw;
+        }
+        if (std::strcmp(key->key, "gamename") == 0)
+            controls.gameKeysLoaded();
+    }
+}
+
+void save(Routine routine, Store& store, Controls& controls) { saveKeys(rowsOf(routine, false), store, controls); }
+
+} // namespace tessark::settings

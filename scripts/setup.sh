@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tessark builds and tests with, only those missing.
+# A no-op (a few dpkg queries) when everything is present.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libqt6dbus6 libqt6svg6 qt6-qpa-plugins
+  libglib2.0-dev libglib2.0-bin libgtest-dev
+  dbus dbus-x11 xvfb xdotool trayer x11-utils libxcb1-dev
+)
+# Builds run in a terminal; make sure there is one.
+if ! command -v x-terminal-emulator >/dev/null 2>&1; then packages+=(xterm); fi
+if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-14-dev); fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "setup: installing ${missing[*]}"
+$sudo apt-get -o DPkg::Lock::Timeout=120 update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=120 install -y -q --no-install-recommends "${missing[@]}"

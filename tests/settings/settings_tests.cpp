@@ -1,0 +1,200 @@
+#include "Convert.h"
+#include "Failure.h"
+#include "KeyTable.h"
+#include "Registry.h"
+#include "Store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using namespace tessark;
+using namespace tessark::settings;
+
+TEST(Convert, BoxTakesOnlyTickBoxValues)
+{
+    EXPECT_EQ(toBox("0"), 0);
+    EXPECT_EQ(toBox("1"), 1);
+    EXPECT_EQ(toBox("2"), 2);
+    EXPECT_EQ(toBox(" 1 "), 1);
+    for (const char* bad : {"", "x", "3", "-1", "70000", "True"})
+        EXPECT_THROW(toBox(bad), Failure) << bad;
+}
+
+TEST(Convert, FlagTakesTrueFalseAnyCaseOrNumber)
+{
+    const std::pair<const char*, bool> good[] = {{"True", true},   {"false", false}, {"TRUE", true}, {"fAlSe", false},
+                                                 {"0", false},     {"1", true},      {"-1", true},   {"2.5", true}};
+    for (auto [text, value] : good)
+        EXPECT_EQ(toFlag(text), value) << text;
+    for (const char* bad : {"", "yes", "Tru", "on"})
+        EXPECT_THROW(toFlag(bad), Failure) << bad;
+}
+
+TEST(KeyTable, EveryKeyOnceAndEveryRoutineInItsOrder)
+{
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const KeyDef& k : keyTable())
+        EXPECT_TRUE(seen.insert({k.section, k.key}).second) << k.section << "/" << k.key;
+    EXPECT_EQ(seen.size(), 20u + 12u + 21u + 6u + 16u + 14u + 5u + 17u + 1u);
+
+    auto keys = [](Routine r, bool load) {
+        std::vector<std::string> out;
+        for (const KeyDef* k : rowsOf(r, load))
+            out.push_back(std::string(k->section) + "/" + k->key);
+        return out;
+    };
+    const std::vector<std::string> mainSave = {
+        "MAIN/Mintotray", "MAIN/Minbuild",  "MAIN/Log",      "MAIN/Connect",    "MAIN/LoadLast",   "MAIN/Version",
+        "MAIN/Quake3path", "MAIN/Q3map.exe", "MAIN/Bspc.exe", "MAIN/Filetype",   "MAIN/LastFile",   "BSP/None",
+        "BSP/Normal",     "BSP/Custom",     "VIS/None",      "VIS/Normal",      "VIS/Custom",      "LIGHT/None",
+        "LIGHT/Normal",   "LIGHT/Custom",   "VLIGHT/None",   "VLIGHT/Normal",   "VLIGHT/Custom",   "MAIN/Ffa",
+        "MAIN/1on1",      "MAIN/Teamdm",    "MAIN/Ctf"};
+    EXPECT_EQ(keys(Routine::Main, false), mainSave);
+    const auto mainLoad = keys(Routine::Main, true);
+    ASSERT_EQ(mainLoad.size(), 5u + 5u + 12u + 4u);
+    EXPECT_EQ(mainLoad[5], "MAIN/devmap");
+    EXPECT_EQ(mainLoad[9], "MAIN/gamename");
+    EXPECT_EQ(mainLoad[10], "BSP/None");
+    EXPECT_EQ(keys(Routine::Misc, true).back(), "BSPC/Basicaas");
+    EXPECT_EQ(keys(Routine::Bspc, true).front(), "BSPC/Bsp2aas");
+    EXPECT_EQ(keys(Routine::Bspc, true).size(), 17u);
+}
+
+namespace {
+
+// Controls as a plain map, recording the order of puts.
+struct FakeControls : Controls {
+    std::map<std::string, QString> values;
+    std::vector<std::string> puts;
+    int gameKeysLoadedAt = -1;
+
+    static std::string id(const KeyDef& k) { return std::string(k.section) + "/" + k.key; }
+    void putBox(const KeyDef& k, qint16 v) override { put(k, QString::number(v)); }
+    void putFlag(const KeyDef& k, bool v) override { put(k, v ? "T" : "F"); }
+    void putText(const KeyDef& k, const QString& v) override { put(k, v); }
+    void put(const KeyDef& k, const QString& v)
+    {
+        values[id(k)] = v;
+        puts.push_back(id(k));
+    }
+    qint16 box(const KeyDef& k) override { return values.count(id(k)) ? values[id(k)].toShort() : 0; }
+    bool flag(const KeyDef& k) override { return values[id(k)] == "T"; }
+    QString text(const KeyDef& k) override { return values.count(id(k)) ? values[id(k)] : QString("t:") + k.key; }
+    void gameKeysLoaded() override { gameKeysLoadedAt = int(puts.size()); }
+};
+
+class StoreFile : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file() const { return dir.filePath("Orvane.ini"); }
+};
+
+} // namespace
+
+TEST_F(StoreFile, EveryKeyRoundTripsThroughTheFile)
+{
+    Store store(file());
+    FakeControls out;
+    // Values that a naive INI writer would damage.
+    int n = 0;
+    for (const KeyDef& k : keyTable()) {
+        const QString v = k.form == Form::Text ? QString("C:\\a b;#=\"%1\",ü").arg(n++) : QString();
+        out.values[FakeControls::id(k)] = k.form == Form::Box ? "2" : k.form == Form::Flag ? "T" : v;
+    }
+    for (Routine r : {Routine::Main, Routine::Bsp, Routine::Vis, Routine::Light, Routine::Vlight, Routine::Misc,
+                      Routine::Bspc})
+        save(r, store, out);
+    // The game dialog's keys are written by that dialog, not by a routine.
+    for (const char* key : {"devmap", "bot_enable", "sv_pure", "fs_game", "gamename"})
+        saveKey(keyDef("MAIN", key), store, out);
+
+    Store again(file());
+    for (const KeyDef& k : keyTable()) {
+        const QString stored = again.getSetting(k.section, k.key, "absent");
+        const QString expected = k.form == Form::Box ? "2" : k.form == Form::Flag ? "True" : out.values[FakeControls::id(k)];
+        EXPECT_EQ(stored, expected) << k.section << "/" << k.key;
+    }
+}
+
+TEST_F(StoreFile, DefaultsForAbsentKeysAndEmptyValueStaysEmpty)
+{
+    Store store(file());
+    EXPECT_EQ(store.getSetting("LIGHT", "Samplesize#", "16x16"), "16x16");
+    store.saveSetting("LIGHT", "Samplesize#", "");
+    EXPECT_EQ(store.getSetting("LIGHT", "Samplesize#", "16x16"), "");
+}
+
+TEST_F(StoreFile, NothingIsCachedBetweenCalls)
+{
+    Store a(file()), b(file());
+    a.saveSetting("MAIN", "Version", "1.4");
+    EXPECT_EQ(b.getSetting("MAIN", "Version", "0"), "1.4");
+    b.saveSetting("MAIN", "Version", "1.3");
+    EXPECT_EQ(a.getSetting("MAIN", "Version", "0"), "1.3");
+}
+
+TEST_F(StoreFile, DeleteKeepsABackupAndEmptiesTheStore)
+{
+    Store store(file());
+    store.saveSetting("MAIN", "Quake3path", "/games/q3/");
+    store.deleteSetting();
+    EXPECT_EQ(store.getSetting("MAIN", "Quake3path", ""), "");
+    EXPECT_TRUE(QFileInfo::exists(file() + ".bak"));
+    store.saveSetting("MAIN", "Quake3path", "/other/");
+    store.deleteSetting(); // replaces the older backup
+    EXPECT_EQ(Store(file() + ".bak").getSetting("MAIN", "Quake3path", ""), "/other/");
+    EXPECT_NO_THROW(store.deleteSetting()); // nothing to delete
+}
+
+TEST_F(StoreFile, AFailedWriteIsReportedWithTheFile)
+{
+    // A folder that is a plain file cannot hold the store, for root too.
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString unwritable = dir.filePath("blocker/Orvane.ini");
+    Store store(unwritable);
+    try {
+        store.saveSetting("MAIN", "Log", "False");
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(f.message().contains(unwritable)) << f.message().toStdString();
+    }
+}
+
+TEST_F(StoreFile, AnUnconvertibleValueStopsTheLoaderOrIsSkipped)
+{
+    Store store(file());
+    store.saveSetting("VIS", "Fast", "1");
+    store.saveSetting("VIS", "Sort", "yes");
+    store.saveSetting("VIS", "Saveprt", "1");
+
+    FakeControls stop;
+    EXPECT_THROW(load(Routine::Vis, store, stop, OnBadValue::Stop), Failure);
+    EXPECT_EQ(stop.puts, std::vector<std::string>{"VIS/Fast"});
+
+    FakeControls skip;
+    skip.values["VIS/Sort"] = "2";
+    load(Routine::Vis, store, skip, OnBadValue::Skip);
+    EXPECT_EQ(skip.values["VIS/Sort"], "2");
+    EXPECT_EQ(skip.values["VIS/Saveprt"], "1");
+    EXPECT_EQ(skip.values["VIS/Threads#"], "");
+}
+
+TEST_F(StoreFile, MainLoadBuildsGameArgsBeforeTheStageModes)
+{
+    Store store(file());
+    FakeControls c;
+    load(Routine::Main, store, c);
+    ASSERT_EQ(c.gameKeysLoadedAt, 10);
+    EXPECT_EQ(c.puts[9], "MAIN/gamename");
+    EXPECT_EQ(c.puts[10], "BSP/None");
+    EXPECT_EQ(c.values["VLIGHT/None"], "T");
+    EXPECT_EQ(c.values["MAIN/devmap"], "1");
+}
