@@ -60,12 +60,12 @@ struct BuildInputs {
 struct BuildScript {
     QStringList lines; // without line ends
     QString mapFile, mapBase, gameTypeArg;
-    // The line of each stage that was written; empty when the stage wrote none
-    // (the caller then keeps the line of an earlier build).
+    // The line of each stage that was written, ">>junk.txt" included; empty when the stage wrote
+    // none (the caller then keeps the line of an earlier build).
     QString bspLine, visLine, lightLine, vlightLine;
 };
 
-QString mapBase(const QString& mapFile); // drops the last four characters
+QString mapBase(const QString& mapFile); // drops the last four characters ("" when shorter)
 QString gameTypeArg(GameType type, const QString& previous);
 
 BuildScript buildScript(const BuildInputs& in);
@@ -75,6 +75,7 @@ struct GameArgsInputs {
     QString gameName;
 };
 enum class GameArgsVariant { Startup, Ok }; // start-up bot pieces end with a blank
+// Starts from the empty text: an sv_pure value other than 0 or 1 leaves only the later pieces.
 QString gameArgs(const GameArgsInputs& in, GameArgsVariant variant);
 
 QString gameLine(const QString& gameExePath, const QString& gameTypeArg, const QString& gameArgs,
@@ -98,9 +99,10 @@ std::optional<QString> unsafeForScript(const QStringList& texts);
 // CR LF after every line, 8-bit local encoding; no lines give an empty file.
 QByteArray renderScript(const QStringList& lines);
 
-// Replaces the file whole; returns the reason when it cannot be written.
+// Replaces the file whole (written aside, then renamed over it; the old file's mode is kept);
+// returns the reason when it cannot be written, and then the old file stays as it was.
 std::optional<QString> writeScriptFile(const QString& path, const QStringList& lines);
-// Creates the file empty or empties it.
+// Creates the file empty or empties it in place.
 std::optional<QString> emptyFile(const QString& path);
 
 } // namespace tessark::build

@@ -1,0 +1,496 @@
+#include "ScriptText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tessark::build;
+
+namespace {
+
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
+
+std::vector<std::string> s(const QStringList& lines)
+{
+    std::vector<std::string> out;
+    for (const QString& line : lines)
+        out.push_back(s(line));
+    return out;
+}
+
+// The worked example of the map build: dm1.map, BSP Normal, VIS Custom (-fast, -threads 2),
+// LIGHT Normal, VLIGHT None, pause after BSP, connect and log on, bot line and game line.
+BuildInputs workedExample(const QString& sep, const QString& root)
+{
+    BuildInputs in;
+    in.sep = sep;
+    in.q3mapPath = root + sep + "q3map.exe";
+    in.bspcPath = root + sep + "bspc.exe";
+    in.gameExePath = root + sep + "quake3.exe";
+    in.gameArgs = gameArgs({1, 0, 1, 1, {}}, GameArgsVariant::Startup);
+    in.mapFolder = root + sep + "baseq3" + sep + "maps";
+    in.mapFile = "dm1.map";
+    in.bsp = StageMode::Normal;
+    in.vis = StageMode::Custom;
+    in.visOptions.fast = true;
+    in.visOptions.threads = true;
+    in.visOptions.threadCount = "2";
+    in.light = StageMode::Normal;
+    in.vlight = StageMode::None;
+    in.pauseBsp = true;
+    in.connect = true;
+    in.log = true;
+    in.basicAas = true;
+    in.runQ3 = true;
+    in.gameType = GameType::Ffa;
+    return in;
+}
+
+// Plain inputs for rule tests: Linux paths, every stage off unless a test sets it.
+BuildInputs plain()
+{
+    BuildInputs in;
+    in.q3mapPath = "/q/q3map.exe";
+    in.bspcPath = "/q/bspc.exe";
+    in.gameExePath = "/q/quake3.exe";
+    in.mapFolder = "/m";
+    in.mapFile = "dm1.map";
+    in.bsp = in.vis = in.light = in.vlight = StageMode::None;
+    return in;
+}
+
+} // namespace
+
+TEST(WorkedExamples, MapBuildScriptByteForByte)
+{
+    struct Case {
+        QString sep, root;
+        std::vector<std::string> lines;
+        std::string line1ConnectOff;
+    };
+    const Case cases[] = {
+        {"\\",
+         "C:\\Quake3",
+         {R"("C:\Quake3\q3map.exe" -connect 127.0.0.1:39000 "C:\Quake3\baseq3\maps\dm1.map">>junk.txt)",
+          "pause",
+          R"("C:\Quake3\q3map.exe" -vis -fast -threads 2 "C:\Quake3\baseq3\maps\dm1.bsp">>junk.txt)",
+          R"("C:\Quake3\q3map.exe" -light "C:\Quake3\baseq3\maps\dm1.bsp">>junk.txt)",
+          R"("C:\Quake3\bspc.exe" -bsp2aas "C:\Quake3\baseq3\maps\dm1.bsp")",
+          "pause",
+          R"("C:\Quake3\quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
+         R"("C:\Quake3\q3map.exe" "C:\Quake3\baseq3\maps\dm1.map">>junk.txt)"},
+        {"/",
+         "/games/quake3",
+         {R"("/games/quake3/q3map.exe" -connect 127.0.0.1:39000 "/games/quake3/baseq3/maps/dm1.map">>junk.txt)",
+          "pause",
+          R"("/games/quake3/q3map.exe" -vis -fast -threads 2 "/games/quake3/baseq3/maps/dm1.bsp">>junk.txt)",
+          R"("/games/quake3/q3map.exe" -light "/games/quake3/baseq3/maps/dm1.bsp">>junk.txt)",
+          R"("/games/quake3/bspc.exe" -bsp2aas "/games/quake3/baseq3/maps/dm1.bsp")",
+          "pause",
+          R"("/games/quake3/quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
+         R"("/games/quake3/q3map.exe" "/games/quake3/baseq3/maps/dm1.map">>junk.txt)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(s(c.root));
+        BuildInputs in = workedExample(c.sep, c.root);
+        const BuildScript out = buildScript(in);
+        EXPECT_EQ(s(out.lines), c.lines);
+
+        std::string bytes;
+        for (const std::string& line : c.lines)
+            bytes += line + "\r\n";
+        EXPECT_EQ(renderScript(out.lines).toStdString(), bytes);
+
+        EXPECT_EQ(s(out.mapFile), "dm1.map");
+        EXPECT_EQ(s(out.mapBase), "dm1");
+        EXPECT_EQ(s(out.gameTypeArg), " +set g_gametype 0");
+        EXPECT_EQ(s(out.bspLine), c.lines[0]);
+        EXPECT_EQ(s(out.visLine), c.lines[2]);
+        EXPECT_EQ(s(out.lightLine), c.lines[3]);
+        EXPECT_EQ(s(out.vlightLine), "");
+
+        in.connect = false;
+        EXPECT_EQ(s(buildScript(in).lines.at(0)), c.line1ConnectOff);
+    }
+}
+
+TEST(WorkedExamples, BotLineAndGameLine)
+{
+    struct Case {
+        QString sep, root, out;
+        std::string bot, game;
+    };
+    const Case cases[] = {
+        {"\\", "C:\\Quake3", "C:\\out",
+         R"("C:\Quake3\bspc.exe" -threads 2 -optimize  -cfg "C:\Quake3\bots.cfg" -bsp2aas "C:\Quake3\baseq3\maps\dm1.bsp" -output "C:\out")",
+         R"("C:\Quake3\quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
+        {"/", "/games/quake3", "/out",
+         R"("/games/quake3/bspc.exe" -threads 2 -optimize  -cfg "/games/quake3/bots.cfg" -bsp2aas "/games/quake3/baseq3/maps/dm1.bsp" -output "/out")",
+         R"("/games/quake3/quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
+    };
+    for (const Case& c : cases) {
+        BotInputs bot;
+        bot.sep = c.sep;
+        bot.bspcPath = c.root + c.sep + "bspc.exe";
+        bot.folder = c.root + c.sep + "baseq3" + c.sep + "maps";
+        bot.file = "dm1.bsp";
+        bot.mode = BotMode::Bsp2aas;
+        bot.threads = true;
+        bot.threadCount = "2";
+        bot.optimize = true;
+        bot.cfg = true;
+        bot.cfgPath = c.root + c.sep + "bots.cfg";
+        bot.output = true;
+        bot.outputPath = c.out;
+        EXPECT_EQ(s(botLine(bot)), c.bot);
+
+        const QString args = gameArgs({1, 0, 1, 1, {}}, GameArgsVariant::Startup);
+        EXPECT_EQ(s(gameLine(c.root + c.sep + "quake3.exe", gameTypeArg(GameType::Ffa, {}), args, mapBase("dm1.map"))),
+                  c.game);
+    }
+}
+
+TEST(OptionRuns, EveryBoxTickedInItsOrder)
+{
+    BuildInputs in = plain();
+    in.bsp = in.vis = in.light = in.vlight = StageMode::Custom;
+    BspOptions& b = in.bspOptions;
+    b.draw = b.expand = b.fakemap = b.fulldetail = b.glview = b.leaktest = b.micro = b.nocurves = b.nodetail =
+        b.nofill = b.nofog = b.noopt = b.nosubdivide = b.notjunc = b.nowater = b.onlyents = b.onlytextures =
+            b.verbose = b.verboseentities = b.threads = true;
+    b.threadCount = "4";
+    VisOptions& v = in.visOptions;
+    v.fast = v.nosort = v.saveprt = v.threads = v.verbose = true;
+    v.threadCount = "3";
+    LightOptions& l = in.lightOptions;
+    l.area = l.border = l.v = l.extra = l.extrawide = l.patchshadows = l.notrace = l.novertex = l.nogrid = l.point =
+        l.samplesize = l.threads = true;
+    l.areaScale = "A";
+    l.pointScale = "P";
+    l.sampleSize = "S";
+    l.threadCount = "T";
+    VlightOptions& vl = in.vlightOptions;
+    vl.area = vl.noalphashading = vl.nostiching = vl.nocolorshading = vl.novertex = vl.nogrid = vl.v = vl.point =
+        vl.threads = vl.samplesize = true;
+    vl.areaScale = "a";
+    vl.pointScale = "p";
+    vl.threadCount = "t";
+    vl.sampleSize = "s";
+
+    const BuildScript out = buildScript(in);
+    EXPECT_EQ(s(out.bspLine), R"("/q/q3map.exe" -draw -expand -fakemap -fulldetail -glview -leaktest -micro )"
+                              R"(-nocurves -nodetail -nofill -nofog -noopt -nosubdivide -notjunc -nowater -onlyents )"
+                              R"(-onlytextures -v -verboseentities -threads 4 "/m/dm1.map")");
+    EXPECT_EQ(s(out.visLine), R"("/q/q3map.exe" -vis -fast -nosort -saveprt -threads 3 -v "/m/dm1.bsp")");
+    EXPECT_EQ(s(out.lightLine), R"("/q/q3map.exe" -light -area A -border -v -extra -extrawide -patchshadows )"
+                                R"(-notrace -novertex -nogrid -point P -samplesize S -threads T "/m/dm1.bsp")");
+    EXPECT_EQ(s(out.vlightLine), R"("/q/q3map.exe" -vlight -area a -noalphashading -nostiching -nocolorshading )"
+                                 R"(-novertex -nogrid -v -point p -threads t -samplesize s "/m/dm1.bsp")");
+    EXPECT_EQ(s(out.lines), (std::vector{s(out.bspLine), s(out.visLine), s(out.lightLine), s(out.vlightLine)}));
+
+    // Options belong to Custom only: the same ticks in mode Normal give the bare lines.
+    in.bsp = in.vis = in.light = in.vlight = StageMode::Normal;
+    EXPECT_EQ(s(buildScript(in).lines),
+              (std::vector<std::string>{R"("/q/q3map.exe" "/m/dm1.map")", R"("/q/q3map.exe" -vis "/m/dm1.bsp")",
+                                        R"("/q/q3map.exe" -light "/m/dm1.bsp")",
+                                        R"("/q/q3map.exe" -vlight "/m/dm1.bsp")"}));
+}
+
+TEST(OptionRuns, EmptyNumberFieldLeavesTwoBlanks)
+{
+    BuildInputs in = plain();
+    in.bsp = in.vis = in.light = in.vlight = StageMode::Custom;
+    in.bspOptions.threads = in.visOptions.threads = true;
+    in.lightOptions.area = in.vlightOptions.samplesize = true;
+    const BuildScript out = buildScript(in);
+    EXPECT_EQ(s(out.bspLine), R"("/q/q3map.exe" -threads  "/m/dm1.map")");
+    EXPECT_EQ(s(out.visLine), R"("/q/q3map.exe" -vis -saveprt -threads  "/m/dm1.bsp")");
+    EXPECT_EQ(s(out.lightLine), R"("/q/q3map.exe" -light -area  "/m/dm1.bsp")");
+    EXPECT_EQ(s(out.vlightLine), R"("/q/q3map.exe" -vlight -samplesize  "/m/dm1.bsp")");
+}
+
+TEST(OptionRuns, SaveprtRule)
+{
+    struct Case {
+        StageMode vis, vlight;
+        bool box, expected;
+    };
+    const Case cases[] = {
+        {StageMode::Custom, StageMode::Normal, false, true},  {StageMode::Custom, StageMode::Custom, false, true},
+        {StageMode::Custom, StageMode::Unset, false, true},   {StageMode::Custom, StageMode::None, false, false},
+        {StageMode::Custom, StageMode::None, true, true},     {StageMode::Normal, StageMode::Custom, true, false},
+        {StageMode::Normal, StageMode::Normal, false, false},
+    };
+    for (const Case& c : cases) {
+        BuildInputs in = plain();
+        in.vis = c.vis;
+        in.vlight = c.vlight;
+        in.visOptions.saveprt = c.box;
+        const std::string line = s(buildScript(in).visLine);
+        EXPECT_EQ(line.find("-saveprt ") != std::string::npos, c.expected)
+            << int(c.vis) << " " << int(c.vlight) << " " << c.box << ": " << line;
+    }
+}
+
+TEST(BuildScriptRules, LogOnlyOnStageLinesConnectOnlyOnBsp)
+{
+    BuildInputs in = plain();
+    in.bsp = in.vis = in.light = in.vlight = StageMode::Normal;
+    in.log = in.connect = in.basicAas = in.runQ3 = true;
+    in.gameArgs = " +map ";
+    EXPECT_EQ(s(buildScript(in).lines),
+              (std::vector<std::string>{R"("/q/q3map.exe" -connect 127.0.0.1:39000 "/m/dm1.map">>junk.txt)",
+                                        R"("/q/q3map.exe" -vis "/m/dm1.bsp">>junk.txt)",
+                                        R"("/q/q3map.exe" -light "/m/dm1.bsp">>junk.txt)",
+                                        R"("/q/q3map.exe" -vlight "/m/dm1.bsp">>junk.txt)",
+                                        R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp")", "pause",
+                                        R"("/q/quake3.exe" +set g_gametype 0 +map "dm1")"}));
+    in.bsp = in.vis = in.light = in.vlight = StageMode::Custom;
+    for (const QString& line : buildScript(in).lines.mid(0, 4))
+        EXPECT_TRUE(line.endsWith(R"(.bsp">>junk.txt)") || line.endsWith(R"(.map">>junk.txt)")) << s(line);
+}
+
+TEST(BuildScriptRules, StageWithoutModeWritesNothingNotEvenItsPause)
+{
+    for (StageMode off : {StageMode::None, StageMode::Unset}) {
+        BuildInputs in = plain();
+        in.pauseBsp = in.pauseVis = in.pauseLight = in.pauseVlight = true;
+        in.bsp = in.light = off;
+        in.vis = in.vlight = StageMode::Normal;
+        const BuildScript out = buildScript(in);
+        EXPECT_EQ(s(out.lines), (std::vector<std::string>{R"("/q/q3map.exe" -vis "/m/dm1.bsp")", "pause",
+                                                          R"("/q/q3map.exe" -vlight "/m/dm1.bsp")", "pause"}));
+        EXPECT_TRUE(out.bspLine.isEmpty());
+        EXPECT_TRUE(out.lightLine.isEmpty());
+        EXPECT_EQ(out.visLine, out.lines[0]);
+        EXPECT_EQ(out.vlightLine, out.lines[2]);
+    }
+}
+
+TEST(BuildScriptRules, NothingTickedGivesAnEmptyScript)
+{
+    BuildInputs in = plain();
+    in.pauseBsp = true;
+    const BuildScript out = buildScript(in);
+    EXPECT_TRUE(out.lines.isEmpty());
+    EXPECT_EQ(renderScript(out.lines).size(), 0);
+    EXPECT_EQ(s(out.mapBase), "dm1");
+}
+
+TEST(BuildScriptRules, OnlyBasicAasGivesBotLineAndPause)
+{
+    BuildInputs in = plain();
+    in.basicAas = true;
+    EXPECT_EQ(s(buildScript(in).lines), (std::vector<std::string>{R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp")", "pause"}));
+}
+
+TEST(BuildScriptRules, MapBaseDropsLastFourCharacters)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"dm1.map", "dm1"}, {"dm1.bsp", "dm1"}, {"my map.map", "my map"}, {"x.y", ""}, {"", ""}};
+    for (auto [file, base] : cases)
+        EXPECT_EQ(s(mapBase(file)), base) << file;
+
+    // The BSP line compiles the selected file itself, the later stages its base name + ".bsp".
+    BuildInputs in = plain();
+    in.mapFile = "dm1.bsp";
+    in.bsp = in.vis = StageMode::Normal;
+    EXPECT_EQ(s(buildScript(in).lines),
+              (std::vector<std::string>{R"("/q/q3map.exe" "/m/dm1.bsp")", R"("/q/q3map.exe" -vis "/m/dm1.bsp")"}));
+}
+
+TEST(GameLine, GameTypeArgTable)
+{
+    const std::tuple<GameType, const char*, const char*> cases[] = {
+        {GameType::Ffa, "old", " +set g_gametype 0"},       {GameType::OneOnOne, "old", " +set g_gametype 1"},
+        {GameType::TeamDm, "old", " +set g_gametype 3"},    {GameType::Ctf, "old", " +set g_gametype 4"},
+        {GameType::Unset, " +set g_gametype 4", " +set g_gametype 4"}, {GameType::Unset, "", ""}};
+    for (auto [type, previous, expected] : cases)
+        EXPECT_EQ(s(gameTypeArg(type, previous)), expected) << int(type);
+
+    BuildInputs in = plain();
+    in.runQ3 = true;
+    in.gameType = GameType::Unset;
+    in.gameArgs = " +devmap ";
+    EXPECT_EQ(s(buildScript(in).lines.at(0)), R"("/q/quake3.exe" +devmap "dm1")");
+    in.previousGameTypeArg = " +set g_gametype 1";
+    const BuildScript out = buildScript(in);
+    EXPECT_EQ(s(out.lines.at(0)), R"("/q/quake3.exe" +set g_gametype 1 +devmap "dm1")");
+    EXPECT_EQ(s(out.gameTypeArg), " +set g_gametype 1");
+}
+
+TEST(GameLine, GameArgsTable)
+{
+    struct Case {
+        GameArgsInputs in;
+        GameArgsVariant variant;
+        const char* expected;
+    };
+    const auto startup = GameArgsVariant::Startup;
+    const auto ok = GameArgsVariant::Ok;
+    const Case cases[] = {
+        {{1, 0, 1, 1, "mod"}, startup, " +set sv_pure 0 +set bot_enable 1  +devmap "},
+        {{1, 0, 1, 1, "mod"}, ok, " +set sv_pure 0 +set bot_enable 1 +devmap "},
+        {{0, 0, 0, 0, {}}, startup, " +set sv_pure 1 +set bot_enable 0  +map "},
+        {{0, 0, 0, 0, {}}, ok, " +set sv_pure 1 +set bot_enable 0 +map "},
+        {{1, 1, 1, 1, "my mod"}, ok, " +set sv_pure 0 +set fs_game my mod +set bot_enable 1 +devmap "},
+        {{1, 1, 1, 0, {}}, ok, " +set sv_pure 0 +set fs_game  +set bot_enable 1 +map "},
+        {{2, 2, 2, 2, "mod"}, startup, ""},
+        {{1, 2, 1, 2, "mod"}, startup, " +set sv_pure 0 +set bot_enable 1 "},
+        {{2, 0, 2, 1, {}}, ok, " +devmap "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(s(gameArgs(c.in, c.variant)), c.expected)
+            << c.in.svPure << c.in.fsGame << c.in.botEnable << c.in.devmap << int(c.variant);
+
+    EXPECT_EQ(s(gameLine("/q/quake3.exe", "", " +set sv_pure 1 +set bot_enable 0 +map ", "dm1")),
+              R"("/q/quake3.exe" +set sv_pure 1 +set bot_enable 0 +map "dm1")");
+}
+
+TEST(BotLine, ModesOptionsAndTheirBlanks)
+{
+    auto base = [] {
+        BotInputs in;
+        in.bspcPath = "/q/bspc.exe";
+        in.folder = "/m";
+        in.file = "dm1.bsp";
+        return in;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(BotInputs&)> set;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"bsp2aas", [](BotInputs&) {}, R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp" )"},
+        {"bsp2map", [](BotInputs& b) { b.mode = BotMode::Bsp2map; }, R"("/q/bspc.exe" -bsp2map "/m/dm1.bsp" )"},
+        {"cluster", [](BotInputs& b) { b.mode = BotMode::Cluster; }, R"("/q/bspc.exe" -cluster "/m/dm1.bsp" )"},
+        {"reach", [](BotInputs& b) { b.mode = BotMode::Reach; }, R"("/q/bspc.exe" -reach "/m/dm1.bsp" )"},
+        {"no mode", [](BotInputs& b) { b.mode = BotMode::Unset; }, R"("/q/bspc.exe" )"},
+        {"no mode, output",
+         [](BotInputs& b) {
+             b.mode = BotMode::Unset;
+             b.output = true;
+             b.outputPath = "/o";
+         },
+         R"("/q/bspc.exe" -output "/o")"},
+        {"cfg only",
+         [](BotInputs& b) {
+             b.cfg = true;
+             b.cfgPath = "/c.cfg";
+         },
+         R"("/q/bspc.exe"  -cfg "/c.cfg" -bsp2aas "/m/dm1.bsp" )"},
+        {"all boxes",
+         [](BotInputs& b) {
+             b.breathfirst = b.freetree = b.nocsg = b.threads = b.noliquids = b.optimize = b.noverbose =
+                 b.nobrushmerge = true;
+             b.threadCount = "8";
+         },
+         R"("/q/bspc.exe" -breathfirst -freetree -nocsg -threads 8 -noliquids -optimize -noverbose -nobrushmerge )"
+         R"(-bsp2aas "/m/dm1.bsp" )"},
+        {"empty thread field",
+         [](BotInputs& b) { b.threads = true; },
+         R"("/q/bspc.exe" -threads  -bsp2aas "/m/dm1.bsp" )"},
+        {"empty paths go in as they are",
+         [](BotInputs& b) {
+             b.cfg = b.output = true;
+             b.sep = "\\";
+         },
+         R"("/q/bspc.exe"  -cfg "" -bsp2aas "/m\dm1.bsp" -output "")"},
+    };
+    for (const Case& c : cases) {
+        BotInputs in = base();
+        c.set(in);
+        EXPECT_EQ(s(botLine(in)), c.expected) << c.name;
+    }
+}
+
+TEST(Script, UnsafeForScriptFindsFirstBadText)
+{
+    struct Case {
+        QStringList texts;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{"/games/quake 3/q3map.exe", "dm1 é.map", "", "C:\\Quake3\\"}, std::nullopt},
+        {{"/ok", "a\"b", "c\nd"}, QString("a\"b")},
+        {{"line\nbreak"}, QString("line\nbreak")},
+        {{"/ok", "cr\r"}, QString("cr\r")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(unsafeForScript(c.texts), c.expected) << s(c.texts.join('|'));
+}
+
+TEST(Script, RenderUsesCrLfAndLocalEightBit)
+{
+    const QString latin = QStringLiteral("\"/maps/d\u00e9j\u00e0.map\"");
+    const QByteArray bytes = renderScript({latin, "pause"});
+    EXPECT_EQ(bytes, latin.toLocal8Bit() + "\r\npause\r\n");
+    // Qt 6 takes the local 8-bit code as UTF-8 on Unix, whatever the locale says.
+    EXPECT_EQ(bytes, QByteArray("\"/maps/d\xc3\xa9j\xc3\xa0.map\"\r\npause\r\n"));
+    EXPECT_EQ(renderScript({""}), QByteArray("\r\n"));
+}
+
+TEST(Script, WriteReplacesWholeAndReportsMissingFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("tessark.bat");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(200, 'x'));
+        old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    EXPECT_EQ(writeScriptFile(path, {"a", "pause"}), std::nullopt);
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("a\r\npause\r\n"));
+    EXPECT_TRUE(written.permissions() & QFileDevice::ExeOwner); // the user's mode survives the rewrite
+
+    EXPECT_EQ(writeScriptFile(path, {}), std::nullopt);
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+
+    const QString missing = dir.filePath("nofolder/tessark.bat");
+    const auto reason = writeScriptFile(missing, {"a"});
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_FALSE(reason->isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("nofolder")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"tessark.bat"});
+}
+
+TEST(Script, EmptyFileCreatesOrTruncatesInPlace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("junk.txt");
+    EXPECT_EQ(emptyFile(path), std::nullopt);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+
+    // A still-running script appends to the same open file; after emptying it writes from the start.
+    QFile appender(path);
+    ASSERT_TRUE(appender.open(QIODevice::WriteOnly | QIODevice::Append));
+    appender.write("old output\n");
+    appender.flush();
+    EXPECT_EQ(emptyFile(path), std::nullopt);
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    appender.write("new\n");
+    appender.close();
+    QFile reread(path);
+    ASSERT_TRUE(reread.open(QIODevice::ReadOnly));
+    EXPECT_EQ(reread.readAll(), QByteArray("new\n"));
+
+    const auto reason = emptyFile(dir.filePath("nofolder/junk.txt"));
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_FALSE(reason->isEmpty());
+}
