@@ -1,0 +1,130 @@
+#include "frmSetting.h"
+
+#include "Twips.h"
+
+#include <QDir>
+#include <QKeyEvent>
+
+namespace tessark::dialogs {
+
+namespace {
+
+QLabel* label(const char* text, QRect geometry, const char* name, QWidget* parent)
+{
+    auto* l = new QLabel(QString::fromLatin1(text), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(geometry);
+    return l;
+}
+
+QLineEdit* field(QRect geometry, const char* name, QWidget* parent)
+{
+    auto* f = new QLineEdit(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setGeometry(geometry);
+    f->setEnabled(false);
+    return f;
+}
+
+QPushButton* button(const char* text, QRect geometry, const char* name, QWidget* parent)
+{
+    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(geometry);
+    return b;
+}
+
+// Linux programs carry no ".exe": every chooser also offers all files.
+const QString kAllFiles = QStringLiteral("All files (*)");
+
+} // namespace
+
+frmSetting::frmSetting(Chooser& chooser, QWidget* parent)
+    : QWidget(parent)
+    , m_chooser(chooser)
+{
+    setObjectName(QStringLiteral("frmSetting"));
+    setWindowTitle(QStringLiteral("Tessark Settings"));
+    setFixedSize(tw(3735), tw(2535));
+
+    label("Location of Quake3 game folder:", twRect(120, 120, 2655, 255), "Label1", this);
+    Text1 = field(twRect(120, 360, 3015, 285), "Text1", this);
+    cmdSelect = button("...", twRect(3240, 360, 375, 255), "cmdSelect", this);
+    label("Location of q3map.exe", twRect(120, 720, 2775, 255), "Label2", this);
+    Text2 = field(twRect(120, 960, 3015, 285), "Text2", this);
+    Command3 = button("...", twRect(3240, 960, 375, 255), "Command3", this);
+    label("Location of Bspc.exe", twRect(120, 1320, 2535, 255), "Label3", this);
+    Text3 = field(twRect(120, 1560, 3015, 285), "Text3", this);
+    Command4 = button("...", twRect(3240, 1560, 375, 255), "Command4", this);
+    Command2 = button("&OK", twRect(600, 2040, 975, 375), "Command2", this);
+    Command2->setDefault(true);
+    Command2->setEnabled(false);
+    cmdEnd = button("&Cancel", twRect(2040, 2040, 975, 375), "cmdEnd", this);
+    Command1 = button("&Cancel", twRect(2040, 2040, 975, 375), "Command1", this);
+    Command1->hide();
+
+    connect(cmdSelect, &QPushButton::clicked, this, &frmSetting::chooseGameFolder);
+    connect(Command3, &QPushButton::clicked, this, &frmSetting::chooseQ3map);
+    connect(Command4, &QPushButton::clicked, this, &frmSetting::chooseBspc);
+    connect(Command2, &QPushButton::clicked, this, &frmSetting::okClicked);
+    connect(cmdEnd, &QPushButton::clicked, this, &frmSetting::endClicked);
+    connect(Command1, &QPushButton::clicked, this, &frmSetting::cancelClicked);
+}
+
+void frmSetting::setPaths(const QString& gamePath, const QString& q3mapPath, const QString& bspcPath)
+{
+    Text1->setText(gamePath);
+    Text2->setText(q3mapPath);
+    Text3->setText(bspcPath);
+}
+
+void frmSetting::useMenuMode()
+{
+    cmdEnd->hide();
+    Command1->show();
+    Command2->setEnabled(true);
+}
+
+void frmSetting::applyOkRule()
+{
+    Command2->setEnabled(!Text1->text().isEmpty() && !Text2->text().isEmpty() && !Text3->text().isEmpty());
+}
+
+void frmSetting::chooseGameFolder()
+{
+    const auto folder = m_chooser.chooseFolder(this, QStringLiteral("Please Select your Quake3 folder"));
+    if (!folder)
+        return;
+    Text1->setText(*folder + QLatin1Char('/'));
+    applyOkRule();
+}
+
+void frmSetting::chooseQ3map()
+{
+    Text2->setText(m_chooser.chooseFile(this, QStringLiteral("Please select your Quake3 compiling utility!"),
+                                        Text1->text(), Text2->text(),
+                                        {QStringLiteral("Q3map (q3map.exe)"), QStringLiteral("Other (*.exe)"), kAllFiles}));
+    applyOkRule();
+}
+
+void frmSetting::chooseBspc()
+{
+    Text3->setText(m_chooser.chooseFile(this, QStringLiteral("Please select your Quake3 BOT compiling utility!"),
+                                        Text1->text(), Text3->text(), {QStringLiteral("Bspc (bspc.exe)"), kAllFiles}));
+    applyOkRule();
+}
+
+void frmSetting::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Command2->isEnabled()) {
+        Command2->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && Command1->isVisible()) {
+        Command1->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace tessark::dialogs

@@ -1,0 +1,52 @@
+#include "DesktopUi.h"
+#include "Launcher.h"
+#include "Store.h"
+#include "Vantrel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <cstdlib>
+
+namespace {
+
+// The bus daemon marks the processes it starts for a client; the mark is read once and then
+// dropped so that terminals and tools started from here do not inherit it.
+bool takeAutomationMark()
+{
+    const bool automation = !qEnvironmentVariableIsEmpty("DBUS_STARTER_BUS_TYPE");
+    qunsetenv("DBUS_STARTER_BUS_TYPE");
+    qunsetenv("DBUS_STARTER_ADDRESS");
+    return automation;
+}
+
+QString consoleProgram()
+{
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/vantrel-console");
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("vantrel-console"));
+    return onPath.isEmpty() ? QStringLiteral("vantrel-console") : onPath;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool automation = takeAutomationMark();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    // A windowless automation server must not end when its first message box closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    tessark::settings::Store store(tessark::settings::Store::defaultFile());
+    auto launcher = tessark::platform::makeDesktopLauncher(consoleProgram());
+    tessark::shell::DesktopPresenter presenter;
+    tessark::shell::DesktopChooser chooser;
+    tessark::shell::Vantrel vantrel({store, *launcher, presenter, chooser, [] { std::_Exit(0); }});
+    vantrel.Main(automation);
+    return QApplication::exec();
+}

@@ -1,0 +1,32 @@
+#include "DesktopUi.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace tessark::shell {
+
+void DesktopPresenter::message(QWidget* owner, const QString& text, dialogs::Style style)
+{
+    QMessageBox box(style == dialogs::Style::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
+                    dialogs::kTitle, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+std::optional<QString> DesktopChooser::chooseFolder(QWidget* owner, const QString& title)
+{
+    const QString folder = QFileDialog::getExistingDirectory(owner, title, QDir::rootPath());
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
+QString DesktopChooser::chooseFile(QWidget* owner, const QString& title, const QString& initialFolder,
+                                   const QString& initialFile, const QStringList& filters)
+{
+    const QString start = initialFile.isEmpty() ? initialFolder : initialFile;
+    const QString chosen = QFileDialog::getOpenFileName(owner, title, start, filters.join(QStringLiteral(";;")));
+    return chosen.isEmpty() ? initialFile : chosen;
+}
+
+} // namespace tessark::shell

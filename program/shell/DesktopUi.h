@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Ui.h"
+
+namespace tessark::shell {
+
+// Message boxes and choosers of the desktop (QMessageBox, QFileDialog).
+class DesktopPresenter : public dialogs::Presenter {
+public:
+    void message(QWidget* owner, const QString& text, dialogs::Style style) override;
+};
+
+class DesktopChooser : public dialogs::Chooser {
+public:
+    std::optional<QString> chooseFolder(QWidget* owner, const QString& title) override;
+    QString chooseFile(QWidget* owner, const QString& title, const QString& initialFolder, const QString& initialFile,
+                       const QStringList& filters) override;
+};
+
+} // namespace tessark::shell

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+
+#include <array>
+
+namespace tessark::shell {
+
+// The frame: title, menu bar, toolbar and the client area holding the main window and the
+// child dialogs. It keeps one fixed size.
+class MDIForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MDIForm1(QWidget* parent = nullptr);
+
+    static constexpr int kWidth = 5180, kHeight = 6300;
+
+    QMdiArea* area() const { return m_area; }
+    QToolBar* Toolbar1;
+    // Buttons by their index 1 to 7; 3 and 6 are separators.
+    std::array<QAction*, 8> buttons{};
+
+    // A child window of the frame: not shown until shown explicitly.
+    QMdiSubWindow* addChild(QWidget* widget, bool withTitleBar);
+
+signals:
+    void toolbarClicked(int index);
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QMdiArea* m_area;
+};
+
+} // namespace tessark::shell

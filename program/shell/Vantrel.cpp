@@ -1,0 +1,886 @@
+#include "Vantrel.h"
+
+#include "Failure.h"
+#include "KeyTable.h"
+#include "Registry.h"
+#include "Twips.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMenuBar>
+
+namespace tessark::shell {
+
+using dialogs::Style;
+using dialogs::TickBox;
+using dialogs::tw;
+using namespace settings::mdlRegread;
+using namespace settings::mdlRegwrite;
+
+namespace {
+
+const QString kScript = QStringLiteral("tessark.bat");
+const QString kBotScript = QStringLiteral("bspc.bat");
+const QString kLog = QStringLiteral("junk.txt");
+
+QString mainSetting(const settings::Store& store, const char* key)
+{
+    const settings::KeyDef& def = settings::keyDef("MAIN", key);
+    return store.getSetting(QStringLiteral("MAIN"), QString::fromLatin1(key), QString::fromLatin1(def.defaultText));
+}
+
+build::StageMode modeOf(QRadioButton* none, QRadioButton* normal, QRadioButton* custom)
+{
+    if (custom->isChecked())
+        return build::StageMode::Custom;
+    if (normal->isChecked())
+        return build::StageMode::Normal;
+    if (none->isChecked())
+        return build::StageMode::None;
+    return build::StageMode::Unset;
+}
+
+} // namespace
+
+// The controls behind the settings keys, found by the owner window and the object name.
+class Vantrel::FormControls : public settings::Controls {
+public:
+    explicit FormControls(Vantrel& app)
+        : m_app(app)
+    {
+    }
+
+    void putBox(const settings::KeyDef& key, qint16 value) override { as<TickBox>(key)->setValue(value); }
+
+    void putFlag(const settings::KeyDef& key, bool value) override
+    {
+        QObject* control = find(key);
+        if (auto* action = qobject_cast<QAction*>(control)) {
+            action->setChecked(value);
+        } else if (auto* button = qobject_cast<QRadioButton*>(control)) {
+            if (value) {
+                // Setting an option button runs its click reaction, also when it was set already.
+                button->setChecked(true);
+                emit button->clicked(true);
+            } else if (button->isChecked()) {
+                button->setAutoExclusive(false);
+                button->setChecked(false);
+                button->setAutoExclusive(true);
+            }
+        } else {
+            throw Failure(QStringLiteral("No flag control %1").arg(QString::fromLatin1(key.control)));
+        }
+    }
+
+    void putText(const settings::KeyDef& key, const QString& value) override
+    {
+        QObject* control = find(key);
+        if (auto* field = qobject_cast<QLineEdit*>(control))
+            field->setText(value);
+        else if (auto* combo = qobject_cast<QComboBox*>(control))
+            combo->setEditText(value);
+        else
+            throw Failure(QStringLiteral("No text control %1").arg(QString::fromLatin1(key.control)));
+    }
+
+    qint16 box(const settings::KeyDef& key) override { return qint16(as<TickBox>(key)->value()); }
+
+    bool flag(const settings::KeyDef& key) override
+    {
+        QObject* control = find(key);
+        if (auto* action = qobject_cast<QAction*>(control))
+            return action->isChecked();
+        return as<QRadioButton>(key)->isChecked();
+    }
+
+    QString text(const settings::KeyDef& key) override
+    {
+        if (key.owner == settings::Owner::Shared) {
+            const QLatin1String name(key.control);
+            if (name == QLatin1String("Version"))
+                return QString::fromLatin1(settings::kVersion);
+            if (name == QLatin1String("GamePath"))
+                return m_app.shared.GamePath;
+            if (name == QLatin1String("Q3mapPath"))
+                return m_app.shared.Q3mapPath;
+            return m_app.shared.BspcPath;
+        }
+        QObject* control = find(key);
+        if (auto* field = qobject_cast<QLineEdit*>(control))
+            return field->text();
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            return combo->currentText();
+        return as<dialogs::FileList>(key)->fileName();
+    }
+
+    void gameKeysLoaded() override
+    {
+        const auto& d = m_app.q3aSettings();
+        m_app.shared.GameArgs = build::gameArgs(
+            {d.Check1->value(), d.Check3->value(), d.Check4->value(), d.Check2->value(), d.Text1->text()},
+            build::GameArgsVariant::Startup);
+    }
+
+private:
+    QWidget* owner(settings::Owner owner)
+    {
+        using enum settings::Owner;
+        switch (owner) {
+        case Form1:
+            return &m_app.form1();
+        case BSPForm:
+            return &m_app.stage(Stage::Bsp);
+        case VISForm:
+            return &m_app.stage(Stage::Vis);
+        case LIGHTForm:
+            return &m_app.stage(Stage::Light);
+        case VLIGHTForm:
+            return &m_app.stage(Stage::Vlight);
+        case BSPCForm:
+            return &m_app.loadBspcForm();
+        case frmQ3asettings:
+            return &m_app.q3aSettings();
+        case Shared:
+            break;
+        }
+        return nullptr;
+    }
+
+    QObject* find(const settings::KeyDef& key)
+    {
+        QWidget* form = owner(key.owner);
+        QObject* control = form ? form->findChild<QObject*>(QString::fromLatin1(key.control)) : nullptr;
+        if (!control)
+            throw Failure(QStringLiteral("No control %1").arg(QString::fromLatin1(key.control)));
+        return control;
+    }
+
+    template <typename T> T* as(const settings::KeyDef& key)
+    {
+        auto* control = qobject_cast<T*>(find(key));
+        if (!control)
+            throw Failure(QStringLiteral("Control %1 has another kind").arg(QString::fromLatin1(key.control)));
+        return control;
+    }
+
+    Vantrel& m_app;
+};
+
+Vantrel::Vantrel(Services services)
+    : m_services(std::move(services))
+    , m_controls(std::make_unique<FormControls>(*this))
+{
+}
+
+Vantrel::~Vantrel()
+{
+    delete m_bspc;
+}
+
+settings::Controls& Vantrel::controls() { return *m_controls; }
+
+MDIForm1& Vantrel::frame()
+{
+    if (!m_frame) {
+        m_frame = std::make_unique<MDIForm1>();
+        connect(m_frame.get(), &MDIForm1::toolbarClicked, this, &Vantrel::toolbarClicked);
+        connect(m_frame.get(), &MDIForm1::closing, this, &Vantrel::unloadMainWindow);
+    }
+    return *m_frame;
+}
+
+Form1& Vantrel::form1()
+{
+    if (!m_form1) {
+        m_form1 = new Form1;
+        m_form1Window = frame().addChild(m_form1, false);
+        m_form1Window->setGeometry(0, 0, tw(Form1::kWidth), tw(Form1::kHeight));
+        for (QMenu* menu : {m_form1->optionsMenu, m_form1->buildMenu, m_form1->helpMenu})
+            frame().menuBar()->addMenu(menu);
+        wireForm1();
+    }
+    return *m_form1;
+}
+
+QMdiSubWindow& Vantrel::form1Window()
+{
+    form1();
+    return *m_form1Window;
+}
+
+void Vantrel::wireForm1()
+{
+    Form1& f = *m_form1;
+    connect(&f, &Form1::bspInfoEnabled, this, [this](bool on) { frame().buttons[4]->setEnabled(on); });
+    connect(&f, &Form1::mapClicked, this, &Vantrel::mapClicked);
+    connect(&f, &Form1::basicAasClicked, this, [this] {
+        // Reload the bot-file settings into an open bot-file dialog, discarding its unsaved edits.
+        if (m_bspc)
+            LoadBspcSettings(store(), controls(), settings::OnBadValue::Skip);
+    });
+    connect(f.Command6, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Bsp); });
+    connect(f.Command8, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Vis); });
+    connect(f.Command7, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Light); });
+    connect(f.Command10, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Vlight); });
+    connect(f.Command9, &QPushButton::clicked, this, &Vantrel::openBspcForm);
+    connect(f.q3asettings, &QAction::triggered, this, &Vantrel::openQ3aSettings);
+    connect(f.settings, &QAction::triggered, this, &Vantrel::openProgramSettings);
+    connect(f.exit, &QAction::triggered, this, &Vantrel::exitFromMenu);
+    for (int i = 0; i < int(f.mnuPopUp.size()); ++i)
+        connect(f.mnuPopUp[i], &QAction::triggered, this, [this, i] { buildMenuClicked(i); });
+}
+
+dialogs::StageDialog& Vantrel::stage(Stage s)
+{
+    auto& slot = m_stages[static_cast<std::size_t>(s)];
+    if (!slot) {
+        static const dialogs::StageLayout* layouts[] = {&dialogs::bspLayout(), &dialogs::visLayout(),
+                                                        &dialogs::lightLayout(), &dialogs::vlightLayout()};
+        slot = new dialogs::StageDialog(*layouts[static_cast<std::size_t>(s)]);
+        frame().addChild(slot, true);
+        if (slot->layout().centreOnFirstLoad)
+            centreOnFrame(slot);
+        connect(slot, &dialogs::StageDialog::okClicked, this, [this, s] { stageOk(s); });
+        connect(slot, &dialogs::StageDialog::cancelClicked, this, [this, s] { stageCancel(s); });
+    }
+    return *slot;
+}
+
+dialogs::frmQ3asettings& Vantrel::q3aSettings()
+{
+    if (!m_q3a) {
+        m_q3a = new dialogs::frmQ3asettings;
+        frame().addChild(m_q3a, true);
+        centreOnFrame(m_q3a);
+        connect(m_q3a, &dialogs::frmQ3asettings::okClicked, this, &Vantrel::q3aOk);
+        connect(m_q3a, &dialogs::frmQ3asettings::cancelClicked, this, &Vantrel::q3aCancel);
+    }
+    return *m_q3a;
+}
+
+dialogs::frmSetting& Vantrel::settingsDialog()
+{
+    if (!m_settings) {
+        m_settings = new dialogs::frmSetting(m_services.chooser);
+        frame().addChild(m_settings, true);
+        m_settings->setPaths(shared.GamePath, shared.Q3mapPath, shared.BspcPath);
+        connect(m_settings, &dialogs::frmSetting::okClicked, this, &Vantrel::settingsOk);
+        connect(m_settings, &dialogs::frmSetting::endClicked, this, &Vantrel::end);
+        connect(m_settings, &dialogs::frmSetting::cancelClicked, this, [this] { closeChild(m_settings); });
+    }
+    return *m_settings;
+}
+
+dialogs::BSPCForm& Vantrel::loadBspcForm()
+{
+    if (!m_bspc) {
+        m_bspc = new dialogs::BSPCForm(m_services.chooser);
+        m_bspc->setWindowFlag(Qt::WindowStaysOnTopHint);
+        m_bspc->setWindowIcon(form1().windowIcon());
+        connect(m_bspc, &dialogs::BSPCForm::buildClicked, this, &Vantrel::bspcBuild);
+        connect(m_bspc, &dialogs::BSPCForm::closeClicked, this, [this] { bspcClose(true); });
+        connect(m_bspc, &dialogs::BSPCForm::closedByBox, this, [this] { bspcClose(false); });
+        // Modes first (the table's order), so their enabling rules run before the boxes load.
+        LoadBspcSettings(store(), controls(), settings::OnBadValue::Skip);
+        const QString folder = form1().File1->path();
+        if (!folder.isEmpty()) {
+            try {
+                m_bspc->File1->setPath(folder);
+            } catch (const Failure&) {
+                // The map folder went away: the list stays empty.
+            }
+        }
+    }
+    return *m_bspc;
+}
+
+// ---- start-up ---------------------------------------------------------------------------------
+
+void Vantrel::Main(bool startedForAutomation)
+{
+    m_automation = startedForAutomation;
+    if (startedForAutomation) {
+        try {
+            LoadMainSettings(store(), controls());
+            LoadBspSettings(store(), controls());
+            LoadVisSettings(store(), controls());
+            LoadLightSettings(store(), controls());
+            LoadVlightSettings(store(), controls());
+            LoadMiscSettings(store(), controls());
+        } catch (const Failure& f) {
+            // Nobody is watching yet: note it and keep serving the editor link.
+            qWarning("vantrel: settings not fully loaded: %s", qUtf8Printable(f.message()));
+        }
+        form1().LoadLast->setVisible(false);
+        return;
+    }
+
+    if (mainSetting(store(), "Quake3path").isEmpty()) {
+        showChild(&settingsDialog());
+        return;
+    }
+    if (mainSetting(store(), "Version") != QLatin1String(settings::kVersion)) {
+        try {
+            store().deleteSetting();
+        } catch (const Failure&) {
+            // A failed deletion is ignored; the dialog asks for the paths again.
+        }
+        showChild(&settingsDialog());
+        return;
+    }
+    try {
+        loadAndPrepare(true);
+        if (form1().LoadLast->isChecked()) {
+            try {
+                form1().File1->setFileName(mainSetting(store(), "LastFile"));
+            } catch (const Failure&) {
+                // A last map that is gone leaves no selection.
+            }
+        }
+        showMainWindow();
+    } catch (const Failure&) {
+        recoverFromStartFailure();
+    }
+}
+
+void Vantrel::loadAndPrepare(bool)
+{
+    LoadMainSettings(store(), controls());
+    LoadBspSettings(store(), controls());
+    LoadVisSettings(store(), controls());
+    LoadLightSettings(store(), controls());
+    LoadVlightSettings(store(), controls());
+    LoadMiscSettings(store(), controls());
+
+    Form1& f = form1();
+    f.Combo1->setEditText(mainSetting(store(), "Filetype"));
+    if (f.Combo1->currentText() == QLatin1String("*.bsp"))
+        frame().buttons[4]->setEnabled(true);
+
+    shared.GamePath = mainSetting(store(), "Quake3path");
+    shared.Q3mapPath = mainSetting(store(), "Q3map.exe");
+    shared.BspcPath = mainSetting(store(), "Bspc.exe");
+    const auto& q3a = q3aSettings();
+    shared.MapsPath = q3a.Check3->value() == 1 ? gameSubfolder(shared.GamePath, q3a.Text1->text())
+                                              : gameSubfolder(shared.GamePath, QStringLiteral("baseq3"));
+    shared.GameExePath = shared.GamePath + QStringLiteral("quake3.exe");
+
+    enableCustomOptionButtons();
+    form1Window().resize(tw(Form1::kWidth), tw(Form1::kHeight));
+    frame().setFixedSize(tw(MDIForm1::kWidth), tw(MDIForm1::kHeight));
+    pointMapListAtMapsPath();
+}
+
+void Vantrel::enableCustomOptionButtons()
+{
+    Form1& f = form1();
+    const std::pair<QRadioButton*, QPushButton*> stages[] = {
+        {f.Option9, f.Command6}, {f.Option5, f.Command8}, {f.Option8, f.Command7}, {f.Option12, f.Command10}};
+    for (auto [custom, options] : stages)
+        if (custom->isChecked())
+            options->setEnabled(true);
+}
+
+void Vantrel::pointMapListAtMapsPath()
+{
+    Form1& f = form1();
+    f.File1->setPath(shared.MapsPath);
+    f.File1->setPattern(f.Combo1->currentText());
+}
+
+void Vantrel::recoverFromStartFailure()
+{
+    message(shared.MapsPath, Style::Exclamation);
+    try {
+        store().deleteSetting();
+    } catch (const Failure& f) {
+        message(f.message(), Style::Plain);
+    }
+    showChild(&settingsDialog());
+}
+
+// ---- windows ----------------------------------------------------------------------------------
+
+QString Vantrel::mainCaption() const { return m_form1 ? m_form1->windowTitle() : Form1::kCaption; }
+
+void Vantrel::setMainCaption(const QString& caption) { form1().setWindowTitle(caption); }
+
+void Vantrel::message(const QString& text, Style style, QWidget* owner)
+{
+    m_services.presenter.message(owner ? owner : static_cast<QWidget*>(&frame()), text, style);
+}
+
+void Vantrel::end() { m_services.endProgram(); }
+
+QMdiSubWindow* Vantrel::childWindowOf(QWidget* widget) const
+{
+    return qobject_cast<QMdiSubWindow*>(widget->parentWidget());
+}
+
+void Vantrel::showMainWindow()
+{
+    QMdiSubWindow& sub = form1Window();
+    frame().show();
+    sub.show();
+    sub.raise();
+    frame().area()->setActiveSubWindow(&sub);
+}
+
+void Vantrel::setMainAndToolbarEnabled(bool enabled)
+{
+    form1().setEnabled(enabled);
+    frame().Toolbar1->setEnabled(enabled);
+    // The main window's menus go with it.
+    for (QMenu* menu : {m_form1->optionsMenu, m_form1->buildMenu, m_form1->helpMenu})
+        menu->menuAction()->setEnabled(enabled);
+}
+
+void Vantrel::showChild(QWidget* dialog)
+{
+    frame().show();
+    QMdiSubWindow* sub = childWindowOf(dialog);
+    sub->show();
+    sub->raise();
+    frame().area()->setActiveSubWindow(sub);
+    dialog->setFocus();
+}
+
+void Vantrel::closeChild(QWidget* dialog)
+{
+    childWindowOf(dialog)->hide();
+    setMainAndToolbarEnabled(true);
+    showMainWindow();
+}
+
+void Vantrel::centreOnFrame(QWidget* dialog)
+{
+    QMdiSubWindow* sub = childWindowOf(dialog);
+    const QSize frameSize = frame().size();
+    sub->move(frameSize.width() / 2 - sub->width() / 2, qMax(0, frameSize.height() / 2 - sub->height() / 2));
+}
+
+void Vantrel::openStageOptions(Stage s)
+{
+    dialogs::StageDialog& d = stage(s);
+    setMainAndToolbarEnabled(false);
+    if (s == Stage::Bsp) {
+        // The BSP dialog lands on the Options button's own Top and Left.
+        const QPushButton* options = form1().Command6;
+        childWindowOf(&d)->move(options->x(), options->y());
+    }
+    showChild(&d);
+}
+
+void Vantrel::stageOk(Stage s)
+{
+    static constexpr settings::Routine routines[] = {settings::Routine::Bsp, settings::Routine::Vis,
+                                                     settings::Routine::Light, settings::Routine::Vlight};
+    try {
+        settings::save(routines[static_cast<std::size_t>(s)], store(), controls());
+    } catch (const Failure& f) {
+        message(f.message(), Style::Plain, &stage(s));
+        return;
+    }
+    closeChild(&stage(s));
+}
+
+void Vantrel::stageCancel(Stage s)
+{
+    static constexpr settings::Routine routines[] = {settings::Routine::Bsp, settings::Routine::Vis,
+                                                     settings::Routine::Light, settings::Routine::Vlight};
+    settings::load(routines[static_cast<std::size_t>(s)], store(), controls(), settings::OnBadValue::Skip);
+    closeChild(&stage(s));
+}
+
+void Vantrel::openQ3aSettings()
+{
+    dialogs::frmQ3asettings& d = q3aSettings();
+    setMainAndToolbarEnabled(false);
+    showChild(&d);
+}
+
+void Vantrel::q3aOk()
+{
+    auto& d = q3aSettings();
+    try {
+        for (const char* key : {"devmap", "sv_pure", "fs_game", "bot_enable", "gamename"})
+            settings::saveKey(settings::keyDef("MAIN", key), store(), controls());
+    } catch (const Failure& f) {
+        message(f.message(), Style::Plain, &d);
+        return;
+    }
+    try {
+        shared.GameArgs = build::gameArgs(
+            {d.Check1->value(), d.Check3->value(), d.Check4->value(), d.Check2->value(), d.Text1->text()},
+            build::GameArgsVariant::Ok);
+        const QString folder = d.Check3->value() == 1 ? gameSubfolder(shared.GamePath, d.Text1->text())
+                                                      : gameSubfolder(shared.GamePath, QStringLiteral("baseq3"));
+        Form1& f = form1();
+        if (f.File1->path() != folder) {
+            f.File1->setPath(folder);
+            f.File1->setPattern(f.Combo1->currentText());
+            f.File1->refresh();
+        }
+    } catch (const Failure&) {
+        message(QStringLiteral("Invalid game folder or missing maps folder"), Style::Plain, &d);
+        return;
+    }
+    closeChild(&d);
+}
+
+void Vantrel::q3aCancel()
+{
+    std::vector<const settings::KeyDef*> keys;
+    for (const char* key : {"devmap", "sv_pure", "fs_game", "gamename"})
+        keys.push_back(&settings::keyDef("MAIN", key));
+    settings::loadKeys(keys, store(), controls(), settings::OnBadValue::Skip);
+    closeChild(&q3aSettings());
+}
+
+void Vantrel::openProgramSettings()
+{
+    dialogs::frmSetting& d = settingsDialog();
+    setMainAndToolbarEnabled(false);
+    QMdiSubWindow* sub = childWindowOf(&d);
+    sub->move((frame().width() - sub->width()) / 2, qMax(0, (frame().height() - sub->height()) / 2));
+    showChild(&d);
+    d.useMenuMode();
+    d.setPaths(shared.GamePath, shared.Q3mapPath, shared.BspcPath);
+}
+
+void Vantrel::settingsOk()
+{
+    dialogs::frmSetting& d = settingsDialog();
+    try {
+        shared.GamePath = d.Text1->text();
+        shared.MapsPath = gameSubfolder(shared.GamePath, QStringLiteral("baseq3"));
+        shared.Q3mapPath = d.Text2->text();
+        shared.BspcPath = d.Text3->text();
+        Form1& f = form1();
+        if (f.File1->fileName().isEmpty())
+            f.File1->setPath(shared.MapsPath);
+        childWindowOf(&d)->hide();
+        setMainAndToolbarEnabled(true);
+        form1Window().move(0, 0);
+        showMainWindow();
+    } catch (const Failure&) {
+        message(QStringLiteral("Please select a valid Quake3 game folder. Folder must contain a BASEQ3\\MAPS folder"),
+                Style::Exclamation, &d);
+        return;
+    }
+    try {
+        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Version"), QString::fromLatin1(settings::kVersion));
+        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Quake3path"), shared.GamePath);
+        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Q3map.exe"), shared.Q3mapPath);
+        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Bspc.exe"), shared.BspcPath);
+    } catch (const Failure& f) {
+        message(f.message(), Style::Exclamation);
+    }
+}
+
+void Vantrel::openBspcForm()
+{
+    dialogs::BSPCForm& d = loadBspcForm();
+    d.resize(tw(dialogs::BSPCForm::kOuterWidth), tw(dialogs::BSPCForm::kOuterHeight));
+    d.show();
+    d.raise();
+    d.activateWindow();
+}
+
+void Vantrel::bspcBuild()
+{
+    if (m_bspc->File1->fileName().isEmpty()) {
+        message(QStringLiteral("Please select a BSP file to compile."), Style::Exclamation, m_bspc);
+        return;
+    }
+    if (WriteBotScript())
+        launchScript(kBotScript, false, nullptr);
+}
+
+void Vantrel::bspcClose(bool save)
+{
+    if (save) {
+        try {
+            SaveBspcSettings(store(), controls());
+        } catch (const Failure& f) {
+            message(f.message(), Style::Plain, m_bspc);
+            return;
+        }
+    }
+    m_bspc->hide();
+    m_bspc->deleteLater();
+    m_bspc = nullptr;
+}
+
+void Vantrel::mapClicked()
+{
+    loadBspcForm().File1->refresh();
+    frame().setWindowTitle(Form1::kCaption + QStringLiteral(" - ") + form1().File1->fileName());
+}
+
+// ---- builds -----------------------------------------------------------------------------------
+
+void Vantrel::setTalkback(const QString& text)
+{
+    m_talkback = text;
+    emit talkbackChanged(text);
+}
+
+build::BuildInputs Vantrel::buildInputs() const
+{
+    Vantrel& self = const_cast<Vantrel&>(*this);
+    Form1& f = self.form1();
+    build::BuildInputs in;
+    in.q3mapPath = shared.Q3mapPath;
+    in.bspcPath = shared.BspcPath;
+    in.gameExePath = shared.GameExePath;
+    in.gameArgs = shared.GameArgs;
+    in.previousGameTypeArg = shared.GameTypeArg;
+    in.mapFolder = f.File1->path();
+    in.mapFile = f.File1->fileName();
+    in.bsp = modeOf(f.Option1, f.Option2, f.Option9);
+    in.vis = modeOf(f.Option3, f.Option4, f.Option5);
+    in.light = modeOf(f.Option6, f.Option7, f.Option8);
+    in.vlight = modeOf(f.Option10, f.Option11, f.Option12);
+    const auto ticked = [](const dialogs::StageDialog& d, const char* box) { return d.box(box)->value() == 1; };
+    const auto text = [](const dialogs::StageDialog& d, const char* field) { return d.field(field)->text(); };
+    // A stage's dialog is read only while the stage is in mode Custom.
+    if (in.bsp == build::StageMode::Custom) {
+        const auto& d = self.stage(Stage::Bsp);
+        auto& o = in.bspOptions;
+        o = {ticked(d, "Check5"),  ticked(d, "Check6"),  ticked(d, "Check7"),  ticked(d, "Check8"),
+             ticked(d, "Check23"), ticked(d, "Check10"), ticked(d, "Check11"), ticked(d, "Check12"),
+             ticked(d, "Check13"), ticked(d, "Check14"), ticked(d, "Check15"), ticked(d, "Check16"),
+             ticked(d, "Check17"), ticked(d, "Check18"), ticked(d, "Check19"), ticked(d, "Check20"),
+             ticked(d, "Check21"), ticked(d, "Check24"), ticked(d, "Check22"), ticked(d, "Check26"),
+             text(d, "Text1")};
+    }
+    if (in.vis == build::StageMode::Custom) {
+        const auto& d = self.stage(Stage::Vis);
+        in.visOptions = {ticked(d, "Check1"),  ticked(d, "Check37"), ticked(d, "Check38"),
+                         ticked(d, "Check39"), ticked(d, "Check40"), text(d, "Text5")};
+    }
+    if (in.light == build::StageMode::Custom) {
+        const auto& d = self.stage(Stage::Light);
+        in.lightOptions = {ticked(d, "Check27"), ticked(d, "Check28"), ticked(d, "Check29"), ticked(d, "Check35"),
+                           ticked(d, "Check30"), ticked(d, "Check31"), ticked(d, "Check32"), ticked(d, "Check2"),
+                           ticked(d, "Check3"),  ticked(d, "Check33"), ticked(d, "Check1"),  ticked(d, "Check34"),
+                           text(d, "Text3"),     text(d, "Text2"),     text(d, "Text1"),     text(d, "Text4")};
+    }
+    if (in.vlight == build::StageMode::Custom) {
+        const auto& d = self.stage(Stage::Vlight);
+        in.vlightOptions = {ticked(d, "Check27"), ticked(d, "Check28"), ticked(d, "Check29"), ticked(d, "Check35"),
+                            ticked(d, "Check30"), ticked(d, "Check31"), ticked(d, "Check32"), ticked(d, "Check33"),
+                            ticked(d, "Check34"), ticked(d, "Check1"),  text(d, "Text3"),     text(d, "Text2"),
+                            text(d, "Text4"),     text(d, "Text1")};
+    }
+    in.pauseBsp = f.Check1->value() == 1;
+    in.pauseVis = f.Check2->value() == 1;
+    in.pauseLight = f.Check3->value() == 1;
+    in.pauseVlight = f.Check6->value() == 1;
+    in.basicAas = f.Check4->value() == 1;
+    in.runQ3 = f.Check5->value() == 1;
+    in.connect = f.Connect->isChecked();
+    in.log = f.Log->isChecked();
+    const auto& q = self.q3aSettings();
+    in.gameType = q.Option10->isChecked()   ? build::GameType::Ffa
+                  : q.Option11->isChecked() ? build::GameType::OneOnOne
+                  : q.Option12->isChecked() ? build::GameType::TeamDm
+                  : q.Option13->isChecked() ? build::GameType::Ctf
+                                            : build::GameType::Unset;
+    return in;
+}
+
+bool Vantrel::refuseUnsafe(const QStringList& texts)
+{
+    if (const auto bad = build::unsafeForScript(texts)) {
+        message(QStringLiteral("Cannot write the script: the name \"%1\" holds a line break or a double quote, "
+                               "which a script line cannot carry. Rename it and try again.")
+                    .arg(*bad),
+                Style::Exclamation);
+        return true;
+    }
+    return false;
+}
+
+bool Vantrel::writeOrReport(const QString& file, const QStringList& lines)
+{
+    if (const auto reason = build::writeScriptFile(file, lines)) {
+        message(QStringLiteral("Cannot write %1: %2").arg(file, *reason), Style::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+bool Vantrel::WriteBuildScript()
+{
+    const build::BuildInputs in = buildInputs();
+    if (refuseUnsafe({shared.GamePath, in.q3mapPath, in.bspcPath, in.gameExePath, in.mapFolder, in.mapFile}))
+        return false;
+    shared.MapFile = in.mapFile;
+    shared.MapBase = build::mapBase(in.mapFile);
+    const QString log = shared.GamePath + kLog;
+    if (const auto reason = build::emptyFile(log)) {
+        message(QStringLiteral("Cannot write %1: %2").arg(log, *reason), Style::Exclamation);
+        return false;
+    }
+    const build::BuildScript script = build::buildScript(in);
+    shared.GameTypeArg = script.gameTypeArg;
+    for (auto [line, target] : {std::pair{&script.bspLine, &shared.BspLine}, {&script.visLine, &shared.VisLine},
+                                {&script.lightLine, &shared.LightLine}, {&script.vlightLine, &shared.VlightLine}})
+        if (!line->isEmpty())
+            *target = *line;
+    if (!writeOrReport(shared.GamePath + kScript, script.lines))
+        return false;
+    setTalkback(QStringLiteral("TriggerListen"));
+    return true;
+}
+
+bool Vantrel::writePlayScript()
+{
+    const build::BuildInputs in = buildInputs();
+    if (refuseUnsafe({shared.GamePath, in.gameExePath, in.mapFile}))
+        return false;
+    shared.MapFile = in.mapFile;
+    shared.MapBase = build::mapBase(in.mapFile);
+    shared.GameTypeArg = build::gameTypeArg(in.gameType, shared.GameTypeArg);
+    return writeOrReport(shared.GamePath + kScript,
+                         {build::gameLine(shared.GameExePath, shared.GameTypeArg, shared.GameArgs, shared.MapBase)});
+}
+
+bool Vantrel::WriteBotScript()
+{
+    dialogs::BSPCForm& d = *m_bspc;
+    build::BotInputs in;
+    in.bspcPath = shared.BspcPath;
+    in.folder = d.File1->path();
+    in.file = d.File1->fileName();
+    in.mode = d.Option1->isChecked()   ? build::BotMode::Bsp2aas
+              : d.Option2->isChecked() ? build::BotMode::Bsp2map
+              : d.Option3->isChecked() ? build::BotMode::Cluster
+              : d.Option4->isChecked() ? build::BotMode::Reach
+                                       : build::BotMode::Unset;
+    const auto t = [](const TickBox* b) { return b->value() == 1; };
+    in.breathfirst = t(d.Check9);
+    in.freetree = t(d.Check12);
+    in.nocsg = t(d.Check13);
+    in.threads = t(d.Check6);
+    in.noliquids = t(d.Check11);
+    in.optimize = t(d.Check14);
+    in.noverbose = t(d.Check8);
+    in.nobrushmerge = t(d.Check10);
+    in.cfg = t(d.Check1);
+    in.output = t(d.Check5);
+    in.threadCount = d.Text1->text();
+    in.cfgPath = d.Text4->text();
+    in.outputPath = d.Text2->text();
+    if (refuseUnsafe({shared.GamePath, in.bspcPath, in.folder, in.file, in.cfgPath, in.outputPath}))
+        return false;
+    shared.BspcArgs = build::botLine(in);
+    return writeOrReport(shared.GamePath + kBotScript, {shared.BspcArgs});
+}
+
+void Vantrel::launchScript(const QString& script, bool edit, QWidget* owner)
+{
+    const platform::Outcome outcome = edit ? launcher().editScript(shared.GamePath, script)
+                                           : launcher().openScript(shared.GamePath, script);
+    if (!outcome.ok)
+        message(outcome.message, Style::Plain, owner);
+}
+
+void Vantrel::build(const QString& noMapMessage, bool minimizeFirst, bool edit, QWidget* owner)
+{
+    if (form1().File1->fileName().isEmpty()) {
+        message(noMapMessage, Style::Exclamation, owner);
+        return;
+    }
+    if (minimizeFirst && form1().Min_Build->isChecked())
+        frame().showMinimized();
+    if (WriteBuildScript())
+        launchScript(kScript, edit, owner);
+}
+
+void Vantrel::playMap(bool fromToolbar)
+{
+    QWidget* owner = fromToolbar ? static_cast<QWidget*>(&frame()) : &form1();
+    if (form1().File1->fileName().isEmpty()) {
+        message(QStringLiteral("Please select a file to run."), Style::Exclamation, owner);
+        return;
+    }
+    if (!writePlayScript())
+        return;
+    if (fromToolbar && form1().Min_Build->isChecked())
+        frame().showMinimized();
+    launchScript(kScript, false, owner);
+}
+
+void Vantrel::toolbarClicked(int index)
+{
+    switch (index) {
+    case 1:
+        build(QStringLiteral("Please select a file to compile."), true, false, &frame());
+        break;
+    case 2:
+        playMap(true);
+        break;
+    case 7:
+        saveSections(true);
+        end();
+        break;
+    default:
+        break;
+    }
+}
+
+void Vantrel::buildMenuClicked(int index)
+{
+    switch (index) {
+    case 1:
+        build(QStringLiteral("Please select a file to view batch file."), false, true, &form1());
+        break;
+    case 2:
+        build(QStringLiteral("Please select a file to compile."), false, false, &form1());
+        break;
+    case 3:
+        playMap(false);
+        break;
+    case 5:
+        saveSections(false);
+        unloadMainWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the end ----------------------------------------------------------------------------------
+
+void Vantrel::saveSections(bool withVlight)
+{
+    try {
+        SaveMainSettings(store(), controls());
+        SaveMiscSettings(store(), controls());
+        SaveBspSettings(store(), controls());
+        SaveVisSettings(store(), controls());
+        SaveLightSettings(store(), controls());
+        if (withVlight)
+            SaveVlightSettings(store(), controls());
+        SaveBspcSettings(store(), controls());
+    } catch (const Failure& f) {
+        message(f.message(), Style::Exclamation);
+    }
+}
+
+void Vantrel::exitFromMenu()
+{
+    saveSections(false);
+    end();
+}
+
+void Vantrel::unloadMainWindow()
+{
+    saveSections(true);
+    end();
+}
+
+} // namespace tessark::shell

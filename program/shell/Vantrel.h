@@ -1,0 +1,144 @@
+#pragma once
+
+#include "BSPCForm.h"
+#include "Controls.h"
+#include "Form1.h"
+#include "Launcher.h"
+#include "MDIForm1.h"
+#include "ScriptText.h"
+#include "SharedStrings.h"
+#include "StageDialog.h"
+#include "Store.h"
+#include "Ui.h"
+#include "frmQ3asettings.h"
+#include "frmSetting.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace tessark::shell {
+
+enum class Stage { Bsp, Vis, Light, Vlight };
+
+// What the program needs from outside; tests pass fakes.
+struct Services {
+    settings::Store& store;
+    platform::Launcher& launcher;
+    dialogs::Presenter& presenter;
+    dialogs::Chooser& chooser;
+    // Ends the program at once: no window's closing handler runs.
+    std::function<void()> endProgram;
+};
+
+// The program: its windows (created by their first use), its shared strings and the commands
+// that tie them together.
+class Vantrel : public QObject {
+    Q_OBJECT
+public:
+    explicit Vantrel(Services services);
+    ~Vantrel() override;
+
+    SharedStrings shared;
+
+    MDIForm1& frame();
+    Form1& form1();
+    QMdiSubWindow& form1Window();
+    dialogs::StageDialog& stage(Stage stage);
+    dialogs::frmQ3asettings& q3aSettings();
+    dialogs::frmSetting& settingsDialog();
+    // The bot-file dialog lives between its opening and its closing; nullptr when not loaded.
+    dialogs::BSPCForm* bspcForm() const { return m_bspc; }
+    dialogs::BSPCForm& loadBspcForm();
+    settings::Controls& controls();
+    settings::Store& store() { return m_services.store; }
+    dialogs::Presenter& presenter() { return m_services.presenter; }
+    platform::Launcher& launcher() { return m_services.launcher; }
+
+    // mdlMain: the start-up, once.
+    void Main(bool startedForAutomation);
+    bool startedForAutomation() const { return m_automation; }
+
+    // The main window's commands.
+    void showMainWindow();
+    void setMainAndToolbarEnabled(bool enabled);
+    void openStageOptions(Stage stage);
+    void openQ3aSettings();
+    void openProgramSettings();
+    void openBspcForm();
+    void toolbarClicked(int index);
+    void buildMenuClicked(int index);
+
+    // Builds: false when nothing was written (the user got a message).
+    bool WriteBuildScript();
+    bool writePlayScript();
+    bool WriteBotScript();
+    // The shell's "Open" and "Edit" of a script in the game folder; a failure is shown.
+    void launchScript(const QString& script, bool edit, QWidget* owner);
+
+    // The talk-back text ("Text1" until a build or the editor link sets it).
+    QString talkback() const { return m_talkback; }
+    void setTalkback(const QString& text);
+
+    // Exit sequences.
+    void saveSections(bool withVlight);
+    void exitFromMenu();     // "E&xit": six savers, then the end
+    void unloadMainWindow(); // closing the frame, the toolbar's "Exit": seven savers, then the end
+
+    // The stage-mode keys of the start-up that enable the Options buttons.
+    void enableCustomOptionButtons();
+    // Points the map list at MapsPath with the file type's pattern (throws Failure).
+    void pointMapListAtMapsPath();
+    // Start-up steps 4 to 9: the six loaders, file type, shared paths, Options buttons, sizes, map list.
+    void loadAndPrepare(bool trapBadValues);
+    // Start-up step 12: the message with MapsPath, the store discarded, the settings dialog.
+    void recoverFromStartFailure();
+
+    // The main window's caption; the tray tip follows it.
+    QString mainCaption() const;
+    void setMainCaption(const QString& caption);
+
+signals:
+    void talkbackChanged(const QString& text);
+
+private:
+    class FormControls;
+
+    void wireForm1();
+    void message(const QString& text, dialogs::Style style, QWidget* owner = nullptr);
+    void end();
+    QMdiSubWindow* childWindowOf(QWidget* widget) const;
+    void showChild(QWidget* dialog);
+    void closeChild(QWidget* dialog);
+    void centreOnFrame(QWidget* dialog);
+    void stageOk(Stage stage);
+    void stageCancel(Stage stage);
+    void q3aOk();
+    void q3aCancel();
+    void settingsOk();
+    void bspcBuild();
+    void bspcClose(bool save);
+    void mapClicked();
+    void playMap(bool fromToolbar);
+    void build(const QString& noMapMessage, bool minimizeFirst, bool edit, QWidget* owner);
+    build::BuildInputs buildInputs() const;
+    bool refuseUnsafe(const QStringList& texts);
+    bool writeOrReport(const QString& file, const QStringList& lines);
+
+    Services m_services;
+    bool m_automation = false;
+    QString m_talkback = QStringLiteral("Text1");
+    std::unique_ptr<MDIForm1> m_frame;
+    Form1* m_form1 = nullptr;
+    QMdiSubWindow* m_form1Window = nullptr;
+    std::array<dialogs::StageDialog*, 4> m_stages{};
+    dialogs::frmQ3asettings* m_q3a = nullptr;
+    dialogs::frmSetting* m_settings = nullptr;
+    QPointer<dialogs::BSPCForm> m_bspc;
+    std::unique_ptr<FormControls> m_controls;
+};
+
+} // namespace tessark::shell

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "Launcher.h"
+#include "Store.h"
+#include "Ui.h"
+#include "Vantrel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace tessark::testing {
+
+struct FakePresenter : dialogs::Presenter {
+    struct Shown {
+        QString text;
+        dialogs::Style style;
+    };
+    std::vector<Shown> shown;
+    void message(QWidget*, const QString& text, dialogs::Style style) override { shown.push_back({text, style}); }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const auto& s : shown)
+            out << s.text;
+        return out;
+    }
+};
+
+struct FakeChooser : dialogs::Chooser {
+    std::deque<std::optional<QString>> folders;
+    std::deque<QString> files; // an empty entry stands for a cancelled dialog
+    struct Asked {
+        QString title, initialFolder, initialFile;
+        QStringList filters;
+    };
+    std::vector<Asked> asked;
+    std::optional<QString> chooseFolder(QWidget*, const QString& title) override
+    {
+        asked.push_back({title, {}, {}, {}});
+        auto f = folders.front();
+        folders.pop_front();
+        return f;
+    }
+    QString chooseFile(QWidget*, const QString& title, const QString& folder, const QString& file,
+                       const QStringList& filters) override
+    {
+        asked.push_back({title, folder, file, filters});
+        const QString f = files.front();
+        files.pop_front();
+        return f.isEmpty() ? file : f;
+    }
+};
+
+struct FakeLauncher : platform::Launcher {
+    struct Launch {
+        QString dir, script;
+        bool edit;
+    };
+    std::vector<Launch> launches;
+    platform::Outcome next;
+    platform::Outcome openScript(const QString& dir, const QString& script) override
+    {
+        launches.push_back({dir, script, false});
+        return next;
+    }
+    platform::Outcome editScript(const QString& dir, const QString& script) override
+    {
+        launches.push_back({dir, script, true});
+        return next;
+    }
+    std::vector<QUrl> urls;
+    void openUrl(const QUrl& url) override { urls.push_back(url); }
+    QStringList windows;
+    bool activateWindowByTitle(const QString& prefix) override
+    {
+        for (const QString& w : windows)
+            if (w.startsWith(prefix))
+                return true;
+        return false;
+    }
+    struct Run {
+        QString program;
+        QStringList args;
+        QString dir, out;
+    };
+    std::vector<Run> runs;
+    void runAndWait(const QString& program, const QStringList& args, const QString& dir, const QString& out) override
+    {
+        runs.push_back({program, args, dir, out});
+    }
+};
+
+// A game folder with baseq3/maps, a store file and the program, all in a temporary folder.
+struct Rig {
+    QTemporaryDir dir;
+    QString game;  // ends with "/"
+    QString maps;
+    std::unique_ptr<settings::Store> store;
+    FakePresenter presenter;
+    FakeChooser chooser;
+    FakeLauncher launcher;
+    int ended = 0;
+    std::unique_ptr<shell::Vantrel> app;
+
+    Rig()
+    {
+        game = dir.filePath("quake3") + "/";
+        maps = game + "baseq3/maps";
+        QDir().mkpath(maps);
+        store = std::make_unique<settings::Store>(dir.filePath("Orvane.ini"));
+    }
+    void touch(const QString& path) const
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+    }
+    void seedPaths(const char* version = "1.4")
+    {
+        store->saveSetting("MAIN", "Quake3path", game);
+        store->saveSetting("MAIN", "Version", version);
+        store->saveSetting("MAIN", "Q3map.exe", game + "q3map.exe");
+        store->saveSetting("MAIN", "Bspc.exe", game + "bspc.exe");
+    }
+    shell::Vantrel& start(bool automation = false)
+    {
+        app = std::make_unique<shell::Vantrel>(
+            shell::Services{*store, launcher, presenter, chooser, [this] { ++ended; }});
+        app->Main(automation);
+        return *app;
+    }
+    QString stored(const char* section, const char* key) const { return store->getSetting(section, key, "<absent>"); }
+    bool settingsDialogShown() const { return app->settingsDialog().parentWidget()->isVisible(); }
+    bool mainShown() const { return app->form1Window().isVisible(); }
+};
+
+} // namespace tessark::testing

@@ -1,0 +1,423 @@
+#include "Fakes.h"
+#include "KeyTable.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tessark;
+using namespace tessark::testing;
+using shell::Stage;
+
+TEST(FirstRun, SettingsDialogThenMainWindowAndExitWritesEveryKey)
+{
+    Rig rig;
+    rig.touch(rig.maps + "/dm1.map");
+    auto& app = rig.start();
+    ASSERT_TRUE(rig.settingsDialogShown());
+    auto& d = app.settingsDialog();
+    EXPECT_FALSE(d.Command2->isEnabled());
+    EXPECT_TRUE(d.cmdEnd->isVisible());
+
+    rig.chooser.folders.push_back(rig.dir.filePath("quake3"));
+    rig.chooser.files = {rig.game + "q3map.exe", rig.game + "bspc.exe"};
+    d.cmdSelect->click();
+    EXPECT_EQ(d.Text1->text(), rig.game);
+    EXPECT_FALSE(d.Command2->isEnabled());
+    d.Command3->click();
+    d.Command4->click();
+    EXPECT_TRUE(d.Command2->isEnabled());
+    EXPECT_EQ(rig.chooser.asked[1].title, "Please select your Quake3 compiling utility!");
+    EXPECT_EQ(rig.chooser.asked[1].filters.first(), "Q3map (q3map.exe)");
+    EXPECT_EQ(rig.chooser.asked[2].filters, QStringList({"Bspc (bspc.exe)", "All files (*)"}));
+
+    QTest::keyClick(&d, Qt::Key_Return);
+    EXPECT_FALSE(rig.settingsDialogShown());
+    EXPECT_TRUE(rig.mainShown());
+    EXPECT_EQ(app.form1().File1->path(), rig.maps);
+    EXPECT_EQ(app.form1().File1->count(), 1);
+    EXPECT_EQ(rig.stored("MAIN", "Version"), "1.4");
+    EXPECT_EQ(rig.stored("MAIN", "Q3map.exe"), rig.game + "q3map.exe");
+
+    app.toolbarClicked(7);
+    EXPECT_EQ(rig.ended, 1);
+    for (const settings::KeyDef& k : settings::keyTable()) {
+        const bool gameKey = QByteArray(k.key) == "devmap" || QByteArray(k.key) == "bot_enable"
+            || QByteArray(k.key) == "sv_pure" || QByteArray(k.key) == "fs_game" || QByteArray(k.key) == "gamename";
+        EXPECT_EQ(rig.stored(k.section, k.key) == "<absent>", gameKey) << k.section << "/" << k.key;
+    }
+    const std::pair<const char*, const char*> expected[][2] = {
+        {{"BSP", "Normal"}, {"True", ""}},   {{"VIS", "Normal"}, {"True", ""}},
+        {{"LIGHT", "Normal"}, {"True", ""}}, {{"VLIGHT", "None"}, {"True", ""}},
+        {{"VLIGHT", "Normal"}, {"False", ""}}, {{"MISC", "LIGHTPause"}, {"1", ""}},
+        {{"BSP", "Threads#"}, {"0", ""}},    {{"VIS", "Threads#"}, {"0", ""}},
+        {{"LIGHT", "Threads#"}, {"0", ""}},  {{"VLIGHT", "Threads#"}, {"0", ""}},
+        {{"LIGHT", "Samplesize#"}, {"0", ""}}, {{"VLIGHT", "Samplesize#"}, {"0", ""}},
+        {{"MAIN", "Filetype"}, {"*.map", ""}}, {{"MAIN", "LastFile"}, {"", ""}},
+        {{"MAIN", "Ffa"}, {"True", ""}},     {{"BSPC", "Bsp2aas"}, {"True", ""}},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(rig.stored(e[0].first, e[0].second), e[1].first) << e[0].first << "/" << e[0].second;
+}
+
+TEST(FirstRun, MenuExitLeavesVlightUnwrittenSoItsDefaultsComeBack)
+{
+    Rig rig;
+    {
+        auto& app = rig.start();
+        app.shared.GamePath = rig.game;
+        app.exitFromMenu();
+        EXPECT_EQ(rig.ended, 1);
+        EXPECT_EQ(rig.stored("VLIGHT", "Samplesize#"), "<absent>");
+        EXPECT_EQ(rig.stored("LIGHT", "Samplesize#"), "0");
+    }
+    auto& again = rig.start();
+    ASSERT_TRUE(rig.mainShown());
+    EXPECT_EQ(again.stage(Stage::Vlight).field("Text1")->text(), "16x16");
+    EXPECT_EQ(again.stage(Stage::Light).field("Text1")->text(), "0");
+}
+
+TEST(FirstRun, EndingWithTheFirstRunCancelSavesNothing)
+{
+    Rig rig;
+    auto& app = rig.start();
+    app.settingsDialog().cmdEnd->click();
+    EXPECT_EQ(rig.ended, 1);
+    EXPECT_FALSE(QFile::exists(rig.store->file()));
+}
+
+TEST(VersionRule, DecidesBetweenLoadingAndAskingAgain)
+{
+    struct Case {
+        const char* name;
+        const char* path; // "game" for the rig's folder
+        const char* version; // nullptr: no key
+        bool deleted, mainWindow;
+    } cases[] = {
+        {"current", "game", "1.4", false, true},
+        {"no path", "", "1.4", false, false},
+        {"no path, old version", "", "1.3", false, false},
+        {"absent version", "game", nullptr, true, false},
+        {"trailing zero", "game", "1.40", true, false},
+        {"leading blank", "game", " 1.4", true, false},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.store->saveSetting("MAIN", "Quake3path", QString(c.path) == "game" ? rig.game : QString());
+        if (c.version)
+            rig.store->saveSetting("MAIN", "Version", c.version);
+        rig.start();
+        EXPECT_EQ(QFile::exists(rig.store->file() + ".bak"), c.deleted) << c.name;
+        EXPECT_EQ(rig.mainShown(), c.mainWindow) << c.name;
+        EXPECT_EQ(rig.settingsDialogShown(), !c.mainWindow) << c.name;
+        EXPECT_TRUE(rig.presenter.shown.empty()) << c.name;
+    }
+}
+
+TEST(StartUp, MissingMapsFolderShowsItDeletesAndAsksAgain)
+{
+    Rig rig;
+    rig.seedPaths();
+    QDir(rig.game + "baseq3").removeRecursively();
+    rig.start();
+    ASSERT_EQ(rig.presenter.texts(), QStringList{rig.maps});
+    EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Exclamation);
+    EXPECT_TRUE(QFile::exists(rig.store->file() + ".bak"));
+    EXPECT_TRUE(rig.settingsDialogShown());
+}
+
+TEST(StartUp, UnconvertibleValueStopsTheLoadAndRecovers)
+{
+    Rig rig;
+    rig.seedPaths();
+    rig.store->saveSetting("MAIN", "Log", "True");
+    rig.store->saveSetting("MAIN", "Connect", "maybe");
+    rig.store->saveSetting("MAIN", "LoadLast", "True");
+    auto& app = rig.start();
+    // The error came before the shared paths were set: the message is the empty MapsPath.
+    EXPECT_EQ(rig.presenter.texts(), QStringList{""});
+    EXPECT_TRUE(app.form1().Log->isChecked());
+    EXPECT_FALSE(app.form1().LoadLast->isChecked());
+    EXPECT_TRUE(QFile::exists(rig.store->file() + ".bak"));
+    EXPECT_TRUE(rig.settingsDialogShown());
+}
+
+TEST(StartUp, StoredStateReachesTheControlsAndTheExitWritesItBack)
+{
+    Rig rig;
+    rig.seedPaths();
+    rig.touch(rig.maps + "/dm1.map");
+    rig.touch(rig.maps + "/dm2.MAP");
+    rig.touch(rig.maps + "/dm2.bsp");
+    rig.store->saveSetting("MAIN", "LoadLast", "true");
+    rig.store->saveSetting("MAIN", "LastFile", "dm2.MAP");
+    rig.store->saveSetting("BSP", "Normal", "False");
+    rig.store->saveSetting("BSP", "None", "True"); // stage None with its pause ticked
+    rig.store->saveSetting("MISC", "BSPPause", "1");
+    rig.store->saveSetting("LIGHT", "Normal", "False");
+    rig.store->saveSetting("LIGHT", "Custom", "True");
+    rig.store->saveSetting("VIS", "Sort", "1");
+    rig.store->saveSetting("MISC", "Runq3", "1");
+    auto& app = rig.start();
+    ASSERT_TRUE(rig.mainShown());
+    auto& f = app.form1();
+    EXPECT_TRUE(f.Option1->isChecked());
+    EXPECT_EQ(f.Check1->value(), 1) << "MISC loads after the mode reaction cleared it";
+    EXPECT_TRUE(f.Command7->isEnabled()) << "LIGHT Custom";
+    EXPECT_FALSE(f.Command10->isEnabled());
+    EXPECT_EQ(f.File1->count(), 2); // both maps, whatever the case of ".map"
+    EXPECT_EQ(f.File1->fileName(), "dm2.MAP");
+    EXPECT_EQ(app.stage(Stage::Vis).box("Check37")->value(), 1);
+    EXPECT_EQ(app.shared.GameExePath, rig.game + "quake3.exe");
+    EXPECT_EQ(app.shared.MapsPath, rig.maps);
+
+    f.File1->setCurrentRow(0);
+    app.form1().mnuPopUp[5]->trigger(); // "Exit" of the build menu: six, then seven
+    EXPECT_GE(rig.ended, 1);
+    EXPECT_EQ(rig.stored("MAIN", "LastFile"), "dm1.map");
+    EXPECT_EQ(rig.stored("BSP", "None"), "True");
+    EXPECT_EQ(rig.stored("MISC", "BSPPause"), "1");
+    EXPECT_EQ(rig.stored("MISC", "Runq3"), "1");
+    EXPECT_EQ(rig.stored("LIGHT", "Custom"), "True");
+}
+
+TEST(StartUp, FileTypeBspEnablesBspInfoAndOtherTypesNot)
+{
+    for (auto [type, enabled, listed] : {std::tuple{"*.bsp", true, 1}, {"*.map", false, 1}, {"*.reg", false, 0},
+                                         {"*.*", false, 2}}) {
+        Rig rig;
+        rig.seedPaths();
+        rig.touch(rig.maps + "/dm1.map");
+        rig.touch(rig.maps + "/dm1.bsp");
+        rig.store->saveSetting("MAIN", "Filetype", type);
+        auto& app = rig.start();
+        EXPECT_EQ(app.frame().buttons[4]->isEnabled(), enabled) << type;
+        EXPECT_EQ(app.form1().Combo1->currentText(), type);
+        EXPECT_EQ(app.form1().File1->count(), listed) << type;
+    }
+}
+
+TEST(StartUp, AutomationLoadsShowsNothingAndHidesLoadLast)
+{
+    Rig rig;
+    rig.store->saveSetting("MAIN", "Log", "True");
+    auto& app = rig.start(true);
+    EXPECT_TRUE(app.form1().Log->isChecked());
+    EXPECT_FALSE(app.frame().isVisible());
+    EXPECT_FALSE(app.form1().LoadLast->isVisible());
+    EXPECT_TRUE(app.shared.GamePath.isEmpty());
+}
+
+TEST(StartUp, FsGameMovesTheMapListToTheModFolder)
+{
+    Rig rig;
+    rig.seedPaths();
+    QDir().mkpath(rig.game + "mymod/maps");
+    rig.store->saveSetting("MAIN", "fs_game", "1");
+    rig.store->saveSetting("MAIN", "gamename", "mymod");
+    auto& app = rig.start();
+    ASSERT_TRUE(rig.mainShown());
+    EXPECT_EQ(app.form1().File1->path(), rig.game + "mymod/maps");
+    EXPECT_TRUE(app.q3aSettings().Text1->isEnabled());
+}
+
+// Stage modes as loaded: each row is the stored None/Normal/Custom of the four stages.
+TEST(StageModes, LoadOrderAndReactions)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::tuple<const char*, const char*, const char*>> keys;
+        std::vector<const char*> set;     // the buttons that end up set
+        std::vector<const char*> enabled; // the Options buttons that end up enabled
+    } cases[] = {
+        {"defaults", {}, {"Option2", "Option4", "Option7", "Option10"}, {}},
+        {"None and Normal both True: Normal wins",
+         {{"BSP", "None", "True"}},
+         {"Option2"},
+         {}},
+        {"all three False: nothing set",
+         {{"VIS", "Normal", "False"}},
+         {"Option2", "Option7", "Option10"},
+         {}},
+        {"LIGHT Custom then VLIGHT Normal loads as LIGHT None",
+         {{"LIGHT", "Normal", "False"}, {"LIGHT", "Custom", "True"}, {"VLIGHT", "None", "False"}, {"VLIGHT", "Normal", "True"}},
+         {"Option6", "Option11"},
+         {}},
+        {"VLIGHT Custom",
+         {{"LIGHT", "Normal", "False"}, {"LIGHT", "None", "True"}, {"VLIGHT", "None", "False"}, {"VLIGHT", "Custom", "True"}},
+         {"Option6", "Option12"},
+         {"Command10"}},
+        {"BSP and VIS Custom",
+         {{"BSP", "Normal", "False"}, {"BSP", "Custom", "True"}, {"VIS", "Normal", "False"}, {"VIS", "Custom", "True"}},
+         {"Option9", "Option5"},
+         {"Command6", "Command8"}},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.seedPaths();
+        for (auto [s, k, v] : c.keys)
+            rig.store->saveSetting(s, k, v);
+        auto& app = rig.start();
+        auto& f = app.form1();
+        const auto set = [&](const char* name) { return f.findChild<QRadioButton*>(name)->isChecked(); };
+        for (const char* name : c.set)
+            EXPECT_TRUE(set(name)) << c.name << ": " << name;
+        if (QByteArray(c.name).startsWith("all three")) {
+            EXPECT_FALSE(f.Option3->isChecked() || f.Option4->isChecked() || f.Option5->isChecked());
+        }
+        for (QPushButton* b : {f.Command6, f.Command8, f.Command7, f.Command10}) {
+            const bool shouldBe = std::find_if(c.enabled.begin(), c.enabled.end(), [&](const char* n) {
+                                      return b->objectName() == n;
+                                  }) != c.enabled.end();
+            EXPECT_EQ(b->isEnabled(), shouldBe) << c.name << ": " << b->objectName().toStdString();
+        }
+    }
+}
+
+TEST(StageModes, UserClicksFollowTheReactionTable)
+{
+    Rig rig;
+    rig.seedPaths();
+    auto& app = rig.start();
+    auto& f = app.form1();
+    f.Check1->setValue(1);
+    f.Check2->setValue(1);
+    f.Option9->click(); // BSP Custom keeps its pause
+    EXPECT_EQ(f.Check1->value(), 1);
+    EXPECT_TRUE(f.Command6->isEnabled());
+    f.Option5->click(); // VIS Custom clears its pause
+    EXPECT_EQ(f.Check2->value(), 0);
+    f.Option12->click(); // VLIGHT Custom sets LIGHT None
+    EXPECT_TRUE(f.Option6->isChecked());
+    EXPECT_FALSE(f.Check3->isEnabled());
+    f.Check6->setValue(1);
+    f.Option8->click(); // LIGHT Custom sets VLIGHT None, clearing its pause
+    EXPECT_TRUE(f.Option10->isChecked());
+    EXPECT_FALSE(f.Command10->isEnabled());
+    EXPECT_EQ(f.Check6->value(), 0);
+    EXPECT_TRUE(f.Command7->isEnabled());
+
+    // "*.bsp" sets BSP None and enables BSP Info; BSP Normal brings "*.map" back, BSP Info stays.
+    f.Combo1->setCurrentIndex(0);
+    emit f.Combo1->activated(0);
+    EXPECT_TRUE(f.Option1->isChecked());
+    EXPECT_FALSE(f.Check1->isEnabled());
+    EXPECT_EQ(f.Check1->value(), 0);
+    EXPECT_TRUE(app.frame().buttons[4]->isEnabled());
+    f.Option2->click();
+    EXPECT_EQ(f.Combo1->currentText(), "*.map");
+    EXPECT_EQ(f.File1->pattern(), "*.map");
+    EXPECT_TRUE(app.frame().buttons[4]->isEnabled());
+    f.Combo1->setCurrentIndex(2);
+    emit f.Combo1->activated(2);
+    EXPECT_FALSE(app.frame().buttons[4]->isEnabled());
+}
+
+TEST(StageDialogs, OkStoresAtOnceCancelReloadsAndFirstRunCancelGivesDefaults)
+{
+    Rig rig;
+    auto& app = rig.start(); // first run: nothing loaded
+    app.settingsDialog().cmdEnd->setVisible(false);
+    auto& vis = app.stage(Stage::Vis);
+    EXPECT_EQ(vis.field("Text5")->text(), "0");
+    app.openStageOptions(Stage::Vis);
+    EXPECT_FALSE(app.form1().isEnabled());
+    EXPECT_FALSE(app.frame().Toolbar1->isEnabled());
+    QTest::keyClick(&vis, Qt::Key_Escape);
+    EXPECT_EQ(vis.field("Text5")->text(), "") << "the key's default";
+    EXPECT_TRUE(app.form1().isEnabled());
+
+    auto& light = app.stage(Stage::Light);
+    EXPECT_EQ(light.field("Text1")->text(), "0");
+    light.cancelButton()->click();
+    EXPECT_EQ(light.field("Text1")->text(), "16x16");
+
+    // Tick and Enter from a field: stored at once.
+    app.openStageOptions(Stage::Light);
+    light.box("Check34")->click();
+    light.field("Text4")->clear();
+    light.field("Text4")->setFocus();
+    QTest::keyClicks(light.field("Text4"), "123");
+    EXPECT_EQ(light.field("Text4")->text(), "12") << "two characters at most";
+    QTest::keyClick(light.field("Text4"), Qt::Key_Return);
+    EXPECT_EQ(rig.stored("LIGHT", "Threads"), "1");
+    EXPECT_EQ(rig.stored("LIGHT", "Threads#"), "12");
+    EXPECT_FALSE(light.parentWidget()->isVisible());
+
+    // Tick and Cancel: cleared again.
+    app.openStageOptions(Stage::Light);
+    light.box("Check28")->click();
+    light.cancelButton()->click();
+    EXPECT_EQ(light.box("Check28")->value(), 0);
+    EXPECT_EQ(light.box("Check34")->value(), 1);
+
+    QTest::keyClicks(light.field("Text1"), "x16x16x16x");
+    EXPECT_EQ(light.field("Text1")->text().size(), 9);
+}
+
+TEST(StageDialogs, StoredOnlytexturesShowsTickedAndGreyed)
+{
+    Rig rig;
+    rig.seedPaths();
+    rig.store->saveSetting("BSP", "Onlytextures", "1");
+    auto& app = rig.start();
+    auto* box = app.stage(Stage::Bsp).box("Check21");
+    EXPECT_EQ(box->value(), 1);
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_EQ(app.stage(Stage::Vis).box("Check1")->toolTip(),
+              "Only calculate a very loose visiblity list. It doesn't take much time to calculate but a lot more "
+              "polygons will be drawn by the Q3 engine than necesary.");
+    EXPECT_TRUE(app.stage(Stage::Bsp).box("Check26")->toolTip().isEmpty());
+}
+
+TEST(ProgramSettings, MenuModeAndTheFailureOfOk)
+{
+    Rig rig;
+    rig.seedPaths();
+    auto& app = rig.start();
+    ASSERT_TRUE(rig.mainShown());
+    app.form1().settings->trigger();
+    auto& d = app.settingsDialog();
+    EXPECT_TRUE(d.Command1->isVisible());
+    EXPECT_FALSE(d.cmdEnd->isVisible());
+    EXPECT_TRUE(d.Command2->isEnabled());
+    EXPECT_EQ(d.Text1->text(), rig.game);
+    EXPECT_FALSE(app.form1().isEnabled());
+
+    // A game folder without baseq3/maps and no map selected: the message, the dialog stays.
+    const QString other = rig.dir.filePath("other") + "/";
+    QDir().mkpath(other);
+    d.Text1->setText(other);
+    d.Command2->click();
+    ASSERT_EQ(rig.presenter.texts(),
+              QStringList{"Please select a valid Quake3 game folder. Folder must contain a BASEQ3\\MAPS folder"});
+    EXPECT_TRUE(rig.settingsDialogShown());
+    EXPECT_EQ(app.shared.GamePath, other) << "the new paths stand";
+    EXPECT_EQ(rig.stored("MAIN", "Quake3path"), rig.game) << "but are not stored";
+
+    // A cancelled folder chooser leaves the field and the button as they were.
+    rig.chooser.folders.push_back(std::nullopt);
+    d.cmdSelect->click();
+    EXPECT_EQ(d.Text1->text(), other);
+
+    d.Command1->click();
+    EXPECT_FALSE(rig.settingsDialogShown());
+    EXPECT_TRUE(app.form1().isEnabled());
+    EXPECT_TRUE(app.frame().Toolbar1->isEnabled());
+}
+
+TEST(ProgramSettings, WithAMapSelectedOkStoresEvenWithoutMapsFolder)
+{
+    Rig rig;
+    rig.seedPaths();
+    rig.touch(rig.maps + "/dm1.map");
+    auto& app = rig.start();
+    app.form1().File1->setCurrentRow(0);
+    app.openProgramSettings();
+    const QString other = rig.dir.filePath("other") + "/";
+    app.settingsDialog().Text1->setText(other);
+    app.settingsDialog().Command2->click();
+    EXPECT_TRUE(rig.presenter.shown.empty());
+    EXPECT_EQ(rig.stored("MAIN", "Quake3path"), other);
+    EXPECT_FALSE(rig.settingsDialogShown());
+}
