@@ -1,0 +1,297 @@
+// The build, play and bot-file commands through the real widgets, with a fake launcher.
+#include "Fakes.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tessark;
+using namespace tessark::testing;
+using shell::Stage;
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+struct BuildRig : Rig {
+    shell::Vantrel& app;
+    BuildRig()
+        : app((seedPaths(), touch(maps + "/dm1.map"), touch(maps + "/dm1.bsp"), start()))
+    {
+    }
+    void selectMap(int row = 0) { app.form1().File1->setCurrentRow(row); }
+    QString script() const { return game + "tessark.bat"; }
+};
+
+} // namespace
+
+TEST(Build, ToolbarWritesTheScriptEmptiesTheLogAndOpensIt)
+{
+    BuildRig rig;
+    rig.touch(rig.game + "junk.txt");
+    {
+        QFile log(rig.game + "junk.txt");
+        log.open(QIODevice::WriteOnly);
+        log.write("old output");
+    }
+    rig.app.form1().Log->setChecked(true);
+    rig.selectMap(0); // dm1.map (dm1.bsp sorts first)
+    QStringList talk;
+    QObject::connect(&rig.app, &shell::Vantrel::talkbackChanged, [&](const QString& t) { talk << t; });
+    rig.app.toolbarClicked(1);
+    ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
+    const QByteArray q3map = (rig.game + "q3map.exe").toLocal8Bit();
+    const QByteArray folder = rig.maps.toLocal8Bit();
+    EXPECT_EQ(contents(rig.script()), "\"" + q3map + "\" \"" + folder + "/dm1.map\">>junk.txt\r\n\"" + q3map
+                  + "\" -vis \"" + folder + "/dm1.bsp\">>junk.txt\r\n\"" + q3map + "\" -light \"" + folder
+                  + "/dm1.bsp\">>junk.txt\r\npause\r\n");
+    EXPECT_EQ(contents(rig.game + "junk.txt"), "");
+    ASSERT_EQ(rig.launcher.launches.size(), 1u);
+    EXPECT_EQ(rig.launcher.launches[0].dir, rig.game);
+    EXPECT_EQ(rig.launcher.launches[0].script, "tessark.bat");
+    EXPECT_FALSE(rig.launcher.launches[0].edit);
+    EXPECT_EQ(talk, QStringList{"TriggerListen"});
+    EXPECT_EQ(rig.app.shared.MapBase, "dm1");
+}
+
+TEST(Build, EachCallerAsksForAMapWithItsOwnMessage)
+{
+    BuildRig rig;
+    rig.app.toolbarClicked(1);
+    rig.app.buildMenuClicked(2);
+    rig.app.buildMenuClicked(1);
+    rig.app.toolbarClicked(2);
+    rig.app.buildMenuClicked(3);
+    EXPECT_EQ(rig.presenter.texts(),
+              QStringList({"Please select a file to compile.", "Please select a file to compile.",
+                           "Please select a file to view batch file.", "Please select a file to run.",
+                           "Please select a file to run."}));
+    for (const auto& s : rig.presenter.shown)
+        EXPECT_EQ(s.style, dialogs::Style::Exclamation);
+    EXPECT_TRUE(rig.launcher.launches.empty());
+    EXPECT_FALSE(QFile::exists(rig.script()));
+}
+
+TEST(Build, ViewEditsTheScriptAndMinimizeOnBuildAppliesToTheToolbarOnly)
+{
+    BuildRig rig;
+    rig.selectMap();
+    rig.app.form1().Min_Build->setChecked(true);
+    rig.app.buildMenuClicked(1);
+    ASSERT_EQ(rig.launcher.launches.size(), 1u);
+    EXPECT_TRUE(rig.launcher.launches[0].edit);
+    rig.app.buildMenuClicked(2);
+    EXPECT_FALSE(rig.app.frame().isMinimized());
+    rig.app.toolbarClicked(1);
+    EXPECT_TRUE(rig.app.frame().isMinimized());
+    EXPECT_EQ(rig.launcher.launches.size(), 3u);
+}
+
+TEST(Build, AScriptThatCannotBeWrittenIsReportedAndNotLaunched)
+{
+    BuildRig rig;
+    rig.selectMap();
+    rig.app.shared.GamePath = rig.dir.filePath("missing") + "/";
+    rig.app.toolbarClicked(1);
+    ASSERT_EQ(rig.presenter.shown.size(), 1u);
+    EXPECT_TRUE(rig.presenter.texts()[0].startsWith("Cannot write " + rig.app.shared.GamePath + "junk.txt"))
+        << rig.presenter.texts()[0].toStdString();
+    rig.app.toolbarClicked(2);
+    EXPECT_TRUE(rig.presenter.texts()[1].startsWith("Cannot write " + rig.app.shared.GamePath + "tessark.bat"));
+    EXPECT_TRUE(rig.launcher.launches.empty());
+}
+
+TEST(Build, ANameThatWouldChangeTheScriptIsRefused)
+{
+    for (const char* bad : {"dm\"1.map", "dm\n1.map", "dm\r1.map"}) {
+        BuildRig rig;
+        rig.touch(rig.maps + "/" + bad);
+        rig.app.form1().File1->refresh();
+        rig.app.form1().File1->setFileName(QString(bad));
+        rig.app.toolbarClicked(1);
+        rig.app.toolbarClicked(2);
+        ASSERT_EQ(rig.presenter.shown.size(), 2u) << bad;
+        EXPECT_TRUE(rig.presenter.texts()[0].contains(QString(bad))) << bad;
+        EXPECT_FALSE(QFile::exists(rig.script()));
+        EXPECT_TRUE(rig.launcher.launches.empty());
+    }
+}
+
+TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
+{
+    BuildRig rig;
+    auto& f = rig.app.form1();
+    rig.selectMap(0);
+    f.Option5->click(); // VIS Custom
+    auto& vis = rig.app.stage(Stage::Vis);
+    vis.box("Check1")->setValue(1);
+    vis.box("Check39")->setValue(1);
+    vis.field("Text5")->clear();
+    f.Option11->click(); // VLIGHT Normal: LIGHT None, and "-saveprt" without its box
+    f.Option2->click();
+    f.Check3->setValue(1);
+    rig.app.toolbarClicked(1);
+    const QByteArray q3map = "\"" + (rig.game + "q3map.exe").toLocal8Bit() + "\"";
+    const QByteArray bsp = " \"" + (rig.maps + "/dm1.bsp").toLocal8Bit() + "\"\r\n";
+    EXPECT_EQ(contents(rig.script()), q3map + " \"" + (rig.maps + "/dm1.map").toLocal8Bit() + "\"\r\n" + q3map
+                                          + " -vis -fast -saveprt -threads  " + bsp.mid(1) + q3map + " -vlight" + bsp);
+
+    f.Option1->click();
+    f.Option3->click();
+    f.Option10->click();
+    rig.app.toolbarClicked(1);
+    EXPECT_EQ(contents(rig.script()), "");
+    EXPECT_EQ(rig.launcher.launches.size(), 2u);
+}
+
+TEST(PlayMap, OneLineScriptAndTheTwoGameArgsVariants)
+{
+    BuildRig rig;
+    rig.selectMap(0);
+    rig.app.toolbarClicked(2);
+    const QByteArray exe = "\"" + (rig.game + "quake3.exe").toLocal8Bit() + "\"";
+    EXPECT_EQ(contents(rig.script()), exe + " +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap \"dm1\"\r\n");
+
+    auto& q = rig.app.q3aSettings();
+    rig.app.openQ3aSettings();
+    EXPECT_FALSE(rig.app.form1().isEnabled());
+    q.Check1->click();  // "sv_pure 0" cleared
+    q.Check2->click();  // devmap off
+    q.Option13->click(); // CTF
+    q.Command1->click();
+    EXPECT_TRUE(rig.app.form1().isEnabled());
+    EXPECT_EQ(rig.stored("MAIN", "sv_pure"), "0");
+    EXPECT_EQ(rig.stored("MAIN", "devmap"), "0");
+    EXPECT_EQ(rig.stored("MAIN", "Ctf"), "<absent>") << "the game type is saved with MAIN at the end";
+    rig.app.buildMenuClicked(3);
+    EXPECT_EQ(contents(rig.script()), exe + " +set g_gametype 4 +set sv_pure 1 +set bot_enable 1 +map \"dm1\"\r\n");
+}
+
+TEST(PlayMap, CancelReloadsFourKeysAndKeepsTheGameType)
+{
+    BuildRig rig;
+    rig.selectMap(0);
+    auto& q = rig.app.q3aSettings();
+    rig.app.openQ3aSettings();
+    q.Check1->click();
+    q.Check4->click();
+    q.Option11->click();
+    QTest::keyClick(&q, Qt::Key_Escape);
+    EXPECT_EQ(q.Check1->value(), 1) << "sv_pure reloaded";
+    EXPECT_EQ(q.Check4->value(), 0) << "bot_enable kept";
+    rig.app.toolbarClicked(2);
+    EXPECT_TRUE(contents(rig.script()).contains(" +set g_gametype 1 +set sv_pure 0 +set bot_enable 1  +devmap"));
+}
+
+TEST(PlayMap, OkWithAMissingModFolderKeepsTheDialogOpen)
+{
+    BuildRig rig;
+    auto& q = rig.app.q3aSettings();
+    rig.app.openQ3aSettings();
+    q.Check3->click();
+    EXPECT_TRUE(q.Text1->isEnabled());
+    q.Text1->setText("nomod");
+    q.Command1->click();
+    EXPECT_EQ(rig.presenter.texts(), QStringList{"Invalid game folder or missing maps folder"});
+    EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Plain);
+    EXPECT_TRUE(q.parentWidget()->isVisible());
+    EXPECT_FALSE(rig.app.form1().isEnabled());
+    EXPECT_EQ(rig.stored("MAIN", "gamename"), "nomod");
+    EXPECT_TRUE(rig.app.shared.GameArgs.contains("+set fs_game nomod +set bot_enable 1 +devmap "));
+
+    QDir().mkpath(rig.game + "nomod/maps");
+    rig.touch(rig.game + "nomod/maps/mod1.map");
+    q.Command1->click();
+    EXPECT_EQ(rig.app.form1().File1->path(), rig.game + "nomod/maps");
+    EXPECT_EQ(rig.app.form1().File1->count(), 1);
+}
+
+TEST(BotFile, ModesOptionsChoosersBuildAndClose)
+{
+    BuildRig rig;
+    auto& app = rig.app;
+    app.form1().Command9->click();
+    ASSERT_NE(app.bspcForm(), nullptr);
+    auto& b = *app.bspcForm();
+    EXPECT_TRUE(b.isVisible());
+    EXPECT_TRUE(app.form1().isEnabled()) << "Advanced leaves the main window usable";
+    EXPECT_EQ(b.File1->count(), 1);
+    EXPECT_EQ(b.windowTitle(), "BSPC Options");
+
+    b.Check9->setValue(1);
+    b.Check14->setValue(1);
+    b.Option3->click(); // -cluster: all seven cleared and disabled
+    for (auto* box : {b.Check8, b.Check9, b.Check10, b.Check11, b.Check12, b.Check13, b.Check14}) {
+        EXPECT_EQ(box->value(), 0);
+        EXPECT_FALSE(box->isEnabled());
+    }
+    b.Option2->click();
+    EXPECT_TRUE(b.Check10->isEnabled());
+    EXPECT_FALSE(b.Check8->isEnabled());
+    b.Option1->click();
+
+    rig.chooser.folders.push_back(QString("/out put"));
+    b.Command5->click();
+    EXPECT_EQ(b.Text2->text(), "/out put");
+    EXPECT_EQ(b.Check5->value(), 1);
+    b.Check5->click();
+    EXPECT_EQ(b.Text2->text(), "");
+    rig.chooser.files.push_back(QString()); // cancelled with an empty field clears -cfg
+    b.Check1->setValue(1);
+    b.Command4->click();
+    EXPECT_EQ(b.Check1->value(), 0);
+    EXPECT_EQ(rig.chooser.asked.back().title, "Please select your config file!");
+
+    b.Command1->click();
+    EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a BSP file to compile."});
+    b.File1->setCurrentRow(0);
+    b.Check6->setValue(1);
+    b.Check14->setValue(1);
+    b.Command1->click();
+    EXPECT_EQ(contents(rig.game + "bspc.bat"), "\"" + (rig.game + "bspc.exe").toLocal8Bit() + "\" -threads 0 -optimize -bsp2aas \""
+                                                   + (rig.maps + "/dm1.bsp").toLocal8Bit() + "\" \r\n");
+    ASSERT_EQ(rig.launcher.launches.size(), 1u);
+    EXPECT_EQ(rig.launcher.launches[0].script, "bspc.bat");
+    EXPECT_EQ(rig.stored("BSPC", "Optimize"), "<absent>") << "Build saves nothing";
+
+    b.Command2->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app.bspcForm(), nullptr);
+    EXPECT_EQ(rig.stored("BSPC", "Optimize"), "1");
+    EXPECT_EQ(rig.stored("BSPC", "Threads"), "1");
+}
+
+TEST(BotFile, CloseBoxDiscardsAndBasicAasReloadsAnOpenDialog)
+{
+    BuildRig rig;
+    auto& app = rig.app;
+    app.openBspcForm();
+    app.bspcForm()->Check14->setValue(1);
+    app.bspcForm()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app.bspcForm(), nullptr);
+    EXPECT_EQ(rig.stored("BSPC", "Optimize"), "<absent>");
+
+    rig.store->saveSetting("BSPC", "Optimize", "1");
+    app.openBspcForm();
+    EXPECT_EQ(app.bspcForm()->Check14->value(), 1);
+    app.bspcForm()->Check14->setValue(0);
+    app.form1().Check4->click();
+    EXPECT_EQ(app.bspcForm()->Check14->value(), 1) << "reloaded from the store";
+}
+
+TEST(BotFile, MapClickRefreshesItsListAndSetsTheFrameTitle)
+{
+    BuildRig rig;
+    auto& app = rig.app;
+    rig.touch(rig.maps + "/dm2.bsp");
+    QTest::mouseClick(app.form1().File1->viewport(), Qt::LeftButton, {},
+                      app.form1().File1->visualItemRect(app.form1().File1->item(0)).center());
+    EXPECT_EQ(app.frame().windowTitle(), "Tessark for GTKRadiant - dm1.map");
+    ASSERT_NE(app.bspcForm(), nullptr) << "created by the click, hidden";
+    EXPECT_FALSE(app.bspcForm()->isVisible());
+    EXPECT_EQ(app.bspcForm()->File1->count(), 2);
+}
