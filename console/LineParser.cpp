@@ -32,7 +32,10 @@ bool isPause(std::string_view s)
 
 class Reader {
 public:
-    explicit Reader(std::string_view line) : m_line(line) { }
+    explicit Reader(std::string_view line)
+        : m_line(line)
+    {
+    }
 
     bool atEnd() const { return m_pos >= m_line.size(); }
     char peek() const { return m_line[m_pos]; }

@@ -11,8 +11,8 @@
 namespace tessark::console {
 
 enum class LineKind {
-    Empty,   // nothing but blanks: skipped
-    Pause,   // "pause", any case, arguments ignored
+    Empty, // nothing but blanks: skipped
+    Pause, // "pause", any case, arguments ignored
     Command, // a program and its arguments (possibly no words: only a redirection)
     Invalid, // cannot run; `error` says why
 };
@@ -26,7 +26,7 @@ struct Redirect {
 
 struct ParsedLine {
     LineKind kind = LineKind::Empty;
-    std::vector<std::string> words;  // quotes removed; words[0] is the program
+    std::vector<std::string> words; // quotes removed; words[0] is the program
     std::optional<Redirect> redirect; // of standard output; the last one on the line counts
     std::string error;
 

@@ -97,7 +97,10 @@ void pause()
 
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) { }
+    explicit FileDescriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
     ~FileDescriptor()
     {
         if (m_fd >= 0)
@@ -134,7 +137,8 @@ int waitFor(pid_t pid, const std::string& program)
     }
     const int signal = WTERMSIG(status);
     const char* name = strsignal(signal);
-    report(quoted(program) + " was ended by signal " + std::to_string(signal) + (name ? std::string(" (") + name + ")" : ""));
+    report(quoted(program) + " was ended by signal " + std::to_string(signal)
+        + (name ? std::string(" (") + name + ")" : ""));
     return 128 + signal;
 }
 

@@ -39,7 +39,8 @@ DesktopLauncher::DesktopLauncher(QString consoleProgram, DesktopSystem system)
 {
 }
 
-Outcome DesktopLauncher::startInTerminal(const QStringList& commandLine, const QString& dir, const QString& what)
+Outcome DesktopLauncher::startInTerminal(
+    const QStringList& commandLine, const QString& dir, const QString& what)
 {
     const TerminalChoice choice
         = terminalCommand(commandLine, dir, m_system.variable("TERMINAL"), m_system.findExecutable);
@@ -48,7 +49,8 @@ Outcome DesktopLauncher::startInTerminal(const QStringList& commandLine, const Q
                            .arg(what, choice.lookedFor.join(QLatin1String(", "))));
     }
     if (!m_system.startDetached(*choice.command, dir))
-        return failure(QStringLiteral("The terminal \"%1\" could not be started.").arg(choice.command->program));
+        return failure(
+            QStringLiteral("The terminal \"%1\" could not be started.").arg(choice.command->program));
     return {};
 }
 
@@ -56,7 +58,8 @@ Outcome DesktopLauncher::openScript(const QString& dir, const QString& script)
 {
     const QString path = QDir(dir).filePath(script);
     if (!QFileInfo(path).isFile())
-        return failure(QStringLiteral("The script \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
+        return failure(
+            QStringLiteral("The script \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
     if (m_console.isEmpty()) {
         return failure(QStringLiteral("vantrel-console was found neither beside Vantrel nor on PATH, "
                                       "so \"%1\" cannot be run.")
@@ -75,7 +78,8 @@ Outcome DesktopLauncher::editScript(const QString& dir, const QString& script)
     if (!QFileInfo(path).isFile())
         return failure(QStringLiteral("The script \"%1\" does not exist.").arg(path));
 
-    const QStringList editor = editorFromEnvironment(m_system.variable("VISUAL"), m_system.variable("EDITOR"), path);
+    const QStringList editor
+        = editorFromEnvironment(m_system.variable("VISUAL"), m_system.variable("EDITOR"), path);
     if (!editor.isEmpty())
         return startInTerminal(editor, dir, QStringLiteral("the editor \"%1\"").arg(editor.first()));
 
@@ -87,7 +91,8 @@ Outcome DesktopLauncher::editScript(const QString& dir, const QString& script)
 
     // Debian's own choice of editor (~/.selected_editor, the "editor" alternative, nano, vi).
     if (!m_system.findExecutable(QStringLiteral("sensible-editor")).isEmpty())
-        return startInTerminal({ QStringLiteral("sensible-editor"), path }, dir, QStringLiteral("sensible-editor"));
+        return startInTerminal(
+            { QStringLiteral("sensible-editor"), path }, dir, QStringLiteral("sensible-editor"));
 
     return failure(QStringLiteral("No text editor was found to open \"%1\". Set VISUAL or EDITOR, or choose "
                                   "a default application for plain text files (text/plain).")
@@ -104,8 +109,8 @@ bool DesktopLauncher::activateWindowByTitle(const QString& prefix)
     return activateX11WindowByTitle(prefix);
 }
 
-void DesktopLauncher::runAndWait(const QString& program, const QStringList& arguments, const QString& workingDir,
-                                 const QString& stdoutFile)
+void DesktopLauncher::runAndWait(const QString& program, const QStringList& arguments,
+    const QString& workingDir, const QString& stdoutFile)
 {
     runProcessAndWait(program, arguments, workingDir, stdoutFile);
 }

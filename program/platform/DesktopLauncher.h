@@ -32,7 +32,7 @@ public:
     void openUrl(const QUrl& url) override;
     bool activateWindowByTitle(const QString& prefix) override;
     void runAndWait(const QString& program, const QStringList& arguments, const QString& workingDir,
-                    const QString& stdoutFile) override;
+        const QString& stdoutFile) override;
 
 private:
     Outcome startInTerminal(const QStringList& commandLine, const QString& dir, const QString& what);

@@ -6,7 +6,7 @@
 namespace tessark::platform {
 
 void runProcessAndWait(const QString& program, const QStringList& arguments, const QString& workingDir,
-                       const QString& stdoutFile)
+    const QString& stdoutFile)
 {
     // Emptied even when the program cannot start, so no earlier run's output is taken for this one.
     QFile(stdoutFile).open(QIODevice::WriteOnly | QIODevice::Truncate);

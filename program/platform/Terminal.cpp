@@ -14,18 +14,23 @@ const TerminalKind xdgTerminalExec { QStringLiteral("xdg-terminal-exec"), {}, {}
 // are given the folder explicitly. xfce4-terminal's and mate-terminal's "-e" take one string that
 // they split again: "-x" keeps the arguments apart.
 const std::vector<TerminalKind> common = {
-    { QStringLiteral("gnome-terminal"), { QStringLiteral("--") }, { QStringLiteral("--working-directory=%1") } },
-    { QStringLiteral("konsole"), { QStringLiteral("-e") }, { QStringLiteral("--workdir"), QStringLiteral("%1") } },
-    { QStringLiteral("xfce4-terminal"), { QStringLiteral("-x") }, { QStringLiteral("--working-directory=%1") } },
-    { QStringLiteral("mate-terminal"), { QStringLiteral("-x") }, { QStringLiteral("--working-directory=%1") } },
+    { QStringLiteral("gnome-terminal"), { QStringLiteral("--") },
+        { QStringLiteral("--working-directory=%1") } },
+    { QStringLiteral("konsole"), { QStringLiteral("-e") },
+        { QStringLiteral("--workdir"), QStringLiteral("%1") } },
+    { QStringLiteral("xfce4-terminal"), { QStringLiteral("-x") },
+        { QStringLiteral("--working-directory=%1") } },
+    { QStringLiteral("mate-terminal"), { QStringLiteral("-x") },
+        { QStringLiteral("--working-directory=%1") } },
     { QStringLiteral("kitty"), {}, { QStringLiteral("--directory"), QStringLiteral("%1") } },
-    { QStringLiteral("alacritty"), { QStringLiteral("-e") }, { QStringLiteral("--working-directory"), QStringLiteral("%1") } },
+    { QStringLiteral("alacritty"), { QStringLiteral("-e") },
+        { QStringLiteral("--working-directory"), QStringLiteral("%1") } },
     { QStringLiteral("foot"), {}, { QStringLiteral("--working-directory=%1") } },
     { QStringLiteral("xterm"), { QStringLiteral("-e") }, {} },
 };
 
 Command build(const QString& program, const QStringList& options, const TerminalKind& kind,
-              const QStringList& commandLine, const QString& dir)
+    const QStringList& commandLine, const QString& dir)
 {
     Command command { program, options };
     for (const QString& piece : kind.workingDirectory)
@@ -55,7 +60,7 @@ const std::vector<TerminalKind>& commonTerminals()
 }
 
 TerminalChoice terminalCommand(const QStringList& commandLine, const QString& dir,
-                               const QString& terminalVariable, const ExecutableFinder& find)
+    const QString& terminalVariable, const ExecutableFinder& find)
 {
     TerminalChoice choice;
     const QStringList fromVariable = QProcess::splitCommand(terminalVariable);

@@ -41,7 +41,7 @@ struct TerminalChoice {
 // program with possible options of its own, called as its kind is when its name is known, else
 // with "-e".
 TerminalChoice terminalCommand(const QStringList& commandLine, const QString& dir,
-                               const QString& terminalVariable, const ExecutableFinder& find);
+    const QString& terminalVariable, const ExecutableFinder& find);
 
 // The editor command line from $VISUAL or else $EDITOR (which may carry options), with `file`
 // added; empty when neither is set.

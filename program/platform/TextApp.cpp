@@ -18,7 +18,8 @@ TextAppResult openWithDefaultTextApp(const QString& file)
     GList files = { target, nullptr, nullptr };
     g_autoptr(GError) error = nullptr;
     if (!g_app_info_launch(app, &files, nullptr, &error))
-        return { TextAppResult::Status::Failed, QStringLiteral("%1: %2").arg(name, QString::fromUtf8(error->message)) };
+        return { TextAppResult::Status::Failed,
+            QStringLiteral("%1: %2").arg(name, QString::fromUtf8(error->message)) };
     return { TextAppResult::Status::Opened, name };
 }
 

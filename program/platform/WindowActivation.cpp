@@ -13,11 +13,9 @@ namespace tessark::platform {
 
 namespace {
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-template <typename T>
-Reply<T> reply(T* raw)
+template <typename T> Reply<T> reply(T* raw)
 {
     return Reply<T>(raw, &std::free);
 }
@@ -29,8 +27,8 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-Reply<xcb_get_property_reply_t> property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
-                                         xcb_atom_t type)
+Reply<xcb_get_property_reply_t> property(
+    xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
 {
     // Lengths count 32-bit units; titles and client lists are far below a megabyte.
     return reply(xcb_get_property_reply(
@@ -84,8 +82,8 @@ bool activateX11WindowByTitle(const QString& prefix)
     if (prefix.isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY"))
         return false;
     int screenNumber = 0;
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, &screenNumber),
-                                                                                   &xcb_disconnect);
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(nullptr, &screenNumber), &xcb_disconnect);
     xcb_connection_t* c = connection.get();
     if (xcb_connection_has_error(c))
         return false;
@@ -97,7 +95,7 @@ bool activateX11WindowByTitle(const QString& prefix)
     const xcb_window_t root = screens.data->root;
 
     const Atoms atoms { atom(c, "_NET_CLIENT_LIST"), atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"),
-                        atom(c, "_NET_ACTIVE_WINDOW") };
+        atom(c, "_NET_ACTIVE_WINDOW") };
     const auto list = property(c, root, atoms.clientList, XCB_ATOM_WINDOW);
     if (!list || list->format != 32)
         return false;
@@ -120,7 +118,7 @@ bool activateX11WindowByTitle(const QString& prefix)
     message.data.data32[1] = XCB_CURRENT_TIME;
     message.data.data32[2] = XCB_WINDOW_NONE;
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
+        reinterpret_cast<const char*>(&message));
     // A round trip, so the request has reached the server before the connection closes.
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     return true;

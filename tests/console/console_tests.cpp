@@ -35,37 +35,38 @@ const LineCase lineCases[] = {
     { "pause ignores its arguments", "Pause now", LineKind::Pause, {} },
     { "a word beginning with pause is a program", "pauser", LineKind::Command, { "pauser" } },
     { "quoted stage line", R"("/games/q3/q3map" -vis "/games/q3/maps/x.bsp")", LineKind::Command,
-      { "/games/q3/q3map", "-vis", "/games/q3/maps/x.bsp" } },
+        { "/games/q3/q3map", "-vis", "/games/q3/maps/x.bsp" } },
     { "two blanks give no empty word", R"("/q/q3map" -threads  "x.bsp")", LineKind::Command,
-      { "/q/q3map", "-threads", "x.bsp" } },
+        { "/q/q3map", "-threads", "x.bsp" } },
     { "game line with two blanks before +devmap",
-      R"("/q/quake3" +set g_gametype 0 +set bot_enable 1  +devmap "dm1")", LineKind::Command,
-      { "/q/quake3", "+set", "g_gametype", "0", "+set", "bot_enable", "1", "+devmap", "dm1" } },
+        R"("/q/quake3" +set g_gametype 0 +set bot_enable 1  +devmap "dm1")", LineKind::Command,
+        { "/q/quake3", "+set", "g_gametype", "0", "+set", "bot_enable", "1", "+devmap", "dm1" } },
     { "append right after a closing quote", R"("/q/q3map" "/q/maps/dm1.map">>junk.txt)", LineKind::Command,
-      { "/q/q3map", "/q/maps/dm1.map" }, Redirect { "junk.txt", true } },
+        { "/q/q3map", "/q/maps/dm1.map" }, Redirect { "junk.txt", true } },
     { "truncate after a blank", "prog arg >out.txt", LineKind::Command, { "prog", "arg" },
-      Redirect { "out.txt", false } },
+        Redirect { "out.txt", false } },
     { "quoted target with a blank", R"(prog >> "my log.txt")", LineKind::Command, { "prog" },
-      Redirect { "my log.txt", true } },
+        Redirect { "my log.txt", true } },
     { "words after the target are arguments", "prog >a.txt more", LineKind::Command, { "prog", "more" },
-      Redirect { "a.txt", false } },
+        Redirect { "a.txt", false } },
     { "the last redirection counts", "prog >a.txt >>b.txt", LineKind::Command, { "prog" },
-      Redirect { "b.txt", true } },
+        Redirect { "b.txt", true } },
     { "only a redirection", ">junk.txt", LineKind::Command, {}, Redirect { "junk.txt", false } },
     { "> inside quotes is text", R"(prog "a>b" ">>c")", LineKind::Command, { "prog", "a>b", ">>c" } },
     { "blanks and UTF-8 in paths", "\"/home/jörg/Quake III/q3map\" \"/home/jörg/Quake III/maps/düne.map\"",
-      LineKind::Command, { "/home/jörg/Quake III/q3map", "/home/jörg/Quake III/maps/düne.map" } },
+        LineKind::Command, { "/home/jörg/Quake III/q3map", "/home/jörg/Quake III/maps/düne.map" } },
     { "Latin-1 bytes pass through", "\"/q/caf\xe9 map\" \xe9t\xe9", LineKind::Command,
-      { "/q/caf\xe9 map", "\xe9t\xe9" } },
-    { "backslashes are plain characters", R"("C:\Quake3\q3map.exe" -connect 127.0.0.1:39000 "C:\Quake3\x.map")",
-      LineKind::Command, { R"(C:\Quake3\q3map.exe)", "-connect", "127.0.0.1:39000", R"(C:\Quake3\x.map)" } },
+        { "/q/caf\xe9 map", "\xe9t\xe9" } },
+    { "backslashes are plain characters",
+        R"("C:\Quake3\q3map.exe" -connect 127.0.0.1:39000 "C:\Quake3\x.map")", LineKind::Command,
+        { R"(C:\Quake3\q3map.exe)", "-connect", "127.0.0.1:39000", R"(C:\Quake3\x.map)" } },
     { "unterminated quote runs to the end", R"(prog "open end >>x)", LineKind::Command,
-      { "prog", "open end >>x" } },
+        { "prog", "open end >>x" } },
     { "quotes inside a word join it", R"(a"b c"d)", LineKind::Command, { "ab cd" } },
     { "an empty pair of quotes is an empty word", R"(prog "" x)", LineKind::Command, { "prog", "", "x" } },
     { "tabs separate", "prog\targ", LineKind::Command, { "prog", "arg" } },
     { "no expansion of any kind", "prog * $HOME ~ %PATH% a;b a|b", LineKind::Command,
-      { "prog", "*", "$HOME", "~", "%PATH%", "a;b", "a|b" } },
+        { "prog", "*", "$HOME", "~", "%PATH%", "a;b", "a|b" } },
 };
 
 TEST(ConsoleLineParser, parsesTheTable)
@@ -208,7 +209,8 @@ TEST_F(ConsoleProgram, runsEachLineShowingItAndGoesOnAfterFailures)
     EXPECT_EQ(readGameFile("junk.txt"), game() + "/maps/dm1.map\nsecond, with comma\n");
     EXPECT_EQ(readGameFile("out.txt"), "kept\n");
     EXPECT_TRUE(r.err.contains(q + " exited with status 3")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("cannot run \"/nonexistent/q3map\": No such file or directory")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("cannot run \"/nonexistent/q3map\": No such file or directory"))
+        << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("no file name after \">>\"")) << r.err.toStdString();
 }
 
@@ -253,7 +255,8 @@ TEST_F(ConsoleProgram, reportsAScriptItCannotRead)
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const Run r = runConsole(arguments);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_TRUE(r.err.contains("cannot read \"" + arguments.first().toUtf8() + "\"")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("cannot read \"" + arguments.first().toUtf8() + "\""))
+            << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
     EXPECT_EQ(runConsole({}).exitCode, 2);
@@ -264,7 +267,8 @@ bool readUntil(int fd, QByteArray& seen, const QByteArray& text, int ms)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!seen.contains(text)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         pollfd p { fd, POLLIN, 0 };

@@ -44,20 +44,22 @@ TEST(TerminalChoice, picksTheFirstTerminalThereIsAndCallsItItsOwnWay)
         Command expected;
     } cases[] = {
         { "Debian's alternative", {}, { "x-terminal-emulator", "xterm" },
-          { "/usr/bin/x-terminal-emulator", { "-e", console, script } } },
-        { "$TERMINAL first", "xterm", { "x-terminal-emulator", "xterm" }, { "/usr/bin/xterm", { "-e", console, script } } },
+            { "/usr/bin/x-terminal-emulator", { "-e", console, script } } },
+        { "$TERMINAL first", "xterm", { "x-terminal-emulator", "xterm" },
+            { "/usr/bin/xterm", { "-e", console, script } } },
         { "$TERMINAL with its own options and a known name", "kitty --single-instance", { "kitty" },
-          { "/usr/bin/kitty", { "--single-instance", "--directory", dir, console, script } } },
-        { "$TERMINAL of an unknown kind gets -e", "/opt/myterm/bin/myterm", { "/opt/myterm/bin/myterm", "xterm" },
-          { "/opt/myterm/bin/myterm", { "-e", console, script } } },
-        { "$TERMINAL missing: on to the others", "no-such-term", { "xterm" }, { "/usr/bin/xterm", { "-e", console, script } } },
+            { "/usr/bin/kitty", { "--single-instance", "--directory", dir, console, script } } },
+        { "$TERMINAL of an unknown kind gets -e", "/opt/myterm/bin/myterm",
+            { "/opt/myterm/bin/myterm", "xterm" }, { "/opt/myterm/bin/myterm", { "-e", console, script } } },
+        { "$TERMINAL missing: on to the others", "no-such-term", { "xterm" },
+            { "/usr/bin/xterm", { "-e", console, script } } },
         { "xdg-terminal-exec takes the command as it is", {}, { "xdg-terminal-exec", "xterm" },
-          { "/usr/bin/xdg-terminal-exec", { console, script } } },
+            { "/usr/bin/xdg-terminal-exec", { console, script } } },
         { "gnome-terminal", {}, { "gnome-terminal", "xterm" },
-          { "/usr/bin/gnome-terminal", { "--working-directory=" + dir, "--", console, script } } },
+            { "/usr/bin/gnome-terminal", { "--working-directory=" + dir, "--", console, script } } },
         { "konsole", {}, { "konsole" }, { "/usr/bin/konsole", { "--workdir", dir, "-e", console, script } } },
         { "xfce4-terminal keeps arguments apart with -x", {}, { "xfce4-terminal" },
-          { "/usr/bin/xfce4-terminal", { "--working-directory=" + dir, "-x", console, script } } },
+            { "/usr/bin/xfce4-terminal", { "--working-directory=" + dir, "-x", console, script } } },
         { "foot", {}, { "foot" }, { "/usr/bin/foot", { "--working-directory=" + dir, console, script } } },
     };
     for (const auto& c : cases) {
@@ -77,7 +79,8 @@ TEST(TerminalChoice, namesEverythingItLookedForWhenThereIsNone)
     for (const TerminalKind& kind : commonTerminals())
         expected << kind.name;
     EXPECT_EQ(unset.lookedFor, expected);
-    EXPECT_TRUE(expected.contains("xterm") && expected.contains("gnome-terminal") && expected.contains("konsole"));
+    EXPECT_TRUE(
+        expected.contains("xterm") && expected.contains("gnome-terminal") && expected.contains("konsole"));
 
     const TerminalChoice set = terminalCommand({ console, script }, "/g", "myterm -x", finderOf({}));
     EXPECT_FALSE(set.command);
@@ -110,8 +113,13 @@ TEST(WindowPick, prefersTheExactTitleThenTheFirstPrefix)
         QString prefix;
         int expected;
     } cases[] = {
-        { "Tessark Help", 2 }, { "Tessark", 1 }, { "V3I FAQ", 3 }, { "Vantrel", 0 },
-        { "tessark help", -1 }, { "Missing", -1 }, { "", -1 },
+        { "Tessark Help", 2 },
+        { "Tessark", 1 },
+        { "V3I FAQ", 3 },
+        { "Vantrel", 0 },
+        { "tessark help", -1 },
+        { "Missing", -1 },
+        { "", -1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prefix.toStdString());
@@ -134,19 +142,19 @@ public:
     DesktopLauncher launcher(const QString& consoleProgram = console)
     {
         return DesktopLauncher(consoleProgram,
-                               { [this](const char* name) {
-                                    const auto it = environment.find(name);
-                                    return it == environment.end() ? QString() : it->second;
-                                },
-                                 finderOf(executables),
-                                 [this](const Command& command, const QString& dir) {
-                                     started.emplace_back(command, dir);
-                                     return startWorks;
-                                 },
-                                 [this](const QString& file) {
-                                     openedWithTextApp << file;
-                                     return textApp;
-                                 } });
+            { [this](const char* name) {
+                 const auto it = environment.find(name);
+                 return it == environment.end() ? QString() : it->second;
+             },
+                finderOf(executables),
+                [this](const Command& command, const QString& dir) {
+                    started.emplace_back(command, dir);
+                    return startWorks;
+                },
+                [this](const QString& file) {
+                    openedWithTextApp << file;
+                    return textApp;
+                } });
     }
 };
 
@@ -174,7 +182,8 @@ TEST_F(DesktopLaunch, openScriptStartsTheConsoleInATerminalInTheGameFolder)
     const Outcome outcome = desktop.launcher().openScript(m_dir, script);
     EXPECT_TRUE(outcome.ok) << outcome.message.toStdString();
     ASSERT_EQ(desktop.started.size(), 1u);
-    EXPECT_EQ(desktop.started[0].first, (Command { "/usr/bin/x-terminal-emulator", { "-e", console, script } }));
+    EXPECT_EQ(
+        desktop.started[0].first, (Command { "/usr/bin/x-terminal-emulator", { "-e", console, script } }));
     EXPECT_EQ(desktop.started[0].second, m_dir);
 }
 
@@ -189,14 +198,16 @@ TEST_F(DesktopLaunch, openScriptSaysWhyItCannotStart)
         QString message;
         size_t starts;
     } cases[] = {
-        { "no such script", "bspc.bat", console, { "x-terminal-emulator" }, true, "bspc.bat\" does not exist", 0 },
-        { "no vantrel-console", script, {}, { "x-terminal-emulator" }, true, "vantrel-console was found neither", 0 },
+        { "no such script", "bspc.bat", console, { "x-terminal-emulator" }, true, "bspc.bat\" does not exist",
+            0 },
+        { "no vantrel-console", script, {}, { "x-terminal-emulator" }, true,
+            "vantrel-console was found neither", 0 },
         { "no terminal", script, console, {}, true,
-          "No terminal emulator was found to run \"tessark.bat\". Looked for: $TERMINAL (not set), "
-          "x-terminal-emulator, xdg-terminal-exec, gnome-terminal",
-          0 },
+            "No terminal emulator was found to run \"tessark.bat\". Looked for: $TERMINAL (not set), "
+            "x-terminal-emulator, xdg-terminal-exec, gnome-terminal",
+            0 },
         { "terminal does not start", script, console, { "x-terminal-emulator" }, false,
-          "The terminal \"/usr/bin/x-terminal-emulator\" could not be started.", 1 },
+            "The terminal \"/usr/bin/x-terminal-emulator\" could not be started.", 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,20 +235,20 @@ TEST_F(DesktopLaunch, editScriptOnlyEverHandsTheScriptToAnEditor)
         bool askedTextApp;
         QString message;
     } cases[] = {
-        { "$VISUAL in a terminal", { { "VISUAL", "vim -p" }, { "EDITOR", "nano" } }, { "x-terminal-emulator" },
-          { Status::Opened, "Gedit" }, true, inTerminalVim, false, {} },
+        { "$VISUAL in a terminal", { { "VISUAL", "vim -p" }, { "EDITOR", "nano" } },
+            { "x-terminal-emulator" }, { Status::Opened, "Gedit" }, true, inTerminalVim, false, {} },
         { "$EDITOR in a terminal", { { "EDITOR", "nano" } }, { "xterm" }, { Status::Opened, "Gedit" }, true,
-          Command { "/usr/bin/xterm", { "-e", "nano", m_path } }, false, {} },
+            Command { "/usr/bin/xterm", { "-e", "nano", m_path } }, false, {} },
         { "the text/plain application", {}, { "x-terminal-emulator", "sensible-editor" },
-          { Status::Opened, "Gedit" }, true, std::nullopt, true, {} },
+            { Status::Opened, "Gedit" }, true, std::nullopt, true, {} },
         { "the text/plain application fails", {}, { "x-terminal-emulator" },
-          { Status::Failed, "Gedit: no display" }, false, std::nullopt, true, "Gedit: no display" },
-        { "Debian's sensible-editor", {}, { "x-terminal-emulator", "sensible-editor" }, { Status::NoApp, {} }, true,
-          Command { "/usr/bin/x-terminal-emulator", { "-e", "sensible-editor", m_path } }, true, {} },
+            { Status::Failed, "Gedit: no display" }, false, std::nullopt, true, "Gedit: no display" },
+        { "Debian's sensible-editor", {}, { "x-terminal-emulator", "sensible-editor" }, { Status::NoApp, {} },
+            true, Command { "/usr/bin/x-terminal-emulator", { "-e", "sensible-editor", m_path } }, true, {} },
         { "no editor at all", {}, { "x-terminal-emulator" }, { Status::NoApp, {} }, false, std::nullopt, true,
-          "Set VISUAL or EDITOR, or choose a default application for plain text files (text/plain)." },
-        { "$VISUAL but no terminal", { { "VISUAL", "vim" } }, {}, { Status::Opened, "Gedit" }, false, std::nullopt,
-          false, "No terminal emulator was found to run the editor \"vim\"" },
+            "Set VISUAL or EDITOR, or choose a default application for plain text files (text/plain)." },
+        { "$VISUAL but no terminal", { { "VISUAL", "vim" } }, {}, { Status::Opened, "Gedit" }, false,
+            std::nullopt, false, "No terminal emulator was found to run the editor \"vim\"" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,8 +312,8 @@ TEST_F(RealDesktop, openScriptStartsTerminalDetachedWithSeparateArguments)
     qputenv("TERMINAL", STUB_TOOL);
     const Outcome outcome = makeDesktopLauncher(console)->openScript(m_dir, script);
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
-    EXPECT_EQ(waitForRecord(), (QStringList { "cwd=" + QDir(m_dir).canonicalPath(), "arg=-e", "arg=" + console,
-                                              "arg=" + script }));
+    EXPECT_EQ(waitForRecord(),
+        (QStringList { "cwd=" + QDir(m_dir).canonicalPath(), "arg=-e", "arg=" + console, "arg=" + script }));
 }
 
 TEST_F(RealDesktop, editScriptFallsBackToTheDesktopsTextEditor)
@@ -343,14 +354,15 @@ TEST_F(RealDesktop, runAndWaitWritesTheToolsOutputAndWaits)
         old.write("an earlier and much longer run's output\n");
     }
 
-    makeDesktopLauncher(console)->runAndWait(
-        tool, { "  leading blanks", "one, two,three", "--stderr", "not in the file", "-info", m_dir + "/maps/dm 1.bsp" },
+    makeDesktopLauncher(console)->runAndWait(tool,
+        { "  leading blanks", "one, two,three", "--stderr", "not in the file", "-info",
+            m_dir + "/maps/dm 1.bsp" },
         m_dir, info);
 
     QFile out(info);
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(out.readAll()),
-              "  leading blanks\none, two,three\n-info\n" + m_dir + "/maps/dm 1.bsp\n");
+        "  leading blanks\none, two,three\n-info\n" + m_dir + "/maps/dm 1.bsp\n");
     EXPECT_EQ(waitForRecord().first(), "cwd=" + QDir(m_dir).canonicalPath());
 }
 
@@ -441,8 +453,8 @@ protected:
         ASSERT_FALSE(xcb_connection_has_error(m_c));
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_generic_error_t* error
-            = xcb_request_check(m_c, xcb_change_window_attributes_checked(m_c, m_root, XCB_CW_EVENT_MASK, &mask));
+        xcb_generic_error_t* error = xcb_request_check(
+            m_c, xcb_change_window_attributes_checked(m_c, m_root, XCB_CW_EVENT_MASK, &mask));
         ASSERT_EQ(error, nullptr) << "another client manages the root";
         m_oldDisplay = qgetenv("DISPLAY");
         qputenv("DISPLAY", s_display);
@@ -461,8 +473,8 @@ protected:
 
     xcb_atom_t atom(const char* name)
     {
-        xcb_intern_atom_reply_t* r
-            = xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+            m_c, xcb_intern_atom(m_c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
         const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(r);
         return a;
@@ -472,17 +484,17 @@ protected:
     xcb_window_t window(const QString& netName, const QString& wmName = {})
     {
         const xcb_window_t w = xcb_generate_id(m_c);
-        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, w, m_root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, w, m_root, 0, 0, 10, 10, 0,
+            XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
         if (!netName.isEmpty()) {
             const QByteArray utf8 = netName.toUtf8();
             xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
-                                utf8.size(), utf8.constData());
+                utf8.size(), utf8.constData());
         }
         if (!wmName.isEmpty()) {
             const QByteArray latin1 = wmName.toLatin1();
-            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, latin1.size(),
-                                latin1.constData());
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                latin1.size(), latin1.constData());
         }
         return w;
     }
@@ -490,7 +502,7 @@ protected:
     void publishClientList(const std::vector<xcb_window_t>& windows)
     {
         xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 32,
-                            static_cast<uint32_t>(windows.size()), windows.data());
+            static_cast<uint32_t>(windows.size()), windows.data());
         free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
     }
 
