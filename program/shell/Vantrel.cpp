@@ -193,7 +193,8 @@ MDIForm1& Vantrel::frame()
         m_frame = std::make_unique<MDIForm1>();
         connect(m_frame.get(), &MDIForm1::toolbarClicked, this, &Vantrel::toolbarClicked);
         connect(m_frame.get(), &MDIForm1::closing, this, &Vantrel::unloadMainWindow);
-        connect(m_frame.get(), &MDIForm1::resized, this, &Vantrel::frameResized);
+        // Queued: the frame cannot be hidden from inside its own state change.
+        connect(m_frame.get(), &MDIForm1::resized, this, &Vantrel::frameResized, Qt::QueuedConnection);
         m_frame->setWindowIcon(programIcon());
     }
     return *m_frame;
@@ -809,7 +810,7 @@ void Vantrel::build(const QString& noMapMessage, bool minimizeFirst, bool edit, 
         return;
     }
     if (minimizeFirst && form1().Min_Build->isChecked())
-        frame().showMinimized();
+        minimizeFrame();
     if (WriteBuildScript())
         launchScript(kScript, edit, owner);
 }
@@ -824,7 +825,7 @@ void Vantrel::playMap(bool fromToolbar)
     if (!writePlayScript())
         return;
     if (fromToolbar && form1().Min_Build->isChecked())
-        frame().showMinimized();
+        minimizeFrame();
     launchScript(kScript, false, owner);
 }
 
@@ -940,6 +941,13 @@ void Vantrel::frameResized()
         showTrayItems(true);
         AddTrayIcon();
     }
+}
+
+void Vantrel::minimizeFrame()
+{
+    frame().showMinimized();
+    // Apply the resize rules now, so a frame bound for the tray is there before anything runs.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void Vantrel::AddTrayIcon()

@@ -108,6 +108,7 @@ public:
     // The frame's size and state rules, the tray icon and its menu.
     void frameResized();
     void AddTrayIcon();
+    void minimizeFrame();
     void removeTrayIcon();
     bool trayIconShown() const;
     // A tray mouse message: 515 left double-click, 517 right button released.

@@ -60,19 +60,20 @@ TEST(Tray, MinimizeSendsToTrayAndRestoreBringsBack)
     auto& app = rig.app;
     EXPECT_TRUE(rig.itemsShown()) << "all six before the first resize with the tray option";
     app.form1().Min_tray->setChecked(true);
-    app.frame().showMinimized();
+    app.minimizeFrame();
     EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a map file first."});
     EXPECT_FALSE(app.frame().isMinimized());
     EXPECT_FALSE(app.trayIconShown());
     EXPECT_FALSE(rig.itemsShown());
 
     app.form1().File1->setCurrentRow(0);
-    app.frame().showMinimized();
+    app.minimizeFrame();
     EXPECT_FALSE(app.frame().isVisible());
     EXPECT_TRUE(app.trayIconShown());
     EXPECT_TRUE(rig.itemsShown());
 
     app.buildMenuClicked(0); // "&Restore"
+    QCoreApplication::processEvents();
     EXPECT_TRUE(app.frame().isVisible());
     EXPECT_FALSE(app.frame().isMinimized());
     EXPECT_FALSE(app.trayIconShown());
@@ -85,7 +86,7 @@ TEST(Tray, WithoutATrayMinimizingStaysOnTheTaskBar)
     rig.trayAvailable = false;
     rig.app.form1().Min_tray->setChecked(true);
     rig.app.form1().File1->setCurrentRow(0);
-    rig.app.frame().showMinimized();
+    rig.app.minimizeFrame();
     EXPECT_TRUE(rig.app.frame().isVisible());
     EXPECT_TRUE(rig.app.frame().isMinimized());
     EXPECT_FALSE(rig.app.trayIconShown());
