@@ -1,4 +1,5 @@
 #include "DesktopUi.h"
+#include "Look.h"
 #include "Launcher.h"
 #include "Store.h"
 #include "Vantrel.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     // A windowless automation server must not end when its first message box closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    tessark::shell::applyProgramFont();
 
     tessark::settings::Store store(tessark::settings::Store::defaultFile());
     auto launcher = tessark::platform::makeDesktopLauncher(tessark::platform::findConsoleProgram());

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QKeyEvent>
+#include <algorithm>
 #include <map>
 
 namespace tessark::dialogs {
@@ -112,7 +113,13 @@ StageDialog::StageDialog(const StageLayout& layout, QWidget* parent)
     frame->setGeometry(0, 0, tw(layout.clientWidth), tw(layout.clientHeight));
     for (const StageItem& item : layout.items) {
         auto* box = new TickBox(QString::fromLatin1(item.box), QString::fromLatin1(item.caption), frame);
-        const int width = item.field ? item.fieldLeft - item.left : 1400;
+        // A box reaches to its field, to the next box of its row, or to the dialog's edge.
+        int right = item.field ? item.fieldLeft : layout.clientWidth - 30;
+        if (!item.field)
+            for (const StageItem& other : layout.items)
+                if (other.top == item.top && other.left > item.left)
+                    right = std::min(right, other.left - 30);
+        const int width = right - item.left;
         box->setGeometry(tw(item.left), tw(item.top), tw(width), tw(kRowHeight));
         box->setEnabled(!item.disabled);
         if (layout.tooltips)

@@ -2,7 +2,7 @@
 
 #include "Failure.h"
 #include "FrameRules.h"
-#include "Icon.h"
+#include "Look.h"
 #include "KeyTable.h"
 #include "Registry.h"
 #include "Twips.h"

@@ -1,5 +1,8 @@
-#include "Icon.h"
+#include "Look.h"
 
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 
@@ -23,6 +26,23 @@ QIcon programIcon()
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+void applyProgramFont()
+{
+    QFont font = QApplication::font();
+    for (const char* narrow : {"DejaVu Sans Condensed", "Liberation Sans Narrow", "Arial Narrow"}) {
+        if (QFontDatabase::families().contains(QLatin1String(narrow))) {
+            font.setFamily(QString::fromLatin1(narrow));
+            break;
+        }
+    }
+    // "Pause after Vlight" beside its tick box has about 88 pixels in the main window.
+    int size = 12;
+    do {
+        font.setPixelSize(size);
+    } while (size-- > 8 && QFontMetrics(font).horizontalAdvance(QStringLiteral("Pause after Vlight")) > 88);
+    QApplication::setFont(font);
 }
 
 } // namespace tessark::shell

@@ -1,0 +1,109 @@
+// Renders every window of Vantrel into PNG files, with a seeded store and game folder, so that a
+// person can check that no text is cut. Usage: tessark-screens OUTDIR
+#include "DesktopUi.h"
+#include "Launcher.h"
+#include "Look.h"
+#include "Vantrel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace tessark;
+
+namespace {
+
+struct NoLauncher : platform::Launcher {
+    platform::Outcome openScript(const QString&, const QString&) override { return {}; }
+    platform::Outcome editScript(const QString&, const QString&) override { return {}; }
+    void openUrl(const QUrl&) override {}
+    bool activateWindowByTitle(const QString&) override { return false; }
+    void runAndWait(const QString&, const QStringList&, const QString&, const QString& out) override
+    {
+        QFile f(out);
+        f.open(QIODevice::WriteOnly);
+        f.write("---------- info ----------\n     12 models          4512\nentities, brushes, planes: 1, 2, 3\n");
+    }
+};
+
+struct QuietPresenter : dialogs::Presenter {
+    void message(QWidget*, const QString& text, dialogs::Style) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    }
+};
+
+bool save(QWidget* w, const QString& file)
+{
+    const bool ok = w->grab().save(file);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(file));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tessark-screens OUTDIR\n");
+        return 2;
+    }
+    shell::applyProgramFont();
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    QTemporaryDir tmp;
+    const QString game = tmp.filePath("quake3") + "/";
+    QDir().mkpath(game + "baseq3/maps");
+    for (const char* map : {"dm1.map", "q3dm17.map", "ctf_space.map", "dm1.bsp"}) {
+        QFile f(game + "baseq3/maps/" + map);
+        f.open(QIODevice::WriteOnly);
+    }
+    settings::Store store(tmp.filePath("Orvane.ini"));
+    store.saveSetting("MAIN", "Quake3path", game);
+    store.saveSetting("MAIN", "Version", "1.4");
+    store.saveSetting("MAIN", "Q3map.exe", game + "q3map.exe");
+    store.saveSetting("MAIN", "Bspc.exe", game + "bspc.exe");
+    NoLauncher launcher;
+    QuietPresenter presenter;
+    shell::DesktopChooser chooser;
+    shell::Vantrel v({store, launcher, presenter, chooser, [] {}});
+    v.Main(false);
+    v.form1().File1->setCurrentRow(1);
+
+    bool ok = save(&v.frame(), out + "/main.png");
+    const std::pair<shell::Stage, const char*> stages[] = {{shell::Stage::Bsp, "bsp"},
+                                                           {shell::Stage::Vis, "vis"},
+                                                           {shell::Stage::Light, "light"},
+                                                           {shell::Stage::Vlight, "vlight"}};
+    for (auto [stage, name] : stages) {
+        v.openStageOptions(stage);
+        ok &= save(v.stage(stage).parentWidget(), out + "/" + name + "-options.png");
+        v.stage(stage).cancelButton()->click();
+    }
+    v.openQ3aSettings();
+    ok &= save(v.q3aSettings().parentWidget(), out + "/game-settings.png");
+    v.q3aSettings().Command2->click();
+    v.openProgramSettings();
+    ok &= save(v.settingsDialog().parentWidget(), out + "/program-settings.png");
+    ok &= save(&v.frame(), out + "/frame-with-dialog.png");
+    v.settingsDialog().Command1->click();
+    v.openBspcForm();
+    ok &= save(v.bspcForm(), out + "/bspc.png");
+    v.showAbout();
+    ok &= save(&v.aboutBox(), out + "/about.png");
+    v.aboutBox().Command1->click();
+    v.bspInfo();
+    ok &= save(&v.waitBox(), out + "/wait.png");
+    QTimer::singleShot(2500, &app, [] { QCoreApplication::exit(0); });
+    app.exec();
+    if (v.infoViewer())
+        ok &= save(v.infoViewer(), out + "/info.png");
+    return ok ? 0 : 1;
+}
