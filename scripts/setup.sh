@@ -5,9 +5,10 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6dbus6 libqt6svg6 qt6-qpa-plugins
+  qt6-base-dev libqt6dbus6 qt6-qpa-plugins
   libglib2.0-dev libglib2.0-bin libgtest-dev
-  dbus dbus-x11 xvfb xdotool trayer x11-utils libxcb1-dev
+  dbus xvfb xdotool trayer libxcb1-dev
+  fp-utils-3.2.2   # chmcmd, which compiles the help file TESSARK.chm
 )
 # Builds run in a terminal; make sure there is one.
 if ! command -v x-terminal-emulator >/dev/null 2>&1; then packages+=(xterm); fi
