@@ -1,0 +1,126 @@
+// A build as a user makes it: the real widgets, the desktop launcher with a stand-in terminal,
+// vantrel-console running the written script, and stand-in tools recording their arguments.
+#include "Fakes.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tessark;
+using namespace tessark::testing;
+
+namespace {
+
+QString read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+}
+
+void write(const QString& path, const QByteArray& text, bool executable = false)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    if (executable)
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
+struct EndToEnd : ::testing::Test {
+    Rig rig;
+    std::unique_ptr<platform::Launcher> desktop;
+    QString record, terminalLog;
+
+    void SetUp() override
+    {
+        // The game folder and the maps folder hold a blank and a non-ASCII letter.
+        rig.game = rig.dir.filePath("Quake 3 Ä") + "/";
+        rig.maps = rig.game + "baseq3/maps";
+        QDir().mkpath(rig.maps);
+        rig.touch(rig.maps + "/dm1.map");
+        for (const char* tool : {"q3map.exe", "bspc.exe", "quake3.exe"})
+            ASSERT_TRUE(QFile::copy(TESSARK_STANDIN, rig.game + tool));
+        record = rig.dir.filePath("record.txt");
+        terminalLog = rig.dir.filePath("terminal.txt");
+        // A terminal that runs its command with input closed, as a user who never presses a key.
+        const QString terminal = rig.dir.filePath("terminal");
+        write(terminal, "#!/bin/sh\n[ \"$1\" = \"-e\" ] && shift\nexec \"$@\" </dev/null >>\"" + terminalLog.toLocal8Bit()
+                  + "\" 2>&1\n",
+              true);
+        qputenv("TERMINAL", terminal.toLocal8Bit());
+        qputenv("TESSARK_STANDIN_RECORD", record.toLocal8Bit());
+        rig.seedPaths();
+        rig.store->saveSetting("MAIN", "Log", "True");
+        rig.store->saveSetting("MISC", "Runq3", "1");
+        rig.store->saveSetting("BSPC", "Basicaas", "1");
+        desktop = platform::makeDesktopLauncher(TESSARK_CONSOLE);
+    }
+    void TearDown() override
+    {
+        qunsetenv("TERMINAL");
+        qunsetenv("TESSARK_STANDIN_RECORD");
+    }
+
+    shell::Vantrel& start()
+    {
+        rig.app = std::make_unique<shell::Vantrel>(
+            shell::Services{*rig.store, *desktop, rig.presenter, rig.chooser, [] {}, [] { return false; }});
+        rig.app->Main(false);
+        return *rig.app;
+    }
+    bool waitFor(const QString& text, const QString& file)
+    {
+        return QTest::qWaitFor([&] { return read(file).contains(text); }, 20000);
+    }
+};
+
+} // namespace
+
+TEST_F(EndToEnd, BuildRunsEveryStageThroughTheConsoleAndLogsTheirOutput)
+{
+    auto& app = start();
+    ASSERT_TRUE(rig.mainShown());
+    app.form1().File1->setCurrentRow(0);
+    app.frame().buttons[1]->trigger(); // the toolbar's "Build"
+    ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
+    ASSERT_TRUE(waitFor("== quake3.exe", record)) << read(terminalLog).toStdString();
+
+    const QString map = rig.maps + "/dm1.map", bsp = rig.maps + "/dm1.bsp", cwd = "cwd: " + rig.dir.filePath("Quake 3 Ä");
+    const QString expected = "== q3map.exe\n" + cwd + "\narg: " + map + "\n"
+        + "== q3map.exe\n" + cwd + "\narg: -vis\narg: " + bsp + "\n"
+        + "== q3map.exe\n" + cwd + "\narg: -light\narg: " + bsp + "\n"
+        + "== bspc.exe\n" + cwd + "\narg: -bsp2aas\narg: " + bsp + "\n"
+        + "== quake3.exe\n" + cwd + "\narg: +set\narg: g_gametype\narg: 0\narg: +set\narg: sv_pure\narg: 0\n"
+          "arg: +set\narg: bot_enable\narg: 1\narg: +devmap\narg: dm1\n";
+    EXPECT_EQ(read(record), expected);
+    // The three stage lines log into junk.txt; the bot and game lines do not.
+    EXPECT_EQ(read(rig.game + "junk.txt"), "q3map.exe stand-in, 1 arguments\nq3map.exe: done with " + map
+                                               + "\nq3map.exe stand-in, 2 arguments\nq3map.exe: done with " + bsp
+                                               + "\nq3map.exe stand-in, 2 arguments\nq3map.exe: done with " + bsp + "\n");
+    const QString console = read(terminalLog);
+    EXPECT_TRUE(console.contains("Press any key to continue . . .")) << console.toStdString();
+    EXPECT_TRUE(console.contains("bspc.exe stand-in, 2 arguments")) << console.toStdString();
+
+    // Play Map replaces the script with the game line alone.
+    QFile::remove(record);
+    app.form1().mnuPopUp[3]->trigger();
+    ASSERT_TRUE(waitFor("== quake3.exe", record));
+    EXPECT_EQ(read(rig.game + "tessark.bat"), "\"" + rig.game + "quake3.exe\" +set g_gametype 0 +set sv_pure 0 "
+                                                                "+set bot_enable 1  +devmap \"dm1\"\r\n");
+}
+
+TEST_F(EndToEnd, BotFileDialogRunsBspcBat)
+{
+    auto& app = start();
+    rig.touch(rig.maps + "/dm1.bsp");
+    app.form1().Command9->click();
+    auto& b = *app.bspcForm();
+    b.File1->refresh();
+    b.File1->setCurrentRow(0);
+    b.Option2->click();
+    b.Check11->setValue(1);
+    b.Command1->click();
+    ASSERT_TRUE(waitFor("== bspc.exe", record)) << read(terminalLog).toStdString();
+    EXPECT_TRUE(read(record).endsWith("arg: -noliquids\narg: -bsp2map\narg: " + rig.maps + "/dm1.bsp\n"))
+        << read(record).toStdString();
+}
