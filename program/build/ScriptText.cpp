@@ -1,7 +1,7 @@
 #include "ScriptText.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFile>
 
 #include <algorithm>
 
@@ -266,21 +266,13 @@ QByteArray renderScript(const QStringList& lines)
 
 std::optional<QString> writeScriptFile(const QString& path, const QStringList& lines)
 {
-    // Written aside and renamed over the old script: a failed write leaves the previous script
-    // whole instead of a cut-off line, and a console still running the previous script keeps
-    // reading its own file. Where the folder forbids new files but the script is writable,
-    // QSaveFile writes it in place.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    // Truncated and rewritten in place: a console already running the old script has read it
+    // whole, and a build must not wait for the disk (no sync).
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return file.errorString();
     const QByteArray bytes = renderScript(lines);
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
+    if (file.write(bytes) != bytes.size() || !file.flush())
         return file.errorString();
     return std::nullopt;
 }

@@ -38,9 +38,19 @@ Store::Store(QString file)
 {
 }
 
+Store::~Store() = default;
+
+QSettings& Store::settings() const
+{
+    if (!m_settings)
+        m_settings = std::make_unique<QSettings>(m_file, QSettings::IniFormat);
+    return *m_settings;
+}
+
 QString Store::getSetting(const QString& section, const QString& key, const QString& defaultText) const
 {
-    const QSettings s(m_file, QSettings::IniFormat);
+    QSettings& s = settings();
+    s.sync();
     const QVariant v = s.value(keyPath(section, key));
     if (!v.isValid())
         return defaultText;
@@ -52,16 +62,20 @@ QString Store::getSetting(const QString& section, const QString& key, const QStr
 
 void Store::saveSetting(const QString& section, const QString& key, const QString& value)
 {
-    QSettings s(m_file, QSettings::IniFormat);
+    QSettings& s = settings();
     s.setValue(keyPath(section, key), value);
     s.sync();
-    if (s.status() != QSettings::NoError)
+    if (s.status() != QSettings::NoError) {
+        const QSettings::Status status = s.status();
+        m_settings.reset(); // drop the value that did not reach the file
         throw Failure(QStringLiteral("Cannot save the setting %1/%2 to %3: %4.")
-                          .arg(section, key, m_file, describe(s.status())));
+                          .arg(section, key, m_file, describe(status)));
+    }
 }
 
 void Store::deleteSetting()
 {
+    m_settings.reset(); // nothing may hold the file while it moves
     if (!QFileInfo::exists(m_file))
         return;
     const QString backup = m_file + QStringLiteral(".bak");

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class QSettings;
+
 namespace tessark::settings {
 
 // The per-user store: application "Orvane", sections and keys of text values, kept in one INI
@@ -13,6 +17,7 @@ public:
     static QString defaultFile();
 
     explicit Store(QString file);
+    ~Store();
 
     const QString& file() const { return m_file; }
 
@@ -22,7 +27,12 @@ public:
     void deleteSetting();
 
 private:
+    // Kept open and synced before every read and after every write: sync re-reads the file
+    // whenever it changed, so nothing stale is ever returned.
+    QSettings& settings() const;
+
     QString m_file;
+    mutable std::unique_ptr<QSettings> m_settings;
 };
 
 } // namespace tessark::settings

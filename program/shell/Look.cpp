@@ -1,7 +1,7 @@
 #include "Look.h"
 
 #include <QApplication>
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
@@ -28,12 +28,57 @@ QIcon programIcon()
     return icon;
 }
 
+QIcon toolbarIcon(int index)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0x30, 0x30, 0x30);
+    p.setPen(QPen(ink, 1.6));
+    switch (index) {
+    case 1: // build: a hammer-like play mark
+        p.setBrush(QColor(0x2e, 0x7d, 0x32));
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(14, 8), QPointF(4, 14)}));
+        break;
+    case 2: // play map: a crosshair
+        p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+        p.drawLine(QPointF(8, 0.5), QPointF(8, 5));
+        p.drawLine(QPointF(8, 11), QPointF(8, 15.5));
+        p.drawLine(QPointF(0.5, 8), QPointF(5, 8));
+        p.drawLine(QPointF(11, 8), QPointF(15.5, 8));
+        break;
+    case 4: // information
+        p.setBrush(QColor(0x1f, 0x5f, 0xbf));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(1, 1, 14, 14));
+        p.setPen(QPen(Qt::white, 2));
+        p.drawPoint(QPointF(8, 4.5));
+        p.drawLine(QPointF(8, 7), QPointF(8, 12));
+        break;
+    case 5: // the log: a page with lines
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(2.5, 1.5, 11, 13));
+        for (qreal y : {5.0, 8.0, 11.0})
+            p.drawLine(QPointF(4.5, y), QPointF(11.5, y));
+        break;
+    default: // exit
+        p.setPen(QPen(QColor(0xb0, 0x20, 0x20), 2.2));
+        p.drawLine(QPointF(3, 3), QPointF(13, 13));
+        p.drawLine(QPointF(13, 3), QPointF(3, 13));
+        break;
+    }
+    return QIcon(pixmap);
+}
+
 void applyProgramFont()
 {
     QFont font = QApplication::font();
     for (const char* narrow : {"DejaVu Sans Condensed", "Liberation Sans Narrow", "Arial Narrow"}) {
-        if (QFontDatabase::families().contains(QLatin1String(narrow))) {
-            font.setFamily(QString::fromLatin1(narrow));
+        const QFont candidate(QString::fromLatin1(narrow));
+        if (QFontInfo(candidate).family() == candidate.family()) {
+            font.setFamily(candidate.family());
             break;
         }
     }

@@ -8,6 +8,9 @@ namespace tessark::shell {
 // The program's icon, drawn so that no image files need shipping.
 QIcon programIcon();
 
+// The pictures of the toolbar's buttons 1, 2, 4, 5 and 7.
+QIcon toolbarIcon(int index);
+
 // The windows are laid out on a fixed grid: a narrow font at a size where the tightest caption
 // fits its place. Call once after the application object exists.
 void applyProgramFont();

@@ -1,5 +1,6 @@
 #include "MDIForm1.h"
 
+#include "Look.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
@@ -35,20 +36,14 @@ MDIForm1::MDIForm1(QWidget* parent)
     const struct {
         int index;
         const char* tip;
-        QStyle::StandardPixmap icon;
-    } entries[] = {{1, "Build", QStyle::SP_MediaPlay},
-                   {2, "Play Map", QStyle::SP_ComputerIcon},
-                   {3, nullptr, {}},
-                   {4, "BSP Info", QStyle::SP_FileDialogInfoView},
-                   {5, "View junk.txt", QStyle::SP_FileDialogContentsView},
-                   {6, nullptr, {}},
-                   {7, "Exit", QStyle::SP_DialogCloseButton}};
+    } entries[] = {{1, "Build"}, {2, "Play Map"}, {3, nullptr}, {4, "BSP Info"},
+                   {5, "View junk.txt"}, {6, nullptr}, {7, "Exit"}};
     for (const auto& e : entries) {
         if (!e.tip) {
             buttons[e.index] = Toolbar1->addSeparator();
             continue;
         }
-        QAction* a = Toolbar1->addAction(style()->standardIcon(e.icon), QString::fromLatin1(e.tip));
+        QAction* a = Toolbar1->addAction(toolbarIcon(e.index), QString::fromLatin1(e.tip));
         a->setObjectName(QStringLiteral("Button%1").arg(e.index));
         a->setToolTip(QString::fromLatin1(e.tip));
         const int index = e.index;

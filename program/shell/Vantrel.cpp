@@ -252,9 +252,7 @@ dialogs::StageDialog& Vantrel::stage(Stage s)
         static const dialogs::StageLayout* layouts[] = {&dialogs::bspLayout(), &dialogs::visLayout(),
                                                         &dialogs::lightLayout(), &dialogs::vlightLayout()};
         slot = new dialogs::StageDialog(*layouts[static_cast<std::size_t>(s)]);
-        frame().addChild(slot, true);
-        if (slot->layout().centreOnFirstLoad)
-            centreOnFrame(slot);
+        m_centred[slot] = slot->layout().centreOnFirstLoad;
         connect(slot, &dialogs::StageDialog::okClicked, this, [this, s] { stageOk(s); });
         connect(slot, &dialogs::StageDialog::cancelClicked, this, [this, s] { stageCancel(s); });
     }
@@ -265,8 +263,7 @@ dialogs::frmQ3asettings& Vantrel::q3aSettings()
 {
     if (!m_q3a) {
         m_q3a = new dialogs::frmQ3asettings;
-        frame().addChild(m_q3a, true);
-        centreOnFrame(m_q3a);
+        m_centred[m_q3a] = true;
         connect(m_q3a, &dialogs::frmQ3asettings::okClicked, this, &Vantrel::q3aOk);
         connect(m_q3a, &dialogs::frmQ3asettings::cancelClicked, this, &Vantrel::q3aCancel);
     }
@@ -277,7 +274,6 @@ dialogs::frmSetting& Vantrel::settingsDialog()
 {
     if (!m_settings) {
         m_settings = new dialogs::frmSetting(m_services.chooser);
-        frame().addChild(m_settings, true);
         m_settings->setPaths(shared.GamePath, shared.Q3mapPath, shared.BspcPath);
         connect(m_settings, &dialogs::frmSetting::okClicked, this, &Vantrel::settingsOk);
         connect(m_settings, &dialogs::frmSetting::endClicked, this, &Vantrel::end);
@@ -427,9 +423,16 @@ void Vantrel::message(const QString& text, Style style, QWidget* owner)
 
 void Vantrel::end() { m_services.endProgram(); }
 
-QMdiSubWindow* Vantrel::childWindowOf(QWidget* widget) const
+QMdiSubWindow* Vantrel::childWindowOf(QWidget* widget)
 {
-    return qobject_cast<QMdiSubWindow*>(widget->parentWidget());
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(widget->parentWidget()))
+        return sub;
+    // A dialog gets its place in the frame when first shown: making the frame's child windows
+    // for dialogs that the start-up only loads would slow every start.
+    QMdiSubWindow* sub = frame().addChild(widget, true);
+    if (m_centred.value(widget))
+        centreOnFrame(widget);
+    return sub;
 }
 
 void Vantrel::showMainWindow()
@@ -469,7 +472,7 @@ void Vantrel::closeChild(QWidget* dialog)
 
 void Vantrel::centreOnFrame(QWidget* dialog)
 {
-    QMdiSubWindow* sub = childWindowOf(dialog);
+    auto* sub = qobject_cast<QMdiSubWindow*>(dialog->parentWidget());
     const QSize frameSize = frame().size();
     sub->move(frameSize.width() / 2 - sub->width() / 2, qMax(0, frameSize.height() / 2 - sub->height() / 2));
 }

@@ -17,6 +17,7 @@
 #include "frmWait.h"
 
 #include <QObject>
+#include <QHash>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
@@ -125,6 +126,9 @@ public:
     void showAbout();
     dialogs::frmAbout& aboutBox();
 
+    // The frame's child window that holds a dialog (made when first needed).
+    QMdiSubWindow* childWindowOf(QWidget* widget);
+
     // The main window's caption; the tray tip follows it.
     QString mainCaption() const;
     void setMainCaption(const QString& caption);
@@ -138,7 +142,6 @@ private:
     void wireForm1();
     void message(const QString& text, dialogs::Style style, QWidget* owner = nullptr);
     void end();
-    QMdiSubWindow* childWindowOf(QWidget* widget) const;
     void showChild(QWidget* dialog);
     void closeChild(QWidget* dialog);
     void centreOnFrame(QWidget* dialog);
@@ -177,6 +180,7 @@ private:
     dialogs::frmSetting* m_settings = nullptr;
     QPointer<dialogs::BSPCForm> m_bspc;
     std::unique_ptr<FormControls> m_controls;
+    QHash<QWidget*, bool> m_centred; // child dialogs that centre themselves on first load
 };
 
 } // namespace tessark::shell

@@ -149,7 +149,11 @@ struct Rig {
         return *app;
     }
     QString stored(const char* section, const char* key) const { return store->getSetting(section, key, "<absent>"); }
-    bool settingsDialogShown() const { return app->settingsDialog().parentWidget()->isVisible(); }
+    bool settingsDialogShown() const
+    {
+        const QWidget* window = app->settingsDialog().parentWidget();
+        return window && window->isVisible();
+    }
     bool mainShown() const { return app->form1Window().isVisible(); }
 };
 

@@ -1,0 +1,66 @@
+// Build click to script on disk and terminal started, over many builds: the toolbar's Build
+// handler with the desktop launcher and a stand-in terminal (/bin/true as $TERMINAL).
+#include "DesktopUi.h"
+#include "Launcher.h"
+#include "Vantrel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace tessark;
+
+struct SilentPresenter : dialogs::Presenter {
+    int shown = 0;
+    void message(QWidget*, const QString& text, dialogs::Style) override
+    {
+        ++shown;
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TERMINAL", "/bin/true");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 1000;
+    QTemporaryDir tmp;
+    const QString game = tmp.filePath("quake3") + "/";
+    QDir().mkpath(game + "baseq3/maps");
+    QFile(game + "baseq3/maps/dm1.map").open(QIODevice::WriteOnly);
+    settings::Store store(tmp.filePath("Orvane.ini"));
+    store.saveSetting("MAIN", "Quake3path", game);
+    store.saveSetting("MAIN", "Version", "1.4");
+    store.saveSetting("MAIN", "Q3map.exe", game + "q3map.exe");
+    store.saveSetting("MAIN", "Bspc.exe", game + "bspc.exe");
+    store.saveSetting("MAIN", "Log", "True");
+    auto launcher = platform::makeDesktopLauncher(QStringLiteral("/bin/true"));
+    SilentPresenter presenter;
+    shell::DesktopChooser chooser;
+    shell::Vantrel v({store, *launcher, presenter, chooser, [] {}, [] { return false; }});
+    v.Main(false);
+    v.form1().File1->setCurrentRow(0);
+    v.form1().Option12->click(); // all four stages and their dialogs
+    v.form1().Check4->setValue(1);
+    v.form1().Check5->setValue(1);
+
+    std::vector<double> ms;
+    ms.reserve(runs);
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        v.toolbarClicked(1);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("build click to script written and terminal started: median %.3f ms, p90 %.3f ms over %d builds%s\n",
+                ms[ms.size() / 2], ms[ms.size() * 9 / 10], runs, presenter.shown ? " (with messages!)" : "");
+    return presenter.shown ? 1 : 0;
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs the benchmarks on a release build: bash bench/run.sh
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="$top/build-bench"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARK_TESTS=OFF >/dev/null
+cmake --build "$build" >/dev/null
+bin="$build/bin"
+export QT_QPA_PLATFORM=offscreen
+
+# Start-up: median wall time of several starts to a shown window, Vantrel against a bare window.
+tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$tmp/game/baseq3/maps" "$tmp/cfg"; touch "$tmp/game/baseq3/maps/dm1.map"
+printf '[MAIN]\nQuake3path=%s/game/\nVersion=1.4\n' "$tmp" > "$tmp/cfg/Orvane.ini"
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+startup() {
+  for _ in $(seq 15); do
+    s=$(date +%s%N); XDG_CONFIG_HOME="$tmp/cfg" "$bin/start_bench" "$1"; e=$(date +%s%N)
+    echo $(( (e - s) / 1000 ))
+  done | median
+}
+v=$(startup vantrel); b=$(startup bare)
+awk -v v="$v" -v b="$b" 'BEGIN {printf "start to shown window: vantrel %.1f ms, bare Qt window %.1f ms, ratio %.2f\n", v/1000, b/1000, v/b}'
+
+"$bin/build_bench" 1000
+"$bin/console_bench" "$bin/vantrel-console" /bin/true 1000
+for extra in "$top"/bench/run-*.sh; do [ -e "$extra" ] && bash "$extra" "$build"; done
+exit 0

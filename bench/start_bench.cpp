@@ -1,0 +1,41 @@
+// Start-up to a shown window, for `bench/run.sh`: with "vantrel" it starts Vantrel as a user
+// does (seeded store in $XDG_CONFIG_HOME), with "bare" a plain Qt window with one label. Either
+// ends as soon as its window has been shown and painted.
+#include "DesktopUi.h"
+#include "Launcher.h"
+#include "Look.h"
+#include "Vantrel.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
+    const auto endWhenShown = [](QWidget* w) {
+        QTimer::singleShot(0, w, [w] {
+            w->repaint();
+            QCoreApplication::exit(w->isVisible() ? 0 : 1);
+        });
+    };
+    if (bare) {
+        QLabel label(QStringLiteral("Tessark"));
+        label.show();
+        endWhenShown(&label);
+        return QApplication::exec();
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    tessark::shell::applyProgramFont();
+    tessark::settings::Store store(tessark::settings::Store::defaultFile());
+    auto launcher = tessark::platform::makeDesktopLauncher(tessark::platform::findConsoleProgram());
+    tessark::shell::DesktopPresenter presenter;
+    tessark::shell::DesktopChooser chooser;
+    tessark::shell::Vantrel vantrel({store, *launcher, presenter, chooser, [] {}});
+    vantrel.Main(false);
+    endWhenShown(&vantrel.frame());
+    return QApplication::exec();
+}
