@@ -112,6 +112,7 @@ public:
     void minimizeFrame();
     void removeTrayIcon();
     bool trayIconShown() const;
+    const QSystemTrayIcon* trayIcon() const { return m_tray; }
     // A tray mouse message: 515 left double-click, 517 right button released.
     void trayMessage(int message);
 

@@ -124,3 +124,23 @@ TEST_F(EndToEnd, BotFileDialogRunsBspcBat)
     EXPECT_TRUE(read(record).endsWith("arg: -noliquids\narg: -bsp2map\narg: " + rig.maps + "/dm1.bsp\n"))
         << read(record).toStdString();
 }
+
+TEST_F(EndToEnd, BspInfoRunsTheCompilerAndShowsItsReportAsItIs)
+{
+    auto& app = start();
+    rig.touch(rig.maps + "/dm1.bsp");
+    app.form1().Combo1->setCurrentIndex(0); // "*.bsp"
+    emit app.form1().Combo1->activated(0);
+    app.form1().File1->setCurrentRow(0);
+    ASSERT_TRUE(app.frame().buttons[4]->isEnabled());
+    app.frame().buttons[4]->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.infoViewer() && app.infoViewer()->isVisible(); }, 10000));
+    EXPECT_EQ(read(record), "== q3map.exe\ncwd: " + rig.dir.filePath("Quake 3 Ä") + "\narg: -info\narg: " + rig.maps
+                                + "/dm1.bsp\n");
+    const QString report = read(rig.game + "info.txt");
+    EXPECT_TRUE(report.contains("entities, brushes, planes: 1, 2, 3\n   \"quoted, text\"  end\n")) << report.toStdString();
+    EXPECT_EQ(app.infoViewer()->Text1->toPlainText(), report);
+    EXPECT_FALSE(app.form1().isEnabled());
+    app.infoViewer()->Command1->click();
+    EXPECT_TRUE(app.form1().isEnabled());
+}

@@ -1,0 +1,28 @@
+// On a real X server with a tray: minimizing with "Minimize to Tray" puts one icon there.
+#include "Fakes.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tessark::testing;
+
+TEST(TrayOnX11, MinimizingPutsTheIconInTheTray)
+{
+    ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5000));
+    Rig rig;
+    rig.trayAvailable = true;
+    rig.seedPaths();
+    rig.touch(rig.maps + "/dm1.map");
+    auto& app = rig.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.frame()));
+    app.form1().Min_tray->setChecked(true);
+    app.form1().File1->setCurrentRow(0);
+    app.minimizeFrame();
+    EXPECT_FALSE(app.frame().isVisible());
+    ASSERT_TRUE(app.trayIconShown());
+    // The tray has taken the icon in when it has a place on the screen.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.trayIcon()->geometry().isValid(); }, 5000));
+    EXPECT_EQ(app.trayIcon()->toolTip(), "Tessark for GTKRadiant");
+    app.buildMenuClicked(0);
+    EXPECT_FALSE(app.trayIconShown());
+}
