@@ -1,9 +1,11 @@
+#include "AutomationServer.h"
 #include "DesktopUi.h"
 #include "Launcher.h"
 #include "Store.h"
 #include "Vantrel.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -47,6 +49,9 @@ int main(int argc, char** argv)
     tessark::shell::DesktopPresenter presenter;
     tessark::shell::DesktopChooser chooser;
     tessark::shell::Vantrel vantrel({store, *launcher, presenter, chooser, [] { std::_Exit(0); }});
+    tessark::editorlink::AutomationServer editorLink(vantrel, QDBusConnection::sessionBus(), automation,
+                                                     [] { QCoreApplication::exit(0); });
+    editorLink.start();
     vantrel.Main(automation);
     return QApplication::exec();
 }
