@@ -6,10 +6,6 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
 
 #include <cstdlib>
 
@@ -25,15 +21,6 @@ bool takeAutomationMark()
     return automation;
 }
 
-QString consoleProgram()
-{
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/vantrel-console");
-    if (QFileInfo(beside).isExecutable())
-        return beside;
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("vantrel-console"));
-    return onPath.isEmpty() ? QStringLiteral("vantrel-console") : onPath;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -45,7 +32,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     tessark::settings::Store store(tessark::settings::Store::defaultFile());
-    auto launcher = tessark::platform::makeDesktopLauncher(consoleProgram());
+    auto launcher = tessark::platform::makeDesktopLauncher(tessark::platform::findConsoleProgram());
     tessark::shell::DesktopPresenter presenter;
     tessark::shell::DesktopChooser chooser;
     tessark::shell::Vantrel vantrel({store, *launcher, presenter, chooser, [] { std::_Exit(0); }});

@@ -37,4 +37,7 @@ public:
 // The desktop's launcher; `consoleProgram` is the vantrel-console to run scripts with.
 std::unique_ptr<Launcher> makeDesktopLauncher(const QString& consoleProgram);
 
+// vantrel-console beside the running program, else the one on PATH; empty when there is none.
+QString findConsoleProgram();
+
 } // namespace tessark::platform

@@ -87,3 +87,20 @@ void MDIForm1::closeEvent(QCloseEvent* event)
 }
 
 } // namespace tessark::shell
+
+namespace tessark::shell {
+
+void MDIForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        emit resized();
+}
+
+void MDIForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    emit resized();
+}
+
+} // namespace tessark::shell

@@ -30,9 +30,13 @@ public:
 signals:
     void toolbarClicked(int index);
     void closing();
+    // Any change of the frame's size or window state.
+    void resized();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QMdiArea* m_area;

@@ -1,11 +1,16 @@
 #include "Vantrel.h"
 
 #include "Failure.h"
+#include "FrameRules.h"
+#include "Icon.h"
 #include "KeyTable.h"
 #include "Registry.h"
 #include "Twips.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 
@@ -175,6 +180,9 @@ Vantrel::Vantrel(Services services)
 Vantrel::~Vantrel()
 {
     delete m_bspc;
+    delete m_info;
+    delete m_wait;
+    delete m_about;
 }
 
 settings::Controls& Vantrel::controls() { return *m_controls; }
@@ -185,6 +193,9 @@ MDIForm1& Vantrel::frame()
         m_frame = std::make_unique<MDIForm1>();
         connect(m_frame.get(), &MDIForm1::toolbarClicked, this, &Vantrel::toolbarClicked);
         connect(m_frame.get(), &MDIForm1::closing, this, &Vantrel::unloadMainWindow);
+        // Queued: the frame cannot be hidden from inside its own state change.
+        connect(m_frame.get(), &MDIForm1::resized, this, &Vantrel::frameResized, Qt::QueuedConnection);
+        m_frame->setWindowIcon(programIcon());
     }
     return *m_frame;
 }
@@ -193,6 +204,7 @@ Form1& Vantrel::form1()
 {
     if (!m_form1) {
         m_form1 = new Form1;
+        m_form1->setWindowIcon(programIcon());
         m_form1Window = frame().addChild(m_form1, false);
         m_form1Window->setGeometry(0, 0, tw(Form1::kWidth), tw(Form1::kHeight));
         for (QMenu* menu : {m_form1->optionsMenu, m_form1->buildMenu, m_form1->helpMenu})
@@ -226,6 +238,9 @@ void Vantrel::wireForm1()
     connect(f.q3asettings, &QAction::triggered, this, &Vantrel::openQ3aSettings);
     connect(f.settings, &QAction::triggered, this, &Vantrel::openProgramSettings);
     connect(f.exit, &QAction::triggered, this, &Vantrel::exitFromMenu);
+    connect(f.mnuHelp, &QAction::triggered, this, [this] { showHelp(false); });
+    connect(f.mnuFAQ, &QAction::triggered, this, [this] { showHelp(true); });
+    connect(f.mnuAbout, &QAction::triggered, this, &Vantrel::showAbout);
     for (int i = 0; i < int(f.mnuPopUp.size()); ++i)
         connect(f.mnuPopUp[i], &QAction::triggered, this, [this, i] { buildMenuClicked(i); });
 }
@@ -795,7 +810,7 @@ void Vantrel::build(const QString& noMapMessage, bool minimizeFirst, bool edit, 
         return;
     }
     if (minimizeFirst && form1().Min_Build->isChecked())
-        frame().showMinimized();
+        minimizeFrame();
     if (WriteBuildScript())
         launchScript(kScript, edit, owner);
 }
@@ -810,7 +825,7 @@ void Vantrel::playMap(bool fromToolbar)
     if (!writePlayScript())
         return;
     if (fromToolbar && form1().Min_Build->isChecked())
-        frame().showMinimized();
+        minimizeFrame();
     launchScript(kScript, false, owner);
 }
 
@@ -822,6 +837,12 @@ void Vantrel::toolbarClicked(int index)
         break;
     case 2:
         playMap(true);
+        break;
+    case 4:
+        bspInfo();
+        break;
+    case 5:
+        viewLog();
         break;
     case 7:
         saveSections(true);
@@ -835,6 +856,11 @@ void Vantrel::toolbarClicked(int index)
 void Vantrel::buildMenuClicked(int index)
 {
     switch (index) {
+    case 0:
+        frame().showNormal();
+        frame().show();
+        removeTrayIcon();
+        break;
     case 1:
         build(QStringLiteral("Please select a file to view batch file."), false, true, &form1());
         break;
@@ -879,8 +905,221 @@ void Vantrel::exitFromMenu()
 
 void Vantrel::unloadMainWindow()
 {
+    removeTrayIcon();
     saveSections(true);
     end();
+}
+
+// ---- frame and tray ---------------------------------------------------------------------------
+
+void Vantrel::frameResized()
+{
+    if (!m_form1)
+        return;
+    MDIForm1& f = frame();
+    const FrameState state = f.isMinimized()   ? FrameState::Minimized
+                             : f.isMaximized() ? FrameState::Maximized
+                                               : FrameState::Normal;
+    const bool trayAvailable
+        = m_services.trayAvailable ? m_services.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+    const ResizeActions a
+        = shell::frameResized(m_form1->Min_tray->isChecked(), state, !m_form1->File1->fileName().isEmpty(), trayAvailable);
+    const auto showTrayItems = [this](bool shown) {
+        for (int i : {0, 4, 5})
+            m_form1->mnuPopUp[i]->setVisible(shown);
+    };
+    if (a.hideTrayItems)
+        showTrayItems(false);
+    if (a.snapSize)
+        f.resize(tw(MDIForm1::kWidth), tw(MDIForm1::kHeight));
+    if (a.setNormal)
+        f.showNormal();
+    if (a.noMapMessage)
+        message(QStringLiteral("Please select a map file first."), Style::Exclamation, m_form1);
+    if (a.toTray) {
+        f.hide();
+        showTrayItems(true);
+        AddTrayIcon();
+    }
+}
+
+void Vantrel::minimizeFrame()
+{
+    frame().showMinimized();
+    // Apply the resize rules now, so a frame bound for the tray is there before anything runs.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void Vantrel::AddTrayIcon()
+{
+    if (!m_tray) {
+        m_tray = new QSystemTrayIcon(this);
+        connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick)
+                trayMessage(515);
+            else if (reason == QSystemTrayIcon::Context)
+                trayMessage(517);
+        });
+    }
+    m_tray->setIcon(form1().windowIcon());
+    m_tray->setToolTip(mainCaption().left(63));
+    m_tray->show();
+}
+
+void Vantrel::removeTrayIcon()
+{
+    if (m_tray)
+        m_tray->hide();
+}
+
+bool Vantrel::trayIconShown() const { return m_tray && m_tray->isVisible(); }
+
+void Vantrel::trayMessage(int msg)
+{
+    TrayMessage = msg;
+    // The message box and the menu run their own loops, in which the icon keeps reporting.
+    if (TrayBusy)
+        return;
+    TrayBusy = true;
+    struct Release {
+        bool& busy;
+        ~Release() { busy = false; }
+    } release{TrayBusy};
+    Form1& f = form1();
+    if (TrayMessage == 515) {
+        if (f.File1->fileName().isEmpty()) {
+            message(QStringLiteral("Please select a MAP file to compile."), Style::Exclamation, &f);
+        } else if (WriteBuildScript()) {
+            launchScript(kScript, false, &f);
+        }
+    } else if (TrayMessage == 517) {
+        f.buildMenu->setDefaultAction(f.mnuPopUp[0]);
+        f.buildMenu->exec(QCursor::pos());
+    }
+}
+
+// ---- BSP information and the log view --------------------------------------------------------
+
+dialogs::frmWait& Vantrel::waitBox()
+{
+    if (!m_wait) {
+        m_wait = new dialogs::frmWait;
+        m_wait->setWindowIcon(form1().windowIcon());
+        connect(m_wait->Timer1, &QTimer::timeout, this, &Vantrel::waitTimerFired);
+    }
+    return *m_wait;
+}
+
+void Vantrel::bspInfo()
+{
+    Form1& f = form1();
+    if (f.File1->fileName().isEmpty()) {
+        message(QStringLiteral("Please select a BSP file to get info."), Style::Exclamation, &f);
+        return;
+    }
+    f.setEnabled(false);
+    dialogs::frmWait& w = waitBox();
+    w.resize(tw(dialogs::frmWait::kWidth), tw(dialogs::frmWait::kHeight));
+    w.Timer1->start();
+    w.setWindowTitle(QStringLiteral("Retrieving BSP info for ") + f.File1->fileName());
+    w.show();
+    w.raise();
+}
+
+dialogs::frmInfo& Vantrel::openViewer(const QString& caption)
+{
+    // Every opening starts from a freshly loaded, empty viewer.
+    if (m_info) {
+        m_info->disconnect(this);
+        delete m_info;
+    }
+    m_info = new dialogs::frmInfo;
+    m_info->setAttribute(Qt::WA_DeleteOnClose);
+    m_info->setWindowTitle(caption);
+    m_info->setWindowIcon(form1().windowIcon());
+    connect(m_info, &dialogs::frmInfo::closed, this, &Vantrel::viewerClosed);
+    return *m_info;
+}
+
+void Vantrel::waitTimerFired()
+{
+    dialogs::frmWait& w = waitBox();
+    w.Timer1->stop();
+    Form1& f = form1();
+    const QString map = f.File1->path() + QLatin1Char('/') + f.File1->fileName();
+    dialogs::frmInfo& viewer = openViewer(QStringLiteral("BSP info for ") + map);
+    const QString report = shared.GamePath + QStringLiteral("info.txt");
+    launcher().runAndWait(shared.Q3mapPath, {QStringLiteral("-info"), map}, shared.GamePath, report);
+    w.hide();
+    if (const auto reason = viewer.load(report))
+        message(QStringLiteral("Cannot read %1: %2").arg(report, *reason), Style::Plain, &viewer);
+    viewer.setWindowFlag(Qt::WindowStaysOnTopHint);
+    viewer.resize(tw(dialogs::frmInfo::kWidth), tw(dialogs::frmInfo::kHeight));
+    viewer.show();
+    viewer.raise();
+}
+
+void Vantrel::viewLog()
+{
+    const QString log = shared.GamePath + kLog;
+    if (!QFileInfo(log).isFile()) {
+        message(QStringLiteral("No junk.txt to view"), Style::Plain, &form1());
+        return;
+    }
+    dialogs::frmInfo& viewer = openViewer(kLog);
+    if (const auto reason = viewer.load(log))
+        message(QStringLiteral("Cannot read %1: %2").arg(log, *reason), Style::Plain, &viewer);
+    viewer.show();
+    viewer.raise();
+}
+
+void Vantrel::viewerClosed()
+{
+    form1().setEnabled(true);
+    showMainWindow();
+}
+
+// ---- help and about ---------------------------------------------------------------------------
+
+void Vantrel::showHelp(bool faq)
+{
+    const QString title = faq ? QStringLiteral("V3I FAQ") : QStringLiteral("Tessark Help");
+    const QString name = faq ? QStringLiteral("V3I FAQ.chm") : QStringLiteral("TESSARK.chm");
+    if (launcher().activateWindowByTitle(title))
+        return;
+    const QString folder
+        = m_services.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_services.programFolder;
+    const QString file = folder + QLatin1Char('/') + name;
+    if (!QFileInfo(file).isFile()) {
+        message(name + QStringLiteral(" is either missing or corrupt please reinstall Tessark."), Style::Exclamation,
+                &form1());
+        return;
+    }
+    launcher().openUrl(QUrl::fromLocalFile(file));
+}
+
+dialogs::frmAbout& Vantrel::aboutBox()
+{
+    if (!m_about) {
+        m_about = new dialogs::frmAbout;
+        m_about->setWindowIcon(form1().windowIcon());
+        connect(m_about, &dialogs::frmAbout::linkClicked, this, [this](const QUrl& url) { launcher().openUrl(url); });
+        connect(m_about, &dialogs::frmAbout::okClicked, this, [this] {
+            m_about->hide();
+            form1().setEnabled(true);
+            showMainWindow();
+        });
+    }
+    return *m_about;
+}
+
+void Vantrel::showAbout()
+{
+    form1().setEnabled(false);
+    dialogs::frmAbout& a = aboutBox();
+    a.show();
+    a.raise();
+    a.activateWindow();
 }
 
 } // namespace tessark::shell

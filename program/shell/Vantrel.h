@@ -11,10 +11,14 @@
 #include "Store.h"
 #include "Ui.h"
 #include "frmQ3asettings.h"
+#include "frmAbout.h"
+#include "frmInfo.h"
 #include "frmSetting.h"
+#include "frmWait.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QSystemTrayIcon>
 
 #include <array>
 #include <functional>
@@ -32,6 +36,10 @@ struct Services {
     dialogs::Chooser& chooser;
     // Ends the program at once: no window's closing handler runs.
     std::function<void()> endProgram;
+    // Whether the desktop shows tray icons; unset asks QSystemTrayIcon.
+    std::function<bool()> trayAvailable = {};
+    // Where the help files lie; empty means the program's own folder.
+    QString programFolder = {};
 };
 
 // The program: its windows (created by their first use), its shared strings and the commands
@@ -97,6 +105,26 @@ public:
     // Start-up step 12: the message with MapsPath, the store discarded, the settings dialog.
     void recoverFromStartFailure();
 
+    // The frame's size and state rules, the tray icon and its menu.
+    void frameResized();
+    void AddTrayIcon();
+    void minimizeFrame();
+    void removeTrayIcon();
+    bool trayIconShown() const;
+    // A tray mouse message: 515 left double-click, 517 right button released.
+    void trayMessage(int message);
+
+    // BSP information and the log view.
+    dialogs::frmWait& waitBox();
+    dialogs::frmInfo* infoViewer() const { return m_info; }
+    void bspInfo();
+    void viewLog();
+
+    // Help and about.
+    void showHelp(bool faq);
+    void showAbout();
+    dialogs::frmAbout& aboutBox();
+
     // The main window's caption; the tray tip follows it.
     QString mainCaption() const;
     void setMainCaption(const QString& caption);
@@ -128,7 +156,17 @@ private:
     bool refuseUnsafe(const QStringList& texts);
     bool writeOrReport(const QString& file, const QStringList& lines);
 
+    void waitTimerFired();
+    dialogs::frmInfo& openViewer(const QString& caption);
+    void viewerClosed();
+
     Services m_services;
+    QSystemTrayIcon* m_tray = nullptr;
+    bool TrayBusy = false;
+    int TrayMessage = 0;
+    dialogs::frmWait* m_wait = nullptr;
+    QPointer<dialogs::frmInfo> m_info;
+    dialogs::frmAbout* m_about = nullptr;
     bool m_automation = false;
     QString m_talkback = QStringLiteral("Text1");
     std::unique_ptr<MDIForm1> m_frame;

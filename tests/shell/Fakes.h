@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -21,7 +23,13 @@ struct FakePresenter : dialogs::Presenter {
         dialogs::Style style;
     };
     std::vector<Shown> shown;
-    void message(QWidget*, const QString& text, dialogs::Style style) override { shown.push_back({text, style}); }
+    std::function<void()> whileShown; // runs inside the box, as the user's next actions would
+    void message(QWidget*, const QString& text, dialogs::Style style) override
+    {
+        shown.push_back({text, style});
+        if (auto f = std::exchange(whileShown, nullptr))
+            f();
+    }
     QStringList texts() const
     {
         QStringList out;
@@ -89,9 +97,13 @@ struct FakeLauncher : platform::Launcher {
         QString dir, out;
     };
     std::vector<Run> runs;
+    QByteArray output; // what the run writes into its output file
     void runAndWait(const QString& program, const QStringList& args, const QString& dir, const QString& out) override
     {
         runs.push_back({program, args, dir, out});
+        QFile f(out);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(output);
     }
 };
 
@@ -105,6 +117,8 @@ struct Rig {
     FakeChooser chooser;
     FakeLauncher launcher;
     int ended = 0;
+    bool trayAvailable = true;
+    QString programFolder;
     std::unique_ptr<shell::Vantrel> app;
 
     Rig()
@@ -129,7 +143,8 @@ struct Rig {
     shell::Vantrel& start(bool automation = false)
     {
         app = std::make_unique<shell::Vantrel>(
-            shell::Services{*store, launcher, presenter, chooser, [this] { ++ended; }});
+            shell::Services{*store, launcher, presenter, chooser, [this] { ++ended; }, [this] { return trayAvailable; },
+                           programFolder});
         app->Main(automation);
         return *app;
     }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+namespace tessark::dialogs {
+
+// The small box shown while the BSP information run is prepared.
+class frmWait : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmWait(QWidget* parent = nullptr);
+
+    static constexpr int kWidth = 4800, kHeight = 1830;
+
+    QLabel* Label1;
+    QTimer* Timer1; // 2000 ms, off at rest
+};
+
+} // namespace tessark::dialogs

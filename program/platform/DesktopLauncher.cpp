@@ -1,0 +1,131 @@
+#include "DesktopLauncher.h"
+
+#include "ProcessRun.h"
+#include "WindowActivation.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace tessark::platform {
+
+namespace {
+
+Outcome failure(const QString& message)
+{
+    return { false, message };
+}
+
+} // namespace
+
+DesktopSystem DesktopSystem::real()
+{
+    return {
+        [](const char* name) { return qEnvironmentVariable(name); },
+        [](const QString& name) { return QStandardPaths::findExecutable(name); },
+        [](const Command& command, const QString& workingDir) {
+            return QProcess::startDetached(command.program, command.arguments, workingDir);
+        },
+        openWithDefaultTextApp,
+    };
+}
+
+DesktopLauncher::DesktopLauncher(QString consoleProgram, DesktopSystem system)
+    : m_console(std::move(consoleProgram))
+    , m_system(std::move(system))
+{
+}
+
+Outcome DesktopLauncher::startInTerminal(
+    const QStringList& commandLine, const QString& dir, const QString& what)
+{
+    const TerminalChoice choice
+        = terminalCommand(commandLine, dir, m_system.variable("TERMINAL"), m_system.findExecutable);
+    if (!choice.command) {
+        return failure(QStringLiteral("No terminal emulator was found to run %1. Looked for: %2.")
+                           .arg(what, choice.lookedFor.join(QLatin1String(", "))));
+    }
+    if (!m_system.startDetached(*choice.command, dir))
+        return failure(
+            QStringLiteral("The terminal \"%1\" could not be started.").arg(choice.command->program));
+    return {};
+}
+
+Outcome DesktopLauncher::openScript(const QString& dir, const QString& script)
+{
+    const QString path = QDir(dir).filePath(script);
+    if (!QFileInfo(path).isFile())
+        return failure(
+            QStringLiteral("The script \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
+    if (m_console.isEmpty()) {
+        return failure(QStringLiteral("vantrel-console was found neither beside Vantrel nor on PATH, "
+                                      "so \"%1\" cannot be run.")
+                           .arg(script));
+    }
+    // The script goes by its name: the console shows the game folder as its prompt and the tools
+    // write "junk.txt" there, as on Windows.
+    return startInTerminal({ m_console, script }, dir, QStringLiteral("\"%1\"").arg(script));
+}
+
+Outcome DesktopLauncher::editScript(const QString& dir, const QString& script)
+{
+    // Never through xdg-open or a MIME lookup of the script itself: ".bat" may be associated
+    // with a program that runs it.
+    const QString path = QFileInfo(QDir(dir).filePath(script)).absoluteFilePath();
+    if (!QFileInfo(path).isFile())
+        return failure(QStringLiteral("The script \"%1\" does not exist.").arg(path));
+
+    const QStringList editor
+        = editorFromEnvironment(m_system.variable("VISUAL"), m_system.variable("EDITOR"), path);
+    if (!editor.isEmpty())
+        return startInTerminal(editor, dir, QStringLiteral("the editor \"%1\"").arg(editor.first()));
+
+    const TextAppResult app = m_system.openWithTextApp(path);
+    if (app.status == TextAppResult::Status::Opened)
+        return {};
+    if (app.status == TextAppResult::Status::Failed)
+        return failure(QStringLiteral("The text editor could not open \"%1\": %2").arg(path, app.detail));
+
+    // Debian's own choice of editor (~/.selected_editor, the "editor" alternative, nano, vi).
+    if (!m_system.findExecutable(QStringLiteral("sensible-editor")).isEmpty())
+        return startInTerminal(
+            { QStringLiteral("sensible-editor"), path }, dir, QStringLiteral("sensible-editor"));
+
+    return failure(QStringLiteral("No text editor was found to open \"%1\". Set VISUAL or EDITOR, or choose "
+                                  "a default application for plain text files (text/plain).")
+                       .arg(path));
+}
+
+void DesktopLauncher::openUrl(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+bool DesktopLauncher::activateWindowByTitle(const QString& prefix)
+{
+    return activateX11WindowByTitle(prefix);
+}
+
+void DesktopLauncher::runAndWait(const QString& program, const QStringList& arguments,
+    const QString& workingDir, const QString& stdoutFile)
+{
+    runProcessAndWait(program, arguments, workingDir, stdoutFile);
+}
+
+std::unique_ptr<Launcher> makeDesktopLauncher(const QString& consoleProgram)
+{
+    return std::make_unique<DesktopLauncher>(consoleProgram, DesktopSystem::real());
+}
+
+QString findConsoleProgram()
+{
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/vantrel-console");
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QStandardPaths::findExecutable(QStringLiteral("vantrel-console"));
+}
+
+} // namespace tessark::platform

@@ -1,0 +1,323 @@
+#include "LineParser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace tessark::console;
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+struct LineCase {
+    const char* name;
+    std::string line;
+    LineKind kind;
+    Words words;
+    std::optional<Redirect> redirect = std::nullopt;
+};
+
+const LineCase lineCases[] = {
+    { "empty", "", LineKind::Empty, {} },
+    { "only blanks", " \t  ", LineKind::Empty, {} },
+    { "pause", "pause", LineKind::Pause, {} },
+    { "pause in capitals with blanks", "  PAUSE ", LineKind::Pause, {} },
+    { "pause ignores its arguments", "Pause now", LineKind::Pause, {} },
+    { "a word beginning with pause is a program", "pauser", LineKind::Command, { "pauser" } },
+    { "quoted stage line", R"("/games/q3/q3map" -vis "/games/q3/maps/x.bsp")", LineKind::Command,
+        { "/games/q3/q3map", "-vis", "/games/q3/maps/x.bsp" } },
+    { "two blanks give no empty word", R"("/q/q3map" -threads  "x.bsp")", LineKind::Command,
+        { "/q/q3map", "-threads", "x.bsp" } },
+    { "game line with two blanks before +devmap",
+        R"("/q/quake3" +set g_gametype 0 +set bot_enable 1  +devmap "dm1")", LineKind::Command,
+        { "/q/quake3", "+set", "g_gametype", "0", "+set", "bot_enable", "1", "+devmap", "dm1" } },
+    { "append right after a closing quote", R"("/q/q3map" "/q/maps/dm1.map">>junk.txt)", LineKind::Command,
+        { "/q/q3map", "/q/maps/dm1.map" }, Redirect { "junk.txt", true } },
+    { "truncate after a blank", "prog arg >out.txt", LineKind::Command, { "prog", "arg" },
+        Redirect { "out.txt", false } },
+    { "quoted target with a blank", R"(prog >> "my log.txt")", LineKind::Command, { "prog" },
+        Redirect { "my log.txt", true } },
+    { "words after the target are arguments", "prog >a.txt more", LineKind::Command, { "prog", "more" },
+        Redirect { "a.txt", false } },
+    { "the last redirection counts", "prog >a.txt >>b.txt", LineKind::Command, { "prog" },
+        Redirect { "b.txt", true } },
+    { "only a redirection", ">junk.txt", LineKind::Command, {}, Redirect { "junk.txt", false } },
+    { "> inside quotes is text", R"(prog "a>b" ">>c")", LineKind::Command, { "prog", "a>b", ">>c" } },
+    { "blanks and UTF-8 in paths", "\"/home/jörg/Quake III/q3map\" \"/home/jörg/Quake III/maps/düne.map\"",
+        LineKind::Command, { "/home/jörg/Quake III/q3map", "/home/jörg/Quake III/maps/düne.map" } },
+    { "Latin-1 bytes pass through", "\"/q/caf\xe9 map\" \xe9t\xe9", LineKind::Command,
+        { "/q/caf\xe9 map", "\xe9t\xe9" } },
+    { "backslashes are plain characters",
+        R"("C:\Quake3\q3map.exe" -connect 127.0.0.1:39000 "C:\Quake3\x.map")", LineKind::Command,
+        { R"(C:\Quake3\q3map.exe)", "-connect", "127.0.0.1:39000", R"(C:\Quake3\x.map)" } },
+    { "unterminated quote runs to the end", R"(prog "open end >>x)", LineKind::Command,
+        { "prog", "open end >>x" } },
+    { "quotes inside a word join it", R"(a"b c"d)", LineKind::Command, { "ab cd" } },
+    { "an empty pair of quotes is an empty word", R"(prog "" x)", LineKind::Command, { "prog", "", "x" } },
+    { "tabs separate", "prog\targ", LineKind::Command, { "prog", "arg" } },
+    { "no expansion of any kind", "prog * $HOME ~ %PATH% a;b a|b", LineKind::Command,
+        { "prog", "*", "$HOME", "~", "%PATH%", "a;b", "a|b" } },
+};
+
+TEST(ConsoleLineParser, parsesTheTable)
+{
+    for (const LineCase& c : lineCases) {
+        SCOPED_TRACE(c.name);
+        const ParsedLine parsed = parseLine(c.line);
+        EXPECT_EQ(parsed.kind, c.kind);
+        EXPECT_EQ(parsed.words, c.words);
+        EXPECT_EQ(parsed.redirect, c.redirect);
+        EXPECT_TRUE(parsed.error.empty()) << parsed.error;
+    }
+}
+
+TEST(ConsoleLineParser, rejectsAnEmptyRedirectTarget)
+{
+    for (const char* line : { "prog >>", "prog >", "prog > ", R"(prog >"")", "prog >>>x", R"("a">>)" }) {
+        SCOPED_TRACE(line);
+        const ParsedLine parsed = parseLine(line);
+        EXPECT_EQ(parsed.kind, LineKind::Invalid);
+        EXPECT_NE(parsed.error.find("no file name after"), std::string::npos) << parsed.error;
+        EXPECT_TRUE(parsed.words.empty());
+        EXPECT_FALSE(parsed.redirect);
+    }
+}
+
+TEST(ConsoleLineParser, splitsScriptLines)
+{
+    using Lines = std::vector<std::string_view>;
+    const struct {
+        std::string_view text;
+        Lines lines;
+    } cases[] = {
+        { "", {} },
+        { "a\r\nb\r\n", { "a", "b" } },
+        { "a\nb", { "a", "b" } },
+        { "a\r\n\r\nb", { "a", "", "b" } },
+        { "a\r", { "a" } },
+        { "a\rb\r\n", { "a\rb" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(splitScriptLines(c.text), c.lines);
+    }
+}
+
+// A game folder with a blank and a non-ASCII letter in its name, a copy of the stand-in tool
+// under a name with a blank, and a way to run vantrel-console there with standard input closed.
+class ConsoleProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temp.isValid());
+        m_game = m_temp.filePath(QStringLiteral("game dir ä"));
+        ASSERT_TRUE(QDir().mkpath(m_game));
+        m_game = QDir(m_game).canonicalPath();
+        m_tool = m_game + QStringLiteral("/q3 map");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(STUB_TOOL), m_tool));
+    }
+
+    struct Run {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    Run run(const QByteArray& script, const QStringList& extraEnvironment = {})
+    {
+        QFile file(m_game + QStringLiteral("/tessark.bat"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(script);
+        file.close();
+        return runConsole({ QStringLiteral("tessark.bat") }, extraEnvironment);
+    }
+
+    Run runConsole(const QStringList& arguments, const QStringList& extraEnvironment = {})
+    {
+        QProcess process;
+        process.setWorkingDirectory(m_game);
+        process.setStandardInputFile(QProcess::nullDevice());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : extraEnvironment)
+            env.insert(entry.section('=', 0, 0), entry.section('=', 1));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(VANTREL_CONSOLE), arguments);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        return { process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError() };
+    }
+
+    QByteArray readGameFile(const char* name)
+    {
+        QFile file(m_game + '/' + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QByteArray game() const { return m_game.toUtf8(); }
+    QByteArray tool() const { return m_tool.toUtf8(); }
+
+    QTemporaryDir m_temp;
+    QString m_game;
+    QString m_tool;
+};
+
+TEST_F(ConsoleProgram, runsEachLineShowingItAndGoesOnAfterFailures)
+{
+    const QByteArray q = "\"" + tool() + "\"";
+    const QByteArray lines[] = {
+        q + " hello \"two  words\" caf\xe9",
+        "",
+        q + " --exit 3 failing",
+        q + " \"" + game() + "/maps/dm1.map\">>junk.txt",
+        q + " \"second, with comma\">>\"junk.txt\"",
+        q + " gone>out.txt",
+        q + " kept>out.txt",
+        "\"/nonexistent/q3map\" -info x",
+        q + " x >>",
+        "pause",
+        q + " last",
+    };
+    QByteArray script;
+    for (const QByteArray& line : lines)
+        script += line + "\r\n";
+
+    const Run r = run(script);
+
+    const QByteArray prompt = game() + ">";
+    const QByteArray expectedOut = prompt + lines[0] + "\nhello\ntwo  words\ncaf\xe9\n" //
+        + prompt + lines[2] + "\nfailing\n" //
+        + prompt + lines[3] + "\n" //
+        + prompt + lines[4] + "\n" //
+        + prompt + lines[5] + "\n" //
+        + prompt + lines[6] + "\n" //
+        + prompt + lines[7] + "\n" //
+        + prompt + lines[8] + "\n" //
+        + prompt + "pause\nPress any key to continue . . .\n" //
+        + prompt + lines[10] + "\nlast\n";
+    EXPECT_EQ(r.out, expectedOut);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(readGameFile("junk.txt"), game() + "/maps/dm1.map\nsecond, with comma\n");
+    EXPECT_EQ(readGameFile("out.txt"), "kept\n");
+    EXPECT_TRUE(r.err.contains(q + " exited with status 3")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("cannot run \"/nonexistent/q3map\": No such file or directory"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("no file name after \">>\"")) << r.err.toStdString();
+}
+
+TEST_F(ConsoleProgram, exitsWithTheStatusOfTheLastCommand)
+{
+    const QByteArray q = "\"" + tool() + "\"";
+    const struct {
+        const char* name;
+        QByteArray script;
+        int exitCode;
+    } cases[] = {
+        { "empty script", "", 0 },
+        { "only blank lines and a pause", "\r\n  \r\npause\r\n", 0 },
+        { "last fails", q + " ok\r\n" + q + " --exit 4\r\n", 4 },
+        { "a pause keeps the status", q + " --exit 5\r\npause\r\n", 5 },
+        { "last cannot start", q + " ok\r\n/nonexistent/tool\r\n", 127 },
+        { "last succeeds after a failure", q + " --exit 4\r\n" + q + " ok\r\n", 0 },
+        { "LF line ends and no final end", q + " --exit 6\n" + q + " --exit 7", 7 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(c.script).exitCode, c.exitCode);
+    }
+}
+
+TEST_F(ConsoleProgram, looksUpABareNameOnPath)
+{
+    const QString bin = QFileInfo(QStringLiteral(STUB_TOOL)).absolutePath();
+    const QString name = QFileInfo(QStringLiteral(STUB_TOOL)).fileName();
+    const Run found = run(name.toUtf8() + " from-path\r\n", { "PATH=" + bin });
+    EXPECT_EQ(found.exitCode, 0);
+    EXPECT_TRUE(found.out.endsWith("\nfrom-path\n")) << found.out.toStdString();
+
+    const Run missing = run("tessark-no-such-program x\r\n", { "PATH=" + bin });
+    EXPECT_EQ(missing.exitCode, 127);
+    EXPECT_TRUE(missing.err.contains("cannot run \"tessark-no-such-program\"")) << missing.err.toStdString();
+}
+
+TEST_F(ConsoleProgram, reportsAScriptItCannotRead)
+{
+    for (const QStringList& arguments : { QStringList { "no-such.bat" }, QStringList { m_temp.path() } }) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const Run r = runConsole(arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains("cannot read \"" + arguments.first().toUtf8() + "\""))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_EQ(runConsole({}).exitCode, 2);
+}
+
+// Reads from `fd` until `text` has arrived or `ms` milliseconds have passed.
+bool readUntil(int fd, QByteArray& seen, const QByteArray& text, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!seen.contains(text)) {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p { fd, POLLIN, 0 };
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        seen.append(buffer, n);
+    }
+    return true;
+}
+
+TEST_F(ConsoleProgram, pauseOnATerminalWaitsForOneKeyAndRestoresTheTerminal)
+{
+    QFile file(m_game + QStringLiteral("/tessark.bat"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("pause\r\n\"" + tool() + "\" after-the-key\r\n");
+    file.close();
+    const QByteArray game = this->game();
+
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(game.constData()) == 0)
+            execl(VANTREL_CONSOLE, VANTREL_CONSOLE, "tessark.bat", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+
+    QByteArray seen;
+    EXPECT_TRUE(readUntil(master, seen, "Press any key to continue . . .", 10000)) << seen.toStdString();
+    EXPECT_FALSE(readUntil(master, seen, "after-the-key", 300)) << "did not wait for a key";
+    termios during {};
+    ASSERT_EQ(tcgetattr(master, &during), 0);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+
+    ASSERT_EQ(write(master, "k", 1), 1); // one key, no Enter
+    EXPECT_TRUE(readUntil(master, seen, "after-the-key\r\n", 10000)) << seen.toStdString();
+    EXPECT_FALSE(seen.contains(". . .k")) << "the key was echoed";
+
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    termios after {};
+    ASSERT_EQ(tcgetattr(master, &after), 0);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), ICANON | ECHO);
+    close(master);
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+// A stand-in program for the tests: prints each argument on a line of its own to standard output,
+// byte for byte.
+//   --exit N       ends with status N
+//   --stderr TEXT  writes TEXT to standard error instead
+// With TESSARK_STUB_RECORD set it first writes "cwd=<directory>" and one "arg=<argument>" line per
+// argument to that file (whole, by renaming), so a test can see how it was started.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void record(const char* file, int argc, char** argv)
+{
+    char cwd[4096];
+    const std::string part = std::string(file) + ".part";
+    FILE* out = std::fopen(part.c_str(), "wb");
+    if (!out)
+        return;
+    std::fprintf(out, "cwd=%s\n", getcwd(cwd, sizeof cwd) ? cwd : "?");
+    for (int i = 1; i < argc; ++i)
+        std::fprintf(out, "arg=%s\n", argv[i]);
+    std::fclose(out);
+    std::rename(part.c_str(), file);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (const char* file = std::getenv("TESSARK_STUB_RECORD"))
+        record(file, argc, argv);
+    int status = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--exit") == 0 && i + 1 < argc) {
+            status = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--stderr") == 0 && i + 1 < argc) {
+            std::fprintf(stderr, "%s\n", argv[++i]);
+        } else {
+            std::fputs(argv[i], stdout);
+            std::fputc('\n', stdout);
+        }
+    }
+    return status;
+}

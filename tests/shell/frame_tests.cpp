@@ -1,0 +1,239 @@
+// The frame's size and tray rules, BSP information, the log view, help and about.
+#include "Fakes.h"
+#include "FrameRules.h"
+
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace tessark;
+using namespace tessark::testing;
+using shell::FrameState;
+
+TEST(FrameRules, ResizeTable)
+{
+    struct Case {
+        bool toTray;
+        FrameState state;
+        bool map, tray;
+        shell::ResizeActions expect;
+    } cases[] = {
+        {true, FrameState::Maximized, true, true, {.setNormal = true}},
+        {false, FrameState::Maximized, false, true, {.setNormal = true}},
+        {true, FrameState::Normal, false, true, {.snapSize = true, .hideTrayItems = true}},
+        {false, FrameState::Normal, true, true, {.snapSize = true}},
+        {true, FrameState::Minimized, false, true, {.setNormal = true, .noMapMessage = true}},
+        {true, FrameState::Minimized, true, true, {.toTray = true}},
+        {true, FrameState::Minimized, true, false, {}}, // no tray: stays on the task bar
+        {false, FrameState::Minimized, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        const auto a = shell::frameResized(c.toTray, c.state, c.map, c.tray);
+        const auto& e = c.expect;
+        EXPECT_EQ(std::tuple(a.setNormal, a.snapSize, a.hideTrayItems, a.noMapMessage, a.toTray),
+                  std::tuple(e.setNormal, e.snapSize, e.hideTrayItems, e.noMapMessage, e.toTray))
+            << c.toTray << int(c.state) << c.map << c.tray;
+    }
+}
+
+namespace {
+
+struct FrameRig : Rig {
+    shell::Vantrel& app;
+    FrameRig()
+        : app((seedPaths(), touch(maps + "/dm1.map"), start()))
+    {
+    }
+    bool itemsShown() const
+    {
+        auto& p = app.form1().mnuPopUp;
+        return p[0]->isVisible() && p[4]->isVisible() && p[5]->isVisible();
+    }
+};
+
+} // namespace
+
+TEST(Tray, MinimizeSendsToTrayAndRestoreBringsBack)
+{
+    FrameRig rig;
+    auto& app = rig.app;
+    EXPECT_TRUE(rig.itemsShown()) << "all six before the first resize with the tray option";
+    app.form1().Min_tray->setChecked(true);
+    app.minimizeFrame();
+    EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a map file first."});
+    EXPECT_FALSE(app.frame().isMinimized());
+    EXPECT_FALSE(app.trayIconShown());
+    EXPECT_FALSE(rig.itemsShown());
+
+    app.form1().File1->setCurrentRow(0);
+    app.minimizeFrame();
+    EXPECT_FALSE(app.frame().isVisible());
+    EXPECT_TRUE(app.trayIconShown());
+    EXPECT_TRUE(rig.itemsShown());
+
+    app.buildMenuClicked(0); // "&Restore"
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app.frame().isVisible());
+    EXPECT_FALSE(app.frame().isMinimized());
+    EXPECT_FALSE(app.trayIconShown());
+    EXPECT_FALSE(rig.itemsShown());
+}
+
+TEST(Tray, WithoutATrayMinimizingStaysOnTheTaskBar)
+{
+    FrameRig rig;
+    rig.trayAvailable = false;
+    rig.app.form1().Min_tray->setChecked(true);
+    rig.app.form1().File1->setCurrentRow(0);
+    rig.app.minimizeFrame();
+    EXPECT_TRUE(rig.app.frame().isVisible());
+    EXPECT_TRUE(rig.app.frame().isMinimized());
+    EXPECT_FALSE(rig.app.trayIconShown());
+}
+
+TEST(Tray, BuildWithBothOptionsGoesToTheTrayBeforeWriting)
+{
+    FrameRig rig;
+    rig.app.form1().Min_tray->setChecked(true);
+    rig.app.form1().Min_Build->setChecked(true);
+    rig.app.form1().File1->setCurrentRow(0);
+    rig.app.toolbarClicked(1);
+    EXPECT_FALSE(rig.app.frame().isVisible());
+    EXPECT_TRUE(rig.app.trayIconShown());
+    EXPECT_EQ(rig.launcher.launches.size(), 1u);
+}
+
+TEST(Tray, DoubleClickBuildsUnderTheGuard)
+{
+    FrameRig rig;
+    auto& app = rig.app;
+    // The icon keeps reporting while the message box is open: those messages are dropped.
+    rig.presenter.whileShown = [&] { app.trayMessage(515); };
+    app.trayMessage(515);
+    EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a MAP file to compile."});
+    EXPECT_TRUE(rig.launcher.launches.empty());
+
+    app.form1().File1->setCurrentRow(0);
+    app.trayMessage(512); // a plain move does nothing
+    app.trayMessage(515); // the guard was released: the icon still answers
+    ASSERT_EQ(rig.launcher.launches.size(), 1u);
+    EXPECT_EQ(rig.launcher.launches[0].script, "tessark.bat");
+    EXPECT_TRUE(QFile::exists(rig.game + "tessark.bat"));
+}
+
+TEST(Tray, RightClickPopsUpTheBuildMenuWithRestoreAsDefault)
+{
+    FrameRig rig;
+    auto& app = rig.app;
+    app.form1().File1->setCurrentRow(0);
+    bool sawMenu = false;
+    QTimer::singleShot(50, [&] {
+        QMenu* menu = app.form1().buildMenu;
+        sawMenu = menu->isVisible();
+        EXPECT_EQ(menu->defaultAction(), app.form1().mnuPopUp[0]);
+        app.trayMessage(515); // dropped while the menu is open
+        menu->close();
+    });
+    app.trayMessage(517);
+    EXPECT_TRUE(sawMenu);
+    EXPECT_TRUE(rig.launcher.launches.empty());
+    app.trayMessage(515);
+    EXPECT_EQ(rig.launcher.launches.size(), 1u);
+}
+
+TEST(BspInfo, WaitBoxThenViewerWithTheReportAsItIs)
+{
+    FrameRig rig;
+    auto& app = rig.app;
+    app.toolbarClicked(4);
+    EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a BSP file to get info."});
+    EXPECT_TRUE(app.form1().isEnabled());
+
+    app.form1().File1->setCurrentRow(0);
+    rig.launcher.output = "  12 models,  4512\r\nentities, brushes\r\n";
+    app.toolbarClicked(4);
+    EXPECT_FALSE(app.form1().isEnabled());
+    auto& wait = app.waitBox();
+    EXPECT_TRUE(wait.isVisible());
+    EXPECT_EQ(wait.windowTitle(), "Retrieving BSP info for dm1.map");
+    EXPECT_EQ(wait.Timer1->interval(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.infoViewer() && app.infoViewer()->isVisible(); }, 5000));
+    EXPECT_FALSE(wait.isVisible());
+    ASSERT_EQ(rig.launcher.runs.size(), 1u);
+    const auto& run = rig.launcher.runs[0];
+    EXPECT_EQ(run.program, rig.game + "q3map.exe");
+    EXPECT_EQ(run.args, QStringList({"-info", rig.maps + "/dm1.map"}));
+    EXPECT_EQ(run.out, rig.game + "info.txt");
+    auto* viewer = app.infoViewer();
+    EXPECT_EQ(viewer->windowTitle(), "BSP info for " + rig.maps + "/dm1.map");
+    EXPECT_EQ(viewer->Text1->toPlainText(), "  12 models,  4512\nentities, brushes\n");
+    EXPECT_FALSE(app.form1().isEnabled());
+    viewer->close(); // the close box
+    EXPECT_TRUE(app.form1().isEnabled());
+}
+
+TEST(BspInfo, LogViewAndItsMissingFile)
+{
+    FrameRig rig;
+    auto& app = rig.app;
+    app.toolbarClicked(5);
+    EXPECT_EQ(rig.presenter.texts(), QStringList{"No junk.txt to view"});
+    EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Plain);
+    {
+        QFile f(rig.game + "junk.txt");
+        f.open(QIODevice::WriteOnly);
+        f.write("q3map: \"a, b\"\n");
+    }
+    app.toolbarClicked(5);
+    auto* viewer = app.infoViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->windowTitle(), "junk.txt");
+    EXPECT_EQ(viewer->Text1->toPlainText(), "q3map: \"a, b\"\n");
+    EXPECT_TRUE(app.form1().isEnabled());
+    viewer->Command1->click();
+    EXPECT_TRUE(app.form1().isEnabled());
+    EXPECT_TRUE(rig.launcher.runs.empty()) << "the log view runs nothing";
+}
+
+TEST(Help, ActivatesAnOpenWindowElseOpensTheFileElseSaysItIsMissing)
+{
+    FrameRig rig;
+    QTemporaryDir program;
+    rig.programFolder = program.path();
+    auto& app = rig.start();
+    app.form1().mnuHelp->trigger();
+    app.form1().mnuFAQ->trigger();
+    EXPECT_EQ(rig.presenter.texts(),
+              QStringList({"TESSARK.chm is either missing or corrupt please reinstall Tessark.",
+                           "V3I FAQ.chm is either missing or corrupt please reinstall Tessark."}));
+    rig.touch(program.filePath("TESSARK.chm"));
+    app.form1().mnuHelp->trigger();
+    ASSERT_EQ(rig.launcher.urls.size(), 1u);
+    EXPECT_EQ(rig.launcher.urls[0], QUrl::fromLocalFile(program.filePath("TESSARK.chm")));
+    QFile::remove(program.filePath("TESSARK.chm"));
+    rig.launcher.windows = {"Tessark Help - Getting started"};
+    app.form1().mnuHelp->trigger();
+    EXPECT_EQ(rig.presenter.shown.size(), 2u) << "an open help window is only brought to the front";
+    EXPECT_EQ(rig.launcher.urls.size(), 1u);
+}
+
+TEST(About, DisablesTheMainWindowUntilOkAndOpensLinks)
+{
+    FrameRig rig;
+    auto& app = rig.app;
+    app.form1().mnuAbout->trigger();
+    auto& about = app.aboutBox();
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_EQ(about.windowTitle(), "Tessark v2.0 w/plugin support for GTKRadiant");
+    EXPECT_FALSE(app.form1().isEnabled());
+    auto* mail = about.findChild<dialogs::LinkLabel*>("Label5");
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(mail->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(mail, Qt::LeftButton);
+    ASSERT_EQ(rig.launcher.urls.size(), 1u);
+    EXPECT_EQ(rig.launcher.urls[0].scheme(), "mailto");
+    about.Command1->click();
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_TRUE(app.form1().isEnabled());
+}
