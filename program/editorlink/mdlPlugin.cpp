@@ -26,6 +26,7 @@ void OpenFromEditor(shell::Vantrel& app)
     // The editor asks to see the window: bring the frame back from minimised as well.
     app.form1Window().showNormal();
     app.frame().showNormal();
+    app.removeTrayIcon();
     fillSettingsPaths(app);
     app.showMainWindow();
 }
@@ -39,7 +40,7 @@ void BuildFromEditor(shell::Vantrel& app)
         app.launchScript(QStringLiteral("tessark.bat"), false, nullptr);
     app.form1Window().show();
     if (written)
-        app.frame().showMinimized();
+        app.minimizeFrame();
     fillSettingsPaths(app);
     app.showMainWindow();
 }
