@@ -36,8 +36,8 @@ int main(int argc, char** argv)
     tessark::shell::DesktopPresenter presenter;
     tessark::shell::DesktopChooser chooser;
     tessark::shell::Vantrel vantrel({store, *launcher, presenter, chooser, [] { std::_Exit(0); }});
-    tessark::editorlink::AutomationServer editorLink(vantrel, QDBusConnection::sessionBus(), automation,
-                                                     [] { QCoreApplication::exit(0); });
+    tessark::editorlink::AutomationServer editorLink(
+        vantrel, QDBusConnection::sessionBus(), automation, [] { QCoreApplication::exit(0); });
     editorLink.start();
     vantrel.Main(automation);
     return QApplication::exec();

@@ -1,19 +1,19 @@
 #include "AutomationServer.h"
 
 #include "ClassFactory.h"
+#include "ClassFactoryAdaptor.h"
 #include "DDEForm.h"
+#include "DdeAdaptor.h"
 #include "Ui.h"
 #include "Vantrel.h"
-#include "ClassFactoryAdaptor.h"
-#include "DdeAdaptor.h"
 
 #include <QDBusConnectionInterface>
 #include <QEvent>
 
 namespace tessark::editorlink {
 
-AutomationServer::AutomationServer(shell::Vantrel& app, QDBusConnection bus, bool startedForAutomation,
-                                   std::function<void()> endProcess)
+AutomationServer::AutomationServer(
+    shell::Vantrel& app, QDBusConnection bus, bool startedForAutomation, std::function<void()> endProcess)
     : m_app(app)
     , m_bus(std::move(bus))
     , m_automation(startedForAutomation)
@@ -22,7 +22,8 @@ AutomationServer::AutomationServer(shell::Vantrel& app, QDBusConnection bus, boo
 {
     new ClassFactoryAdaptor(m_factory.get());
     m_app.frame().installEventFilter(this);
-    connect(&m_app, &shell::Vantrel::talkbackChanged, this, [this](const QString& text) { ddeForm().setTalkback(text); });
+    connect(&m_app, &shell::Vantrel::talkbackChanged, this,
+        [this](const QString& text) { ddeForm().setTalkback(text); });
 }
 
 AutomationServer::~AutomationServer()
@@ -46,8 +47,9 @@ bool AutomationServer::start()
         return false;
     // A Vantrel started by the user takes the name only when it is free; a second one runs on
     // without the editor link.
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> claimed = m_bus.interface()->registerService(
-        kServiceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> claimed
+        = m_bus.interface()->registerService(kServiceName, QDBusConnectionInterface::DontQueueService,
+            QDBusConnectionInterface::DontAllowReplacement);
     if (!claimed.isValid() || claimed.value() != QDBusConnectionInterface::ServiceRegistered) {
         m_bus.unregisterObject(kFactoryPath);
         if (m_automation)
@@ -58,8 +60,9 @@ bool AutomationServer::start()
     if (m_dde)
         m_bus.registerObject(kDdePath, m_dde.get(), QDBusConnection::ExportAdaptors);
     if (m_automation)
-        m_bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
-                      QStringLiteral("Disconnected"), this, SLOT(busDisconnected()));
+        m_bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+            QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this,
+            SLOT(busDisconnected()));
     return true;
 }
 
@@ -107,11 +110,15 @@ void AutomationServer::endIfUnused()
 {
     if (m_automation && m_allReleased && m_factory->count() == 0 && !m_windowShown && m_boxes.empty()) {
         m_allReleased = false;
-        QMetaObject::invokeMethod(this, [this] { m_endProcess(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { m_endProcess(); }, Qt::QueuedConnection);
     }
 }
 
-void AutomationServer::busDisconnected() { m_endProcess(); }
+void AutomationServer::busDisconnected()
+{
+    m_endProcess();
+}
 
 bool AutomationServer::eventFilter(QObject* watched, QEvent* event)
 {

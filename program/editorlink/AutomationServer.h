@@ -33,7 +33,7 @@ class AutomationServer : public QObject {
 public:
     // `endProcess` ends a Vantrel started for automation once nobody needs it any more.
     AutomationServer(shell::Vantrel& app, QDBusConnection bus, bool startedForAutomation,
-                     std::function<void()> endProcess);
+        std::function<void()> endProcess);
     ~AutomationServer() override;
 
     // Registers the objects and claims the bus name. False, with nothing served, when there is no

@@ -67,11 +67,12 @@ void CTessark::RadiantSettings(const QString& gamepath, const QString&, const QS
         const QString storedBspc = mainKey(m_server.app(), "Bspc.exe");
         s.BspcPath = storedBspc.isEmpty() ? toolspath + QStringLiteral("bspc.exe") : storedBspc;
     } catch (const std::invalid_argument&) {
-        const QString text = QStringLiteral("Invalid procedure call or argument: the game path \"%1\" is shorter "
-                                            "than the %2 characters of \"%3\"")
-                                 .arg(gamepath)
-                                 .arg(kExeName.size())
-                                 .arg(kExeName);
+        const QString text
+            = QStringLiteral("Invalid procedure call or argument: the game path \"%1\" is shorter "
+                             "than the %2 characters of \"%3\"")
+                  .arg(gamepath)
+                  .arg(kExeName.size())
+                  .arg(kExeName);
         if (!calledFromDBus())
             throw Failure(text);
         sendErrorReply(QDBusError::InvalidArgs, text);
@@ -144,9 +145,12 @@ void CTessark::recover()
     });
 }
 
-void CTessark::Ping() {}
+void CTessark::Ping() { }
 
-void CTessark::DoDDE() { m_server.app().setTalkback(QStringLiteral("Pointfile")); }
+void CTessark::DoDDE()
+{
+    m_server.app().setTalkback(QStringLiteral("Pointfile"));
+}
 
 short CTessark::EndListen(short status)
 {
@@ -156,11 +160,14 @@ short CTessark::EndListen(short status)
         QStringLiteral("EndListen called, status = %1 (0: ok, 1: no connection, 2: error)").arg(status),
         QMessageBox::NoIcon, [&server, call, status] {
             server.app().setTalkback(QStringLiteral("TriggerSleep"));
-            server.reply(call, {QVariant::fromValue(qint16(status))});
+            server.reply(call, { QVariant::fromValue(qint16(status)) });
         });
     return status;
 }
 
-void CTessark::Release() { m_server.factory().release(this); }
+void CTessark::Release()
+{
+    m_server.factory().release(this);
+}
 
 } // namespace tessark::editorlink

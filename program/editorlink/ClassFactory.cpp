@@ -36,7 +36,8 @@ QDBusObjectPath ClassFactory::CreateInstance()
         m_owners.addWatchedService(owner);
         // A client gone before the watch stood would keep its objects for ever.
         if (!m_server.bus().interface()->isServiceRegistered(owner).value())
-            QMetaObject::invokeMethod(this, [this, owner] { ownerLeft(owner); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, owner] { ownerLeft(owner); }, Qt::QueuedConnection);
     }
     return QDBusObjectPath(path);
 }

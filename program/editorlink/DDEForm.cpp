@@ -29,7 +29,7 @@ bool DDEForm::Initiate(const QString& application, const QString& topic)
     }
     AutomationServer& server = m_server;
     server.showBox(QStringLiteral("DDEForm_LinkOpen"), QMessageBox::NoIcon,
-                   [&server, call] { server.reply(call, {true}); });
+        [&server, call] { server.reply(call, { true }); });
     return true;
 }
 
@@ -46,7 +46,7 @@ ushort DDEForm::Advise(const QString& item, uint format)
             return kPositiveAck;
         }
     }
-    m_links.push_back({client, item});
+    m_links.push_back({ client, item });
     m_clients.addWatchedService(client);
     return kPositiveAck;
 }
@@ -57,9 +57,10 @@ void DDEForm::setTalkback(const QString& text)
     QByteArray value = text.toLocal8Bit();
     value.append('\0');
     for (const Link& link : m_links) {
-        QDBusMessage data = QDBusMessage::createTargetedSignal(link.client, kDdePath, kDdeInterface,
-                                                               QStringLiteral("Data"));
-        data << link.item << QVariant::fromValue(uint(kTextFormat)) << QVariant::fromValue(ushort(0)) << value;
+        QDBusMessage data = QDBusMessage::createTargetedSignal(
+            link.client, kDdePath, kDdeInterface, QStringLiteral("Data"));
+        data << link.item << QVariant::fromValue(uint(kTextFormat)) << QVariant::fromValue(ushort(0))
+             << value;
         m_server.bus().send(data);
     }
 }

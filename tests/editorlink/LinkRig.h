@@ -47,8 +47,8 @@ public:
         QDBusConnection::disconnectFromBus(m_name);
     }
 
-    QDBusPendingCall start(const QString& path, const QString& iface, const QString& method,
-                           const QVariantList& args = {})
+    QDBusPendingCall start(
+        const QString& path, const QString& iface, const QString& method, const QVariantList& args = {})
     {
         QDBusMessage m = QDBusMessage::createMethodCall(editorlink::kServiceName, path, iface, method);
         m.setArguments(args);
@@ -59,13 +59,15 @@ public:
         static_cast<void>(QTest::qWaitFor([&] { return pending.isFinished(); }, 20000));
         return pending.reply();
     }
-    QDBusMessage call(const QString& path, const QString& iface, const QString& method, const QVariantList& args = {})
+    QDBusMessage call(
+        const QString& path, const QString& iface, const QString& method, const QVariantList& args = {})
     {
         return finish(start(path, iface, method, args));
     }
     QString create()
     {
-        const QDBusMessage r = call(editorlink::kFactoryPath, kFactoryInterface, QStringLiteral("CreateInstance"));
+        const QDBusMessage r
+            = call(editorlink::kFactoryPath, kFactoryInterface, QStringLiteral("CreateInstance"));
         return r.arguments().isEmpty() ? QString() : r.arguments().first().value<QDBusObjectPath>().path();
     }
     QDBusMessage object(const QString& path, const char* method, const QVariantList& args = {})
@@ -75,13 +77,14 @@ public:
     QDBusMessage setProperty(const QString& path, const QString& name, const QString& value)
     {
         return call(path, kProperties, QStringLiteral("Set"),
-                    {kObjectInterface, name, QVariant::fromValue(QDBusVariant(value))});
+            { kObjectInterface, name, QVariant::fromValue(QDBusVariant(value)) });
     }
     QString property(const QString& path, const QString& name)
     {
-        const QDBusMessage r = call(path, kProperties, QStringLiteral("Get"), {kObjectInterface, name});
-        return r.type() == QDBusMessage::ReplyMessage ? r.arguments().first().value<QDBusVariant>().variant().toString()
-                                                      : QStringLiteral("<error %1>").arg(r.errorName());
+        const QDBusMessage r = call(path, kProperties, QStringLiteral("Get"), { kObjectInterface, name });
+        return r.type() == QDBusMessage::ReplyMessage
+            ? r.arguments().first().value<QDBusVariant>().variant().toString()
+            : QStringLiteral("<error %1>").arg(r.errorName());
     }
 
 private:
@@ -89,7 +92,10 @@ private:
     QDBusConnection m_bus;
 };
 
-inline bool succeeded(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
+inline bool succeeded(const QDBusMessage& reply)
+{
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
 
 // The message boxes a user would see now.
 inline QList<QMessageBox*> openBoxes()
@@ -109,11 +115,14 @@ inline QMessageBox* waitForBox()
 }
 
 // Closes a box as a user does: with its OK button.
-inline void clickOk(QMessageBox* box) { box->button(QMessageBox::Ok)->click(); }
+inline void clickOk(QMessageBox* box)
+{
+    box->button(QMessageBox::Ok)->click();
+}
 
 struct LinkRig : Rig {
     static inline int s_serial = 0;
-    PrivateBus bus{QStringLiteral(TESSARK_TEST_BUS_CONFIG)};
+    PrivateBus bus { QStringLiteral(TESSARK_TEST_BUS_CONFIG) };
     QString serverName = QStringLiteral("vantrel-%1").arg(++s_serial);
     QDBusConnection serverBus = QDBusConnection::connectToBus(bus.address(), serverName);
     int endRequests = 0;
@@ -131,8 +140,9 @@ struct LinkRig : Rig {
     shell::Vantrel& startLink(bool automation = true)
     {
         app = std::make_unique<shell::Vantrel>(
-            shell::Services{*store, launcher, presenter, chooser, [this] { ++ended; }});
-        server = std::make_unique<editorlink::AutomationServer>(*app, serverBus, automation, [this] { ++endRequests; });
+            shell::Services { *store, launcher, presenter, chooser, [this] { ++ended; } });
+        server = std::make_unique<editorlink::AutomationServer>(
+            *app, serverBus, automation, [this] { ++endRequests; });
         server->start();
         app->Main(automation);
         plugin = newClient();
@@ -145,12 +155,12 @@ struct LinkRig : Rig {
     // The tools the four path checks look for, in the game folder.
     void touchTools()
     {
-        for (const char* name : {"quake3.exe", "q3map.exe", "bspc.exe"})
+        for (const char* name : { "quake3.exe", "q3map.exe", "bspc.exe" })
             touch(game + QString::fromLatin1(name));
     }
     void sendEditorPaths(const QString& object)
     {
-        plugin->object(object, "RadiantSettings", {game + "quake3.exe", QString("baseq3"), game});
+        plugin->object(object, "RadiantSettings", { game + "quake3.exe", QString("baseq3"), game });
     }
 };
 

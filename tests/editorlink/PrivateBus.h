@@ -9,8 +9,8 @@ namespace tessark::testing {
 // A dbus-daemon of the test's own, ended with the object. Services it activates get `env`.
 class PrivateBus {
 public:
-    explicit PrivateBus(const QString& configFile,
-                        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+    explicit PrivateBus(
+        const QString& configFile, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
     ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;

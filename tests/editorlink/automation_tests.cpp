@@ -35,33 +35,36 @@ TEST(RadiantSettings, StoredPathsWinAndNothingIsWritten)
         const char* strQ3path;
         const char* strQ3pathLen;
     } cases[] = {
-        {"nothing stored, Windows path", nullptr, nullptr, nullptr, "C:\\Quake3\\quake3.exe", "C:\\tools\\",
-         "C:\\Quake3\\", "C:\\Quake3\\quake3.exe", "C:\\tools\\q3map.exe", "C:\\tools\\bspc.exe",
-         "C:\\Quake3\\quake3.exe", "10"},
-        {"nothing stored", nullptr, nullptr, nullptr, "/games/q3/quake3.exe", "/games/tools/", "/games/q3/",
-         "/games/q3/quake3.exe", "/games/tools/q3map.exe", "/games/tools/bspc.exe", "/games/q3/quake3.exe", "10"},
-        {"another program name keeps the arithmetic", nullptr, nullptr, nullptr, "/g/q3/ioq3.x86", "/t/", "/g/q",
-         "/g/q3/ioq3.x86", "/t/q3map.exe", "/t/bspc.exe", "/g/q3/ioq3.x86", "4"},
-        {"just the file name", nullptr, nullptr, nullptr, "quake3.exe", "", "", "quake3.exe", "q3map.exe",
-         "bspc.exe", "quake3.exe", "0"},
-        {"everything stored", "/s/q3/", "/s/q3map.exe", "/s/bspc.exe", "/games/q3/quake3.exe", "/games/tools/",
-         "/s/q3/", "/s/q3/quake3.exe", "/s/q3map.exe", "/s/bspc.exe", "", ""},
-        {"stored game, a short editor path is ignored", "/s/q3/", nullptr, nullptr, "q3", "/t/", "/s/q3/",
-         "/s/q3/quake3.exe", "/t/q3map.exe", "/t/bspc.exe", "", ""},
-        {"only the tools stored", nullptr, "/s/q3map.exe", "/s/bspc.exe", "/games/q3/quake3.exe", "/t/",
-         "/games/q3/", "/games/q3/quake3.exe", "/s/q3map.exe", "/s/bspc.exe", "/games/q3/quake3.exe", "10"},
+        { "nothing stored, Windows path", nullptr, nullptr, nullptr, "C:\\Quake3\\quake3.exe", "C:\\tools\\",
+            "C:\\Quake3\\", "C:\\Quake3\\quake3.exe", "C:\\tools\\q3map.exe", "C:\\tools\\bspc.exe",
+            "C:\\Quake3\\quake3.exe", "10" },
+        { "nothing stored", nullptr, nullptr, nullptr, "/games/q3/quake3.exe", "/games/tools/", "/games/q3/",
+            "/games/q3/quake3.exe", "/games/tools/q3map.exe", "/games/tools/bspc.exe", "/games/q3/quake3.exe",
+            "10" },
+        { "another program name keeps the arithmetic", nullptr, nullptr, nullptr, "/g/q3/ioq3.x86", "/t/",
+            "/g/q", "/g/q3/ioq3.x86", "/t/q3map.exe", "/t/bspc.exe", "/g/q3/ioq3.x86", "4" },
+        { "just the file name", nullptr, nullptr, nullptr, "quake3.exe", "", "", "quake3.exe", "q3map.exe",
+            "bspc.exe", "quake3.exe", "0" },
+        { "everything stored", "/s/q3/", "/s/q3map.exe", "/s/bspc.exe", "/games/q3/quake3.exe",
+            "/games/tools/", "/s/q3/", "/s/q3/quake3.exe", "/s/q3map.exe", "/s/bspc.exe", "", "" },
+        { "stored game, a short editor path is ignored", "/s/q3/", nullptr, nullptr, "q3", "/t/", "/s/q3/",
+            "/s/q3/quake3.exe", "/t/q3map.exe", "/t/bspc.exe", "", "" },
+        { "only the tools stored", nullptr, "/s/q3map.exe", "/s/bspc.exe", "/games/q3/quake3.exe", "/t/",
+            "/games/q3/", "/games/q3/quake3.exe", "/s/q3map.exe", "/s/bspc.exe", "/games/q3/quake3.exe",
+            "10" },
     };
     for (const Case& c : cases) {
         LinkRig rig;
-        const std::pair<const char*, const char*> stored[] = {
-            {"Quake3path", c.storedGame}, {"Q3map.exe", c.storedQ3map}, {"Bspc.exe", c.storedBspc}};
+        const std::pair<const char*, const char*> stored[] = { { "Quake3path", c.storedGame },
+            { "Q3map.exe", c.storedQ3map }, { "Bspc.exe", c.storedBspc } };
         for (auto [key, value] : stored)
             if (value)
                 rig.store->saveSetting("MAIN", key, value);
         auto& app = rig.startLink();
         const QByteArray before = contents(rig.store->file());
         const QString object = rig.plugin->create();
-        const QDBusMessage r = rig.plugin->object(object, "RadiantSettings", {c.gamepath, "basepath text", c.toolspath});
+        const QDBusMessage r
+            = rig.plugin->object(object, "RadiantSettings", { c.gamepath, "basepath text", c.toolspath });
         ASSERT_TRUE(succeeded(r)) << c.name << ": " << r.errorMessage().toStdString();
         EXPECT_TRUE(r.arguments().isEmpty()) << c.name;
         EXPECT_EQ(app.shared.GamePath, c.GamePath) << c.name;
@@ -84,10 +87,11 @@ TEST(RadiantSettings, ShortGamePathWithNothingStoredFailsAfterSettingTheTwoPrope
     app.shared.Q3mapPath = "/before/q3map.exe";
     app.shared.BspcPath = "/before/bspc.exe";
     const QString object = rig.plugin->create();
-    const QDBusMessage r = rig.plugin->object(object, "RadiantSettings", {"q3.exe", "", "/tools/"});
+    const QDBusMessage r = rig.plugin->object(object, "RadiantSettings", { "q3.exe", "", "/tools/" });
     ASSERT_EQ(r.type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(r.errorName(), QDBusError::errorString(QDBusError::InvalidArgs));
-    EXPECT_TRUE(r.errorMessage().startsWith("Invalid procedure call or argument: ")) << r.errorMessage().toStdString();
+    EXPECT_TRUE(r.errorMessage().startsWith("Invalid procedure call or argument: "))
+        << r.errorMessage().toStdString();
     EXPECT_TRUE(r.errorMessage().contains("q3.exe"));
     EXPECT_EQ(rig.plugin->property(object, "strQ3path"), "q3.exe");
     EXPECT_EQ(rig.plugin->property(object, "strQ3pathLen"), "-4");
@@ -106,17 +110,18 @@ TEST(Objects, EachHasItsOwnSevenPropertiesOverTheBus)
     const QString second = rig.plugin->create();
     EXPECT_EQ(first, "/net/tessark/Vantrel/CTessark/1");
     EXPECT_EQ(second, "/net/tessark/Vantrel/CTessark/2");
-    const QStringList names = {"strQ3path", "strQ3pathLen", "strQ3pathNoFile", "gamepath",
-                               "mapname",   "basepath",     "toolspath"};
+    const QStringList names
+        = { "strQ3path", "strQ3pathLen", "strQ3pathNoFile", "gamepath", "mapname", "basepath", "toolspath" };
     for (const QString& name : names) {
         EXPECT_EQ(rig.plugin->property(first, name), "") << name.toStdString();
-        EXPECT_TRUE(succeeded(rig.plugin->setProperty(first, name, "value of " + name))) << name.toStdString();
+        EXPECT_TRUE(succeeded(rig.plugin->setProperty(first, name, "value of " + name)))
+            << name.toStdString();
     }
     for (const QString& name : names) {
         EXPECT_EQ(rig.plugin->property(first, name), "value of " + name) << name.toStdString();
         EXPECT_EQ(rig.plugin->property(second, name), "") << name.toStdString();
     }
-    const QDBusMessage all = rig.plugin->call(second, kProperties, "GetAll", {kObjectInterface});
+    const QDBusMessage all = rig.plugin->call(second, kProperties, "GetAll", { kObjectInterface });
     ASSERT_TRUE(succeeded(all));
     EXPECT_EQ(qdbus_cast<QVariantMap>(all.arguments().first()).keys().size(), names.size());
 }
@@ -166,10 +171,10 @@ TEST(Lifetime, AnAutomationStartEndsWithItsLastObjectUnlessAWindowWasShown)
         bool leaveInsteadOfRelease;
         bool ends;
     } cases[] = {
-        {"automation, released", true, false, false, true},
-        {"automation, client left", true, false, true, true},
-        {"automation, the window was opened", true, true, false, false},
-        {"started by the user", false, false, false, false},
+        { "automation, released", true, false, false, true },
+        { "automation, client left", true, false, true, true },
+        { "automation, the window was opened", true, true, false, false },
+        { "started by the user", false, false, false, false },
     };
     for (const Case& c : cases) {
         LinkRig rig;
@@ -181,7 +186,7 @@ TEST(Lifetime, AnAutomationStartEndsWithItsLastObjectUnlessAWindowWasShown)
         const QString b = rig.plugin->create();
         if (c.showWindow) {
             rig.sendEditorPaths(a);
-            rig.plugin->object(a, "DispatchBSPCommand", {"Open Tessark", rig.maps + "/dm1.map"});
+            rig.plugin->object(a, "DispatchBSPCommand", { "Open Tessark", rig.maps + "/dm1.map" });
             rig.app->frame().hide();
         }
         rig.plugin->object(a, "Release");
@@ -201,7 +206,8 @@ TEST(Lifetime, AnOpenBoxKeepsTheProcessUntilItCloses)
     LinkRig rig;
     rig.startLink(true);
     const QString object = rig.plugin->create();
-    QDBusPendingCall pending = rig.plugin->start(object, kObjectInterface, "EndListen", {QVariant::fromValue(qint16(0))});
+    QDBusPendingCall pending
+        = rig.plugin->start(object, kObjectInterface, "EndListen", { QVariant::fromValue(qint16(0)) });
     QMessageBox* box = waitForBox();
     ASSERT_NE(box, nullptr);
     rig.plugin->leave();
@@ -217,7 +223,8 @@ TEST(BusName, TakenWhenFreeAndLeftToTheFirstVantrel)
     LinkRig rig;
     rig.startLink(false);
     ASSERT_TRUE(rig.server->serving());
-    EXPECT_EQ(rig.serverBus.interface()->serviceOwner(editorlink::kServiceName).value(), rig.serverBus.baseService());
+    EXPECT_EQ(rig.serverBus.interface()->serviceOwner(editorlink::kServiceName).value(),
+        rig.serverBus.baseService());
 
     // A second Vantrel on the same bus: no name, nothing served, nothing said.
     auto secondBus = QDBusConnection::connectToBus(rig.bus.address(), "second-vantrel");
@@ -225,8 +232,8 @@ TEST(BusName, TakenWhenFreeAndLeftToTheFirstVantrel)
         editorlink::AutomationServer second(*rig.app, secondBus, false, [] {});
         EXPECT_FALSE(second.start());
         EXPECT_FALSE(second.serving());
-        QDBusMessage direct = QDBusMessage::createMethodCall(secondBus.baseService(), editorlink::kFactoryPath,
-                                                             kFactoryInterface, "CreateInstance");
+        QDBusMessage direct = QDBusMessage::createMethodCall(
+            secondBus.baseService(), editorlink::kFactoryPath, kFactoryInterface, "CreateInstance");
         const QDBusMessage r = Client::finish(rig.plugin->bus().asyncCall(direct));
         EXPECT_EQ(r.type(), QDBusMessage::ErrorMessage);
         EXPECT_TRUE(rig.presenter.shown.empty());
@@ -242,12 +249,13 @@ TEST(EndListen, TheCallerWaitsForTheBoxWhileOtherCallsAreServed)
     auto editor2 = rig.newClient();
     const QString object = rig.plugin->create();
     const QString object2 = editor2->create();
-    for (qint16 status : {qint16(0), qint16(2), qint16(-7)}) {
-        QDBusPendingCall pending = rig.plugin->start(object, kObjectInterface, "EndListen", {QVariant::fromValue(status)});
+    for (qint16 status : { qint16(0), qint16(2), qint16(-7) }) {
+        QDBusPendingCall pending
+            = rig.plugin->start(object, kObjectInterface, "EndListen", { QVariant::fromValue(status) });
         QMessageBox* box = waitForBox();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(),
-                  QString("EndListen called, status = %1 (0: ok, 1: no connection, 2: error)").arg(status));
+            QString("EndListen called, status = %1 (0: ok, 1: no connection, 2: error)").arg(status));
         EXPECT_EQ(box->windowTitle(), "Vantrel");
         EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
         EXPECT_EQ(box->buttons().size(), 1);
@@ -272,9 +280,11 @@ TEST(EndListen, TwoBoxesAnswerInTheOrderTheyAreClosed)
     auto editor2 = rig.newClient();
     const QString object = rig.plugin->create();
     const QString object2 = editor2->create();
-    QDBusPendingCall first = rig.plugin->start(object, kObjectInterface, "EndListen", {QVariant::fromValue(qint16(1))});
+    QDBusPendingCall first
+        = rig.plugin->start(object, kObjectInterface, "EndListen", { QVariant::fromValue(qint16(1)) });
     QMessageBox* firstBox = waitForBox();
-    QDBusPendingCall second = editor2->start(object2, kObjectInterface, "EndListen", {QVariant::fromValue(qint16(2))});
+    QDBusPendingCall second
+        = editor2->start(object2, kObjectInterface, "EndListen", { QVariant::fromValue(qint16(2)) });
     static_cast<void>(QTest::qWaitFor([] { return openBoxes().size() == 2; }, 5000));
     ASSERT_EQ(openBoxes().size(), 2);
     clickOk(firstBox);
@@ -305,7 +315,7 @@ struct CommandRig : LinkRig {
     }
     QDBusMessage dispatch(const QString& message, const QString& mapname)
     {
-        return plugin->object(object, "DispatchBSPCommand", {message, mapname});
+        return plugin->object(object, "DispatchBSPCommand", { message, mapname });
     }
     bool scriptWritten() const { return QFile::exists(game + "tessark.bat"); }
 };
@@ -320,11 +330,11 @@ TEST(DispatchBSPCommand, AFailedPathCheckOpensTheSettingsDialog)
         bool makeExe, exeAsFolder, makeQ3map, makeBspc;
         bool toolsCleared;
     } cases[] = {
-        {"program named otherwise", "Quake3.exe", true, false, true, true, false},
-        {"program missing", "quake3.exe", false, false, true, true, false},
-        {"program is a folder", "quake3.exe", false, true, true, true, false},
-        {"q3map missing", "quake3.exe", true, false, false, true, true},
-        {"bspc missing", "quake3.exe", true, false, true, false, true},
+        { "program named otherwise", "Quake3.exe", true, false, true, true, false },
+        { "program missing", "quake3.exe", false, false, true, true, false },
+        { "program is a folder", "quake3.exe", false, true, true, true, false },
+        { "q3map missing", "quake3.exe", true, false, false, true, true },
+        { "bspc missing", "quake3.exe", true, false, true, false, true },
     };
     for (const Case& c : cases) {
         LinkRig rig;
@@ -345,7 +355,7 @@ TEST(DispatchBSPCommand, AFailedPathCheckOpensTheSettingsDialog)
         app.shared.Q3mapPath = rig.game + "q3map.exe";
         app.shared.BspcPath = rig.game + "bspc.exe";
 
-        const QDBusMessage r = rig.plugin->object(object, "DispatchBSPCommand", {"Build Map", map});
+        const QDBusMessage r = rig.plugin->object(object, "DispatchBSPCommand", { "Build Map", map });
         ASSERT_TRUE(succeeded(r)) << c.name;
         EXPECT_TRUE(rig.settingsDialogShown()) << c.name;
         EXPECT_FALSE(rig.mainShown()) << c.name;
@@ -379,7 +389,7 @@ TEST(DispatchBSPCommand, BuildMapWritesAndStartsTheScriptAndMinimisesTheFrame)
     EXPECT_EQ(rig.launcher.launches[0].dir, rig.game);
     EXPECT_EQ(rig.launcher.launches[0].script, "tessark.bat");
     EXPECT_FALSE(rig.launcher.launches[0].edit);
-    EXPECT_EQ(talk, QStringList{"TriggerListen"});
+    EXPECT_EQ(talk, QStringList { "TriggerListen" });
     EXPECT_EQ(app.shared.EditorMapName, rig.map);
     EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map");
     EXPECT_TRUE(app.frame().isMinimized());
@@ -412,7 +422,7 @@ TEST(DispatchBSPCommand, OpenTessarkShowsTheMainWindowOnTheMap)
 
 TEST(DispatchBSPCommand, AnUnknownMessageOnlyReadiesTheTalkBackSource)
 {
-    for (const char* message : {"About...", "build map", "Build Map ", ""}) {
+    for (const char* message : { "About...", "build map", "Build Map ", "" }) {
         CommandRig rig;
         auto& app = *rig.app;
         ASSERT_EQ(rig.server->loadedDdeForm(), nullptr);
@@ -453,8 +463,8 @@ TEST(DispatchBSPCommand, AFailingRecoveryShowsTheMapsFolderWhileTheCallerWaits)
     CommandRig rig(true);
     auto& app = *rig.app;
     QDir(rig.game + "baseq3").removeRecursively();
-    QDBusPendingCall pending =
-        rig.plugin->start(rig.object, kObjectInterface, "DispatchBSPCommand", {"Build Map", rig.map});
+    QDBusPendingCall pending
+        = rig.plugin->start(rig.object, kObjectInterface, "DispatchBSPCommand", { "Build Map", rig.map });
     QMessageBox* box = waitForBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), rig.maps);

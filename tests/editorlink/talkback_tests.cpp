@@ -24,7 +24,7 @@ public:
     DataLog(QDBusConnection& bus)
     {
         bus.connect(QString(), editorlink::kDdePath, editorlink::kDdeInterface, QStringLiteral("Data"), this,
-                    SLOT(take(QDBusMessage)));
+            SLOT(take(QDBusMessage)));
     }
     QByteArrayList values() const
     {
@@ -38,8 +38,8 @@ public slots:
     void take(const QDBusMessage& m)
     {
         const auto a = m.arguments();
-        received.push_back({a.value(0).toString(), a.value(1).toUInt(), a.value(2).value<ushort>(),
-                            a.value(3).toByteArray()});
+        received.push_back({ a.value(0).toString(), a.value(1).toUInt(), a.value(2).value<ushort>(),
+            a.value(3).toByteArray() });
         signature = m.signature();
     }
 
@@ -61,14 +61,17 @@ struct TalkRig : LinkRig {
     }
     QDBusMessage dde(Client& client, const char* method, const QVariantList& args)
     {
-        return client.call(editorlink::kDdePath, editorlink::kDdeInterface, QString::fromLatin1(method), args);
+        return client.call(
+            editorlink::kDdePath, editorlink::kDdeInterface, QString::fromLatin1(method), args);
     }
     // The initiation as the plug-in sends it, the link-open box closed as a user would.
-    QDBusMessage initiate(Client& client, const QString& application, const QString& topic, QString* boxText = nullptr)
+    QDBusMessage initiate(
+        Client& client, const QString& application, const QString& topic, QString* boxText = nullptr)
     {
-        QDBusPendingCall pending =
-            client.start(editorlink::kDdePath, editorlink::kDdeInterface, "Initiate", {application, topic});
-        static_cast<void>(QTest::qWaitFor([&] { return pending.isFinished() || !openBoxes().isEmpty(); }, 10000));
+        QDBusPendingCall pending = client.start(
+            editorlink::kDdePath, editorlink::kDdeInterface, "Initiate", { application, topic });
+        static_cast<void>(
+            QTest::qWaitFor([&] { return pending.isFinished() || !openBoxes().isEmpty(); }, 10000));
         if (!openBoxes().isEmpty()) {
             QMessageBox* box = openBoxes().first();
             if (boxText)
@@ -80,12 +83,12 @@ struct TalkRig : LinkRig {
     void link(Client& client)
     {
         initiate(client, "Tessark", "DDEForm");
-        dde(client, "Advise", {"TalkBack", QVariant::fromValue(uint(1))});
+        dde(client, "Advise", { "TalkBack", QVariant::fromValue(uint(1)) });
     }
     void endListen()
     {
-        QDBusPendingCall pending =
-            plugin->start(object, kObjectInterface, "EndListen", {QVariant::fromValue(qint16(0))});
+        QDBusPendingCall pending
+            = plugin->start(object, kObjectInterface, "EndListen", { QVariant::fromValue(qint16(0)) });
         if (QMessageBox* box = waitForBox())
             clickOk(box);
         Client::finish(pending);
@@ -99,7 +102,7 @@ TEST(TalkBack, TheSourceAnswersOnlyOnceACommandMadeItReady)
     LinkRig rig;
     rig.startLink();
     const QDBusMessage early = rig.plugin->call(editorlink::kDdePath, editorlink::kDdeInterface, "Advise",
-                                                {"TalkBack", QVariant::fromValue(uint(1))});
+        { "TalkBack", QVariant::fromValue(uint(1)) });
     EXPECT_EQ(early.type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(rig.server->loadedDdeForm(), nullptr);
 }
@@ -111,11 +114,15 @@ TEST(TalkBack, InitiateShowsTheLinkOpenBoxBeforeAcknowledgingTheRightNames)
         const char* topic;
         bool acknowledged;
     } cases[] = {
-        {"Tessark", "DDEForm", true}, {"tessark", "ddeform", true}, {"TESSARK", "DdeForm", true},
-        {"Vantrel", "DDEForm", false}, {"Tessark", "Form1", false}, {"", "", false},
+        { "Tessark", "DDEForm", true },
+        { "tessark", "ddeform", true },
+        { "TESSARK", "DdeForm", true },
+        { "Vantrel", "DDEForm", false },
+        { "Tessark", "Form1", false },
+        { "", "", false },
     };
     TalkRig rig;
-    rig.plugin->object(rig.object, "DispatchBSPCommand", {"nothing", rig.map});
+    rig.plugin->object(rig.object, "DispatchBSPCommand", { "nothing", rig.map });
     for (const Case& c : cases) {
         QString box;
         const QDBusMessage r = rig.initiate(*rig.plugin, c.application, c.topic, &box);
@@ -133,18 +140,24 @@ TEST(TalkBack, AdviseAcceptsTheItemInAnyCaseInTextFormatOnly)
         uint format;
         ushort status;
     } cases[] = {
-        {"TalkBack", 1, 0x8000}, {"talkback", 1, 0x8000}, {"TALKBACK", 1, 0x8000},
-        {"TalkBack", 13, 0},     {"TalkBack", 0, 0},      {"Talk", 1, 0},       {"Text1", 1, 0},
+        { "TalkBack", 1, 0x8000 },
+        { "talkback", 1, 0x8000 },
+        { "TALKBACK", 1, 0x8000 },
+        { "TalkBack", 13, 0 },
+        { "TalkBack", 0, 0 },
+        { "Talk", 1, 0 },
+        { "Text1", 1, 0 },
     };
     TalkRig rig;
-    rig.plugin->object(rig.object, "DispatchBSPCommand", {"nothing", rig.map});
+    rig.plugin->object(rig.object, "DispatchBSPCommand", { "nothing", rig.map });
     for (const Case& c : cases) {
         auto client = rig.newClient();
-        const QDBusMessage r = rig.dde(*client, "Advise", {c.item, QVariant::fromValue(c.format)});
+        const QDBusMessage r = rig.dde(*client, "Advise", { c.item, QVariant::fromValue(c.format) });
         ASSERT_TRUE(succeeded(r)) << c.item;
         EXPECT_EQ(r.signature(), "q");
         EXPECT_EQ(r.arguments().value(0).value<ushort>(), c.status) << c.item << " " << c.format;
-        EXPECT_EQ(rig.server->loadedDdeForm()->linkedClients().contains(client->bus().baseService()), c.status != 0)
+        EXPECT_EQ(
+            rig.server->loadedDdeForm()->linkedClients().contains(client->bus().baseService()), c.status != 0)
             << c.item << " " << c.format;
     }
 }
@@ -158,18 +171,18 @@ TEST(TalkBack, ALinkedClientGetsEveryTextAfterItsLinkAndNoOneElseDoes)
     DataLog bystanderLog(bystander->bus());
 
     // The first build readies the source; its "TriggerListen" goes nowhere.
-    rig.plugin->object(rig.object, "DispatchBSPCommand", {"Build Map", rig.map});
+    rig.plugin->object(rig.object, "DispatchBSPCommand", { "Build Map", rig.map });
     EXPECT_EQ(app.talkback(), "TriggerListen");
     rig.link(*rig.plugin);
     QTest::qWait(50);
     EXPECT_TRUE(linkedLog.received.isEmpty());
 
-    rig.plugin->object(rig.object, "DispatchBSPCommand", {"Build Map", rig.map});
+    rig.plugin->object(rig.object, "DispatchBSPCommand", { "Build Map", rig.map });
     rig.endListen();
     rig.plugin->object(rig.object, "DoDDE");
-    rig.plugin->object(rig.object, "DispatchBSPCommand", {"Build Map", rig.map});
-    const QByteArrayList expected = {QByteArray("TriggerListen", 14), QByteArray("TriggerSleep", 13),
-                                     QByteArray("Pointfile", 10), QByteArray("TriggerListen", 14)};
+    rig.plugin->object(rig.object, "DispatchBSPCommand", { "Build Map", rig.map });
+    const QByteArrayList expected = { QByteArray("TriggerListen", 14), QByteArray("TriggerSleep", 13),
+        QByteArray("Pointfile", 10), QByteArray("TriggerListen", 14) };
     EXPECT_TRUE(QTest::qWaitFor([&] { return linkedLog.received.size() >= 4; }, 5000));
     EXPECT_EQ(linkedLog.values(), expected);
     EXPECT_EQ(linkedLog.signature, "suqay");
@@ -186,7 +199,7 @@ TEST(TalkBack, ALinkedClientGetsEveryTextAfterItsLinkAndNoOneElseDoes)
 TEST(TalkBack, AClientThatLeavesIsUnlinked)
 {
     TalkRig rig;
-    rig.plugin->object(rig.object, "DispatchBSPCommand", {"nothing", rig.map});
+    rig.plugin->object(rig.object, "DispatchBSPCommand", { "nothing", rig.map });
     auto editor = rig.newClient();
     rig.link(*editor);
     rig.link(*rig.plugin);
@@ -194,7 +207,7 @@ TEST(TalkBack, AClientThatLeavesIsUnlinked)
     ASSERT_EQ(form.linkedClients().size(), 2);
     const QString stays = rig.plugin->bus().baseService();
     editor->leave();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.linkedClients() == QStringList{stays}; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.linkedClients() == QStringList { stays }; }, 5000));
     DataLog log(rig.plugin->bus());
     rig.app->setTalkback("TriggerSleep");
     EXPECT_TRUE(QTest::qWaitFor([&] { return log.received.size() == 1; }, 5000));

@@ -33,18 +33,18 @@ struct Stats {
 Stats stats(std::vector<double> us)
 {
     std::sort(us.begin(), us.end());
-    return {us[us.size() / 2], us[us.size() * 9 / 10], us.front()};
+    return { us[us.size() / 2], us[us.size() * 9 / 10], us.front() };
 }
 
 void print(const char* what, const std::vector<double>& us)
 {
     const Stats s = stats(us);
-    std::printf("%-46s n=%5zu  median %9.1f us  p90 %9.1f us  min %9.1f us\n", what, us.size(), s.median, s.p90,
-                s.min);
+    std::printf("%-46s n=%5zu  median %9.1f us  p90 %9.1f us  min %9.1f us\n", what, us.size(), s.median,
+        s.p90, s.min);
 }
 
 QDBusMessage method(const QString& dest, const QString& path, const QString& iface, const QString& name,
-                    const QVariantList& args = {})
+    const QVariantList& args = {})
 {
     QDBusMessage m = QDBusMessage::createMethodCall(dest, path, iface, name);
     m.setArguments(args);
@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     const QString map = game + "baseq3/maps/dm1.map";
     QDir().mkpath(game + "baseq3/maps");
     QDir().mkpath(dir.filePath("config"));
-    for (const QString& f : {game + "quake3.exe", game + "q3map.exe", game + "bspc.exe", map}) {
+    for (const QString& f : { game + "quake3.exe", game + "q3map.exe", game + "bspc.exe", map }) {
         QFile file(f);
         file.open(QIODevice::WriteOnly);
     }
@@ -97,9 +97,9 @@ int main(int argc, char** argv)
             QDBusConnection client = QDBusConnection::connectToBus(bus.address(), name);
             bool ok = false;
             cold.push_back(timed(client,
-                                 method(kService, "/net/tessark/Vantrel", "net.tessark.Vantrel.ClassFactory",
-                                        "CreateInstance"),
-                                 &ok));
+                method(
+                    kService, "/net/tessark/Vantrel", "net.tessark.Vantrel.ClassFactory", "CreateInstance"),
+                &ok));
             if (!ok) {
                 std::fprintf(stderr, "activation failed\n");
                 return 1;
@@ -122,10 +122,10 @@ int main(int argc, char** argv)
     const QString object = created.arguments().first().value<QDBusObjectPath>().path();
     const QString unique = client.interface()->serviceOwner(kService).value();
     const QString iface = QStringLiteral("net.tessark.Vantrel.CTessark");
-    client.call(method(kService, object, iface, "RadiantSettings", {game + "quake3.exe", QString(), game}));
+    client.call(method(kService, object, iface, "RadiantSettings", { game + "quake3.exe", QString(), game }));
 
     const QDBusMessage ping = method(kService, object, iface, "Ping");
-    const QDBusMessage unknown = method(kService, object, iface, "DispatchBSPCommand", {"Unknown", map});
+    const QDBusMessage unknown = method(kService, object, iface, "DispatchBSPCommand", { "Unknown", map });
     const QDBusMessage peer = method(unique, "/", "org.freedesktop.DBus.Peer", "Ping");
     auto measure = [&](const QDBusMessage& m) {
         for (int i = 0; i < 50; ++i)
