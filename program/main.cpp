@@ -1,3 +1,4 @@
+#include "AutomationServer.h"
 #include "DesktopUi.h"
 #include "Look.h"
 #include "Launcher.h"
@@ -5,6 +6,7 @@
 #include "Vantrel.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 
 #include <cstdlib>
 
@@ -36,6 +38,9 @@ int main(int argc, char** argv)
     tessark::shell::DesktopPresenter presenter;
     tessark::shell::DesktopChooser chooser;
     tessark::shell::Vantrel vantrel({store, *launcher, presenter, chooser, [] { std::_Exit(0); }});
+    tessark::editorlink::AutomationServer editorLink(
+        vantrel, QDBusConnection::sessionBus(), automation, [] { QCoreApplication::exit(0); });
+    editorLink.start();
     vantrel.Main(automation);
     return QApplication::exec();
 }

@@ -1,0 +1,130 @@
+#include "AutomationServer.h"
+
+#include "ClassFactory.h"
+#include "ClassFactoryAdaptor.h"
+#include "DDEForm.h"
+#include "DdeAdaptor.h"
+#include "Ui.h"
+#include "Vantrel.h"
+
+#include <QDBusConnectionInterface>
+#include <QEvent>
+
+namespace tessark::editorlink {
+
+AutomationServer::AutomationServer(
+    shell::Vantrel& app, QDBusConnection bus, bool startedForAutomation, std::function<void()> endProcess)
+    : m_app(app)
+    , m_bus(std::move(bus))
+    , m_automation(startedForAutomation)
+    , m_endProcess(std::move(endProcess))
+    , m_factory(std::make_unique<ClassFactory>(*this))
+{
+    new ClassFactoryAdaptor(m_factory.get());
+    m_app.frame().installEventFilter(this);
+    connect(&m_app, &shell::Vantrel::talkbackChanged, this,
+        [this](const QString& text) { ddeForm().setTalkback(text); });
+}
+
+AutomationServer::~AutomationServer()
+{
+    for (const QPointer<QMessageBox>& box : m_boxes)
+        delete box.data();
+    if (m_serving) {
+        m_bus.unregisterObject(kDdePath);
+        m_bus.unregisterObject(kFactoryPath);
+        m_bus.unregisterService(kServiceName);
+    }
+}
+
+bool AutomationServer::start()
+{
+    if (m_serving)
+        return true;
+    if (!m_bus.isConnected())
+        return false;
+    if (!m_bus.registerObject(kFactoryPath, m_factory.get(), QDBusConnection::ExportAdaptors))
+        return false;
+    // A Vantrel started by the user takes the name only when it is free; a second one runs on
+    // without the editor link.
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> claimed
+        = m_bus.interface()->registerService(kServiceName, QDBusConnectionInterface::DontQueueService,
+            QDBusConnectionInterface::DontAllowReplacement);
+    if (!claimed.isValid() || claimed.value() != QDBusConnectionInterface::ServiceRegistered) {
+        m_bus.unregisterObject(kFactoryPath);
+        if (m_automation)
+            qWarning("vantrel: the bus name %s is taken", qUtf8Printable(kServiceName));
+        return false;
+    }
+    m_serving = true;
+    if (m_dde)
+        m_bus.registerObject(kDdePath, m_dde.get(), QDBusConnection::ExportAdaptors);
+    if (m_automation)
+        m_bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+            QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this,
+            SLOT(busDisconnected()));
+    return true;
+}
+
+DDEForm& AutomationServer::ddeForm()
+{
+    if (!m_dde) {
+        m_dde = std::make_unique<DDEForm>(*this);
+        new DdeAdaptor(m_dde.get());
+        if (m_serving)
+            m_bus.registerObject(kDdePath, m_dde.get(), QDBusConnection::ExportAdaptors);
+    }
+    return *m_dde;
+}
+
+void AutomationServer::showBox(const QString& text, QMessageBox::Icon icon, std::function<void()> then)
+{
+    auto* box = new QMessageBox(icon, dialogs::kTitle, text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_boxes.emplace_back(box);
+    connect(box, &QMessageBox::finished, this, [this, box, then = std::move(then)] {
+        std::erase_if(m_boxes, [box](const QPointer<QMessageBox>& b) { return b.isNull() || b == box; });
+        then();
+        endIfUnused();
+    });
+    box->open();
+}
+
+void AutomationServer::reply(const QDBusMessage& call, const QVariantList& arguments)
+{
+    if (call.type() != QDBusMessage::MethodCallMessage)
+        return;
+    QDBusMessage answer = call.createReply(arguments);
+    m_bus.send(answer);
+}
+
+void AutomationServer::objectReleased()
+{
+    m_allReleased = m_factory->count() == 0;
+    endIfUnused();
+}
+
+// A Vantrel that only the editor started and that never showed a window goes when its last
+// object does.
+void AutomationServer::endIfUnused()
+{
+    if (m_automation && m_allReleased && m_factory->count() == 0 && !m_windowShown && m_boxes.empty()) {
+        m_allReleased = false;
+        QMetaObject::invokeMethod(
+            this, [this] { m_endProcess(); }, Qt::QueuedConnection);
+    }
+}
+
+void AutomationServer::busDisconnected()
+{
+    m_endProcess();
+}
+
+bool AutomationServer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched == &m_app.frame())
+        m_windowShown = true;
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace tessark::editorlink

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tessark::shell {
+class Vantrel;
+}
+
+namespace tessark::editorlink {
+
+class ClassFactory;
+class DDEForm;
+
+inline const QString kServiceName = QStringLiteral("net.tessark.Vantrel");
+inline const QString kFactoryPath = QStringLiteral("/net/tessark/Vantrel");
+inline const QString kObjectPathPrefix = QStringLiteral("/net/tessark/Vantrel/CTessark/");
+inline const QString kDdePath = QStringLiteral("/net/tessark/Vantrel/DDEForm");
+inline const QString kDdeInterface = QStringLiteral("net.tessark.Vantrel.Dde");
+
+// Vantrel's side of the editor link on one bus: the class factory with its CTessark objects and
+// the talk-back source, the bus name, and the end of a process that only the editor wanted.
+class AutomationServer : public QObject {
+    Q_OBJECT
+public:
+    // `endProcess` ends a Vantrel started for automation once nobody needs it any more.
+    AutomationServer(shell::Vantrel& app, QDBusConnection bus, bool startedForAutomation,
+        std::function<void()> endProcess);
+    ~AutomationServer() override;
+
+    // Registers the objects and claims the bus name. False, with nothing served, when there is no
+    // bus or another Vantrel holds the name.
+    bool start();
+    bool serving() const { return m_serving; }
+
+    shell::Vantrel& app() { return m_app; }
+    QDBusConnection bus() const { return m_bus; }
+    ClassFactory& factory() { return *m_factory; }
+
+    // The talk-back form, created (and put on the bus) by its first use.
+    DDEForm& ddeForm();
+    DDEForm* loadedDdeForm() const { return m_dde.get(); }
+
+    // A message box titled "Vantrel" that does not block: the methods that show one keep their
+    // caller waiting through a delayed reply and answer from `then`, once the user closed it.
+    void showBox(const QString& text, QMessageBox::Icon icon, std::function<void()> then);
+    // Answers a call whose reply was held back; nothing for a call that did not come over the bus.
+    void reply(const QDBusMessage& call, const QVariantList& arguments = {});
+
+    // The factory reports here after each release.
+    void objectReleased();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void busDisconnected();
+
+private:
+    void endIfUnused();
+
+    shell::Vantrel& m_app;
+    QDBusConnection m_bus;
+    bool m_automation;
+    std::function<void()> m_endProcess;
+    bool m_serving = false;
+    bool m_windowShown = false;
+    bool m_allReleased = false;
+    std::unique_ptr<ClassFactory> m_factory;
+    std::unique_ptr<DDEForm> m_dde;
+    std::vector<QPointer<QMessageBox>> m_boxes;
+};
+
+} // namespace tessark::editorlink

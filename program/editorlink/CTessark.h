@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDBusContext>
+#include <QObject>
+#include <QString>
+
+namespace tessark::editorlink {
+
+class AutomationServer;
+
+// The automation class. Its seven properties are the object's own storage; its methods work on
+// the program's shared strings and windows.
+class CTessark : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_PROPERTY(QString strQ3path MEMBER m_strQ3path)
+    Q_PROPERTY(QString strQ3pathLen MEMBER m_strQ3pathLen)
+    Q_PROPERTY(QString strQ3pathNoFile MEMBER m_strQ3pathNoFile)
+    Q_PROPERTY(QString gamepath MEMBER m_gamepath)
+    Q_PROPERTY(QString mapname MEMBER m_mapname)
+    Q_PROPERTY(QString basepath MEMBER m_basepath)
+    Q_PROPERTY(QString toolspath MEMBER m_toolspath)
+public:
+    CTessark(AutomationServer& server, QString path, QString owner);
+
+    const QString& path() const { return m_path; }
+    const QString& owner() const { return m_owner; }
+
+    void RadiantSettings(const QString& gamepath, const QString& basepath, const QString& toolspath);
+    void DispatchBSPCommand(const QString& message, const QString& mapname);
+    void Ping();
+    void DoDDE();
+    short EndListen(short status);
+    void Release();
+
+private:
+    void recover();
+    // The call being served, its reply held back; an empty message outside a bus call.
+    QDBusMessage holdReply();
+
+    AutomationServer& m_server;
+    QString m_path;
+    QString m_owner;
+    QString m_strQ3path, m_strQ3pathLen, m_strQ3pathNoFile, m_gamepath, m_mapname, m_basepath, m_toolspath;
+};
+
+} // namespace tessark::editorlink

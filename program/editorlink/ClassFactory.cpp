@@ -1,0 +1,84 @@
+#include "ClassFactory.h"
+
+#include "AutomationServer.h"
+#include "CTessark.h"
+#include "CTessarkAdaptor.h"
+
+#include <QDBusConnectionInterface>
+
+namespace tessark::editorlink {
+
+ClassFactory::ClassFactory(AutomationServer& server)
+    : m_server(server)
+    , m_owners(QString(), server.bus(), QDBusServiceWatcher::WatchForUnregistration)
+{
+    connect(&m_owners, &QDBusServiceWatcher::serviceUnregistered, this, &ClassFactory::ownerLeft);
+}
+
+ClassFactory::~ClassFactory()
+{
+    for (auto& [path, object] : m_objects) {
+        m_server.bus().unregisterObject(path);
+        delete object;
+    }
+}
+
+QDBusObjectPath ClassFactory::CreateInstance()
+{
+    const QString owner = calledFromDBus() ? message().service() : QString();
+    const QString path = kObjectPathPrefix + QString::number(m_next++);
+    auto* object = new CTessark(m_server, path, owner);
+    new CTessarkAdaptor(object);
+    m_server.bus().registerObject(path, object, QDBusConnection::ExportAdaptors);
+    const bool firstOfOwner = !ownsAny(owner);
+    m_objects.emplace(path, object);
+    if (firstOfOwner && !owner.isEmpty()) {
+        m_owners.addWatchedService(owner);
+        // A client gone before the watch stood would keep its objects for ever.
+        if (!m_server.bus().interface()->isServiceRegistered(owner).value())
+            QMetaObject::invokeMethod(
+                this, [this, owner] { ownerLeft(owner); }, Qt::QueuedConnection);
+    }
+    return QDBusObjectPath(path);
+}
+
+CTessark* ClassFactory::object(const QString& path) const
+{
+    const auto it = m_objects.find(path);
+    return it == m_objects.end() ? nullptr : it->second;
+}
+
+bool ClassFactory::ownsAny(const QString& owner) const
+{
+    for (const auto& [path, object] : m_objects)
+        if (object->owner() == owner)
+            return true;
+    return false;
+}
+
+void ClassFactory::release(CTessark* object)
+{
+    const auto it = m_objects.find(object->path());
+    if (it == m_objects.end())
+        return;
+    const QString owner = object->owner();
+    m_server.bus().unregisterObject(object->path());
+    m_objects.erase(it);
+    // Release() itself may be running on it: its reply goes out first.
+    object->deleteLater();
+    if (!owner.isEmpty() && !ownsAny(owner))
+        m_owners.removeWatchedService(owner);
+    m_server.objectReleased();
+}
+
+void ClassFactory::ownerLeft(const QString& owner)
+{
+    std::vector<CTessark*> left;
+    for (const auto& [path, object] : m_objects)
+        if (object->owner() == owner)
+            left.push_back(object);
+    for (CTessark* object : left)
+        release(object);
+}
+
+} // namespace tessark::editorlink

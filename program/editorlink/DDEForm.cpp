@@ -1,0 +1,82 @@
+#include "DDEForm.h"
+
+#include "AutomationServer.h"
+
+#include <QDBusMessage>
+
+namespace tessark::editorlink {
+
+DDEForm::DDEForm(AutomationServer& server)
+    : m_server(server)
+    , m_clients(QString(), server.bus(), QDBusServiceWatcher::WatchForUnregistration)
+{
+    setObjectName(QStringLiteral("DDEForm"));
+    setWindowTitle(QStringLiteral("DDEForm"));
+    Talkback = new QLineEdit(QStringLiteral("Text1"), this);
+    Talkback->setObjectName(QStringLiteral("Talkback"));
+    connect(&m_clients, &QDBusServiceWatcher::serviceUnregistered, this, &DDEForm::clientLeft);
+}
+
+bool DDEForm::Initiate(const QString& application, const QString& topic)
+{
+    if (application.compare(QLatin1String("Tessark"), Qt::CaseInsensitive) != 0
+        || topic.compare(QLatin1String("DDEForm"), Qt::CaseInsensitive) != 0)
+        return false;
+    QDBusMessage call;
+    if (calledFromDBus()) {
+        setDelayedReply(true);
+        call = message();
+    }
+    AutomationServer& server = m_server;
+    server.showBox(QStringLiteral("DDEForm_LinkOpen"), QMessageBox::NoIcon,
+        [&server, call] { server.reply(call, { true }); });
+    return true;
+}
+
+ushort DDEForm::Advise(const QString& item, uint format)
+{
+    if (item.compare(QLatin1String("Talkback"), Qt::CaseInsensitive) != 0 || format != kTextFormat)
+        return 0;
+    const QString client = calledFromDBus() ? message().service() : QString();
+    if (client.isEmpty())
+        return kPositiveAck;
+    for (Link& link : m_links) {
+        if (link.client == client) {
+            link.item = item;
+            return kPositiveAck;
+        }
+    }
+    m_links.push_back({ client, item });
+    m_clients.addWatchedService(client);
+    return kPositiveAck;
+}
+
+void DDEForm::setTalkback(const QString& text)
+{
+    Talkback->setText(text);
+    QByteArray value = text.toLocal8Bit();
+    value.append('\0');
+    for (const Link& link : m_links) {
+        QDBusMessage data = QDBusMessage::createTargetedSignal(
+            link.client, kDdePath, kDdeInterface, QStringLiteral("Data"));
+        data << link.item << QVariant::fromValue(uint(kTextFormat)) << QVariant::fromValue(ushort(0))
+             << value;
+        m_server.bus().send(data);
+    }
+}
+
+QStringList DDEForm::linkedClients() const
+{
+    QStringList out;
+    for (const Link& link : m_links)
+        out << link.client;
+    return out;
+}
+
+void DDEForm::clientLeft(const QString& client)
+{
+    std::erase_if(m_links, [&](const Link& link) { return link.client == client; });
+    m_clients.removeWatchedService(client);
+}
+
+} // namespace tessark::editorlink

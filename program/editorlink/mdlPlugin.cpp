@@ -1,0 +1,59 @@
+#include "mdlPlugin.h"
+
+#include "Vantrel.h"
+
+namespace tessark::editorlink::mdlPlugin {
+
+namespace {
+
+void selectEditorMap(shell::Vantrel& app)
+{
+    dialogs::FileList& list = *app.form1().File1;
+    list.setFileName(app.shared.EditorMapName);
+    app.setMainCaption(kEditorCaption + list.fileName());
+}
+
+void fillSettingsPaths(shell::Vantrel& app)
+{
+    app.settingsDialog().setPaths(app.shared.GamePath, app.shared.Q3mapPath, app.shared.BspcPath);
+}
+
+} // namespace
+
+void OpenFromEditor(shell::Vantrel& app)
+{
+    selectEditorMap(app);
+    // The editor asks to see the window: bring the frame back from minimised as well.
+    app.form1Window().showNormal();
+    app.frame().showNormal();
+    app.removeTrayIcon();
+    fillSettingsPaths(app);
+    app.showMainWindow();
+}
+
+void BuildFromEditor(shell::Vantrel& app)
+{
+    selectEditorMap(app);
+    // A script that could not be written was reported already; there is nothing to start.
+    const bool written = app.WriteBuildScript();
+    if (written)
+        app.launchScript(QStringLiteral("tessark.bat"), false, nullptr);
+    app.form1Window().show();
+    if (written)
+        app.minimizeFrame();
+    fillSettingsPaths(app);
+    app.showMainWindow();
+}
+
+void showSettingsDialog(shell::Vantrel& app)
+{
+    dialogs::frmSetting& dialog = app.settingsDialog();
+    auto* sub = qobject_cast<QMdiSubWindow*>(dialog.parentWidget());
+    app.frame().show();
+    sub->show();
+    sub->raise();
+    app.frame().area()->setActiveSubWindow(sub);
+    dialog.setFocus();
+}
+
+} // namespace tessark::editorlink::mdlPlugin

@@ -1,0 +1,252 @@
+// The built vantrel, started by a private bus for its clients, driven with gdbus and QtDBus from
+// this process. The boxes it shows are closed with a key press on an X server of the test's own.
+#include "PrivateBus.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tessark::testing;
+
+namespace {
+
+const QString kService = QStringLiteral("net.tessark.Vantrel");
+const QString kObjectIface = QStringLiteral("net.tessark.Vantrel.CTessark");
+const QString kDdePath = QStringLiteral("/net/tessark/Vantrel/DDEForm");
+const QString kDdeIface = QStringLiteral("net.tessark.Vantrel.Dde");
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+};
+
+Outcome run(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    Outcome r;
+    if (p.waitForStarted(5000) && p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit)
+        r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return r;
+}
+
+bool processGone(uint pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && text.mid(close + 2, 1) == "Z";
+}
+
+// An X server for the boxes, a bus whose services get this rig's environment, a game folder and a
+// terminal stand-in that records how it was started.
+struct ActivationRig {
+    QTemporaryDir dir;
+    QString game;
+    QString map;
+    QProcess xvfb;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    std::unique_ptr<PrivateBus> bus;
+    QString clientName = QStringLiteral("activation-client");
+    std::unique_ptr<QDBusConnection> client;
+
+    ActivationRig()
+    {
+        game = dir.filePath("quake3") + "/";
+        map = game + "baseq3/maps/dm1.map";
+        QDir().mkpath(game + "baseq3/maps");
+        QDir().mkpath(dir.filePath("bin"));
+        QDir().mkpath(dir.filePath("config"));
+        QDir().mkpath(dir.filePath("runtime"));
+        QFile::setPermissions(
+            dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const QString& f : { game + "quake3.exe", game + "q3map.exe", game + "bspc.exe", map }) {
+            QFile file(f);
+            file.open(QIODevice::WriteOnly);
+        }
+        const QString terminal = dir.filePath("bin/x-terminal-emulator");
+        QFile script(terminal);
+        script.open(QIODevice::WriteOnly);
+        script.write(
+            "#!/bin/sh\n{ echo \"cwd=$PWD\"; for a in \"$@\"; do echo \"arg=$a\"; done; } >> \"$0.log\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        env.remove("TERMINAL");
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+        env.insert("PATH", dir.filePath("bin") + ":" + env.value("PATH"));
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        xvfb.start("Xvfb", { "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24" });
+        if (xvfb.waitForStarted(5000)) {
+            while (!xvfb.canReadLine() && xvfb.waitForReadyRead(10000)) { }
+            env.insert("DISPLAY", ":" + QString::fromLatin1(xvfb.readLine()).trimmed());
+        }
+        bus = std::make_unique<PrivateBus>(QStringLiteral(TESSARK_TEST_BUS_CONFIG), env);
+        client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus->address(), clientName));
+    }
+    ~ActivationRig()
+    {
+        client.reset();
+        QDBusConnection::disconnectFromBus(clientName);
+        bus->stop();
+        xvfb.terminate();
+        xvfb.waitForFinished(5000);
+    }
+    bool ready() const { return client->isConnected() && env.contains("DISPLAY"); }
+
+    Outcome gdbus(const QString& path, const QString& method, const QStringList& args = {})
+    {
+        return run("gdbus",
+            QStringList { "call", "--address", bus->address(), "--dest", kService, "--object-path", path,
+                "--method", method }
+                + args,
+            env);
+    }
+    QDBusPendingCall start(
+        const QString& path, const QString& iface, const QString& method, const QVariantList& args = {})
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(kService, path, iface, method);
+        m.setArguments(args);
+        return client->asyncCall(m, 60000);
+    }
+    QDBusMessage call(
+        const QString& path, const QString& iface, const QString& method, const QVariantList& args = {})
+    {
+        QDBusPendingCall pending = start(path, iface, method, args);
+        static_cast<void>(QTest::qWaitFor([&] { return pending.isFinished(); }, 60000));
+        return pending.reply();
+    }
+    bool vantrelOnBus() { return client->interface()->isServiceRegistered(kService).value(); }
+    uint vantrelPid() { return client->interface()->servicePid(kService).value(); }
+
+    Outcome xdotool(const QStringList& args) { return run("xdotool", args, env); }
+    QStringList visibleWindows(uint pid)
+    {
+        return xdotool({ "search", "--onlyvisible", "--pid", QString::number(pid) })
+            .out.split('\n', Qt::SkipEmptyParts);
+    }
+    // A user's Return on the box titled "Vantrel"; its text cannot be read from outside.
+    bool pressReturnOnBox()
+    {
+        const Outcome found = xdotool({ "search", "--sync", "--onlyvisible", "--name", "^Vantrel$" });
+        if (found.exitCode != 0 || found.out.isEmpty())
+            return false;
+        const QString window = found.out.split('\n').first();
+        return xdotool({ "windowfocus", "--sync", window, "key", "Return" }).exitCode == 0;
+    }
+    QString terminalLog() const
+    {
+        QFile f(dir.filePath("bin/x-terminal-emulator.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+// Collects the values of the Data signals that reach the test's client.
+class DataLog : public QObject {
+    Q_OBJECT
+public:
+    QByteArrayList values;
+    explicit DataLog(QDBusConnection& bus)
+    {
+        bus.connect(QString(), kDdePath, kDdeIface, "Data", this, SLOT(take(QDBusMessage)));
+    }
+public slots:
+    void take(const QDBusMessage& m) { values << m.arguments().value(3).toByteArray(); }
+};
+
+} // namespace
+
+TEST(Activation, ACreateInstanceFromGdbusStartsVantrelWhichEndsWhenThatClientLeaves)
+{
+    ActivationRig rig;
+    ASSERT_TRUE(rig.ready());
+    ASSERT_FALSE(rig.vantrelOnBus());
+    const Outcome created
+        = rig.gdbus("/net/tessark/Vantrel", "net.tessark.Vantrel.ClassFactory.CreateInstance");
+    EXPECT_EQ(created.exitCode, 0);
+    EXPECT_EQ(created.out, "(objectpath '/net/tessark/Vantrel/CTessark/1',)");
+    // Started for automation with no window: its only object went with gdbus, and so does it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.vantrelOnBus(); }, 20000));
+}
+
+TEST(Activation, TheEditorsRoadFromCreationToTalkBack)
+{
+    ActivationRig rig;
+    ASSERT_TRUE(rig.ready());
+    // This client holds the object, as the plug-in does; gdbus sends the editor's calls on it.
+    const QDBusMessage created
+        = rig.call("/net/tessark/Vantrel", "net.tessark.Vantrel.ClassFactory", "CreateInstance");
+    ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
+    const QString object = created.arguments().first().value<QDBusObjectPath>().path();
+    const uint pid = rig.vantrelPid();
+    ASSERT_NE(pid, 0u);
+    EXPECT_TRUE(rig.visibleWindows(pid).isEmpty())
+        << "an automation start shows nothing, not even a first run's dialog";
+
+    EXPECT_EQ(rig.gdbus(object, "net.tessark.Vantrel.CTessark.RadiantSettings",
+                     { rig.game + "quake3.exe", "baseq3", rig.game })
+                  .out,
+        "()");
+    EXPECT_EQ(
+        rig.gdbus(object, "net.tessark.Vantrel.CTessark.DispatchBSPCommand", { "Build Map", rig.map }).out,
+        "()");
+    EXPECT_TRUE(QFile::exists(rig.game + "tessark.bat"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.terminalLog().isEmpty(); }, 10000));
+    const QString log = rig.terminalLog();
+    EXPECT_TRUE(log.startsWith("cwd=" + QDir(rig.game).absolutePath() + "\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("arg=tessark.bat\n")) << log.toStdString();
+    EXPECT_FALSE(QFile::exists(rig.dir.filePath("config/Orvane.ini")))
+        << "nothing stored by the editor's build";
+
+    // The plug-in's link: the box is open until a key closes it, and only then the answer comes.
+    QDBusPendingCall initiate = rig.start(kDdePath, kDdeIface, "Initiate", { "Tessark", "DDEForm" });
+    ASSERT_TRUE(rig.pressReturnOnBox());
+    static_cast<void>(QTest::qWaitFor([&] { return initiate.isFinished(); }, 10000));
+    ASSERT_TRUE(initiate.isFinished());
+    EXPECT_TRUE(initiate.reply().arguments().value(0).toBool());
+    const QDBusMessage advised
+        = rig.call(kDdePath, kDdeIface, "Advise", { "TalkBack", QVariant::fromValue(uint(1)) });
+    EXPECT_EQ(advised.arguments().value(0).value<ushort>(), 0x8000);
+
+    DataLog data(*rig.client);
+    EXPECT_EQ(
+        rig.gdbus(object, "net.tessark.Vantrel.CTessark.DispatchBSPCommand", { "Build Map", rig.map }).out,
+        "()");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return data.values.size() == 1; }, 10000));
+    QDBusPendingCall endListen
+        = rig.start(object, kObjectIface, "EndListen", { QVariant::fromValue(qint16(1)) });
+    ASSERT_TRUE(rig.pressReturnOnBox());
+    static_cast<void>(QTest::qWaitFor([&] { return endListen.isFinished(); }, 10000));
+    EXPECT_EQ(endListen.reply().arguments().value(0).value<qint16>(), 1);
+    EXPECT_EQ(rig.gdbus(object, "net.tessark.Vantrel.CTessark.DoDDE").out, "()");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return data.values.size() == 3; }, 10000));
+    EXPECT_EQ(data.values,
+        (QByteArrayList {
+            QByteArray("TriggerListen", 14), QByteArray("TriggerSleep", 13), QByteArray("Pointfile", 10) }));
+
+    // The build showed the window, so the last release does not end it; the bus going away does.
+    EXPECT_EQ(rig.call(object, kObjectIface, "Release").type(), QDBusMessage::ReplyMessage);
+    QTest::qWait(300);
+    EXPECT_TRUE(rig.vantrelOnBus());
+    rig.bus->stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processGone(pid); }, 20000));
+}
+
+#include "activation_tests.moc"

@@ -1,0 +1,149 @@
+// Round trips to the built vantrel from a separate client process on a private bus:
+// cold activation by CreateInstance, then Ping, DispatchBSPCommand with an unknown message and
+// the bus's own org.freedesktop.DBus.Peer.Ping to the same process, for comparison.
+//
+//   editorlink_bench [calls=1000] [cold starts=5]
+#include "PrivateBus.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using tessark::testing::PrivateBus;
+
+namespace {
+
+const QString kService = QStringLiteral("net.tessark.Vantrel");
+
+struct Stats {
+    double median, p90, min;
+};
+
+Stats stats(std::vector<double> us)
+{
+    std::sort(us.begin(), us.end());
+    return { us[us.size() / 2], us[us.size() * 9 / 10], us.front() };
+}
+
+void print(const char* what, const std::vector<double>& us)
+{
+    const Stats s = stats(us);
+    std::printf("%-46s n=%5zu  median %9.1f us  p90 %9.1f us  min %9.1f us\n", what, us.size(), s.median,
+        s.p90, s.min);
+}
+
+QDBusMessage method(const QString& dest, const QString& path, const QString& iface, const QString& name,
+    const QVariantList& args = {})
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(dest, path, iface, name);
+    m.setArguments(args);
+    return m;
+}
+
+double timed(QDBusConnection& bus, const QDBusMessage& m, bool* ok = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    const QDBusMessage r = bus.call(m, QDBus::Block, 60000);
+    const double us = double(t.nsecsElapsed()) / 1000.0;
+    if (ok)
+        *ok = r.type() == QDBusMessage::ReplyMessage;
+    else if (r.type() != QDBusMessage::ReplyMessage)
+        std::fprintf(stderr, "call %s failed: %s\n", qPrintable(m.member()), qPrintable(r.errorMessage()));
+    return us;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int calls = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
+    const int coldStarts = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+
+    QTemporaryDir dir;
+    const QString game = dir.filePath("quake3") + "/";
+    const QString map = game + "baseq3/maps/dm1.map";
+    QDir().mkpath(game + "baseq3/maps");
+    QDir().mkpath(dir.filePath("config"));
+    for (const QString& f : { game + "quake3.exe", game + "q3map.exe", game + "bspc.exe", map }) {
+        QFile file(f);
+        file.open(QIODevice::WriteOnly);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QDir().mkpath(dir.filePath("runtime"));
+    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+
+    std::vector<double> cold;
+    for (int i = 0; i < coldStarts; ++i) {
+        PrivateBus bus(QStringLiteral(TESSARK_TEST_BUS_CONFIG), env);
+        const QString name = QStringLiteral("cold-%1").arg(i);
+        {
+            QDBusConnection client = QDBusConnection::connectToBus(bus.address(), name);
+            bool ok = false;
+            cold.push_back(timed(client,
+                method(
+                    kService, "/net/tessark/Vantrel", "net.tessark.Vantrel.ClassFactory", "CreateInstance"),
+                &ok));
+            if (!ok) {
+                std::fprintf(stderr, "activation failed\n");
+                return 1;
+            }
+        }
+        QDBusConnection::disconnectFromBus(name);
+        // The activated Vantrel ends with its last object and with the bus.
+        bus.stop();
+        QThread::msleep(200);
+    }
+
+    PrivateBus bus(QStringLiteral(TESSARK_TEST_BUS_CONFIG), env);
+    QDBusConnection client = QDBusConnection::connectToBus(bus.address(), "bench");
+    const QDBusMessage created = client.call(
+        method(kService, "/net/tessark/Vantrel", "net.tessark.Vantrel.ClassFactory", "CreateInstance"));
+    if (created.type() != QDBusMessage::ReplyMessage) {
+        std::fprintf(stderr, "CreateInstance failed: %s\n", qPrintable(created.errorMessage()));
+        return 1;
+    }
+    const QString object = created.arguments().first().value<QDBusObjectPath>().path();
+    const QString unique = client.interface()->serviceOwner(kService).value();
+    const QString iface = QStringLiteral("net.tessark.Vantrel.CTessark");
+    client.call(method(kService, object, iface, "RadiantSettings", { game + "quake3.exe", QString(), game }));
+
+    const QDBusMessage ping = method(kService, object, iface, "Ping");
+    const QDBusMessage unknown = method(kService, object, iface, "DispatchBSPCommand", { "Unknown", map });
+    const QDBusMessage peer = method(unique, "/", "org.freedesktop.DBus.Peer", "Ping");
+    auto measure = [&](const QDBusMessage& m) {
+        for (int i = 0; i < 50; ++i)
+            timed(client, m);
+        std::vector<double> us;
+        us.reserve(std::size_t(calls));
+        for (int i = 0; i < calls; ++i)
+            us.push_back(timed(client, m));
+        return us;
+    };
+    const auto pings = measure(ping);
+    const auto dispatches = measure(unknown);
+    const auto peers = measure(peer);
+    client.call(method(kService, object, iface, "Release"));
+
+    print("CreateInstance, cold (activation)", cold);
+    print("CTessark.Ping", pings);
+    print("CTessark.DispatchBSPCommand(\"Unknown\")", dispatches);
+    print("org.freedesktop.DBus.Peer.Ping (same process)", peers);
+    return 0;
+}
