@@ -47,13 +47,7 @@ void BuildFromEditor(shell::Vantrel& app)
 
 void showSettingsDialog(shell::Vantrel& app)
 {
-    dialogs::frmSetting& dialog = app.settingsDialog();
-    auto* sub = qobject_cast<QMdiSubWindow*>(dialog.parentWidget());
-    app.frame().show();
-    sub->show();
-    sub->raise();
-    app.frame().area()->setActiveSubWindow(sub);
-    dialog.setFocus();
+    app.showChild(&app.settingsDialog());
 }
 
 } // namespace tessark::editorlink::mdlPlugin

@@ -179,6 +179,10 @@ Vantrel::Vantrel(Services services)
 
 Vantrel::~Vantrel()
 {
+    // Dialogs that were loaded but never shown have no place in the frame yet.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_stages[0], m_stages[1], m_stages[2], m_stages[3], m_q3a, m_settings})
+        if (w && !w->parentWidget())
+            delete w;
     delete m_bspc;
     delete m_info;
     delete m_wait;

@@ -129,6 +129,8 @@ public:
 
     // The frame's child window that holds a dialog (made when first needed).
     QMdiSubWindow* childWindowOf(QWidget* widget);
+    // Shows a child dialog in front of the frame's other child windows.
+    void showChild(QWidget* dialog);
 
     // The main window's caption; the tray tip follows it.
     QString mainCaption() const;
@@ -143,7 +145,6 @@ private:
     void wireForm1();
     void message(const QString& text, dialogs::Style style, QWidget* owner = nullptr);
     void end();
-    void showChild(QWidget* dialog);
     void closeChild(QWidget* dialog);
     void centreOnFrame(QWidget* dialog);
     void stageOk(Stage stage);

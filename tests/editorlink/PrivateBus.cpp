@@ -1,11 +1,16 @@
 #include "PrivateBus.h"
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace tessark::testing {
 
 PrivateBus::PrivateBus(const QString& configFile, const QProcessEnvironment& env)
 {
     m_daemon.setProcessEnvironment(env);
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that dies must not leave its bus behind: CTest would wait on the daemon's pipes.
+    m_daemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_daemon.start(QStringLiteral("dbus-daemon"),
         { QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
             QStringLiteral("--config-file=") + configFile });
