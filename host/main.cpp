@@ -17,11 +17,11 @@ int main(int argc, char** argv)
     // The editor's texts are in the system's 8-bit encoding; the plug-in converts from it.
     std::setlocale(LC_ALL, "");
 
-    gchar* pluginPath = nullptr;
-    gchar* gameExe = nullptr;
-    gchar* tools = nullptr;
-    gchar* basePath = nullptr;
-    gchar* map = nullptr;
+    g_autofree gchar* pluginPath = nullptr;
+    g_autofree gchar* gameExe = nullptr;
+    g_autofree gchar* tools = nullptr;
+    g_autofree gchar* basePath = nullptr;
+    g_autofree gchar* map = nullptr;
     gboolean refuseAppTable = FALSE;
     // Filename arguments: the bytes as given, no conversion.
     GOptionEntry entries[] = {
@@ -59,15 +59,10 @@ int main(int argc, char** argv)
     if (map)
         editor.mapName = map;
     editor.refuseAppTable = refuseAppTable;
-    g_free(gameExe);
-    g_free(tools);
-    g_free(basePath);
-    g_free(map);
     setEditorSettings(&editor);
 
     std::string loadError;
     std::unique_ptr<PluginModule> plugin = PluginModule::load(pluginPath, loadError);
-    g_free(pluginPath);
     if (!plugin) {
         std::fprintf(stderr, "radiant-host: %s\n", loadError.c_str());
         return 1;
