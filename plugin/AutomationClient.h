@@ -1,0 +1,17 @@
+#pragma once
+
+#include <stdint.h>
+
+namespace tessark::plugin {
+
+// Entries of _QERPlugBSPFrontendTable.
+void RunBspCommand(const char* command);
+void OnEndListen(int32_t status);
+
+void SendEditorSettings();
+// The plug-in's test command: DoDDE on the object, when there is one.
+void testTalkBack();
+// Releases the object reference, if one is held.
+void releaseObject();
+
+} // namespace tessark::plugin
