@@ -1,6 +1,7 @@
 #include "frmQ3asettings.h"
 
 #include "Twips.h"
+#include "Widgets.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -8,17 +9,6 @@
 
 namespace tessark::dialogs {
 
-namespace {
-
-QRadioButton* option(const char* name, const char* caption, int top, QWidget* parent)
-{
-    auto* b = new QRadioButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(twRect(120, top, 1095, 255));
-    return b;
-}
-
-} // namespace
 
 frmQ3asettings::frmQ3asettings(QWidget* parent)
     : QWidget(parent)
@@ -30,10 +20,10 @@ frmQ3asettings::frmQ3asettings(QWidget* parent)
     auto* frame = new QGroupBox(QStringLiteral("Gametype"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(twRect(120, 60, 1335, 1335));
-    Option10 = option("Option10", "FFA", 300, frame);
-    Option11 = option("Option11", "1 on 1", 540, frame);
-    Option12 = option("Option12", "Team DM", 780, frame);
-    Option13 = option("Option13", "CTF", 1020, frame);
+    Option10 = optionButton("Option10", "FFA", twRect(120, 300, 1095, 255), frame);
+    Option11 = optionButton("Option11", "1 on 1", twRect(120, 540, 1095, 255), frame);
+    Option12 = optionButton("Option12", "Team DM", twRect(120, 780, 1095, 255), frame);
+    Option13 = optionButton("Option13", "CTF", twRect(120, 1020, 1095, 255), frame);
     Option10->setChecked(true);
 
     Check4 = new TickBox(QStringLiteral("Check4"), QStringLiteral("bot_enable"), this);

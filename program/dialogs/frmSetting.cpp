@@ -1,6 +1,7 @@
 #include "frmSetting.h"
 
 #include "Twips.h"
+#include "Widgets.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -9,29 +10,11 @@ namespace tessark::dialogs {
 
 namespace {
 
-QLabel* label(const char* text, QRect geometry, const char* name, QWidget* parent)
+QLineEdit* disabledField(const char* name, QRect geometry, QWidget* parent)
 {
-    auto* l = new QLabel(QString::fromLatin1(text), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(geometry);
-    return l;
-}
-
-QLineEdit* field(QRect geometry, const char* name, QWidget* parent)
-{
-    auto* f = new QLineEdit(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(geometry);
-    f->setEnabled(false);
-    return f;
-}
-
-QPushButton* button(const char* text, QRect geometry, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(geometry);
-    return b;
+    QLineEdit* field = textField(name, geometry, parent);
+    field->setEnabled(false); // only the choosers fill it
+    return field;
 }
 
 // Linux programs carry no ".exe": every chooser also offers all files.
@@ -47,20 +30,20 @@ frmSetting::frmSetting(Chooser& chooser, QWidget* parent)
     setWindowTitle(QStringLiteral("Tessark Settings"));
     setFixedSize(tw(3735), tw(2535));
 
-    label("Location of Quake3 game folder:", twRect(120, 120, 2655, 255), "Label1", this);
-    Text1 = field(twRect(120, 360, 3015, 285), "Text1", this);
-    cmdSelect = button("...", twRect(3240, 360, 375, 255), "cmdSelect", this);
-    label("Location of q3map.exe", twRect(120, 720, 2775, 255), "Label2", this);
-    Text2 = field(twRect(120, 960, 3015, 285), "Text2", this);
-    Command3 = button("...", twRect(3240, 960, 375, 255), "Command3", this);
-    label("Location of Bspc.exe", twRect(120, 1320, 2535, 255), "Label3", this);
-    Text3 = field(twRect(120, 1560, 3015, 285), "Text3", this);
-    Command4 = button("...", twRect(3240, 1560, 375, 255), "Command4", this);
-    Command2 = button("&OK", twRect(600, 2040, 975, 375), "Command2", this);
+    textLabel("Label1", QStringLiteral("Location of Quake3 game folder:"), twRect(120, 120, 2655, 255), this);
+    Text1 = disabledField("Text1", twRect(120, 360, 3015, 285), this);
+    cmdSelect = pushButton("cmdSelect", "...", twRect(3240, 360, 375, 255), this);
+    textLabel("Label2", QStringLiteral("Location of q3map.exe"), twRect(120, 720, 2775, 255), this);
+    Text2 = disabledField("Text2", twRect(120, 960, 3015, 285), this);
+    Command3 = pushButton("Command3", "...", twRect(3240, 960, 375, 255), this);
+    textLabel("Label3", QStringLiteral("Location of Bspc.exe"), twRect(120, 1320, 2535, 255), this);
+    Text3 = disabledField("Text3", twRect(120, 1560, 3015, 285), this);
+    Command4 = pushButton("Command4", "...", twRect(3240, 1560, 375, 255), this);
+    Command2 = pushButton("Command2", "&OK", twRect(600, 2040, 975, 375), this);
     Command2->setDefault(true);
     Command2->setEnabled(false);
-    cmdEnd = button("&Cancel", twRect(2040, 2040, 975, 375), "cmdEnd", this);
-    Command1 = button("&Cancel", twRect(2040, 2040, 975, 375), "Command1", this);
+    cmdEnd = pushButton("cmdEnd", "&Cancel", twRect(2040, 2040, 975, 375), this);
+    Command1 = pushButton("Command1", "&Cancel", twRect(2040, 2040, 975, 375), this);
     Command1->hide();
 
     connect(cmdSelect, &QPushButton::clicked, this, &frmSetting::chooseGameFolder);

@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "Twips.h"
+#include "Widgets.h"
 
 #include <QLineEdit>
 
@@ -18,29 +19,6 @@ QGroupBox* frameBox(const char* name, const char* caption, QRect geometry, QWidg
     f->setObjectName(QString::fromLatin1(name));
     f->setGeometry(geometry);
     return f;
-}
-
-QRadioButton* option(const char* name, const char* caption, int left, int top, QWidget* parent)
-{
-    auto* b = new QRadioButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(twRect(left, top, 1215, 255));
-    return b;
-}
-
-QPushButton* button(const char* name, const char* caption, QRect geometry, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(geometry);
-    return b;
-}
-
-TickBox* box(const char* name, const char* caption, int left, int top, int width, QWidget* parent)
-{
-    auto* b = new TickBox(QString::fromLatin1(name), QString::fromLatin1(caption), parent);
-    b->setGeometry(twRect(left, top, width, 255));
-    return b;
 }
 
 QAction* action(const char* name, const QString& text, QWidget* owner, QKeySequence key = {}, bool checkable = false)
@@ -68,42 +46,42 @@ Form1::Form1(QWidget* parent)
     File1 = new dialogs::FileList(QStringLiteral("File1"), frmQuake3);
     File1->setGeometry(twRect(120, 240, 4815, 1650));
     File1->setPattern(QStringLiteral("*.map"));
-    Command4 = button("Command4", "&Refresh/Show All", twRect(120, 1920, 4815, 255), frmQuake3);
+    Command4 = dialogs::pushButton("Command4", "&Refresh/Show All", twRect(120, 1920, 4815, 255), frmQuake3);
 
     auto* frame1 = frameBox("Frame1", "BSP", twRect(120, 2280, 1455, 1335), frmQuake3);
-    Option1 = option("Option1", "None", 240, 240, frame1);
-    Option2 = option("Option2", "Normal", 240, 480, frame1);
-    Option9 = option("Option9", "Custom", 240, 720, frame1);
-    Command6 = button("Command6", "Options", twRect(240, 960, 975, 255), frame1);
+    Option1 = dialogs::optionButton("Option1", "None", twRect(240, 240, 1215, 255), frame1);
+    Option2 = dialogs::optionButton("Option2", "Normal", twRect(240, 480, 1215, 255), frame1);
+    Option9 = dialogs::optionButton("Option9", "Custom", twRect(240, 720, 1215, 255), frame1);
+    Command6 = dialogs::pushButton("Command6", "Options", twRect(240, 960, 975, 255), frame1);
 
     auto* frame3 = frameBox("Frame3", "VIS", twRect(1800, 2280, 1455, 1335), frmQuake3);
-    Option3 = option("Option3", "None", 240, 240, frame3);
-    Option4 = option("Option4", "Normal", 240, 480, frame3);
-    Option5 = option("Option5", "Custom", 240, 720, frame3);
-    Command8 = button("Command8", "Options", twRect(240, 960, 975, 255), frame3);
+    Option3 = dialogs::optionButton("Option3", "None", twRect(240, 240, 1215, 255), frame3);
+    Option4 = dialogs::optionButton("Option4", "Normal", twRect(240, 480, 1215, 255), frame3);
+    Option5 = dialogs::optionButton("Option5", "Custom", twRect(240, 720, 1215, 255), frame3);
+    Command8 = dialogs::pushButton("Command8", "Options", twRect(240, 960, 975, 255), frame3);
 
     auto* frame2 = frameBox("Frame2", "LIGHT", twRect(3480, 2280, 1455, 1335), frmQuake3);
-    Option6 = option("Option6", "None", 120, 240, frame2);
-    Option7 = option("Option7", "Normal", 120, 480, frame2);
-    Option8 = option("Option8", "Custom", 120, 720, frame2);
-    Command7 = button("Command7", "Options", twRect(240, 960, 975, 255), frame2);
+    Option6 = dialogs::optionButton("Option6", "None", twRect(120, 240, 1215, 255), frame2);
+    Option7 = dialogs::optionButton("Option7", "Normal", twRect(120, 480, 1215, 255), frame2);
+    Option8 = dialogs::optionButton("Option8", "Custom", twRect(120, 720, 1215, 255), frame2);
+    Command7 = dialogs::pushButton("Command7", "Options", twRect(240, 960, 975, 255), frame2);
 
     auto* frame5 = frameBox("Frame5", "Bot Support", twRect(120, 3600, 1455, 975), frmQuake3);
-    Check4 = box("Check4", "Basic .aas", 120, 240, 1275, frame5);
-    Command9 = button("Command9", "Advanced", twRect(240, 600, 975, 255), frame5);
+    Check4 = dialogs::tickBox("Check4", "Basic .aas", twRect(120, 240, 1275, 255), frame5);
+    Command9 = dialogs::pushButton("Command9", "Advanced", twRect(240, 600, 975, 255), frame5);
 
     auto* frame4 = frameBox("Frame4", "Options", twRect(1680, 3600, 1815, 1455), frmQuake3);
-    Check1 = box("Check1", "Pause after BSP", 120, 240, 1665, frame4);
-    Check2 = box("Check2", "Pause after Vis", 120, 480, 1665, frame4);
-    Check3 = box("Check3", "Pause after Light", 120, 720, 1665, frame4);
-    Check6 = box("Check6", "Pause after Vlight", 120, 960, 1665, frame4);
-    Check5 = box("Check5", "Run Q3 after Build", 120, 1200, 1665, frame4);
+    Check1 = dialogs::tickBox("Check1", "Pause after BSP", twRect(120, 240, 1665, 255), frame4);
+    Check2 = dialogs::tickBox("Check2", "Pause after Vis", twRect(120, 480, 1665, 255), frame4);
+    Check3 = dialogs::tickBox("Check3", "Pause after Light", twRect(120, 720, 1665, 255), frame4);
+    Check6 = dialogs::tickBox("Check6", "Pause after Vlight", twRect(120, 960, 1665, 255), frame4);
+    Check5 = dialogs::tickBox("Check5", "Run Q3 after Build", twRect(120, 1200, 1665, 255), frame4);
 
     auto* frame6 = frameBox("Frame6", "VLIGHT", twRect(3600, 3720, 1335, 1335), frmQuake3);
-    Option10 = option("Option10", "None", 120, 240, frame6);
-    Option11 = option("Option11", "Normal", 120, 480, frame6);
-    Option12 = option("Option12", "Custom", 120, 720, frame6);
-    Command10 = button("Command10", "Options", twRect(240, 960, 855, 255), frame6);
+    Option10 = dialogs::optionButton("Option10", "None", twRect(120, 240, 1215, 255), frame6);
+    Option11 = dialogs::optionButton("Option11", "Normal", twRect(120, 480, 1215, 255), frame6);
+    Option12 = dialogs::optionButton("Option12", "Custom", twRect(120, 720, 1215, 255), frame6);
+    Command10 = dialogs::pushButton("Command10", "Options", twRect(240, 960, 855, 255), frame6);
 
     Combo1 = new QComboBox(frmQuake3);
     Combo1->setObjectName(QStringLiteral("Combo1"));
@@ -117,7 +95,7 @@ Form1::Form1(QWidget* parent)
     // Built hidden: the toolbar carries these commands.
     for (auto [name, caption, left] : {std::tuple{"Command1", "&Build", 120}, {"Command2", "BSP &Info", 1320},
                                        {"Command5", "&Play Map", 2520}, {"Command3", "E&xit", 3720}}) {
-        auto* b = button(name, caption, twRect(left, 5160, 1095, 375), this);
+        auto* b = dialogs::pushButton(name, caption, twRect(left, 5160, 1095, 375), this);
         b->hide();
         if (QLatin1String(name) == QLatin1String("Command2"))
             b->setEnabled(false);

@@ -421,3 +421,28 @@ TEST(ProgramSettings, WithAMapSelectedOkStoresEvenWithoutMapsFolder)
     EXPECT_EQ(rig.stored("MAIN", "Quake3path"), other);
     EXPECT_FALSE(rig.settingsDialogShown());
 }
+
+TEST(Exit, ClosingTheFrameSavesAllSevenAndAFailedWriteIsShownWithTheFile)
+{
+    Rig rig;
+    rig.seedPaths();
+    auto& app = rig.start();
+    app.form1().Log->setChecked(true);
+    app.frame().close();
+    EXPECT_EQ(rig.ended, 1);
+    EXPECT_EQ(rig.stored("MAIN", "Log"), "True");
+    EXPECT_EQ(rig.stored("VLIGHT", "Samplesize#"), "16x16");
+
+    // The store's folder turns into a plain file: the next exit cannot write.
+    const QString file = rig.store->file();
+    QFile::remove(file);
+    QDir(rig.dir.path()).rename("Orvane.ini", "gone");
+    rig.store = std::make_unique<settings::Store>(rig.dir.filePath("blocker/Orvane.ini"));
+    rig.touch(rig.dir.filePath("blocker"));
+    auto& again = rig.start(true);
+    again.toolbarClicked(7);
+    ASSERT_EQ(rig.presenter.shown.size(), 1u);
+    EXPECT_TRUE(rig.presenter.texts()[0].contains(rig.dir.filePath("blocker/Orvane.ini")))
+        << rig.presenter.texts()[0].toStdString();
+    EXPECT_EQ(rig.ended, 2);
+}
