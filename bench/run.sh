@@ -3,8 +3,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-bench"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARK_TESTS=OFF >/dev/null
-cmake --build "$build" >/dev/null
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARK_TESTS=ON >/dev/null
+cmake --build "$build" --target start_bench build_bench console_bench vantrel vantrel-console editorlink_bench >/dev/null
 bin="$build/bin"
 export QT_QPA_PLATFORM=offscreen
 
@@ -24,5 +24,6 @@ awk -v v="$v" -v b="$b" 'BEGIN {printf "start to shown window: vantrel %.1f ms, 
 
 "$bin/build_bench" 1000
 "$bin/console_bench" "$bin/vantrel-console" /bin/true 1000
-for extra in "$top"/bench/run-*.sh; do [ -e "$extra" ] && bash "$extra" "$build"; done
+# The editor link: Ping, DispatchBSPCommand and a cold activation over a private bus.
+"$bin/editorlink_bench" 1000 10
 exit 0
