@@ -25,5 +25,5 @@ awk -v v="$v" -v b="$b" 'BEGIN {printf "start to shown window: vantrel %.1f ms, 
 "$bin/build_bench" 1000
 "$bin/console_bench" "$bin/vantrel-console" /bin/true 1000
 # The editor link: Ping, DispatchBSPCommand and a cold activation over a private bus.
-"$bin/editorlink_bench" 1000 10
+"$bin/editorlink_bench" 1000 10 2>/dev/null
 exit 0
