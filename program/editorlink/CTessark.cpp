@@ -126,7 +126,7 @@ void CTessark::recover()
 {
     shell::Vantrel& app = m_server.app();
     try {
-        app.loadAndPrepare(true);
+        app.loadAndPrepare();
         app.form1().LoadLast->setVisible(false);
         app.showMainWindow();
         return;

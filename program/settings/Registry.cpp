@@ -41,16 +41,25 @@ void saveKey(const KeyDef& key, Store& store, Controls& controls)
     store.saveSetting(QString::fromLatin1(key.section), QString::fromLatin1(key.key), text);
 }
 
+namespace {
+
+// Loads one key; a value that does not convert is the caller's failure or is passed over.
+void loadOne(const KeyDef& key, const Store& store, Controls& controls, OnBadValue onBad)
+{
+    try {
+        loadKey(key, store, controls);
+    } catch (const Failure&) {
+        if (onBad == OnBadValue::Stop)
+            throw;
+    }
+}
+
+} // namespace
+
 void loadKeys(std::span<const KeyDef* const> keys, const Store& store, Controls& controls, OnBadValue onBad)
 {
-    for (const KeyDef* key : keys) {
-        try {
-            loadKey(*key, store, controls);
-        } catch (const Failure&) {
-            if (onBad == OnBadValue::Stop)
-                throw;
-        }
-    }
+    for (const KeyDef* key : keys)
+        loadOne(*key, store, controls, onBad);
 }
 
 void saveKeys(std::span<const KeyDef* const> keys, Store& store, Controls& controls)
@@ -61,20 +70,10 @@ void saveKeys(std::span<const KeyDef* const> keys, Store& store, Controls& contr
 
 void load(Routine routine, const Store& store, Controls& controls, OnBadValue onBad)
 {
-    const auto keys = rowsOf(routine, true);
-    if (routine != Routine::Main) {
-        loadKeys(keys, store, controls, onBad);
-        return;
-    }
-    // LoadMainSettings builds GameArgs right after the game dialog's keys, before the stage modes.
-    for (const KeyDef* key : keys) {
-        try {
-            loadKey(*key, store, controls);
-        } catch (const Failure&) {
-            if (onBad == OnBadValue::Stop)
-                throw;
-        }
-        if (std::strcmp(key->key, "gamename") == 0)
+    for (const KeyDef* key : rowsOf(routine, true)) {
+        loadOne(*key, store, controls, onBad);
+        // LoadMainSettings builds GameArgs right after the game dialog's keys, before the stage modes.
+        if (routine == Routine::Main && std::strcmp(key->key, "gamename") == 0)
             controls.gameKeysLoaded();
     }
 }

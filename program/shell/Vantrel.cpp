@@ -344,7 +344,7 @@ void Vantrel::Main(bool startedForAutomation)
         return;
     }
     try {
-        loadAndPrepare(true);
+        loadAndPrepare();
         if (form1().LoadLast->isChecked()) {
             try {
                 form1().File1->setFileName(mainSetting(store(), "LastFile"));
@@ -358,7 +358,7 @@ void Vantrel::Main(bool startedForAutomation)
     }
 }
 
-void Vantrel::loadAndPrepare(bool)
+void Vantrel::loadAndPrepare()
 {
     LoadMainSettings(store(), controls());
     LoadBspSettings(store(), controls());

@@ -102,7 +102,7 @@ public:
     // Points the map list at MapsPath with the file type's pattern (throws Failure).
     void pointMapListAtMapsPath();
     // Start-up steps 4 to 9: the six loaders, file type, shared paths, Options buttons, sizes, map list.
-    void loadAndPrepare(bool trapBadValues);
+    void loadAndPrepare();
     // Start-up step 12: the message with MapsPath, the store discarded, the settings dialog.
     void recoverFromStartFailure();
 
