@@ -316,12 +316,7 @@ void Vantrel::Main(bool startedForAutomation)
     m_automation = startedForAutomation;
     if (startedForAutomation) {
         try {
-            LoadMainSettings(store(), controls());
-            LoadBspSettings(store(), controls());
-            LoadVisSettings(store(), controls());
-            LoadLightSettings(store(), controls());
-            LoadVlightSettings(store(), controls());
-            LoadMiscSettings(store(), controls());
+            loadSections();
         } catch (const Failure& f) {
             // Nobody is watching yet: note it and keep serving the editor link.
             qWarning("vantrel: settings not fully loaded: %s", qUtf8Printable(f.message()));
@@ -358,14 +353,20 @@ void Vantrel::Main(bool startedForAutomation)
     }
 }
 
-void Vantrel::loadAndPrepare()
+void Vantrel::loadSections()
 {
+    // BSPC is not among them: the bot-file dialog loads it when it is made.
     LoadMainSettings(store(), controls());
     LoadBspSettings(store(), controls());
     LoadVisSettings(store(), controls());
     LoadLightSettings(store(), controls());
     LoadVlightSettings(store(), controls());
     LoadMiscSettings(store(), controls());
+}
+
+void Vantrel::loadAndPrepare()
+{
+    loadSections();
 
     Form1& f = form1();
     f.Combo1->setEditText(mainSetting(store(), "Filetype"));

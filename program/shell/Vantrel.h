@@ -101,6 +101,8 @@ public:
     void enableCustomOptionButtons();
     // Points the map list at MapsPath with the file type's pattern (throws Failure).
     void pointMapListAtMapsPath();
+    // The six loaders of the start-up, in their order (they throw at a value that does not convert).
+    void loadSections();
     // Start-up steps 4 to 9: the six loaders, file type, shared paths, Options buttons, sizes, map list.
     void loadAndPrepare();
     // Start-up step 12: the message with MapsPath, the store discarded, the settings dialog.
