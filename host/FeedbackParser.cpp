@@ -71,8 +71,8 @@ std::string_view trimmed(std::string_view text)
 } // namespace
 
 FeedbackParser::FeedbackParser()
-    // Copies of the XML go nowhere: the text callback gets each node once.
-    : m_markup(g_markup_parse_context_new(&kCallbacks, GMarkupParseFlags(0), this, nullptr))
+    // CDATA in a message is its text like any other.
+    : m_markup(g_markup_parse_context_new(&kCallbacks, G_MARKUP_TREAT_CDATA_AS_TEXT, this, nullptr))
 {
 }
 
