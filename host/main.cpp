@@ -28,6 +28,7 @@ int main(int argc, char** argv)
     ListenOptions listen;
     gint listenPort = listen.port;
     gint listenTimeout = gint(listen.timeoutMs);
+    gboolean noListen = FALSE;
     // Filename arguments: the bytes as given, no conversion.
     GOptionEntry entries[] = {
         {"plugin", 0, 0, G_OPTION_ARG_FILENAME, &pluginPath, "The plug-in to load (required)", "PATH"},
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
          "The port on 127.0.0.1 to listen on for the compiler (default 39000; 0: any free port)", "N"},
         {"listen-timeout", 0, 0, G_OPTION_ARG_INT, &listenTimeout,
          "How long to wait for the next compile stage before the build is over (default 5000)", "MS"},
+        {"no-listen", 0, 0, G_OPTION_ARG_NONE, &noListen,
+         "Open no port: the start- and stop-listening entries only print their lines", nullptr},
         {},
     };
     GOptionContext* context = g_option_context_new("- an editor stand-in for TessarkPlugin");
@@ -57,7 +60,7 @@ int main(int argc, char** argv)
     if (mistake) {
         std::fprintf(stderr, "radiant-host: %s\n", mistake);
         std::fprintf(stderr, "Usage: radiant-host --plugin PATH [--game-exe PATH] [--tools PATH] [--basepath TEXT] "
-                             "[--map PATH] [--refuse-app-table] [--listen-port N] [--listen-timeout MS]\n");
+                             "[--map PATH] [--refuse-app-table] [--listen-port N] [--listen-timeout MS] [--no-listen]\n");
         g_clear_error(&error);
         g_option_context_free(context);
         return 2;
@@ -94,7 +97,8 @@ int main(int argc, char** argv)
                 if (const _QERPlugBSPFrontendTable* bsp = plugin->bspTable())
                     bsp->m_pfnOnEndListen(status);
             });
-        setCompileListener(&listener);
+        if (!noListen)
+            setCompileListener(&listener);
         CommandLoop loop(*plugin, editor);
         loop.run();
         setCompileListener(nullptr);

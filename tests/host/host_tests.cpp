@@ -73,6 +73,14 @@ TEST(RadiantHost, WaitHoldsTheNextCommandBack)
     EXPECT_GE(g_get_monotonic_time() - start, 400 * 1000);
 }
 
+TEST(RadiantHost, NoListenLeavesTheListeningEntriesTheirLinesAlone)
+{
+    // Listening would report "no connection" within the wait.
+    EXPECT_EQ(runHost(withPlugin({"--no-listen", "--listen-port", "0", "--listen-timeout", "0"}),
+                      {"listen", "wait 300", "stoplisten"}),
+              "[editor] start listening\n[editor] stop listening\n");
+}
+
 TEST(RadiantHost, BadCommandLinesEndItWithAStatus)
 {
     struct Case {
