@@ -159,8 +159,10 @@ gboolean CompileListener::onReadable(GSocket* socket, GIOCondition, gpointer dat
         return G_SOURCE_CONTINUE;
     }
     if (received < 0) {
+        // A reset may have taken messages with it: the build cannot count as whole.
         say(self->stageName() + ": " + error->message);
         g_error_free(error);
+        self->m_error = true;
     }
     if (received > 0) {
         self->handle(self->m_parser->feed(std::string_view(buffer, std::size_t(received))));

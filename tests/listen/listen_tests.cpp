@@ -87,6 +87,13 @@ public:
         char byte;
         return connected() && poll(&watch, 1, timeoutMs) == 1 && recv(m_fd, &byte, 1, 0) <= 0;
     }
+    // Ends the connection with a reset instead of a close.
+    void reset()
+    {
+        const linger abort{1, 0};
+        setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        end();
+    }
     void end()
     {
         if (m_fd >= 0)
@@ -334,19 +341,21 @@ TEST_F(Listening, PortInUseIsReportedAsNoConnection)
 
 TEST_F(Listening, BadStreamsGiveALineAndStatusTwo)
 {
+    enum class End { Host, Client, Reset };
     struct Case {
         const char* name;
         std::string bytes;
-        bool clientEnds; // else the host must hang up by itself
+        End end; // Host: the host must hang up by itself
         std::string line;
     };
     const Case cases[] = {
-        {"a length over 1 MiB", header() + le32(2 * 1024 * 1024) + "<message>", false,
+        {"a length over 1 MiB", header() + le32(2 * 1024 * 1024) + "<message>", End::Host,
          "[listen] stage 1: bad stream: a message of 2097152 bytes, over the bound of 1048576\n"},
-        {"not XML", frame("GET / HTTP/1.0\r\n\r\n"), false, "[listen] stage 1: bad stream: not XML: "},
-        {"a cut message", header() + le32(100) + "<message", true,
+        {"not XML", frame("GET / HTTP/1.0\r\n\r\n"), End::Host, "[listen] stage 1: bad stream: not XML: "},
+        {"a cut message", header() + le32(100) + "<message", End::Client,
          "[listen] stage 1: bad stream: the stream ends 92 bytes before the end of its message\n"},
-        {"nothing", "", true, "[listen] stage 1: bad stream: the connection closed without a word\n"},
+        {"nothing", "", End::Client, "[listen] stage 1: bad stream: the connection closed without a word\n"},
+        {"a reset", header() + frame("<message level=\"1\">a\n</message>"), End::Reset, "[listen] stage 1: "},
     };
     startHost({}, 300);
     for (const Case& c : cases) {
@@ -355,10 +364,15 @@ TEST_F(Listening, BadStreamsGiveALineAndStatusTwo)
         ASSERT_TRUE(client.connected()) << c.name;
         EXPECT_EQ(host->readUntil("\n"), "[listen] stage 1 connected\n") << c.name;
         client.send(c.bytes);
-        if (c.clientEnds)
+        if (c.end == End::Client) {
             client.end();
-        else
+        } else if (c.end == End::Reset) {
+            // Once the host has shown what came, so that the reset does not overtake it.
+            EXPECT_TRUE(host->readUntil("[q3map] a\n")) << c.name;
+            client.reset();
+        } else {
             EXPECT_TRUE(client.closedByHost(5000)) << c.name;
+        }
         const std::string console = untilStatus();
         EXPECT_EQ(console.rfind(c.line, 0), 0u) << c.name << ": " << console;
         EXPECT_NE(console.find("\n[listen] stage 1 closed\n[listen] build over, status 2 (error)\n"), std::string::npos)

@@ -154,7 +154,7 @@ TEST(FeedbackStream, MessagesAreJoinedAndCutAtTheirLineEnds)
         {"two polylines", {"<polyline><point>1 1 1</point></polyline>", "<polyline><point>2 2 2</point></polyline>"},
          {polyline({{1, 1, 1}}), polyline({{2, 2, 2}})}},
         {"empty messages of the stream", {"", "<message level=\"1\">a\n</message>", ""}, {line(1, "a")}},
-        {"a closed document", {"<message level=\"1\">a\n</message></q3map_feedback>"}, {line(1, "a")}},
+        {"a closed document", {"<message level=\"1\">a\n</message></q3map_feedback>", "\n "}, {line(1, "a")}},
         {"comments and instructions", {"<!-- note --><?pi x?><message level=\"1\">a<!-- -->b\n</message>"},
          {line(1, "ab")}},
     };
@@ -195,6 +195,7 @@ TEST(FeedbackStream, BrokenStreamsEndWithOneError)
         {"another document", frame("<?xml version=\"1.0\"?><html>"), {}, "the stream opens with <html>, not <q3map_feedback>"},
         {"content after the end", header() + frame("</q3map_feedback><message level=\"1\">x</message>"), {},
          "<message> after the end of <q3map_feedback>"},
+        {"text after the end", header() + frame("</q3map_feedback> x"), {}, "not XML: "},
         {"ends inside a message", header() + message + frame("<message level=\"1\">half"), {line(1, "before")},
          "the stream ends inside <message>"},
         {"ends inside a tag", header() + frame("<messa"), {}, "the stream ends inside a tag"},
