@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "Editor.h"
+#include "Listening.h"
 #include "PluginModule.h"
 
 #include <gio/gunixinputstream.h>
@@ -22,6 +23,8 @@ constexpr char kHelp[] =
     "  commands       prints the plug-in's BSP command list\n"
     "  bsp TEXT       runs a BSP command, e.g. \"bsp Build Map\"\n"
     "  endlisten N    reports the end of listening with status N (0 ok, 1 no connection, 2 error)\n"
+    "  listen         the editor's start-listening entry, as on \"TriggerListen\"\n"
+    "  stoplisten     the editor's stop-listening entry, as on \"TriggerSleep\"\n"
     "  map PATH       sets the map open in the editor\n"
     "  wait MS        lets the main loop run MS milliseconds before the next command\n"
     "  quit           unloads the plug-in and ends (so does the end of input)\n"
@@ -146,6 +149,10 @@ CommandLoop::Next CommandLoop::execute(std::string_view line)
             complain("endlisten needs a 32-bit number, e.g. endlisten 2");
         else if (needBsp())
             bsp->m_pfnOnEndListen(int32_t(uint32_t(status)));
+    } else if (command == "listen") {
+        startListening();
+    } else if (command == "stoplisten") {
+        stopListening();
     } else if (command == "map") {
         if (argument.empty())
             m_editor.mapName.reset();

@@ -2,7 +2,9 @@
 // tables and runs the commands read from standard input.
 
 #include "CommandLoop.h"
+#include "CompileListener.h"
 #include "Editor.h"
+#include "Listening.h"
 #include "PluginModule.h"
 
 #include <glib.h>
@@ -23,6 +25,10 @@ int main(int argc, char** argv)
     g_autofree gchar* basePath = nullptr;
     g_autofree gchar* map = nullptr;
     gboolean refuseAppTable = FALSE;
+    ListenOptions listen;
+    gint listenPort = listen.port;
+    gint listenTimeout = gint(listen.timeoutMs);
+    gboolean noListen = FALSE;
     // Filename arguments: the bytes as given, no conversion.
     GOptionEntry entries[] = {
         {"plugin", 0, 0, G_OPTION_ARG_FILENAME, &pluginPath, "The plug-in to load (required)", "PATH"},
@@ -32,6 +38,12 @@ int main(int argc, char** argv)
         {"map", 0, 0, G_OPTION_ARG_FILENAME, &map, "The map open in the editor", "PATH"},
         {"refuse-app-table", 0, 0, G_OPTION_ARG_NONE, &refuseAppTable,
          "Refuse the plug-in's request for _QERAppBSPFrontendTable", nullptr},
+        {"listen-port", 0, 0, G_OPTION_ARG_INT, &listenPort,
+         "The port on 127.0.0.1 to listen on for the compiler (default 39000; 0: any free port)", "N"},
+        {"listen-timeout", 0, 0, G_OPTION_ARG_INT, &listenTimeout,
+         "How long to wait for the next compile stage before the build is over (default 5000)", "MS"},
+        {"no-listen", 0, 0, G_OPTION_ARG_NONE, &noListen,
+         "Open no port: the start- and stop-listening entries only print their lines", nullptr},
         {},
     };
     GOptionContext* context = g_option_context_new("- an editor stand-in for TessarkPlugin");
@@ -39,11 +51,16 @@ int main(int argc, char** argv)
     g_option_context_set_description(context, "Commands are read from standard input; type 'help' for the list.");
     GError* error = nullptr;
     bool parsed = g_option_context_parse(context, &argc, &argv, &error);
-    if (!parsed || !pluginPath || argc > 1) {
-        std::fprintf(stderr, "radiant-host: %s\n",
-                     error ? error->message : (!pluginPath ? "--plugin PATH is required" : "unexpected arguments"));
+    const char* mistake = !parsed                              ? error->message
+                          : !pluginPath                        ? "--plugin PATH is required"
+                          : argc > 1                           ? "unexpected arguments"
+                          : listenPort < 0 || listenPort > 65535 ? "--listen-port needs a port number, 0 to 65535"
+                          : listenTimeout < 0                  ? "--listen-timeout needs a number of milliseconds"
+                                                               : nullptr;
+    if (mistake) {
+        std::fprintf(stderr, "radiant-host: %s\n", mistake);
         std::fprintf(stderr, "Usage: radiant-host --plugin PATH [--game-exe PATH] [--tools PATH] [--basepath TEXT] "
-                             "[--map PATH] [--refuse-app-table]\n");
+                             "[--map PATH] [--refuse-app-table] [--listen-port N] [--listen-timeout MS] [--no-listen]\n");
         g_clear_error(&error);
         g_option_context_free(context);
         return 2;
@@ -70,9 +87,21 @@ int main(int argc, char** argv)
     if (!plugin->start())
         std::fprintf(stderr, "radiant-host: the plug-in gave no BSP front-end table\n");
 
+    listen.port = guint16(listenPort);
+    listen.timeoutMs = guint(listenTimeout);
     {
+        // The end of a build goes to the plug-in as the editor reports it.
+        CompileListener listener(
+            listen, [&editor] { return editor.mapName; },
+            [&plugin](int status) {
+                if (const _QERPlugBSPFrontendTable* bsp = plugin->bspTable())
+                    bsp->m_pfnOnEndListen(status);
+            });
+        if (!noListen)
+            setCompileListener(&listener);
         CommandLoop loop(*plugin, editor);
         loop.run();
+        setCompileListener(nullptr);
     }
     plugin.reset(); // unloads the plug-in before the editor's settings go
     return 0;

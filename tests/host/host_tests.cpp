@@ -62,7 +62,7 @@ TEST(RadiantHost, HelpListsEveryCommand)
     std::optional<std::string> output = runHost(withPlugin({}), {"help"});
     ASSERT_TRUE(output);
     for (const char* command : {"\n  about ", "\n  dispatch TEXT ", "\n  commands ", "\n  bsp TEXT ", "\n  endlisten N ",
-                                "\n  map PATH ", "\n  wait MS ", "\n  quit ", "\n  help "})
+                                "\n  listen ", "\n  stoplisten ", "\n  map PATH ", "\n  wait MS ", "\n  quit ", "\n  help "})
         EXPECT_NE(output->find(command), std::string::npos) << command;
 }
 
@@ -71,6 +71,14 @@ TEST(RadiantHost, WaitHoldsTheNextCommandBack)
     const gint64 start = g_get_monotonic_time();
     EXPECT_EQ(runHost(withPlugin({}), {"wait 400", "commands"}), kCommandListLine);
     EXPECT_GE(g_get_monotonic_time() - start, 400 * 1000);
+}
+
+TEST(RadiantHost, NoListenLeavesTheListeningEntriesTheirLinesAlone)
+{
+    // Listening would report "no connection" within the wait.
+    EXPECT_EQ(runHost(withPlugin({"--no-listen", "--listen-port", "0", "--listen-timeout", "0"}),
+                      {"listen", "wait 300", "stoplisten"}),
+              "[editor] start listening\n[editor] stop listening\n");
 }
 
 TEST(RadiantHost, BadCommandLinesEndItWithAStatus)
@@ -84,6 +92,10 @@ TEST(RadiantHost, BadCommandLinesEndItWithAStatus)
         {"no plug-in", {"--game-exe", "/games/q3/quake3.exe"}, 2},
         {"unknown option", withPlugin({"--frobnicate"}), 2},
         {"stray argument", withPlugin({"extra"}), 2},
+        {"port too high", withPlugin({"--listen-port", "65536"}), 2},
+        {"negative port", withPlugin({"--listen-port", "-1"}), 2},
+        {"port not a number", withPlugin({"--listen-port", "39k"}), 2},
+        {"negative timeout", withPlugin({"--listen-timeout", "-5"}), 2},
         {"plug-in missing", {"--plugin", "/nonexistent/TessarkPlugin.so"}, 1},
         {"not a plug-in", {"--plugin", TESSARK_HOST_PATH}, 1},
     };

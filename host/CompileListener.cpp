@@ -1,0 +1,260 @@
+#include "CompileListener.h"
+
+#include "Console.h"
+
+namespace tessark::host {
+
+namespace {
+
+constexpr const char* kStatusMeaning[] = {"ok", "no connection", "error"};
+
+const char* levelPrefix(int level)
+{
+    switch (level) {
+    case 2:
+        return "[q3map warning] ";
+    case 3:
+        return "[q3map error] ";
+    default: // 0 verbose and 1 normal look alike, as in the compiler's own window
+        return "[q3map] ";
+    }
+}
+
+void say(const std::string& text)
+{
+    writeOut("[listen] " + text + "\n");
+}
+
+void destroySource(GSource*& source)
+{
+    if (source) {
+        g_source_destroy(source);
+        g_source_unref(source);
+        source = nullptr;
+    }
+}
+
+void closeSocket(GSocket*& socket)
+{
+    if (socket) {
+        g_socket_close(socket, nullptr);
+        g_object_unref(socket);
+        socket = nullptr;
+    }
+}
+
+GSource* watch(GSocket* socket, GIOCondition condition, GSocketSourceFunc callback, gpointer data)
+{
+    GSource* source = g_socket_create_source(socket, condition, nullptr);
+    g_source_set_callback(source, G_SOURCE_FUNC(callback), data, nullptr);
+    g_source_attach(source, nullptr);
+    return source;
+}
+
+} // namespace
+
+CompileListener::CompileListener(ListenOptions options, MapPath map, Report report)
+    : m_options(options)
+    , m_mapPath(std::move(map))
+    , m_report(std::move(report))
+{
+}
+
+CompileListener::~CompileListener()
+{
+    closeAll();
+}
+
+std::string CompileListener::stageName() const
+{
+    return "stage " + std::to_string(m_stages);
+}
+
+void CompileListener::start()
+{
+    if (m_active) {
+        say("already listening on 127.0.0.1:" + std::to_string(m_port));
+        return;
+    }
+    m_active = true;
+    m_map = m_mapPath();
+    m_stages = 0;
+    m_error = false;
+    m_port = m_options.port;
+
+    GError* error = nullptr;
+    GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    GSocketAddress* address = g_inet_socket_address_new(loopback, m_options.port);
+    g_object_unref(loopback);
+    m_listener = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &error);
+    // Address reuse: the connections of the last build may still linger on the port.
+    bool listening = m_listener && g_socket_bind(m_listener, address, TRUE, &error) && g_socket_listen(m_listener, &error);
+    g_object_unref(address);
+    if (listening) {
+        GSocketAddress* local = g_socket_get_local_address(m_listener, &error);
+        if (local) {
+            m_port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(local));
+            g_object_unref(local);
+        }
+        listening = local != nullptr;
+    }
+    if (!listening) {
+        say("cannot listen on 127.0.0.1:" + std::to_string(m_port) + ": " + error->message);
+        g_error_free(error);
+        closeSocket(m_listener);
+        // Reported from the main loop, not from inside the entry that asked.
+        m_timer = g_idle_add(onTimeout, this);
+        return;
+    }
+    g_socket_set_blocking(m_listener, FALSE);
+    m_listenerSource = watch(m_listener, G_IO_IN, onIncoming, this);
+    say("listening on 127.0.0.1:" + std::to_string(m_port));
+    restartTimer(m_options.timeoutMs);
+}
+
+void CompileListener::stop()
+{
+    if (!m_active)
+        return;
+    closeAll();
+    say("stopped");
+}
+
+gboolean CompileListener::onIncoming(GSocket* socket, GIOCondition, gpointer data)
+{
+    auto* self = static_cast<CompileListener*>(data);
+    while (GSocket* client = g_socket_accept(socket, nullptr, nullptr))
+        self->accept(client);
+    return G_SOURCE_CONTINUE;
+}
+
+void CompileListener::accept(GSocket* client)
+{
+    if (m_client) {
+        say("refused a connection while " + stageName() + " is connected");
+        closeSocket(client);
+        return;
+    }
+    if (m_timer) {
+        g_source_remove(m_timer);
+        m_timer = 0;
+    }
+    ++m_stages;
+    m_client = client;
+    g_socket_set_blocking(m_client, FALSE);
+    m_parser = std::make_unique<FeedbackParser>();
+    m_clientSource = watch(m_client, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), onReadable, this);
+    say(stageName() + " connected");
+}
+
+gboolean CompileListener::onReadable(GSocket* socket, GIOCondition, gpointer data)
+{
+    auto* self = static_cast<CompileListener*>(data);
+    char buffer[16384];
+    GError* error = nullptr;
+    // One read a turn, so that the editor's other work goes on during a long stream.
+    const gssize received = g_socket_receive(socket, buffer, sizeof buffer, nullptr, &error);
+    if (received < 0 && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
+        g_error_free(error);
+        return G_SOURCE_CONTINUE;
+    }
+    if (received < 0) {
+        // A reset may have taken messages with it: the build cannot count as whole.
+        say(self->stageName() + ": " + error->message);
+        g_error_free(error);
+        self->m_error = true;
+    }
+    if (received > 0) {
+        self->handle(self->m_parser->feed(std::string_view(buffer, std::size_t(received))));
+        if (!self->m_parser->failed())
+            return G_SOURCE_CONTINUE;
+    } else {
+        self->handle(self->m_parser->finish());
+    }
+    self->endStage();
+    return G_SOURCE_REMOVE;
+}
+
+void CompileListener::handle(const std::vector<FeedbackEvent>& events)
+{
+    for (const FeedbackEvent& event : events) {
+        switch (event.kind) {
+        case FeedbackEvent::Kind::Message:
+            writeOut(levelPrefix(event.level) + event.text + "\n");
+            m_error = m_error || event.level == 3;
+            break;
+        case FeedbackEvent::Kind::Polyline:
+            writeOut("[q3map leak] polyline of " + std::to_string(event.points.size()) + " points\n");
+            writePointfile(event.points);
+            break;
+        case FeedbackEvent::Kind::Error:
+            say(stageName() + ": bad stream: " + event.text);
+            m_error = true;
+            break;
+        }
+    }
+}
+
+void CompileListener::writePointfile(const std::vector<FeedbackPoint>& points)
+{
+    if (!m_map) {
+        say("no pointfile: no map open");
+        return;
+    }
+    const std::string path = pointfilePath(*m_map);
+    const std::string text = pointfileText(points);
+    GError* error = nullptr;
+    if (g_file_set_contents(path.c_str(), text.data(), gssize(text.size()), &error)) {
+        say("pointfile " + path + " written");
+    } else {
+        say("cannot write the pointfile: " + std::string(error->message));
+        g_error_free(error);
+    }
+}
+
+void CompileListener::endStage()
+{
+    closeStage();
+    say(stageName() + " closed");
+    restartTimer(m_options.timeoutMs);
+}
+
+void CompileListener::closeStage()
+{
+    destroySource(m_clientSource);
+    closeSocket(m_client);
+    m_parser.reset();
+}
+
+void CompileListener::closeAll()
+{
+    if (m_timer) {
+        g_source_remove(m_timer);
+        m_timer = 0;
+    }
+    closeStage();
+    destroySource(m_listenerSource);
+    closeSocket(m_listener);
+    m_active = false;
+}
+
+void CompileListener::restartTimer(guint ms)
+{
+    if (m_timer)
+        g_source_remove(m_timer);
+    m_timer = g_timeout_add(ms, onTimeout, this);
+}
+
+gboolean CompileListener::onTimeout(gpointer data)
+{
+    auto* self = static_cast<CompileListener*>(data);
+    self->m_timer = 0;
+    const int status = self->m_stages == 0 ? kNoConnection : self->m_error ? kError : kOk;
+    // Closed before the report: the editor's answer may start the next build at once.
+    self->closeAll();
+    say("build over, status " + std::to_string(status) + " (" + kStatusMeaning[status] + ")");
+    self->m_report(status);
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace tessark::host

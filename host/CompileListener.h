@@ -1,0 +1,74 @@
+#pragma once
+
+#include "FeedbackParser.h"
+
+#include <gio/gio.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tessark::host {
+
+struct ListenOptions {
+    guint16 port = 39000; // 0: any free port (the console line tells which)
+    guint timeoutMs = 5000; // for the first stage after the start, and for each next one
+};
+
+// The editor's end of the compiler's feedback link: a TCP listener on 127.0.0.1 that takes one
+// connection per compile stage in turn, shows what each stage sends in the console and, when
+// no further stage comes, reports the build's status: 0 ok, 1 nothing connected, 2 an error
+// message or a broken stream. Runs on the default GLib main context, never blocking.
+class CompileListener {
+public:
+    enum Status { kOk = 0, kNoConnection = 1, kError = 2 };
+    using MapPath = std::function<std::optional<std::string>()>;
+    using Report = std::function<void(int status)>;
+
+    // `map` gives the open map when listening starts (its pointfile goes beside it); `report`
+    // receives the status at the end of a build.
+    CompileListener(ListenOptions options, MapPath map, Report report);
+    ~CompileListener();
+    CompileListener(const CompileListener&) = delete;
+    CompileListener& operator=(const CompileListener&) = delete;
+
+    // "start listening": a new build, unless one is being listened to already.
+    void start();
+    // "stop listening": closes the listener and any connection, reporting nothing.
+    void stop();
+    bool active() const { return m_active; }
+
+private:
+    static gboolean onIncoming(GSocket* socket, GIOCondition condition, gpointer self);
+    static gboolean onReadable(GSocket* socket, GIOCondition condition, gpointer self);
+    static gboolean onTimeout(gpointer self);
+
+    void accept(GSocket* client);
+    void handle(const std::vector<FeedbackEvent>& events);
+    void writePointfile(const std::vector<FeedbackPoint>& points);
+    void endStage();
+    void closeStage();
+    void closeAll();
+    void restartTimer(guint ms);
+    std::string stageName() const;
+
+    ListenOptions m_options;
+    MapPath m_mapPath;
+    Report m_report;
+
+    bool m_active = false;
+    std::optional<std::string> m_map;
+    guint16 m_port = 0;
+    GSocket* m_listener = nullptr;
+    GSource* m_listenerSource = nullptr;
+    guint m_timer = 0;
+    int m_stages = 0;
+    bool m_error = false;
+
+    GSocket* m_client = nullptr;
+    GSource* m_clientSource = nullptr;
+    std::unique_ptr<FeedbackParser> m_parser;
+};
+
+} // namespace tessark::host

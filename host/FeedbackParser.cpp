@@ -1,0 +1,303 @@
+#include "FeedbackParser.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace tessark::host {
+
+namespace {
+
+constexpr char kRoot[] = "q3map_feedback";
+
+FeedbackParser& parserOf(gpointer data)
+{
+    return *static_cast<FeedbackParser*>(data);
+}
+
+void setError(GError** error, const std::string& what)
+{
+    if (!what.empty())
+        g_set_error_literal(error, G_MARKUP_ERROR, G_MARKUP_ERROR_INVALID_CONTENT, what.c_str());
+}
+
+void onStart(GMarkupParseContext*, const gchar* name, const gchar** attributeNames, const gchar** attributeValues,
+             gpointer data, GError** error)
+{
+    setError(error, parserOf(data).startElement(name, attributeNames, attributeValues));
+}
+
+void onEnd(GMarkupParseContext*, const gchar*, gpointer data, GError** error)
+{
+    setError(error, parserOf(data).endElement());
+}
+
+void onText(GMarkupParseContext*, const gchar* text, gsize length, gpointer data, GError**)
+{
+    parserOf(data).text(std::string_view(text, length));
+}
+
+const GMarkupParser kCallbacks = {onStart, onEnd, onText, nullptr, nullptr};
+
+// The levels the compiler sends; anything else is shown as normal text.
+int levelOf(const char** names, const char** values)
+{
+    for (; *names; ++names, ++values) {
+        if (std::strcmp(*names, "level") == 0) {
+            const char* value = *values;
+            return value[0] >= '0' && value[0] <= '3' && value[1] == '\0' ? value[0] - '0' : 1;
+        }
+    }
+    return 1;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+FeedbackParser::FeedbackParser()
+    // CDATA in a message is its text like any other.
+    : m_markup(g_markup_parse_context_new(&kCallbacks, G_MARKUP_TREAT_CDATA_AS_TEXT, this, nullptr))
+{
+}
+
+FeedbackParser::~FeedbackParser()
+{
+    g_markup_parse_context_free(m_markup);
+}
+
+std::vector<FeedbackEvent> FeedbackParser::feed(std::string_view bytes)
+{
+    m_events.clear();
+    if (m_finished)
+        return {};
+    if (!bytes.empty())
+        m_sawBytes = true;
+    while (!bytes.empty() && !m_failed) {
+        if (m_remaining == 0) {
+            const std::size_t take = std::min<std::size_t>(4 - m_lengthFill, bytes.size());
+            std::memcpy(m_length + m_lengthFill, bytes.data(), take);
+            m_lengthFill += unsigned(take);
+            bytes.remove_prefix(take);
+            if (m_lengthFill < 4)
+                break;
+            m_lengthFill = 0;
+            const std::uint32_t length = std::uint32_t(m_length[0]) | std::uint32_t(m_length[1]) << 8 |
+                                         std::uint32_t(m_length[2]) << 16 | std::uint32_t(m_length[3]) << 24;
+            if (length > kMaxMessageBytes)
+                fail("a message of " + std::to_string(length) + " bytes, over the bound of " +
+                     std::to_string(kMaxMessageBytes));
+            m_remaining = length;
+        } else {
+            const std::size_t take = std::min<std::size_t>(m_remaining, bytes.size());
+            m_remaining -= std::uint32_t(take);
+            feedMarkup(bytes.substr(0, take));
+            bytes.remove_prefix(take);
+        }
+    }
+    return std::move(m_events);
+}
+
+std::vector<FeedbackEvent> FeedbackParser::finish()
+{
+    m_events.clear();
+    if (m_failed || m_finished)
+        return {};
+    m_finished = true;
+    if (m_lengthFill > 0) {
+        fail("the stream ends inside a message's length");
+    } else if (m_remaining > 0) {
+        fail("the stream ends " + std::to_string(m_remaining) + " bytes before the end of its message");
+    } else if (!m_sawBytes) {
+        fail("the connection closed without a word");
+    } else if (!m_started) {
+        fail("the stream ends before <q3map_feedback>");
+    } else if (m_open.size() > 1) {
+        fail("the stream ends inside <" + m_open.back().name + ">");
+    } else {
+        // The compiler never closes the document; closing it here shows whether the stream
+        // stopped in the middle of a tag.
+        GError* error = nullptr;
+        const bool whole = (m_open.empty() || g_markup_parse_context_parse(m_markup, "</q3map_feedback>", -1, &error)) &&
+                           g_markup_parse_context_end_parse(m_markup, &error);
+        g_clear_error(&error);
+        if (whole)
+            flushLine();
+        else
+            fail("the stream ends inside a tag");
+    }
+    return std::move(m_events);
+}
+
+void FeedbackParser::feedMarkup(std::string_view bytes)
+{
+    GError* error = nullptr;
+    if (!g_markup_parse_context_parse(m_markup, bytes.data(), gssize(bytes.size()), &error)) {
+        fail(m_ownError.empty() ? std::string("not XML: ") + error->message : m_ownError);
+        g_error_free(error);
+    }
+}
+
+std::string FeedbackParser::startElement(const char* name, const char** attributeNames,
+                                         const char** attributeValues)
+{
+    if (!m_started) {
+        if (std::strcmp(name, kRoot) != 0)
+            return m_ownError = std::string("the stream opens with <") + name + ">, not <" + kRoot + ">";
+        m_started = true;
+        m_open.push_back({Node::Root, 1, name});
+        return {};
+    }
+    if (m_open.empty())
+        return m_ownError = std::string("<") + name + "> after the end of <" + kRoot + ">";
+    if (std::strcmp(name, "message") == 0) {
+        m_open.push_back({Node::Message, levelOf(attributeNames, attributeValues), name});
+    } else if (std::strcmp(name, "polyline") == 0) {
+        if (m_polylineDepth++ == 0)
+            m_points.clear();
+        m_open.push_back({Node::Polyline, 1, name});
+    } else if (std::strcmp(name, "point") == 0) {
+        m_pointText.clear();
+        m_open.push_back({Node::Point, 1, name});
+    } else {
+        // <select>, <winding>, <brush> and the rest: their text is not for the console.
+        m_open.push_back({Node::Other, 1, name});
+    }
+    return {};
+}
+
+std::string FeedbackParser::endElement()
+{
+    const Open closed = std::move(m_open.back());
+    m_open.pop_back();
+    if (closed.node == Node::Point && m_polylineDepth > 0) {
+        FeedbackPoint point;
+        if (!parsePoint(m_pointText, point))
+            return m_ownError = "a leak point that is not three numbers: \"" + m_pointText + "\"";
+        m_points.push_back(point);
+    } else if (closed.node == Node::Polyline && --m_polylineDepth == 0) {
+        flushLine();
+        FeedbackEvent event;
+        event.kind = FeedbackEvent::Kind::Polyline;
+        event.points = std::move(m_points);
+        m_points.clear();
+        m_events.push_back(std::move(event));
+    }
+    return {};
+}
+
+void FeedbackParser::text(std::string_view text)
+{
+    if (m_open.empty())
+        return;
+    const Open& current = m_open.back();
+    if (current.node == Node::Message)
+        addText(current.level, text);
+    else if (current.node == Node::Point && m_polylineDepth > 0)
+        m_pointText.append(text);
+}
+
+void FeedbackParser::addText(int level, std::string_view text)
+{
+    if (level != m_lineLevel) {
+        flushLine();
+        m_lineLevel = level;
+    }
+    for (std::size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1)) {
+        m_line.append(text.substr(0, end));
+        flushLine();
+    }
+    m_line.append(text);
+}
+
+void FeedbackParser::flushLine()
+{
+    if (!m_line.empty() && m_line.back() == '\r')
+        m_line.pop_back();
+    if (!m_line.empty()) {
+        FeedbackEvent event;
+        event.level = m_lineLevel;
+        event.text = std::move(m_line);
+        m_events.push_back(std::move(event));
+    }
+    m_line.clear();
+}
+
+void FeedbackParser::fail(std::string what)
+{
+    // What came before the fault is still shown.
+    flushLine();
+    m_failed = true;
+    FeedbackEvent event;
+    event.kind = FeedbackEvent::Kind::Error;
+    event.text = std::move(what);
+    m_events.push_back(std::move(event));
+}
+
+bool parsePoint(std::string_view text, FeedbackPoint& point)
+{
+    text = trimmed(text);
+    if (!text.empty() && text.front() == '(') {
+        if (text.back() != ')')
+            return false;
+        text = trimmed(text.substr(1, text.size() - 2));
+    }
+    double values[3];
+    for (double& value : values) {
+        const char* end = text.data() + text.size();
+        auto [next, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
+        if (error != std::errc() || !std::isfinite(value))
+            return false;
+        text.remove_prefix(std::size_t(next - text.data()));
+        // The numbers stand apart; only blanks may follow the last.
+        if (&value != &values[2] && (text.empty() || !isBlank(text.front())))
+            return false;
+        text = trimmed(text);
+    }
+    if (!text.empty())
+        return false;
+    point = {values[0], values[1], values[2]};
+    return true;
+}
+
+std::string pointfilePath(const std::string& mapPath)
+{
+    const std::size_t slash = mapPath.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = mapPath.rfind('.');
+    // A leading dot names a hidden file; it starts no extension.
+    const bool hasExtension = dot != std::string::npos && dot > nameStart;
+    return mapPath.substr(0, hasExtension ? dot : mapPath.size()) + ".lin";
+}
+
+std::string pointfileText(const std::vector<FeedbackPoint>& points)
+{
+    std::string text;
+    char number[64];
+    for (const FeedbackPoint& point : points) {
+        for (double value : {point.x, point.y, point.z}) {
+            // 64 bytes hold any double in its shortest form.
+            text.append(number, std::to_chars(number, number + sizeof number, value).ptr);
+            text += ' ';
+        }
+        text.back() = '\n';
+    }
+    return text;
+}
+
+} // namespace tessark::host

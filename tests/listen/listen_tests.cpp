@@ -1,0 +1,465 @@
+// radiant-host listening for the compiler, driven as a user drives it: its "listen" command (or
+// Vantrel's "TriggerListen"), the stand-in compiler replaying recorded streams over loopback, and
+// a small client of the test's own for the streams no compiler sends.
+
+#include "FakeVantrel.h"
+#include "HostProcess.h"
+#include "MainLoop.h"
+#include "PrivateBus.h"
+#include "StreamFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+using namespace tessark::testing;
+
+namespace {
+
+constexpr char kNoBus[] = "unix:path=/nonexistent/bus";
+constexpr char kListening[] = "[listen] listening on 127.0.0.1:";
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string le32(std::uint32_t value)
+{
+    return {char(value & 0xFF), char(value >> 8 & 0xFF), char(value >> 16 & 0xFF), char(value >> 24)};
+}
+
+// A port on 127.0.0.1 that was free a moment ago.
+int freePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// A compiler of the test's own on a blocking socket; the host is another process.
+class Client {
+public:
+    explicit Client(int port)
+        : m_fd(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(std::uint16_t(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~Client() { end(); }
+
+    bool connected() const { return m_fd >= 0; }
+    bool send(const std::string& bytes)
+    {
+        return connected() && ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    // True when the host closed its end within the time.
+    bool closedByHost(int timeoutMs)
+    {
+        pollfd watch{m_fd, POLLIN, 0};
+        char byte;
+        return connected() && poll(&watch, 1, timeoutMs) == 1 && recv(m_fd, &byte, 1, 0) <= 0;
+    }
+    // Ends the connection with a reset instead of a close.
+    void reset()
+    {
+        const linger abort{1, 0};
+        setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        end();
+    }
+    void end()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+class Listening : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_autofree gchar* made = g_dir_make_tmp("listen-XXXXXX", nullptr);
+        ASSERT_TRUE(made);
+        dir = made;
+        std::filesystem::create_directory(dir + "/maps");
+        map = dir + "/maps/dm1.map";
+        writeFile(map, "// a map\n");
+        // The stand-in takes its name from the link, as the real tool's file name.
+        std::filesystem::create_symlink(TESSARK_STANDIN_PATH, dir + "/q3map.exe");
+    }
+    void TearDown() override
+    {
+        host.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    void startHost(const std::vector<std::string>& extra, int timeoutMs = 500, const std::string& bus = kNoBus)
+    {
+        // Any free port unless `extra` names one (the last option counts): tests run side by side.
+        std::vector<std::string> arguments{"--plugin", TESSARK_PLUGIN_PATH, "--listen-port", "0",
+                                           "--listen-timeout", std::to_string(timeoutMs)};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        host = std::make_unique<HostProcess>(TESSARK_HOST_PATH, arguments, bus);
+    }
+
+    // After the listening line: the port it names.
+    int port()
+    {
+        std::optional<std::string> rest = host->readUntil("\n");
+        return rest ? std::atoi(rest->c_str()) : -1;
+    }
+
+    // The "listen" command up to its listening line; the port, or -1.
+    int listen()
+    {
+        host->send("listen");
+        const std::optional<std::string> start = host->readUntil(kListening);
+        EXPECT_EQ(start, std::string("[editor] start listening\n") + kListening) << host->output();
+        return start ? port() : -1;
+    }
+
+    // The console up to and including the end-of-build line.
+    std::string untilStatus()
+    {
+        std::optional<std::string> chunk = host->readUntil("[listen] build over, status ");
+        std::optional<std::string> rest = host->readUntil("\n");
+        return chunk && rest ? *chunk + *rest : "(no end) " + host->output();
+    }
+
+    // The stand-in compiler with "-connect 127.0.0.1:PORT", replaying `stream` (its own
+    // built-in stream when there is none); its standard output.
+    std::string compile(int port, const std::optional<std::string>& stream)
+    {
+        GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
+        g_subprocess_launcher_setenv(launcher, "TESSARK_STANDIN_RECORD", (dir + "/record.txt").c_str(), TRUE);
+        if (stream) {
+            writeFile(dir + "/stream.bin", *stream);
+            g_subprocess_launcher_setenv(launcher, "TESSARK_STANDIN_STREAM", (dir + "/stream.bin").c_str(), TRUE);
+        } else {
+            g_subprocess_launcher_unsetenv(launcher, "TESSARK_STANDIN_STREAM");
+        }
+        const std::string address = "127.0.0.1:" + std::to_string(port), tool = dir + "/q3map.exe";
+        GSubprocess* process = g_subprocess_launcher_spawn(launcher, nullptr, tool.c_str(), "-connect", address.c_str(),
+                                                           map.c_str(), nullptr);
+        g_object_unref(launcher);
+        if (!process)
+            return "(not started)";
+        // The host's output is read meanwhile, so that neither side waits for the other.
+        struct Run {
+            bool done = false;
+            std::string output;
+        } run;
+        g_subprocess_communicate_utf8_async(
+            process, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                auto* run = static_cast<Run*>(data);
+                gchar* out = nullptr;
+                if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), result, &out, nullptr, nullptr) && out)
+                    run->output = out;
+                g_free(out);
+                run->done = true;
+            },
+            &run);
+        runUntil([&] { return run.done; }, 20000);
+        g_object_unref(process);
+        return run.output;
+    }
+
+    std::string standinOutput() const { return "q3map.exe stand-in, 3 arguments\nq3map.exe: done with " + map + "\n"; }
+
+    std::string dir, map;
+    std::unique_ptr<HostProcess> host;
+};
+
+} // namespace
+
+TEST_F(Listening, RecordedBuildsShowTheirLinesAndEndWithTheirStatus)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> fixture; // none: the stand-in's own stream
+        bool withMap;
+        std::string lines;
+        int status;
+        std::optional<std::string> pointfile;
+    };
+    const std::string pointfile = dir + "/maps/dm1.lin";
+    const Case cases[] = {
+        {"normal", "normal", true,
+         "[q3map] ---- q3map ----\n"
+         "[q3map] entering scripts/base.shader\n"
+         "[q3map] --- FloodEntities ---\n"
+         "[q3map]       4 flooded leafs\n"
+         "[q3map] --- FixTJunctions ---\n"
+         "[q3map] Writing /games/q3/baseq3/maps/dm1.bsp\n"
+         "[q3map]    2 seconds elapsed\n",
+         0, std::nullopt},
+        {"warning", "warning", true,
+         "[q3map] --- LoadMapFile ---\n"
+         "[q3map warning] WARNING: Couldn't find image for shader textures/base_wall/missing\n"
+         "[q3map warning] Entity 0, Brush 12: mirrored plane\n"
+         "[q3map] Writing dm1.bsp\n",
+         0, std::nullopt},
+        {"error", "error", true,
+         "[q3map] --- LoadMapFile ---\n"
+         "[q3map error] ************ ERROR ************\n"
+         "[q3map error] MAX_MAP_BRUSHES (4096) exceeded\n",
+         2, std::nullopt},
+        {"leak", "leak", true,
+         "[q3map] --- FloodEntities ---\n"
+         "[q3map] **** leaked ****\n"
+         "[q3map leak] polyline of 3 points\n"
+         "[listen] pointfile " + pointfile + " written\n"
+         "[q3map] --- FloodAreas ---\n",
+         0, "-64 128 32\n0 128 32\n512.5 -16 24.25\n"},
+        {"leak without a map", "leak", false,
+         "[q3map] --- FloodEntities ---\n"
+         "[q3map] **** leaked ****\n"
+         "[q3map leak] polyline of 3 points\n"
+         "[listen] no pointfile: no map open\n"
+         "[q3map] --- FloodAreas ---\n",
+         0, std::nullopt},
+        {"the stand-in's own stream", std::nullopt, true,
+         "[q3map] q3map.exe stand-in, 3 arguments\n"
+         "[q3map] streaming to the editor\n",
+         0, std::nullopt},
+    };
+    const char* meaning[] = {"ok", "no connection", "error"};
+    for (const Case& c : cases) {
+        std::filesystem::remove(pointfile);
+        std::filesystem::remove(dir + "/record.txt");
+        startHost(c.withMap ? std::vector<std::string>{"--map", map} : std::vector<std::string>{});
+        const int port = listen();
+        ASSERT_GT(port, 0) << c.name;
+        EXPECT_EQ(compile(port, c.fixture ? std::optional(loadStream(*c.fixture)) : std::nullopt), standinOutput())
+            << c.name;
+        EXPECT_EQ(untilStatus(), "[listen] stage 1 connected\n" + c.lines + "[listen] stage 1 closed\n" +
+                                     "[listen] build over, status " + std::to_string(c.status) + " (" +
+                                     meaning[c.status] + ")\n")
+            << c.name;
+        EXPECT_EQ(std::filesystem::exists(pointfile), c.pointfile.has_value()) << c.name;
+        if (c.pointfile) {
+            EXPECT_EQ(readFile(pointfile), *c.pointfile) << c.name;
+        }
+        // The stand-in still records how it was called.
+        EXPECT_EQ(readFile(dir + "/record.txt"), "== q3map.exe\ncwd: " + std::filesystem::current_path().string() +
+                                                     "\narg: -connect\narg: 127.0.0.1:" + std::to_string(port) +
+                                                     "\narg: " + map + "\n")
+            << c.name;
+        EXPECT_EQ(host->finish(), 0) << c.name;
+    }
+}
+
+TEST_F(Listening, StagesConnectInTurnUntilNoneComes)
+{
+    startHost({"--map", map}, 3000);
+    const int port = listen();
+    compile(port, loadStream("normal"));
+    compile(port, loadStream("error"));
+    const std::string console = untilStatus();
+    EXPECT_NE(console.find("[listen] stage 1 closed\n[listen] stage 2 connected\n[q3map] --- LoadMapFile ---\n"),
+              std::string::npos)
+        << console;
+    EXPECT_NE(console.find("[q3map error] MAX_MAP_BRUSHES (4096) exceeded\n[listen] stage 2 closed\n"
+                           "[listen] build over, status 2 (error)\n"),
+              std::string::npos)
+        << console;
+    // The build is over: the port is closed.
+    EXPECT_FALSE(Client(port).connected());
+    EXPECT_EQ(host->finish(), 0);
+}
+
+TEST_F(Listening, NothingConnectedIsStatusOneAfterTheTimeout)
+{
+    startHost({}, 400);
+    const gint64 start = g_get_monotonic_time();
+    const int port = listen();
+    // A second start while listening keeps the first, and its time.
+    host->send("listen");
+    EXPECT_EQ(host->readUntil("\n"), "[editor] start listening\n");
+    EXPECT_EQ(host->readUntil("\n"), "[listen] already listening on 127.0.0.1:" + std::to_string(port) + "\n");
+    EXPECT_EQ(untilStatus(), "[listen] build over, status 1 (no connection)\n");
+    const gint64 elapsed = g_get_monotonic_time() - start;
+    EXPECT_GE(elapsed, 400 * 1000);
+    EXPECT_LT(elapsed, 3000 * 1000);
+    // Listening again works.
+    ASSERT_GT(listen(), 0);
+    EXPECT_EQ(untilStatus(), "[listen] build over, status 1 (no connection)\n");
+    EXPECT_EQ(host->command(""), "") << "one report for each start";
+    EXPECT_EQ(host->finish(), 0);
+}
+
+TEST_F(Listening, PortInUseIsReportedAsNoConnection)
+{
+    startHost({}, 400);
+    const int port = listen();
+    ASSERT_GT(port, 0);
+    // A second editor on the same port.
+    HostProcess other(TESSARK_HOST_PATH, {"--plugin", TESSARK_PLUGIN_PATH, "--listen-port", std::to_string(port)}, kNoBus);
+    other.send("listen");
+    const std::optional<std::string> console = other.readUntil("status 1 (no connection)\n");
+    ASSERT_TRUE(console) << other.output();
+    EXPECT_EQ(console->rfind("[editor] start listening\n[listen] cannot listen on 127.0.0.1:" + std::to_string(port) +
+                                 ": ",
+                             0),
+              0u)
+        << *console;
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_EQ(host->finish(), 0);
+}
+
+TEST_F(Listening, BadStreamsGiveALineAndStatusTwo)
+{
+    enum class End { Host, Client, Reset };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        End end; // Host: the host must hang up by itself
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a length over 1 MiB", header() + le32(2 * 1024 * 1024) + "<message>", End::Host,
+         "[listen] stage 1: bad stream: a message of 2097152 bytes, over the bound of 1048576\n"},
+        {"not XML", frame("GET / HTTP/1.0\r\n\r\n"), End::Host, "[listen] stage 1: bad stream: not XML: "},
+        {"a cut message", header() + le32(100) + "<message", End::Client,
+         "[listen] stage 1: bad stream: the stream ends 92 bytes before the end of its message\n"},
+        {"nothing", "", End::Client, "[listen] stage 1: bad stream: the connection closed without a word\n"},
+        {"a reset", header() + frame("<message level=\"1\">a\n</message>"), End::Reset, "[listen] stage 1: "},
+    };
+    startHost({}, 300);
+    for (const Case& c : cases) {
+        const int port = listen();
+        Client client(port);
+        ASSERT_TRUE(client.connected()) << c.name;
+        EXPECT_EQ(host->readUntil("\n"), "[listen] stage 1 connected\n") << c.name;
+        client.send(c.bytes);
+        if (c.end == End::Client) {
+            client.end();
+        } else if (c.end == End::Reset) {
+            // Once the host has shown what came, so that the reset does not overtake it.
+            EXPECT_TRUE(host->readUntil("[q3map] a\n")) << c.name;
+            client.reset();
+        } else {
+            EXPECT_TRUE(client.closedByHost(5000)) << c.name;
+        }
+        const std::string console = untilStatus();
+        EXPECT_EQ(console.rfind(c.line, 0), 0u) << c.name << ": " << console;
+        EXPECT_NE(console.find("\n[listen] stage 1 closed\n[listen] build over, status 2 (error)\n"), std::string::npos)
+            << c.name << ": " << console;
+    }
+    // Still answering.
+    EXPECT_EQ(host->command(""), "");
+    EXPECT_EQ(host->finish(), 0);
+}
+
+TEST_F(Listening, SecondClientIsRefusedWhileAStageIsConnected)
+{
+    startHost({}, 500);
+    const int port = listen();
+    Client first(port);
+    ASSERT_TRUE(first.send(header() + frame("<message level=\"1\">first\n</message>")));
+    EXPECT_EQ(host->readUntil("[q3map] first\n"), "[listen] stage 1 connected\n[q3map] first\n");
+    Client second(port);
+    ASSERT_TRUE(second.connected());
+    EXPECT_EQ(host->readUntil("\n"), "[listen] refused a connection while stage 1 is connected\n");
+    EXPECT_TRUE(second.closedByHost(5000));
+    first.send(frame("<message level=\"1\">still here\n</message>"));
+    first.end();
+    EXPECT_EQ(untilStatus(), "[q3map] still here\n[listen] stage 1 closed\n[listen] build over, status 0 (ok)\n");
+    EXPECT_EQ(host->finish(), 0);
+}
+
+TEST_F(Listening, StopListeningClosesEverythingAndReportsNothing)
+{
+    const int port = freePort();
+    startHost({"--listen-port", std::to_string(port)}, 300);
+    ASSERT_EQ(listen(), port);
+    Client client(port);
+    ASSERT_TRUE(client.send(header()));
+    EXPECT_EQ(host->readUntil("\n"), "[listen] stage 1 connected\n");
+    EXPECT_EQ(host->command("stoplisten"), "[editor] stop listening\n[listen] stopped\n");
+    EXPECT_TRUE(client.closedByHost(5000));
+    EXPECT_FALSE(Client(port).connected());
+    runFor(600); // past the timeout: no report comes
+    EXPECT_EQ(host->command("stoplisten"), "[editor] stop listening\n");
+    client.end();
+
+    // The host hung up first, so its end of that connection lingers on the port; a new
+    // build listens there all the same.
+    ASSERT_EQ(listen(), port);
+    compile(port, loadStream("normal"));
+    EXPECT_NE(untilStatus().find("[listen] build over, status 0 (ok)\n"), std::string::npos);
+    EXPECT_EQ(host->finish(), 0);
+}
+
+TEST_F(Listening, UnwritablePointfileIsSaidAndTheBuildGoesOn)
+{
+    startHost({"--map", dir + "/missing/dm1.map"});
+    const int port = listen();
+    compile(port, loadStream("leak"));
+    const std::string console = untilStatus();
+    EXPECT_NE(console.find("[q3map leak] polyline of 3 points\n[listen] cannot write the pointfile: "), std::string::npos)
+        << console;
+    EXPECT_NE(console.find("[listen] build over, status 0 (ok)\n"), std::string::npos) << console;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/missing"));
+    EXPECT_EQ(host->finish(), 0);
+}
+
+TEST(ListeningWithVantrel, TalkBackStartsAndStopsItAndTheStatusReachesEndListen)
+{
+    PrivateBus bus;
+    FakeVantrel vantrel(bus.address());
+    const std::string map = "/nonexistent/maps/dm1.map";
+    HostProcess host(TESSARK_HOST_PATH,
+                     {"--plugin", TESSARK_PLUGIN_PATH, "--map", map, "--listen-port", "0", "--listen-timeout", "300"},
+                     bus.address());
+    host.send("bsp Build Map");
+    ASSERT_TRUE(host.readUntil("g_DDELinkStatus = LinkOK\n")) << host.output();
+
+    vantrel.emitData(DataSignal{std::string("TriggerListen\0", 14)});
+    EXPECT_EQ(host.readUntil(kListening), std::string("got WM_DDE_DATA\n[editor] start listening\n") + kListening);
+    const std::optional<std::string> port = host.readUntil("\n");
+    ASSERT_TRUE(port);
+    Client client(std::atoi(port->c_str()));
+    client.send(loadStream("warning"));
+    client.end();
+    ASSERT_TRUE(host.readUntil("[listen] build over, status 0 (ok)\n")) << host.output();
+    EXPECT_TRUE(vantrel.waitForCall("EndListen(0)"));
+
+    // Vantrel's answer to the report: nothing is left to close.
+    vantrel.emitData(DataSignal{std::string("TriggerSleep\0", 13)});
+    EXPECT_EQ(host.readUntil("[editor] stop listening\n"), "got WM_DDE_DATA\n[editor] stop listening\n");
+    EXPECT_EQ(host.command(""), "");
+    EXPECT_EQ(host.finish(), 0);
+}
