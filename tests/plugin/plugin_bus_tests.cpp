@@ -57,7 +57,8 @@ protected:
     {
         std::vector<std::string> arguments{"--plugin",   TESSARK_PLUGIN_PATH, "--game-exe", "/games/q3/quake3.exe",
                                            "--tools",    "/tools/",           "--basepath", "/games/q3/baseq3",
-                                           "--map",      "/maps/dm1.map"};
+                                           "--map",      "/maps/dm1.map", "--no-listen"};
+        // These tests are about the talk-back link alone: the editor does not open its listener.
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         host.reset();
         host = std::make_unique<HostProcess>(TESSARK_HOST_PATH, arguments, bus.address(),
