@@ -1,0 +1,531 @@
+// The editor link as a user meets it: radiant-host loads TessarkPlugin.so, the private bus starts
+// the built vantrel on an X server of the test's own, Vantrel's boxes are closed with a key as a
+// user would, and the script Vantrel writes runs in vantrel-console (through a stand-in terminal)
+// and calls the stand-in tools, which record their arguments.
+
+#include "HostProcess.h"
+#include "MainLoop.h"
+#include "PrivateBus.h"
+#include "Store.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tessark::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kService[] = "net.tessark.Vantrel";
+constexpr char kLinkOK[] = "g_DDELinkStatus = LinkOK\n";
+constexpr char kLinkAnswered[] = "Done, Received WM_DDE_ACK!\n"
+                                 "Received SettingNotify WM_DDE_ACK\n"
+                                 "g_DDELinkStatus = LinkOK\n";
+constexpr char kListened[] = "got WM_DDE_DATA\n[editor] start listening\n";
+constexpr int kStartMs = 30000; // activation of a sanitizer build on a busy machine
+
+std::string readFile(const std::string& path)
+{
+    gchar* text = nullptr;
+    gsize length = 0;
+    if (!g_file_get_contents(path.c_str(), &text, &length, nullptr))
+        return {};
+    std::string out(text, length);
+    g_free(text);
+    return out;
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    ASSERT_TRUE(g_file_set_contents(path.c_str(), text.c_str(), gssize(text.size()), nullptr)) << path;
+}
+
+long count(const std::string& text, const std::string& what)
+{
+    long n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+};
+
+// A short tool run with a time limit of its own: an xdotool that waits for a window that never
+// comes must not hold the test.
+ToolRun runTool(std::vector<std::string> argv)
+{
+    argv.insert(argv.begin(), { "timeout", "10" });
+    std::vector<char*> args;
+    for (std::string& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    gchar* out = nullptr;
+    gint wait = 0;
+    ToolRun run;
+    if (g_spawn_sync(nullptr, args.data(), nullptr,
+            GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL), endWithParent, nullptr, &out,
+            nullptr, &wait, nullptr)) {
+        run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+        run.out = out ? out : "";
+    }
+    g_free(out);
+    return run;
+}
+
+// The processes that carry this test's mark in their environment: everything started on its
+// bus (dbus-daemon, Vantrel, the terminal, the console, the tools) and the host.
+std::vector<pid_t> markedProcesses(const std::string& mark)
+{
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string environment = readFile(entry.path() / "environ");
+        std::size_t at = 0;
+        while (at < environment.size()) {
+            const std::size_t end = std::min(environment.find('\0', at), environment.size());
+            if (environment.compare(at, end - at, mark) == 0) {
+                found.push_back(pid_t(std::stol(name)));
+                break;
+            }
+            at = end + 1;
+        }
+    }
+    return found;
+}
+
+fs::path executableOf(pid_t pid)
+{
+    std::error_code error;
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+}
+
+class EditorLink : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : { "Xvfb", "xdotool", "dbus-daemon" }) {
+            gchar* path = g_find_program_in_path(tool);
+            const bool present = path != nullptr;
+            g_free(path);
+            if (!present)
+                GTEST_SKIP() << "the editor link test needs Xvfb, xdotool and dbus-daemon; " << tool
+                             << " is missing";
+        }
+
+        gchar* tmp = g_dir_make_tmp("tessark-e2e-link-XXXXXX", nullptr);
+        ASSERT_NE(tmp, nullptr);
+        // Physical paths: the tools record the working directory the kernel reports.
+        m_dir = fs::canonical(tmp).string();
+        g_free(tmp);
+        m_gameDir = m_dir + "/Quake 3 Ä";
+        m_game = m_gameDir + "/";
+        m_maps = m_game + "baseq3/maps/";
+        m_record = m_dir + "/record.txt";
+        m_terminalLog = m_dir + "/terminal.txt";
+        m_consoleLog = m_dir + "/console.txt";
+        fs::create_directories(m_maps);
+        fs::create_directories(m_dir + "/config");
+        fs::create_directories(m_dir + "/runtime");
+        fs::permissions(m_dir + "/runtime", fs::perms::owner_all);
+        for (const char* map : { "dm1.map", "dm2.map" })
+            writeFile(m_maps + map, "{\n}\n");
+        for (const char* tool : { "q3map.exe", "bspc.exe", "quake3.exe" })
+            fs::copy_file(TESSARK_STANDIN, m_game + tool);
+        // A terminal that records how it was called and runs its command with input closed, as
+        // a user who never presses a key; its last line tells that the script has ended.
+        const std::string terminal = m_dir + "/terminal";
+        writeFile(terminal,
+            "#!/bin/sh\n"
+            "{ echo \"cwd=$(pwd -P)\"; for a in \"$@\"; do echo \"arg=$a\"; done; } >>'"
+                + m_terminalLog
+                + "'\n"
+                  "[ \"$1\" = \"-e\" ] && shift\n"
+                  "\"$@\" </dev/null >>'"
+                + m_consoleLog
+                + "' 2>&1\n"
+                  "echo \"status=$?\" >>'"
+                + m_terminalLog + "'\n");
+        fs::permissions(terminal, fs::perms::owner_all);
+
+        startXvfb();
+        ASSERT_FALSE(m_display.empty()) << "Xvfb gave no display";
+
+        // What Vantrel needs reaches it through the bus daemon, which passes its own environment
+        // to the services it starts.
+        setEnv("TESSARK_E2E_RUN", m_dir);
+        m_mark = "TESSARK_E2E_RUN=" + m_dir;
+        setEnv("DISPLAY", ":" + m_display);
+        setEnv("QT_QPA_PLATFORM", "xcb");
+        setEnv("XDG_CONFIG_HOME", m_dir + "/config");
+        setEnv("XDG_RUNTIME_DIR", m_dir + "/runtime");
+        setEnv("TERMINAL", terminal);
+        setEnv("TESSARK_STANDIN_RECORD", m_record);
+        setEnv("TESSARK_STANDIN_EXIT", std::nullopt);
+        m_bus = std::make_unique<PrivateBus>(TESSARK_SERVICE_DIR);
+        m_query = m_bus->connect();
+        ASSERT_FALSE(vantrelOnBus());
+    }
+
+    void TearDown() override
+    {
+        if (m_host) {
+            EXPECT_EQ(m_host->finish(), 0) << "radiant-host did not end cleanly:\n" << m_host->output();
+        }
+        m_host.reset();
+        if (m_query)
+            g_object_unref(m_query);
+        // An activated Vantrel ends with its bus.
+        m_bus.reset();
+        if (!m_mark.empty()) {
+            runUntil([this] { return markedProcesses(m_mark).empty(); }, 20000);
+            for (pid_t pid : markedProcesses(m_mark)) {
+                ADD_FAILURE() << "process " << pid << " outlived its test: "
+                              << readFile("/proc/" + std::to_string(pid) + "/cmdline");
+                kill(pid, SIGKILL);
+            }
+        }
+        if (m_xvfb) {
+            g_subprocess_send_signal(m_xvfb, SIGTERM);
+            g_subprocess_wait(m_xvfb, nullptr, nullptr);
+            g_object_unref(m_xvfb);
+        }
+        for (auto it = m_savedEnv.rbegin(); it != m_savedEnv.rend(); ++it) {
+            if (it->second)
+                g_setenv(it->first.c_str(), it->second->c_str(), TRUE);
+            else
+                g_unsetenv(it->first.c_str());
+        }
+        if (!m_dir.empty()) {
+            std::error_code ignored;
+            fs::remove_all(m_dir, ignored);
+        }
+    }
+
+    void setEnv(const std::string& name, const std::optional<std::string>& value)
+    {
+        const char* old = g_getenv(name.c_str());
+        m_savedEnv.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            g_setenv(name.c_str(), value->c_str(), TRUE);
+        else
+            g_unsetenv(name.c_str());
+    }
+
+    void startXvfb()
+    {
+        GSubprocessLauncher* launcher = g_subprocess_launcher_new(
+            GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_SILENCE));
+        g_subprocess_launcher_set_child_setup(launcher, endWithParent, nullptr, nullptr);
+        m_xvfb = g_subprocess_launcher_spawn(launcher, nullptr, "Xvfb", "-displayfd", "1", "-nolisten", "tcp",
+            "-screen", "0", "1024x768x24", nullptr);
+        g_object_unref(launcher);
+        if (!m_xvfb)
+            return;
+        GDataInputStream* out = g_data_input_stream_new(g_subprocess_get_stdout_pipe(m_xvfb));
+        gchar* line = g_data_input_stream_read_line(out, nullptr, nullptr, nullptr);
+        g_object_unref(out);
+        if (line)
+            m_display = line;
+        g_free(line);
+    }
+
+    // The editor, on map `map` of the game folder; its game and tools paths are the game
+    // folder's unless `editorGame` says otherwise.
+    void startHost(const std::vector<std::string>& options = {}, const std::string& map = "dm1.map",
+        const std::string& editorGame = {})
+    {
+        const std::string game = editorGame.empty() ? m_game : editorGame;
+        std::vector<std::string> arguments { "--plugin", TESSARK_PLUGIN_PATH, "--game-exe",
+            game + "quake3.exe", "--tools", game, "--map", m_maps + map };
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        m_host = std::make_unique<HostProcess>(TESSARK_HOST_PATH, arguments, m_bus->address(),
+            std::vector<std::pair<std::string, std::string>> { { "LC_ALL", "C.UTF-8" } });
+    }
+
+    GVariant* busCall(const char* method, GVariant* parameters, const char* replyType)
+    {
+        return g_dbus_connection_call_sync(m_query, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+            "org.freedesktop.DBus", method, parameters, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE,
+            5000, nullptr, nullptr);
+    }
+
+    bool vantrelOnBus()
+    {
+        GVariant* reply = busCall("NameHasOwner", g_variant_new("(s)", kService), "(b)");
+        gboolean owned = FALSE;
+        if (reply) {
+            g_variant_get(reply, "(b)", &owned);
+            g_variant_unref(reply);
+        }
+        return owned;
+    }
+
+    unsigned vantrelPid()
+    {
+        GVariant* reply = busCall("GetConnectionUnixProcessID", g_variant_new("(s)", kService), "(u)");
+        guint32 pid = 0;
+        if (reply) {
+            g_variant_get(reply, "(u)", &pid);
+            g_variant_unref(reply);
+        }
+        return pid;
+    }
+
+    std::vector<std::string> windows(unsigned pid, const std::string& name)
+    {
+        const ToolRun run = runTool(
+            { "xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", name });
+        std::vector<std::string> ids;
+        gchar** lines = g_strsplit(run.out.c_str(), "\n", -1);
+        for (gchar** line = lines; *line; ++line)
+            if (**line)
+                ids.emplace_back(*line);
+        g_strfreev(lines);
+        return ids;
+    }
+
+    // The first window of `pid` titled by `name` (a regular expression) that was not closed
+    // yet; empty when none came. The host's output is collected meanwhile.
+    std::string awaitWindow(unsigned pid, const std::string& name, int timeoutMs = 20000)
+    {
+        std::string found;
+        runUntil(
+            [&] {
+                for (const std::string& id : windows(pid, name)) {
+                    if (!m_closed.count({ pid, id })) {
+                        found = id;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeoutMs);
+        return found;
+    }
+
+    std::string awaitBox(unsigned pid) { return awaitWindow(pid, "^Vantrel$"); }
+
+    // A user's Return on the box; pressed again should the key arrive before the box had focus.
+    bool pressReturn(unsigned pid, const std::string& box)
+    {
+        m_closed.insert({ pid, box });
+        auto gone = [&] {
+            for (const std::string& id : windows(pid, "^Vantrel$"))
+                if (id == box)
+                    return false;
+            return true;
+        };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            runTool({ "xdotool", "windowfocus", "--sync", box, "key", "Return" });
+            if (runUntil(gone, 3000))
+                return true;
+        }
+        return false;
+    }
+
+    bool pressKey(const std::string& window, const std::string& key)
+    {
+        return runTool({ "xdotool", "windowfocus", "--sync", window, "key", key }).status == 0;
+    }
+
+    // The editor's first command: Vantrel is started, the command goes through, and the link
+    // stands once the user has closed Vantrel's "DDEForm_LinkOpen" box.
+    void firstCommand(const std::string& command, const std::string& before = {})
+    {
+        m_host->send("bsp " + command);
+        ASSERT_EQ(m_host->readUntil("Initiating DDE link...", kStartMs),
+            before + "Calling DispatchBSPCommand...Done\nInitiating DDE link...")
+            << m_host->output();
+        m_vantrel = vantrelPid();
+        ASSERT_NE(m_vantrel, 0u);
+        const std::string box = awaitBox(m_vantrel);
+        ASSERT_FALSE(box.empty()) << "no DDEForm_LinkOpen box";
+        // The acknowledgement waits for the user.
+        EXPECT_TRUE(m_host->output().ends_with("Initiating DDE link...")) << m_host->output();
+        ASSERT_TRUE(pressReturn(m_vantrel, box));
+        ASSERT_EQ(m_host->readUntil(kLinkOK), kLinkAnswered) << m_host->output();
+    }
+
+    // Waits until `n` scripts in all have run to their end in the terminal.
+    bool awaitScripts(long n)
+    {
+        return runUntil([&] { return count(readFile(m_terminalLog), "status=") >= n; }, 20000);
+    }
+
+    // What the stand-in tools record for one build of `map` with the default stages.
+    std::string buildRecord(const std::string& map) const
+    {
+        const std::string cwd = "cwd: " + m_gameDir + "\n";
+        const std::string source = m_maps + map + ".map", bsp = m_maps + map + ".bsp";
+        return "== q3map.exe\n" + cwd + "arg: " + source + "\n" + "== q3map.exe\n" + cwd
+            + "arg: -vis\narg: " + bsp + "\n" + "== q3map.exe\n" + cwd + "arg: -light\narg: " + bsp + "\n";
+    }
+
+    std::string terminalRun() const
+    {
+        return "cwd=" + m_gameDir + "\narg=-e\narg=" TESSARK_CONSOLE "\narg=tessark.bat\nstatus=0\n";
+    }
+
+    std::string m_dir, m_gameDir, m_game, m_maps, m_record, m_terminalLog, m_consoleLog, m_mark, m_display;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnv;
+    GSubprocess* m_xvfb = nullptr;
+    std::unique_ptr<PrivateBus> m_bus;
+    GDBusConnection* m_query = nullptr;
+    std::unique_ptr<HostProcess> m_host;
+    unsigned m_vantrel = 0;
+    // Closed boxes by process: a new Vantrel's windows may get the ids of a killed one's.
+    std::set<std::pair<unsigned, std::string>> m_closed;
+};
+
+} // namespace
+
+TEST_F(EditorLink, FirstBuildMapStartsVantrelLinksAndRunsTheTools)
+{
+    startHost();
+    firstCommand("Build Map");
+    EXPECT_TRUE(fs::exists(m_game + "tessark.bat"));
+
+    // "TriggerListen" was set before the link existed: the editor was not told. Vantrel's test
+    // text, asked for now, is the first talk-back text the editor gets, and it changes nothing.
+    m_host->send("dispatch Test...");
+    EXPECT_EQ(m_host->readUntil("got WM_DDE_DATA\n"), "got WM_DDE_DATA\n") << m_host->output();
+    EXPECT_EQ(count(m_host->output(), "[editor]"), 0) << m_host->output();
+
+    ASSERT_TRUE(awaitScripts(1)) << readFile(m_terminalLog) << readFile(m_consoleLog);
+    EXPECT_EQ(readFile(m_terminalLog), terminalRun());
+    EXPECT_EQ(readFile(m_record), buildRecord("dm1"));
+    EXPECT_TRUE(readFile(m_consoleLog).find("Press any key to continue . . .") != std::string::npos)
+        << readFile(m_consoleLog);
+    EXPECT_FALSE(fs::exists(m_dir + "/config/Orvane.ini")) << "the editor's build stores nothing";
+}
+
+TEST_F(EditorLink, SecondBuildMapMakesTheEditorListen)
+{
+    startHost();
+    firstCommand("Build Map");
+    ASSERT_TRUE(awaitScripts(1));
+
+    m_host->send("bsp Build Map");
+    EXPECT_EQ(m_host->readUntil("[editor] start listening\n"),
+        std::string("Calling DispatchBSPCommand...Done\n") + kListened)
+        << m_host->output();
+    ASSERT_TRUE(awaitScripts(2)) << readFile(m_terminalLog);
+    EXPECT_EQ(readFile(m_record), buildRecord("dm1") + buildRecord("dm1"));
+}
+
+TEST_F(EditorLink, EndListenWaitsForItsBoxThenTheEditorStopsListening)
+{
+    startHost();
+    firstCommand("Build Map");
+    const std::size_t shown = m_host->output().size();
+    m_host->send("endlisten 2");
+    m_host->send("commands");
+    const std::string box = awaitBox(m_vantrel);
+    ASSERT_FALSE(box.empty()) << "no EndListen box";
+    EXPECT_EQ(m_host->output().size(), shown) << "nothing comes back while the box is open";
+    ASSERT_TRUE(pressReturn(m_vantrel, box));
+    EXPECT_EQ(m_host->readUntil("[editor] stop listening\n"), "got WM_DDE_DATA\n[editor] stop listening\n")
+        << m_host->output();
+    // The "commands" sent behind the report ran only now.
+    EXPECT_TRUE(m_host->readUntil(kCommandListLine)) << m_host->output();
+}
+
+// Vantrel goes between two commands: killed, or closed by its user with "E&xit", which saves
+// the settings. The next command finds it gone; a new Vantrel is started and linked.
+enum class Gone { Killed, Exited };
+
+class VantrelGone : public EditorLink, public ::testing::WithParamInterface<Gone> { };
+
+TEST_P(VantrelGone, NextCommandStartsAndLinksANewVantrel)
+{
+    startHost();
+    firstCommand("Build Map");
+    ASSERT_TRUE(awaitScripts(1));
+    const unsigned first = m_vantrel;
+    if (GetParam() == Gone::Killed) {
+        ASSERT_EQ(kill(pid_t(first), SIGKILL), 0);
+    } else {
+        const std::string frame = awaitWindow(first, "^Tessark for GTKRadiant");
+        ASSERT_FALSE(frame.empty());
+        ASSERT_TRUE(pressKey(frame, "F12"));
+    }
+    ASSERT_TRUE(runUntil([this] { return !vantrelOnBus(); }, 10000));
+    if (GetParam() == Gone::Exited) {
+        tessark::settings::Store store(QString::fromStdString(m_dir + "/config/Orvane.ini"));
+        EXPECT_EQ(store.getSetting("MAIN", "Quake3path", "<absent>").toStdString(), m_game);
+    }
+
+    firstCommand("Build Map", "Tessark needs reloading\n");
+    EXPECT_NE(m_vantrel, first);
+    ASSERT_TRUE(awaitScripts(2)) << readFile(m_terminalLog);
+
+    // The new link carries the next build's "TriggerListen".
+    m_host->send("bsp Build Map");
+    EXPECT_EQ(m_host->readUntil("[editor] start listening\n"),
+        std::string("Calling DispatchBSPCommand...Done\n") + kListened)
+        << m_host->output();
+    ASSERT_TRUE(awaitScripts(3)) << readFile(m_terminalLog);
+    EXPECT_EQ(readFile(m_record), buildRecord("dm1") + buildRecord("dm1") + buildRecord("dm1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorLink, VantrelGone, ::testing::Values(Gone::Killed, Gone::Exited),
+    [](const ::testing::TestParamInfo<Gone>& info) {
+        return info.param == Gone::Killed ? "Killed" : "Exited";
+    });
+
+TEST_F(EditorLink, RefusedAppTableKeepsEverythingFromVantrel)
+{
+    startHost({ "--refuse-app-table" });
+    const std::string warning
+        = "WARNING: interface request failed for _QERAppBSPFrontendTable in TessarkPlugin\n";
+    EXPECT_EQ(m_host->command("bsp Build Map"), warning);
+    EXPECT_EQ(m_host->command("bsp Open Tessark"), warning);
+    EXPECT_EQ(m_host->command("endlisten 0"), "");
+    EXPECT_EQ(m_host->command("bsp Build Map"), warning);
+    EXPECT_FALSE(vantrelOnBus());
+    for (pid_t pid : markedProcesses(m_mark))
+        EXPECT_NE(executableOf(pid), fs::path(TESSARK_VANTREL)) << "Vantrel was started";
+    EXPECT_FALSE(fs::exists(m_game + "tessark.bat"));
+}
+
+// Vantrel set up by its user for this game folder; the editor knows the game elsewhere. The
+// stored paths win, and the main window opens on the editor's map: the user's own build from
+// it compiles that map and makes the editor listen.
+TEST_F(EditorLink, OpenTessarkShowsTheMainWindowOnTheEditorsMap)
+{
+    {
+        tessark::settings::Store store(QString::fromStdString(m_dir + "/config/Orvane.ini"));
+        store.saveSetting("MAIN", "Version", "1.4");
+        store.saveSetting("MAIN", "Quake3path", QString::fromStdString(m_game));
+        store.saveSetting("MAIN", "Q3map.exe", QString::fromStdString(m_game + "q3map.exe"));
+        store.saveSetting("MAIN", "Bspc.exe", QString::fromStdString(m_game + "bspc.exe"));
+    }
+    const std::string elsewhere = m_dir + "/elsewhere/";
+    startHost({}, "dm2.map", elsewhere);
+    firstCommand("Open Tessark");
+
+    const std::string frame = awaitWindow(m_vantrel, "^Tessark for GTKRadiant");
+    ASSERT_FALSE(frame.empty()) << "the main window is not shown";
+    EXPECT_FALSE(fs::exists(m_game + "tessark.bat")) << "Open Tessark builds nothing";
+
+    ASSERT_TRUE(pressKey(frame, "F5")); // the "&Build" menu's "&Build"
+    EXPECT_EQ(m_host->readUntil("[editor] start listening\n"), kListened) << m_host->output();
+    ASSERT_TRUE(awaitScripts(1)) << readFile(m_terminalLog);
+    EXPECT_EQ(readFile(m_record), buildRecord("dm2"));
+}
