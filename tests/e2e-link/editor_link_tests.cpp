@@ -254,6 +254,9 @@ protected:
         std::vector<std::string> arguments { "--plugin", TESSARK_PLUGIN_PATH, "--game-exe",
             game + "quake3.exe", "--tools", game, "--map", m_maps + map };
         arguments.insert(arguments.end(), options.begin(), options.end());
+        // The link's own cases leave the compiler listener out; the loop's case turns it on.
+        if (!m_listen)
+            arguments.push_back("--no-listen");
         m_host = std::make_unique<HostProcess>(TESSARK_HOST_PATH, arguments, m_bus->address(),
             std::vector<std::pair<std::string, std::string>> { { "LC_ALL", "C.UTF-8" } });
     }
@@ -389,6 +392,7 @@ protected:
     GDBusConnection* m_query = nullptr;
     std::unique_ptr<HostProcess> m_host;
     unsigned m_vantrel = 0;
+    bool m_listen = false;
     // Closed boxes by process: a new Vantrel's windows may get the ids of a killed one's.
     std::set<std::pair<unsigned, std::string>> m_closed;
 };
@@ -528,4 +532,39 @@ TEST_F(EditorLink, OpenTessarkShowsTheMainWindowOnTheEditorsMap)
     EXPECT_EQ(m_host->readUntil("[editor] start listening\n"), kListened) << m_host->output();
     ASSERT_TRUE(awaitScripts(1)) << readFile(m_terminalLog);
     EXPECT_EQ(readFile(m_record), buildRecord("dm2"));
+}
+
+// The whole loop: with "Connect" stored, the script's BSP line makes the compiler stream to the
+// editor, which prints it and reports the end through the plug-in to Vantrel's EndListen; after
+// its box, "TriggerSleep" makes the editor stop listening.
+TEST_F(EditorLink, TheCompilerStreamsToTheEditorWhichReportsTheEndToVantrel)
+{
+    tessark::settings::Store(QString::fromStdString(m_dir + "/config/Orvane.ini")).saveSetting("MAIN", "Connect", "True");
+    m_listen = true;
+    startHost({ "--listen-timeout", "1500" });
+    firstCommand("Build Map"); // the link is not there yet when this build says "TriggerListen"
+    ASSERT_TRUE(awaitScripts(1)) << readFile(m_terminalLog) << readFile(m_consoleLog);
+    std::string script = readFile(m_game + "tessark.bat");
+    EXPECT_EQ(script.substr(0, script.find("\r\n")),
+        "\"" + m_game + "q3map.exe\" -connect 127.0.0.1:39000 \"" + m_maps + "dm1.map\"");
+
+    m_host->send("bsp Build Map");
+    ASSERT_EQ(m_host->readUntil("[editor] start listening\n"), "Calling DispatchBSPCommand...Done\n" + std::string(kListened))
+        << m_host->output();
+    const std::string listened = m_host->readUntil("[listen] build over, status 0 (ok)\n", 20000).value_or("");
+    const std::string streamed = "[listen] stage 1 connected\n"
+                                 "[q3map] q3map.exe stand-in, 3 arguments\n"
+                                 "[q3map] streaming to the editor\n"
+                                 "[listen] stage 1 closed\n";
+    EXPECT_NE(listened.find(streamed), std::string::npos) << m_host->output();
+    EXPECT_TRUE(listened.ends_with("[listen] build over, status 0 (ok)\n")) << m_host->output();
+
+    // The report reaches Vantrel, whose box the user closes; then the editor stops listening.
+    const std::string box = awaitBox(m_vantrel);
+    ASSERT_FALSE(box.empty()) << "no EndListen box\n" << m_host->output();
+    EXPECT_EQ(m_host->output().find("[editor] stop listening"), std::string::npos) << "not before the box is closed";
+    ASSERT_TRUE(pressReturn(m_vantrel, box));
+    EXPECT_EQ(m_host->readUntil("[editor] stop listening\n"), "got WM_DDE_DATA\n[editor] stop listening\n")
+        << m_host->output();
+    ASSERT_TRUE(awaitScripts(2));
 }
