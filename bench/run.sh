@@ -6,7 +6,7 @@ build="$top/build-bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARK_TESTS=ON >/dev/null
 cmake --build "$build" --target start_bench build_bench console_bench vantrel vantrel-console editorlink_bench >/dev/null
 bin="$build/bin"
-export QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 
 # Start-up: median wall time of several starts to a shown window, Vantrel against a bare window.
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT

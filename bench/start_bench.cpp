@@ -10,16 +10,19 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
+    // The clock stops when the window is painted: the process ends at once, so that tearing
+    // down the windows (which a start does not include) is not measured.
     const auto endWhenShown = [](QWidget* w) {
         QTimer::singleShot(0, w, [w] {
             w->repaint();
-            QCoreApplication::exit(w->isVisible() ? 0 : 1);
+            std::_Exit(w->isVisible() ? 0 : 1);
         });
     };
     if (bare) {

@@ -10,22 +10,26 @@ namespace tessark::shell {
 
 QIcon programIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor(0x8a, 0x1c, 0x12));
-        p.setPen(Qt::NoPen);
-        p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
-        p.setPen(QPen(QColor(0xf2, 0xc1, 0x4e), size / 8.0));
-        // A stylised "T" over a brush outline.
-        p.drawLine(QPointF(size * 0.2, size * 0.25), QPointF(size * 0.8, size * 0.25));
-        p.drawLine(QPointF(size * 0.5, size * 0.25), QPointF(size * 0.5, size * 0.8));
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    // Drawn once; kept for the whole run (not destroyed after the application object).
+    static const QIcon* const icon = new QIcon([] {
+        QIcon icon;
+        for (int size : { 16, 32, 64 }) {
+            QPixmap pixmap(size, size);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(QColor(0x8a, 0x1c, 0x12));
+            p.setPen(Qt::NoPen);
+            p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+            p.setPen(QPen(QColor(0xf2, 0xc1, 0x4e), size / 8.0));
+            // A stylised "T" over a brush outline.
+            p.drawLine(QPointF(size * 0.2, size * 0.25), QPointF(size * 0.8, size * 0.25));
+            p.drawLine(QPointF(size * 0.5, size * 0.25), QPointF(size * 0.5, size * 0.8));
+            icon.addPixmap(pixmap);
+        }
+        return icon;
+    }());
+    return *icon;
 }
 
 QIcon toolbarIcon(int index)
@@ -40,7 +44,7 @@ QIcon toolbarIcon(int index)
     case 1: // build: a hammer-like play mark
         p.setBrush(QColor(0x2e, 0x7d, 0x32));
         p.setPen(Qt::NoPen);
-        p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(14, 8), QPointF(4, 14)}));
+        p.drawPolygon(QPolygonF({ QPointF(4, 2), QPointF(14, 8), QPointF(4, 14) }));
         break;
     case 2: // play map: a crosshair
         p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
@@ -60,7 +64,7 @@ QIcon toolbarIcon(int index)
     case 5: // the log: a page with lines
         p.setBrush(Qt::white);
         p.drawRect(QRectF(2.5, 1.5, 11, 13));
-        for (qreal y : {5.0, 8.0, 11.0})
+        for (qreal y : { 5.0, 8.0, 11.0 })
             p.drawLine(QPointF(4.5, y), QPointF(11.5, y));
         break;
     default: // exit
@@ -75,7 +79,7 @@ QIcon toolbarIcon(int index)
 void applyProgramFont()
 {
     QFont font = QApplication::font();
-    for (const char* narrow : {"DejaVu Sans Condensed", "Liberation Sans Narrow", "Arial Narrow"}) {
+    for (const char* narrow : { "DejaVu Sans Condensed", "Liberation Sans Narrow", "Arial Narrow" }) {
         const QFont candidate(QString::fromLatin1(narrow));
         if (QFontInfo(candidate).family() == candidate.family()) {
             font.setFamily(candidate.family());
