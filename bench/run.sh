@@ -8,13 +8,13 @@ cmake --build "$build" --target start_bench build_bench console_bench vantrel va
 bin="$build/bin"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 
-# Start-up: median wall time of several starts to a shown window, Vantrel against a bare window.
+# Start-up: median wall time of 31 starts to a shown window, Vantrel against a bare window.
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/game/baseq3/maps" "$tmp/cfg"; touch "$tmp/game/baseq3/maps/dm1.map"
 printf '[MAIN]\nQuake3path=%s/game/\nVersion=1.4\n' "$tmp" > "$tmp/cfg/Orvane.ini"
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 startup() {
-  for _ in $(seq 15); do
+  for _ in $(seq 31); do
     s=$(date +%s%N); XDG_CONFIG_HOME="$tmp/cfg" "$bin/start_bench" "$1"; e=$(date +%s%N)
     echo $(( (e - s) / 1000 ))
   done | median

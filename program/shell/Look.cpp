@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmap>
 
@@ -87,10 +87,10 @@ void applyProgramFont()
         }
     }
     // "Pause after Vlight" beside its tick box has about 88 pixels in the main window.
-    int size = 12;
-    do {
-        font.setPixelSize(size);
-    } while (size-- > 8 && QFontMetrics(font).horizontalAdvance(QStringLiteral("Pause after Vlight")) > 88);
+    // Text width grows with the pixel size: measure once at 12 pixels and scale down.
+    font.setPixelSize(12);
+    const qreal width = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Pause after Vlight"));
+    font.setPixelSize(qBound(8, int(12 * 88 / width), 12));
     QApplication::setFont(font);
 }
 
