@@ -32,6 +32,7 @@ int main(int argc, char** argv)
         return QApplication::exec();
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    tessark::shell::applyProgramStyle();
     tessark::shell::applyProgramFont();
     tessark::settings::Store store(tessark::settings::Store::defaultFile());
     auto launcher = tessark::platform::makeDesktopLauncher(tessark::platform::findConsoleProgram());

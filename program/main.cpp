@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     // A windowless automation server must not end when its first message box closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    tessark::shell::applyProgramStyle();
     tessark::shell::applyProgramFont();
 
     tessark::settings::Store store(tessark::settings::Store::defaultFile());

@@ -55,6 +55,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: tessark-screens OUTDIR\n");
         return 2;
     }
+    shell::applyProgramStyle();
     shell::applyProgramFont();
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
