@@ -118,13 +118,7 @@ public:
         return as<dialogs::FileList>(key)->fileName();
     }
 
-    void gameKeysLoaded() override
-    {
-        const auto& d = m_app.q3aSettings();
-        m_app.shared.GameArgs = build::gameArgs(
-            {d.Check1->value(), d.Check3->value(), d.Check4->value(), d.Check2->value(), d.Text1->text()},
-            build::GameArgsVariant::Startup);
-    }
+    void gameKeysLoaded() override { m_app.shared.GameArgs = m_app.gameArgsOfDialog(build::GameArgsVariant::Startup); }
 
 private:
     QWidget* owner(settings::Owner owner)
@@ -376,15 +370,26 @@ void Vantrel::loadAndPrepare()
     shared.GamePath = mainSetting(store(), "Quake3path");
     shared.Q3mapPath = mainSetting(store(), "Q3map.exe");
     shared.BspcPath = mainSetting(store(), "Bspc.exe");
-    const auto& q3a = q3aSettings();
-    shared.MapsPath = q3a.Check3->value() == 1 ? gameSubfolder(shared.GamePath, q3a.Text1->text())
-                                              : gameSubfolder(shared.GamePath, QStringLiteral("baseq3"));
+    shared.MapsPath = gameMapsFolder();
     shared.GameExePath = shared.GamePath + QStringLiteral("quake3.exe");
 
     enableCustomOptionButtons();
     form1Window().resize(tw(Form1::kWidth), tw(Form1::kHeight));
     frame().setFixedSize(tw(MDIForm1::kWidth), tw(MDIForm1::kHeight));
     pointMapListAtMapsPath();
+}
+
+QString Vantrel::gameMapsFolder()
+{
+    const auto& d = q3aSettings();
+    return gameSubfolder(shared.GamePath, d.Check3->value() == 1 ? d.Text1->text() : QStringLiteral("baseq3"));
+}
+
+QString Vantrel::gameArgsOfDialog(build::GameArgsVariant variant)
+{
+    const auto& d = q3aSettings();
+    return build::gameArgs({d.Check1->value(), d.Check3->value(), d.Check4->value(), d.Check2->value(), d.Text1->text()},
+                           variant);
 }
 
 void Vantrel::enableCustomOptionButtons()
@@ -533,11 +538,8 @@ void Vantrel::q3aOk()
         return;
     }
     try {
-        shared.GameArgs = build::gameArgs(
-            {d.Check1->value(), d.Check3->value(), d.Check4->value(), d.Check2->value(), d.Text1->text()},
-            build::GameArgsVariant::Ok);
-        const QString folder = d.Check3->value() == 1 ? gameSubfolder(shared.GamePath, d.Text1->text())
-                                                      : gameSubfolder(shared.GamePath, QStringLiteral("baseq3"));
+        shared.GameArgs = gameArgsOfDialog(build::GameArgsVariant::Ok);
+        const QString folder = gameMapsFolder();
         Form1& f = form1();
         if (f.File1->path() != folder) {
             f.File1->setPath(folder);
@@ -649,10 +651,9 @@ void Vantrel::setTalkback(const QString& text)
     emit talkbackChanged(text);
 }
 
-build::BuildInputs Vantrel::buildInputs() const
+build::BuildInputs Vantrel::buildInputs()
 {
-    Vantrel& self = const_cast<Vantrel&>(*this);
-    Form1& f = self.form1();
+    Form1& f = form1();
     build::BuildInputs in;
     in.q3mapPath = shared.Q3mapPath;
     in.bspcPath = shared.BspcPath;
@@ -669,7 +670,7 @@ build::BuildInputs Vantrel::buildInputs() const
     const auto text = [](const dialogs::StageDialog& d, const char* field) { return d.field(field)->text(); };
     // A stage's dialog is read only while the stage is in mode Custom.
     if (in.bsp == build::StageMode::Custom) {
-        const auto& d = self.stage(Stage::Bsp);
+        const auto& d = stage(Stage::Bsp);
         auto& o = in.bspOptions;
         o = {ticked(d, "Check5"),  ticked(d, "Check6"),  ticked(d, "Check7"),  ticked(d, "Check8"),
              ticked(d, "Check23"), ticked(d, "Check10"), ticked(d, "Check11"), ticked(d, "Check12"),
@@ -679,19 +680,19 @@ build::BuildInputs Vantrel::buildInputs() const
              text(d, "Text1")};
     }
     if (in.vis == build::StageMode::Custom) {
-        const auto& d = self.stage(Stage::Vis);
+        const auto& d = stage(Stage::Vis);
         in.visOptions = {ticked(d, "Check1"),  ticked(d, "Check37"), ticked(d, "Check38"),
                          ticked(d, "Check39"), ticked(d, "Check40"), text(d, "Text5")};
     }
     if (in.light == build::StageMode::Custom) {
-        const auto& d = self.stage(Stage::Light);
+        const auto& d = stage(Stage::Light);
         in.lightOptions = {ticked(d, "Check27"), ticked(d, "Check28"), ticked(d, "Check29"), ticked(d, "Check35"),
                            ticked(d, "Check30"), ticked(d, "Check31"), ticked(d, "Check32"), ticked(d, "Check2"),
                            ticked(d, "Check3"),  ticked(d, "Check33"), ticked(d, "Check1"),  ticked(d, "Check34"),
                            text(d, "Text3"),     text(d, "Text2"),     text(d, "Text1"),     text(d, "Text4")};
     }
     if (in.vlight == build::StageMode::Custom) {
-        const auto& d = self.stage(Stage::Vlight);
+        const auto& d = stage(Stage::Vlight);
         in.vlightOptions = {ticked(d, "Check27"), ticked(d, "Check28"), ticked(d, "Check29"), ticked(d, "Check35"),
                             ticked(d, "Check30"), ticked(d, "Check31"), ticked(d, "Check32"), ticked(d, "Check33"),
                             ticked(d, "Check34"), ticked(d, "Check1"),  text(d, "Text3"),     text(d, "Text2"),
@@ -705,7 +706,7 @@ build::BuildInputs Vantrel::buildInputs() const
     in.runQ3 = f.Check5->value() == 1;
     in.connect = f.Connect->isChecked();
     in.log = f.Log->isChecked();
-    const auto& q = self.q3aSettings();
+    const auto& q = q3aSettings();
     in.gameType = q.Option10->isChecked()   ? build::GameType::Ffa
                   : q.Option11->isChecked() ? build::GameType::OneOnOne
                   : q.Option12->isChecked() ? build::GameType::TeamDm

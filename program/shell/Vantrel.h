@@ -134,6 +134,11 @@ public:
     // Shows a child dialog in front of the frame's other child windows.
     void showChild(QWidget* dialog);
 
+    // The maps folder the game dialog names: the mod's when "fs_game" is ticked, else baseq3's.
+    QString gameMapsFolder();
+    // GameArgs from the game dialog's boxes and field.
+    QString gameArgsOfDialog(build::GameArgsVariant variant);
+
     // The main window's caption; the tray tip follows it.
     QString mainCaption() const;
     void setMainCaption(const QString& caption);
@@ -159,7 +164,7 @@ private:
     void mapClicked();
     void playMap(bool fromToolbar);
     void build(const QString& noMapMessage, bool minimizeFirst, bool edit, QWidget* owner);
-    build::BuildInputs buildInputs() const;
+    build::BuildInputs buildInputs();
     bool refuseUnsafe(const QStringList& texts);
     bool writeOrReport(const QString& file, const QStringList& lines);
 
