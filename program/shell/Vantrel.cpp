@@ -28,12 +28,6 @@ const QString kScript = QStringLiteral("tessark.bat");
 const QString kBotScript = QStringLiteral("bspc.bat");
 const QString kLog = QStringLiteral("junk.txt");
 
-QString mainSetting(const settings::Store& store, const char* key)
-{
-    const settings::KeyDef& def = settings::keyDef("MAIN", key);
-    return store.getSetting(QStringLiteral("MAIN"), QString::fromLatin1(key), QString::fromLatin1(def.defaultText));
-}
-
 build::StageMode modeOf(QRadioButton* none, QRadioButton* normal, QRadioButton* custom)
 {
     if (custom->isChecked())
@@ -303,82 +297,6 @@ dialogs::BSPCForm& Vantrel::loadBspcForm()
     return *m_bspc;
 }
 
-// ---- start-up ---------------------------------------------------------------------------------
-
-void Vantrel::Main(bool startedForAutomation)
-{
-    m_automation = startedForAutomation;
-    if (startedForAutomation) {
-        try {
-            loadSections();
-        } catch (const Failure& f) {
-            // Nobody is watching yet: note it and keep serving the editor link.
-            qWarning("vantrel: settings not fully loaded: %s", qUtf8Printable(f.message()));
-        }
-        form1().LoadLast->setVisible(false);
-        return;
-    }
-
-    if (mainSetting(store(), "Quake3path").isEmpty()) {
-        showChild(&settingsDialog());
-        return;
-    }
-    if (mainSetting(store(), "Version") != QLatin1String(settings::kVersion)) {
-        try {
-            store().deleteSetting();
-        } catch (const Failure&) {
-            // A failed deletion is ignored; the dialog asks for the paths again.
-        }
-        showChild(&settingsDialog());
-        return;
-    }
-    try {
-        loadAndPrepare();
-        if (form1().LoadLast->isChecked()) {
-            try {
-                form1().File1->setFileName(mainSetting(store(), "LastFile"));
-            } catch (const Failure&) {
-                // A last map that is gone leaves no selection.
-            }
-        }
-        showMainWindow();
-    } catch (const Failure&) {
-        recoverFromStartFailure();
-    }
-}
-
-void Vantrel::loadSections()
-{
-    // BSPC is not among them: the bot-file dialog loads it when it is made.
-    LoadMainSettings(store(), controls());
-    LoadBspSettings(store(), controls());
-    LoadVisSettings(store(), controls());
-    LoadLightSettings(store(), controls());
-    LoadVlightSettings(store(), controls());
-    LoadMiscSettings(store(), controls());
-}
-
-void Vantrel::loadAndPrepare()
-{
-    loadSections();
-
-    Form1& f = form1();
-    f.Combo1->setEditText(mainSetting(store(), "Filetype"));
-    if (f.Combo1->currentText() == QLatin1String("*.bsp"))
-        frame().buttons[4]->setEnabled(true);
-
-    shared.GamePath = mainSetting(store(), "Quake3path");
-    shared.Q3mapPath = mainSetting(store(), "Q3map.exe");
-    shared.BspcPath = mainSetting(store(), "Bspc.exe");
-    shared.MapsPath = gameMapsFolder();
-    shared.GameExePath = shared.GamePath + QStringLiteral("quake3.exe");
-
-    enableCustomOptionButtons();
-    form1Window().resize(tw(Form1::kWidth), tw(Form1::kHeight));
-    frame().setFixedSize(tw(MDIForm1::kWidth), tw(MDIForm1::kHeight));
-    pointMapListAtMapsPath();
-}
-
 QString Vantrel::gameMapsFolder()
 {
     const auto& d = q3aSettings();
@@ -390,34 +308,6 @@ QString Vantrel::gameArgsOfDialog(build::GameArgsVariant variant)
     const auto& d = q3aSettings();
     return build::gameArgs({d.Check1->value(), d.Check3->value(), d.Check4->value(), d.Check2->value(), d.Text1->text()},
                            variant);
-}
-
-void Vantrel::enableCustomOptionButtons()
-{
-    Form1& f = form1();
-    const std::pair<QRadioButton*, QPushButton*> stages[] = {
-        {f.Option9, f.Command6}, {f.Option5, f.Command8}, {f.Option8, f.Command7}, {f.Option12, f.Command10}};
-    for (auto [custom, options] : stages)
-        if (custom->isChecked())
-            options->setEnabled(true);
-}
-
-void Vantrel::pointMapListAtMapsPath()
-{
-    Form1& f = form1();
-    f.File1->setPath(shared.MapsPath);
-    f.File1->setPattern(f.Combo1->currentText());
-}
-
-void Vantrel::recoverFromStartFailure()
-{
-    message(shared.MapsPath, Style::Exclamation);
-    try {
-        store().deleteSetting();
-    } catch (const Failure& f) {
-        message(f.message(), Style::Plain);
-    }
-    showChild(&settingsDialog());
 }
 
 // ---- windows ----------------------------------------------------------------------------------
@@ -886,37 +776,6 @@ void Vantrel::buildMenuClicked(int index)
     default:
         break;
     }
-}
-
-// ---- the end ----------------------------------------------------------------------------------
-
-void Vantrel::saveSections(bool withVlight)
-{
-    try {
-        SaveMainSettings(store(), controls());
-        SaveMiscSettings(store(), controls());
-        SaveBspSettings(store(), controls());
-        SaveVisSettings(store(), controls());
-        SaveLightSettings(store(), controls());
-        if (withVlight)
-            SaveVlightSettings(store(), controls());
-        SaveBspcSettings(store(), controls());
-    } catch (const Failure& f) {
-        message(f.message(), Style::Exclamation);
-    }
-}
-
-void Vantrel::exitFromMenu()
-{
-    saveSections(false);
-    end();
-}
-
-void Vantrel::unloadMainWindow()
-{
-    removeTrayIcon();
-    saveSections(true);
-    end();
 }
 
 // ---- frame and tray ---------------------------------------------------------------------------
