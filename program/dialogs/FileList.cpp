@@ -49,7 +49,7 @@ FileList::FileList(const QString& objectName, QWidget* parent)
 void FileList::setPath(const QString& folder)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        throw Failure(QStringLiteral("Path not found: %1").arg(folder));
+        throw Failure(QStringLiteral("the folder \"%1\" does not exist").arg(folder));
     m_path = folder;
     refresh();
 }
@@ -88,7 +88,7 @@ void FileList::setFileName(const QString& name)
         setPath(info.absolutePath());
     const auto found = findItems(info.fileName(), Qt::MatchExactly);
     if (found.isEmpty())
-        throw Failure(QStringLiteral("File not found: %1").arg(name));
+        throw Failure(QStringLiteral("the file \"%1\" is not in the list").arg(name));
     m_byCode = true;
     setCurrentItem(found.first());
     scrollToItem(found.first());

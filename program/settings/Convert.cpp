@@ -1,17 +1,38 @@
 #include "Convert.h"
 
-#include "Failure.h"
+#include "IniCheck.h"
 
 namespace tessark::settings {
+
+namespace {
+
+QString describe(const QString& text, const QString& why, const QString& section, const QString& key)
+{
+    const QString shown = QLatin1Char('"') + visibleText(text) + QLatin1Char('"');
+    if (key.isEmpty())
+        return QStringLiteral("the value %1, which %2").arg(shown, why);
+    return QStringLiteral("the key %1 in section [%2] holds %3, which %4").arg(key, section, shown, why);
+}
+
+} // namespace
+
+BadValue::BadValue(const QString& text, const QString& why, const QString& section, const QString& key)
+    : Failure(describe(text, why, section, key))
+    , m_text(text)
+    , m_why(why)
+    , m_section(section)
+    , m_key(key)
+{
+}
 
 qint16 toBox(const QString& text)
 {
     bool ok = false;
     const double number = text.trimmed().toDouble(&ok);
     if (!ok)
-        throw Failure(QStringLiteral("Type mismatch: \"%1\" is not a number").arg(text));
+        throw BadValue(text, QStringLiteral("is not a number"));
     if (number != 0 && number != 1 && number != 2)
-        throw Failure(QStringLiteral("Invalid property value: a tick box takes 0, 1 or 2, not \"%1\"").arg(text));
+        throw BadValue(text, QStringLiteral("a tick box does not take (it takes 0, 1 or 2)"));
     return static_cast<qint16>(number);
 }
 
@@ -25,7 +46,7 @@ bool toFlag(const QString& text)
     bool ok = false;
     const double number = t.toDouble(&ok);
     if (!ok)
-        throw Failure(QStringLiteral("Type mismatch: \"%1\" is neither True, False nor a number").arg(text));
+        throw BadValue(text, QStringLiteral("is neither True, False nor a number"));
     return number != 0;
 }
 

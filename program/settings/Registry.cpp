@@ -9,18 +9,23 @@ namespace tessark::settings {
 
 void loadKey(const KeyDef& key, const Store& store, Controls& controls)
 {
-    const QString text = store.getSetting(QString::fromLatin1(key.section), QString::fromLatin1(key.key),
-                                          QString::fromLatin1(key.defaultText));
-    switch (key.form) {
-    case Form::Box:
-        controls.putBox(key, toBox(text));
-        break;
-    case Form::Flag:
-        controls.putFlag(key, toFlag(text));
-        break;
-    case Form::Text:
-        controls.putText(key, text);
-        break;
+    const QString section = QString::fromLatin1(key.section);
+    const QString name = QString::fromLatin1(key.key);
+    const QString text = store.getSetting(section, name, QString::fromLatin1(key.defaultText));
+    try {
+        switch (key.form) {
+        case Form::Box:
+            controls.putBox(key, toBox(text));
+            break;
+        case Form::Flag:
+            controls.putFlag(key, toFlag(text));
+            break;
+        case Form::Text:
+            controls.putText(key, text);
+            break;
+        }
+    } catch (const BadValue& bad) {
+        throw bad.at(section, name);
     }
 }
 
@@ -64,8 +69,10 @@ void loadKeys(std::span<const KeyDef* const> keys, const Store& store, Controls&
 
 void saveKeys(std::span<const KeyDef* const> keys, Store& store, Controls& controls)
 {
+    Store::Batch batch(store);
     for (const KeyDef* key : keys)
         saveKey(*key, store, controls);
+    batch.commit();
 }
 
 void load(Routine routine, const Store& store, Controls& controls, OnBadValue onBad)

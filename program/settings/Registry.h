@@ -18,7 +18,7 @@ void loadKey(const KeyDef& key, const Store& store, Controls& controls);
 void saveKey(const KeyDef& key, Store& store, Controls& controls);
 
 void loadKeys(std::span<const KeyDef* const> keys, const Store& store, Controls& controls, OnBadValue onBad);
-// Stops at the first write that fails (Failure goes to the caller).
+// One save sequence: the keys reach the store together (Failure goes to the caller).
 void saveKeys(std::span<const KeyDef* const> keys, Store& store, Controls& controls);
 
 void load(Routine routine, const Store& store, Controls& controls, OnBadValue onBad = OnBadValue::Stop);

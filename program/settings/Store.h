@@ -2,15 +2,18 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <optional>
 
 class QSettings;
 
 namespace tessark::settings {
 
 // The per-user store: application "Orvane", sections and keys of text values, kept in one INI
-// file. Nothing is cached: every read syncs from the file, every write syncs to it, and a write
-// that does not reach the file throws Failure naming it.
+// file. Nothing is cached: every read syncs from the file. Every write replaces the whole file at
+// once (written aside, renamed over), so a kill leaves the old state or the new one, never a part;
+// a write that does not reach the file throws Failure naming it.
 class Store {
 public:
     // The file QSettings uses for (IniFormat, UserScope, "Orvane"): $XDG_CONFIG_HOME/Orvane.ini.
@@ -18,21 +21,57 @@ public:
 
     explicit Store(QString file);
     ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
 
     const QString& file() const { return m_file; }
+    QString backupFile() const { return m_file + QStringLiteral(".bak"); }
 
     QString getSetting(const QString& section, const QString& key, const QString& defaultText) const;
+    // Outside a batch the value reaches the file at once; inside one, with the batch.
     void saveSetting(const QString& section, const QString& key, const QString& value);
     // Discards the whole application, keeping the old file as Orvane.ini.bak.
     void deleteSetting();
 
+    // One save sequence (the exit's savers, a dialog's OK): what is saved while a batch is open
+    // reaches the file in one replacement when the outermost batch commits, and nothing of it
+    // when that batch ends uncommitted. Inner batches commit nothing of their own.
+    class Batch {
+    public:
+        explicit Batch(Store& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void commit();
+
+    private:
+        Store& m_store;
+        bool m_open = true;
+    };
+
+    // The first line of the file that QSettings cannot read (it drops such lines), described;
+    // nothing when the file reads cleanly or is absent.
+    std::optional<QString> formatProblem() const;
+
+    // The store was not loaded (a first run over an existing file): the next write keeps the
+    // file as it is now as Orvane.ini.bak before it replaces it.
+    void keepBeforeNextWrite() { m_keepBeforeWrite = true; }
+
+    // Removes what an interrupted save left beside the file (its temporary files), unless another
+    // program is saving right now.
+    void removeLeftovers();
+
 private:
-    // Kept open and synced before every read and after every write: sync re-reads the file
-    // whenever it changed, so nothing stale is ever returned.
+    // Kept open and synced before every read: sync re-reads the file whenever it changed.
     QSettings& settings() const;
+    void write(const std::map<QString, QString>& changes);
+    void keepBackup();
 
     QString m_file;
     mutable std::unique_ptr<QSettings> m_settings;
+    int m_batchDepth = 0;
+    std::map<QString, QString> m_pending; // "section/key" to value, while a batch is open
+    bool m_keepBeforeWrite = false;
 };
 
 } // namespace tessark::settings

@@ -12,6 +12,8 @@ using namespace settings::mdlRegwrite;
 void Vantrel::saveSections(bool withVlight)
 {
     try {
+        // One replacement of the file: a kill leaves the old state or the new one.
+        settings::Store::Batch batch(store());
         SaveMainSettings(store(), controls());
         SaveMiscSettings(store(), controls());
         SaveBspSettings(store(), controls());
@@ -20,6 +22,7 @@ void Vantrel::saveSections(bool withVlight)
         if (withVlight)
             SaveVlightSettings(store(), controls());
         SaveBspcSettings(store(), controls());
+        batch.commit();
     } catch (const Failure& f) {
         message(f.message(), Style::Exclamation);
     }

@@ -421,8 +421,10 @@ void Vantrel::q3aOk()
 {
     auto& d = q3aSettings();
     try {
+        settings::Store::Batch batch(store());
         for (const char* key : {"devmap", "sv_pure", "fs_game", "bot_enable", "gamename"})
             settings::saveKey(settings::keyDef("MAIN", key), store(), controls());
+        batch.commit();
     } catch (const Failure& f) {
         message(f.message(), Style::Plain, &d);
         return;
@@ -484,10 +486,12 @@ void Vantrel::settingsOk()
         return;
     }
     try {
+        settings::Store::Batch batch(store());
         store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Version"), QString::fromLatin1(settings::kVersion));
         store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Quake3path"), shared.GamePath);
         store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Q3map.exe"), shared.Q3mapPath);
         store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Bspc.exe"), shared.BspcPath);
+        batch.commit();
     } catch (const Failure& f) {
         message(f.message(), Style::Exclamation);
     }

@@ -105,8 +105,11 @@ public:
     void loadSections();
     // Start-up steps 4 to 9: the six loaders, file type, shared paths, Options buttons, sizes, map list.
     void loadAndPrepare();
-    // Start-up step 12: the message with MapsPath, the store discarded, the settings dialog.
-    void recoverFromStartFailure();
+    // Start-up step 12: the store discarded, the message saying why and where the old file is
+    // kept, the settings dialog.
+    void recoverFromStartFailure(const QString& cause);
+    // Sets the store aside as Orvane.ini.bak; the message that says so, and why (`cause`).
+    QString discardSettings(const QString& cause);
 
     // The frame's size and state rules, the tray icon and its menu.
     void frameResized();

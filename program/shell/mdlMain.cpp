@@ -25,7 +25,12 @@ QString mainSetting(const settings::Store& store, const char* key)
 void Vantrel::Main(bool startedForAutomation)
 {
     m_automation = startedForAutomation;
+    // A save that was cut short left its file aside; the store itself is whole either way.
+    store().removeLeftovers();
     if (startedForAutomation) {
+        if (const auto problem = store().formatProblem())
+            qWarning("vantrel: %s: %s; the next save drops it and keeps the file as %s", qUtf8Printable(store().file()),
+                     qUtf8Printable(*problem), qUtf8Printable(store().backupFile()));
         try {
             loadSections();
         } catch (const Failure& f) {
@@ -36,7 +41,13 @@ void Vantrel::Main(bool startedForAutomation)
         return;
     }
 
+    if (const auto problem = store().formatProblem()) {
+        recoverFromStartFailure(*problem);
+        return;
+    }
     if (mainSetting(store(), "Quake3path").isEmpty()) {
+        // Nothing is loaded, so the first save would write the controls over what the file holds.
+        store().keepBeforeNextWrite();
         showChild(&settingsDialog());
         return;
     }
@@ -59,8 +70,8 @@ void Vantrel::Main(bool startedForAutomation)
             }
         }
         showMainWindow();
-    } catch (const Failure&) {
-        recoverFromStartFailure();
+    } catch (const Failure& f) {
+        recoverFromStartFailure(f.message());
     }
 }
 
@@ -109,18 +120,31 @@ void Vantrel::enableCustomOptionButtons()
 void Vantrel::pointMapListAtMapsPath()
 {
     Form1& f = form1();
-    f.File1->setPath(shared.MapsPath);
+    try {
+        f.File1->setPath(shared.MapsPath);
+    } catch (const Failure&) {
+        throw Failure(QStringLiteral("the maps folder \"%1\" does not exist").arg(shared.MapsPath));
+    }
     f.File1->setPattern(f.Combo1->currentText());
 }
 
-void Vantrel::recoverFromStartFailure()
+QString Vantrel::discardSettings(const QString& cause)
 {
-    message(shared.MapsPath, Style::Exclamation);
+    QString outcome;
     try {
         store().deleteSetting();
+        outcome = QStringLiteral("The settings file %1 is kept as %2.").arg(store().file(), store().backupFile());
     } catch (const Failure& f) {
-        message(f.message(), Style::Plain);
+        outcome = f.message();
     }
+    return QStringLiteral("Vantrel cannot use its settings: %1.\n\n%2 Please choose the game folder and the tools "
+                          "again.")
+        .arg(cause, outcome);
+}
+
+void Vantrel::recoverFromStartFailure(const QString& cause)
+{
+    message(discardSettings(cause), Style::Exclamation);
     showChild(&settingsDialog());
 }
 

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -197,4 +199,191 @@ TEST_F(StoreFile, MainLoadBuildsGameArgsBeforeTheStageModes)
     EXPECT_EQ(c.puts[10], "BSP/None");
     EXPECT_EQ(c.values["VLIGHT/None"], "T");
     EXPECT_EQ(c.values["MAIN/devmap"], "1");
+}
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST_F(StoreFile, ABatchReachesTheFileWholeOnCommitAndNotAtAllWithout)
+{
+    Store store(file());
+    store.saveSetting("MAIN", "Log", "False");
+    Store reader(file());
+    {
+        Store::Batch batch(store);
+        store.saveSetting("MAIN", "Log", "True");
+        {
+            Store::Batch inner(store); // a saver inside the exit sequence
+            store.saveSetting("BSP", "Nofog", "1");
+            inner.commit();
+        }
+        EXPECT_EQ(store.getSetting("BSP", "Nofog", "0"), "1") << "the batch reads its own saves";
+        EXPECT_EQ(reader.getSetting("BSP", "Nofog", "0"), "0") << "nothing reached the file yet";
+        EXPECT_EQ(reader.getSetting("MAIN", "Log", ""), "False");
+        batch.commit();
+    }
+    EXPECT_EQ(reader.getSetting("MAIN", "Log", ""), "True");
+    EXPECT_EQ(reader.getSetting("BSP", "Nofog", "0"), "1");
+    {
+        Store::Batch dropped(store);
+        store.saveSetting("MAIN", "Log", "False");
+    }
+    EXPECT_EQ(reader.getSetting("MAIN", "Log", ""), "True");
+    EXPECT_EQ(store.getSetting("MAIN", "Log", ""), "True");
+}
+
+TEST_F(StoreFile, AFailingWriteLeavesTheOldFileWholeAndTheNextStartClearsLeftovers)
+{
+    Store store(file());
+    {
+        Store::Batch seed(store);
+        for (const KeyDef& k : keyTable())
+            store.saveSetting(k.section, k.key, "old");
+        seed.commit();
+    }
+    const QByteArray before = bytesOf(file());
+    // A save killed half-way leaves its file written aside; here that name is a folder, so the
+    // write fails where a kill would stop it.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Orvane.ini.new"));
+    FakeControls c;
+    try {
+        Store::Batch batch(store);
+        for (Routine r : {Routine::Main, Routine::Misc, Routine::Bsp, Routine::Vis, Routine::Light, Routine::Vlight,
+                          Routine::Bspc})
+            save(r, store, c);
+        batch.commit();
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(f.message().contains(file())) << f.message().toStdString();
+    }
+    EXPECT_EQ(bytesOf(file()), before) << "the store holds the old state, every key of it";
+    QDir(dir.path()).rmdir("Orvane.ini.new");
+
+    for (const char* name : {"Orvane.ini.new", "Orvane.ini.new.xwhStl", "Orvane.ini.new.lock", "Orvane.ini.bak",
+                             "Orvane.ini.backup", "Orvane.ini.new.txt", "Other.ini.new"})
+        writeBytes(dir.filePath(name), "x");
+    {
+        // Another program saving right now: its file aside is not a leftover.
+        QLockFile saving(file() + ".lock");
+        ASSERT_TRUE(saving.lock());
+        store.removeLeftovers();
+        EXPECT_TRUE(QFile::exists(dir.filePath("Orvane.ini.new")));
+    }
+    store.removeLeftovers();
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left.join(" "), "Orvane.ini Orvane.ini.backup Orvane.ini.bak Orvane.ini.new.txt Other.ini.new");
+    EXPECT_EQ(bytesOf(file()), before);
+}
+
+TEST_F(StoreFile, AFileWithLinesQSettingsCannotReadIsKeptAndNeverStopsASave)
+{
+    const QByteArray old = "[MAIN]\nMintotray=True\nConnect True\nLog=True\n";
+    writeBytes(file(), old);
+    Store store(file());
+    ASSERT_TRUE(store.formatProblem());
+    EXPECT_EQ(*store.formatProblem(), "line 3 of the file, \"Connect True\", is not of the form key=value");
+    {
+        Store::Batch batch(store);
+        store.saveSetting("MAIN", "Minbuild", "True");
+        EXPECT_NO_THROW(batch.commit());
+    }
+    EXPECT_EQ(bytesOf(file() + ".bak"), old) << "the unreadable line is kept in the backup";
+    EXPECT_FALSE(store.formatProblem());
+    Store again(file());
+    EXPECT_EQ(again.getSetting("MAIN", "Mintotray", ""), "True");
+    EXPECT_EQ(again.getSetting("MAIN", "Log", ""), "True");
+    EXPECT_EQ(again.getSetting("MAIN", "Minbuild", ""), "True");
+}
+
+TEST_F(StoreFile, AStoreThatWasNotLoadedIsKeptBeforeItsFirstWrite)
+{
+    const QByteArray old = "[LIGHT]\nSamplesize%23=8x8\nPatchshadows=1\n";
+    writeBytes(file(), old);
+    Store store(file());
+    store.keepBeforeNextWrite();
+    store.saveSetting("MAIN", "Version", "1.4");
+    EXPECT_EQ(bytesOf(file() + ".bak"), old);
+    store.saveSetting("LIGHT", "Samplesize#", "0");
+    EXPECT_EQ(bytesOf(file() + ".bak"), old) << "only the first write keeps a backup";
+    EXPECT_EQ(store.getSetting("LIGHT", "Samplesize#", ""), "0");
+}
+
+// The rule that names the unreadable line agrees with QSettings itself, which reports a
+// format error on the first read of a file.
+TEST_F(StoreFile, TheFormatCheckAgreesWithQSettings)
+{
+    const QByteArray cases[] = {
+        "[MAIN]\nLog=1\n",
+        "  [MAIN]  \n  Log = 1  \n\n",
+        "[MAIN]\nLog=\"a\nb\"\n",
+        "[MAIN]\nLog=a\\\nb\n",
+        "[MAIN]\nLog=1 ; comment\n",
+        "[MAIN]\n;comment\n  ; indented comment\n",
+        "[MAIN]\nLog ;=1\n",
+        "[MAIN]\n\"Lo=g\"\n",
+        "[MAIN\nLog=1\n",
+        "[MA]IN]\nx=1\n",
+        "\xef\xbb\xbf[MAIN]\nx=1\n",
+        "[MAIN]\rLog=1\rMinbui\r",
+        QByteArray("[MAIN]\nLog=1\n\0\n", 15),
+        "[MAIN]\nLog=1\n\x01\x02\x03",
+        "# a comment\n[MAIN]\nLog=1\n",
+        "[MAIN]\nLog=1\n\f\n",
+        "[MAIN]\nLog=1\n\v\n",
+        "[MAIN]\n=1\n",
+        "Connect True",
+        "",
+    };
+    int n = 0;
+    for (const QByteArray& bytes : cases) {
+        const QString path = dir.filePath(QString("case%1.ini").arg(n++));
+        writeBytes(path, bytes);
+        QSettings qt(path, QSettings::IniFormat);
+        qt.allKeys();
+        EXPECT_EQ(Store(path).formatProblem().has_value(), qt.status() == QSettings::FormatError)
+            << bytes.toStdString();
+    }
+}
+
+TEST(Convert, AValueThatDoesNotConvertIsNamedWithItsKey)
+{
+    Store store(QDir::temp().filePath("absent-for-this-test.ini"));
+    FakeControls c;
+    struct Case {
+        const char* key;
+        QString stored;
+        const char* expected;
+    } cases[] = {
+        {"Connect", "yes", "the key Connect in section [MAIN] holds \"yes\", which is neither True, False nor a number"},
+        {"devmap", "7", "the key devmap in section [MAIN] holds \"7\", which a tick box does not take (it takes 0, 1 or 2)"},
+        {"fs_game", QString("1") + QChar(0), "the key fs_game in section [MAIN] holds \"1\\0\", which is not a number"},
+    };
+    for (const Case& k : cases) {
+        QTemporaryDir d;
+        Store s(d.filePath("Orvane.ini"));
+        s.saveSetting("MAIN", k.key, k.stored);
+        try {
+            loadKey(keyDef("MAIN", k.key), s, c);
+            ADD_FAILURE() << k.key;
+        } catch (const BadValue& bad) {
+            EXPECT_EQ(bad.message(), k.expected);
+            EXPECT_EQ(bad.key(), k.key);
+            EXPECT_EQ(bad.text(), k.stored);
+        }
+    }
 }

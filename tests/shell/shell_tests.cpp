@@ -114,32 +114,89 @@ TEST(VersionRule, DecidesBetweenLoadingAndAskingAgain)
     }
 }
 
-TEST(StartUp, MissingMapsFolderShowsItDeletesAndAsksAgain)
+TEST(StartUp, MissingMapsFolderIsExplainedTheStoreKeptAndTheDialogAsksAgain)
 {
     Rig rig;
     rig.seedPaths();
     QDir(rig.game + "baseq3").removeRecursively();
     rig.start();
-    ASSERT_EQ(rig.presenter.texts(), QStringList{rig.maps});
+    ASSERT_EQ(rig.presenter.shown.size(), 1u);
+    const QString text = rig.presenter.texts()[0];
+    EXPECT_TRUE(text.contains("the maps folder \"" + rig.maps + "\" does not exist")) << text.toStdString();
+    EXPECT_TRUE(text.contains("kept as " + rig.store->file() + ".bak")) << text.toStdString();
     EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Exclamation);
     EXPECT_TRUE(QFile::exists(rig.store->file() + ".bak"));
     EXPECT_TRUE(rig.settingsDialogShown());
 }
 
-TEST(StartUp, UnconvertibleValueStopsTheLoadAndRecovers)
+// What the start-up makes of a store it cannot use: each kind of bad value and a file QSettings
+// cannot read all end in the recovery, whose message names the file, the key and the value and
+// says where the old file is kept.
+TEST(StartUp, AStoreThatCannotBeReadIsExplainedAndKept)
 {
-    Rig rig;
-    rig.seedPaths();
-    rig.store->saveSetting("MAIN", "Log", "True");
-    rig.store->saveSetting("MAIN", "Connect", "maybe");
-    rig.store->saveSetting("MAIN", "LoadLast", "True");
-    auto& app = rig.start();
-    // The error came before the shared paths were set: the message is the empty MapsPath.
-    EXPECT_EQ(rig.presenter.texts(), QStringList{""});
-    EXPECT_TRUE(app.form1().Log->isChecked());
-    EXPECT_FALSE(app.form1().LoadLast->isChecked());
-    EXPECT_TRUE(QFile::exists(rig.store->file() + ".bak"));
-    EXPECT_TRUE(rig.settingsDialogShown());
+    struct Case {
+        const char* name;
+        QByteArray extra; // lines after a store that would load
+        QString said;     // what the message must say about the cause
+        bool logChecked;  // the key before the bad one was loaded
+    } cases[] = {
+        {"a flag that is not True or False", "[MAIN]\nLog=True\nConnect=yes\n",
+         "the key Connect in section [MAIN] holds \"yes\", which is neither True, False nor a number", true},
+        {"a tick box holding 7", "[BSP]\nNofog=7\n",
+         "the key Nofog in section [BSP] holds \"7\", which a tick box does not take", false},
+        {"a flag that is maybe", "[BSP]\nNormal=maybe\n",
+         "the key Normal in section [BSP] holds \"maybe\", which is neither True, False nor a number", false},
+        {"a NUL in a tick box", QByteArray("[VIS]\nFast=1\0\n", 14),
+         "the key Fast in section [VIS] holds \"1\\0\", which is not a number", false},
+        {"a line without =", "[MAIN]\nConnect True\n",
+         "line 7 of the file, \"Connect True\", is not of the form key=value", false},
+        {"a cut-off key at the end", "[MAIN]\nMinbui",
+         "line 7 of the file, \"Minbui\", is not of the form key=value", false},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.seedPaths();
+        QFile f(rig.store->file());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(c.extra);
+        f.close();
+        QFile in(rig.store->file());
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray before = in.readAll();
+        in.close();
+        auto& app = rig.start();
+        ASSERT_EQ(rig.presenter.shown.size(), 1u) << c.name;
+        const QString text = rig.presenter.texts()[0];
+        EXPECT_TRUE(text.contains(c.said)) << c.name << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(rig.store->file() + " is kept as " + rig.store->file() + ".bak")) << c.name;
+        EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Exclamation) << c.name;
+        QFile kept(rig.store->file() + ".bak");
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(kept.readAll(), before) << c.name;
+        EXPECT_FALSE(QFile::exists(rig.store->file())) << c.name;
+        EXPECT_TRUE(rig.settingsDialogShown()) << c.name;
+        EXPECT_EQ(app.form1().Log->isChecked(), c.logChecked) << c.name;
+    }
+}
+
+TEST(StartUp, AFirstRunOverStageOptionsKeepsThemBeforeTheExitWrites)
+{
+    for (const char* main : {"", "[MAIN]\nQuake3path=\nVersion=1.4\n"}) {
+        Rig rig;
+        const QByteArray options = QByteArray(main) + "[LIGHT]\nPatchshadows=1\nSamplesize%23=8x8\n";
+        QFile f(rig.store->file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(options);
+        f.close();
+        auto& app = rig.start();
+        ASSERT_TRUE(rig.settingsDialogShown());
+        app.unloadMainWindow();
+        QFile kept(rig.store->file() + ".bak");
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << main;
+        EXPECT_EQ(kept.readAll(), options);
+        EXPECT_EQ(rig.stored("LIGHT", "Samplesize#"), "0") << "the exit wrote the controls";
+        EXPECT_TRUE(rig.presenter.shown.empty());
+    }
 }
 
 TEST(StartUp, StoredStateReachesTheControlsAndTheExitWritesItBack)
