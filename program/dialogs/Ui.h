@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Presenter.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,18 +10,6 @@
 class QWidget;
 
 namespace tessark::dialogs {
-
-// Message box styles: 48 shows the exclamation icon, 0 none; both have one OK button and the
-// program's title "Vantrel".
-enum class Style { Plain = 0, Exclamation = 48 };
-
-// Shows the program's message boxes; tests give a fake that records them.
-class Presenter {
-public:
-    virtual ~Presenter() = default;
-    // Blocks until the user closes the box.
-    virtual void message(QWidget* owner, const QString& text, Style style) = 0;
-};
 
 // The file and folder choosers.
 class Chooser {

@@ -28,8 +28,6 @@ AutomationServer::AutomationServer(
 
 AutomationServer::~AutomationServer()
 {
-    for (const QPointer<QMessageBox>& box : m_boxes)
-        delete box.data();
     if (m_serving) {
         m_bus.unregisterObject(kDdePath);
         m_bus.unregisterObject(kFactoryPath);
@@ -79,15 +77,13 @@ DDEForm& AutomationServer::ddeForm()
 
 void AutomationServer::showBox(const QString& text, QMessageBox::Icon icon, std::function<void()> then)
 {
-    auto* box = new QMessageBox(icon, dialogs::kTitle, text, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    m_boxes.emplace_back(box);
-    connect(box, &QMessageBox::finished, this, [this, box, then = std::move(then)] {
-        std::erase_if(m_boxes, [box](const QPointer<QMessageBox>& b) { return b.isNull() || b == box; });
-        then();
-        endIfUnused();
-    });
-    box->open();
+    ++m_boxes;
+    m_app.presenter().post(text, icon == QMessageBox::Warning ? dialogs::Style::Exclamation : dialogs::Style::Plain,
+        [this, then = std::move(then)] {
+            --m_boxes;
+            then();
+            endIfUnused();
+        });
 }
 
 void AutomationServer::reply(const QDBusMessage& call, const QVariantList& arguments)
@@ -108,7 +104,7 @@ void AutomationServer::objectReleased()
 // object does.
 void AutomationServer::endIfUnused()
 {
-    if (m_automation && m_allReleased && m_factory->count() == 0 && !m_windowShown && m_boxes.empty()) {
+    if (m_automation && m_allReleased && m_factory->count() == 0 && !m_windowShown && m_boxes == 0) {
         m_allReleased = false;
         QMetaObject::invokeMethod(
             this, [this] { m_endProcess(); }, Qt::QueuedConnection);

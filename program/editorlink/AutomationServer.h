@@ -49,8 +49,9 @@ public:
     DDEForm& ddeForm();
     DDEForm* loadedDdeForm() const { return m_dde.get(); }
 
-    // A message box titled "Vantrel" that does not block: the methods that show one keep their
-    // caller waiting through a delayed reply and answer from `then`, once the user closed it.
+    // A message box titled "Vantrel" that does not block, shown when the boxes before it were
+    // closed: the methods that show one keep their caller waiting through a delayed reply and
+    // answer from `then`, once the user closed it.
     void showBox(const QString& text, QMessageBox::Icon icon, std::function<void()> then);
     // Answers a call whose reply was held back; nothing for a call that did not come over the bus.
     void reply(const QDBusMessage& call, const QVariantList& arguments = {});
@@ -76,7 +77,7 @@ private:
     bool m_allReleased = false;
     std::unique_ptr<ClassFactory> m_factory;
     std::unique_ptr<DDEForm> m_dde;
-    std::vector<QPointer<QMessageBox>> m_boxes;
+    int m_boxes = 0; // shown or waiting their turn
 };
 
 } // namespace tessark::editorlink

@@ -47,25 +47,26 @@ QDBusMessage CTessark::holdReply()
 
 void CTessark::RadiantSettings(const QString& gamepath, const QString&, const QString& toolspath)
 {
-    shell::SharedStrings& s = m_server.app().shared;
+    shell::Vantrel& app = m_server.app();
+    shell::SharedStrings next = app.shared;
     try {
-        const QString storedGame = mainKey(m_server.app(), "Quake3path");
+        const QString storedGame = mainKey(app, "Quake3path");
         if (storedGame.isEmpty()) {
             m_strQ3path = gamepath;
             const qsizetype folderLength = m_strQ3path.size() - kExeName.size();
             m_strQ3pathLen = QString::number(folderLength);
             if (folderLength < 0)
                 throw std::invalid_argument("game path");
-            s.GamePath = m_strQ3path.left(folderLength);
-            s.GameExePath = gamepath;
+            next.GamePath = m_strQ3path.left(folderLength);
+            next.GameExePath = gamepath;
         } else {
-            s.GamePath = storedGame;
-            s.GameExePath = storedGame + kExeName;
+            next.GamePath = storedGame;
+            next.GameExePath = storedGame + kExeName;
         }
-        const QString storedQ3map = mainKey(m_server.app(), "Q3map.exe");
-        s.Q3mapPath = storedQ3map.isEmpty() ? toolspath + QStringLiteral("q3map.exe") : storedQ3map;
-        const QString storedBspc = mainKey(m_server.app(), "Bspc.exe");
-        s.BspcPath = storedBspc.isEmpty() ? toolspath + QStringLiteral("bspc.exe") : storedBspc;
+        const QString storedQ3map = mainKey(app, "Q3map.exe");
+        next.Q3mapPath = storedQ3map.isEmpty() ? toolspath + QStringLiteral("q3map.exe") : storedQ3map;
+        const QString storedBspc = mainKey(app, "Bspc.exe");
+        next.BspcPath = storedBspc.isEmpty() ? toolspath + QStringLiteral("bspc.exe") : storedBspc;
     } catch (const std::invalid_argument&) {
         const QString text
             = QStringLiteral("Invalid procedure call or argument: the game path \"%1\" is shorter "
@@ -76,19 +77,46 @@ void CTessark::RadiantSettings(const QString& gamepath, const QString&, const QS
         if (!calledFromDBus())
             throw Failure(text);
         sendErrorReply(QDBusError::InvalidArgs, text);
+        return;
     } catch (const Failure& f) {
         if (!calledFromDBus())
             throw;
         sendErrorReply(QDBusError::Failed, f.message());
+        return;
     }
+    // The answer is known now; the paths change once no box's loop is running, so that they do
+    // not change under whatever showed the box.
+    app.presenter().whenNoBoxLoop([&app, next] {
+        app.shared.GamePath = next.GamePath;
+        app.shared.GameExePath = next.GameExePath;
+        app.shared.Q3mapPath = next.Q3mapPath;
+        app.shared.BspcPath = next.BspcPath;
+    });
 }
 
 void CTessark::DispatchBSPCommand(const QString& message, const QString& mapname)
 {
-    shell::Vantrel& app = m_server.app();
+    dialogs::Presenter& presenter = m_server.app().presenter();
+    if (!presenter.inBoxLoop()) {
+        runCommand(m_server, message, mapname, [this] { return holdReply(); });
+        return;
+    }
+    // A box's own loop is running: the command waits for its end, and the caller, who gets
+    // nothing back from a command, is answered now.
+    presenter.whenNoBoxLoop([&server = m_server, message, mapname] {
+        runCommand(server, message, mapname, [] { return QDBusMessage(); });
+    });
+}
+
+void CTessark::runCommand(AutomationServer& server, const QString& message, const QString& mapname,
+    const std::function<QDBusMessage()>& holdReply)
+{
+    shell::Vantrel& app = server.app();
     shell::SharedStrings& s = app.shared;
+    // No box of a command waits: each is shown in its turn, and the call is answered meanwhile.
+    const dialogs::Presenter::Deferral deferred(app.presenter());
     try {
-        m_server.ddeForm();
+        server.ddeForm();
 
         const bool exeNamed = s.GameExePath == s.GamePath + kExeName;
         const bool exeThere = exeNamed && fileThere(s.GameExePath);
@@ -116,30 +144,29 @@ void CTessark::DispatchBSPCommand(const QString& message, const QString& mapname
         app.form1Window().hide();
         mdlPlugin::showSettingsDialog(app);
     } catch (const std::exception&) {
-        recover();
+        recover(server, holdReply);
     }
 }
 
 // The start-up's preparation as a start by the user does it, without the last map; when that
 // fails too, the start-up's own recovery with a box the caller waits for.
-void CTessark::recover()
+void CTessark::recover(AutomationServer& server, const std::function<QDBusMessage()>& holdReply)
 {
-    shell::Vantrel& app = m_server.app();
+    shell::Vantrel& app = server.app();
+    QString cause;
     try {
         app.loadAndPrepare();
         app.form1().LoadLast->setVisible(false);
         app.showMainWindow();
         return;
-    } catch (const std::exception&) {
+    } catch (const Failure& f) {
+        cause = f.message();
+    } catch (const std::exception& e) {
+        cause = QString::fromLocal8Bit(e.what());
     }
+    const QString text = app.discardSettings(cause);
     const QDBusMessage call = holdReply();
-    AutomationServer& server = m_server;
-    server.showBox(app.shared.MapsPath, QMessageBox::Warning, [&server, &app, call] {
-        try {
-            app.store().deleteSetting();
-        } catch (const Failure& f) {
-            app.presenter().message(nullptr, f.message(), dialogs::Style::Plain);
-        }
+    server.showBox(text, QMessageBox::Warning, [&server, &app, call] {
         mdlPlugin::showSettingsDialog(app);
         server.reply(call);
     });
@@ -149,7 +176,8 @@ void CTessark::Ping() { }
 
 void CTessark::DoDDE()
 {
-    m_server.app().setTalkback(QStringLiteral("Pointfile"));
+    shell::Vantrel& app = m_server.app();
+    app.presenter().whenNoBoxLoop([&app] { app.setTalkback(QStringLiteral("Pointfile")); });
 }
 
 short CTessark::EndListen(short status)

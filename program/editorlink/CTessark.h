@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace tessark::editorlink {
 
 class AutomationServer;
@@ -33,7 +35,10 @@ public:
     void Release();
 
 private:
-    void recover();
+    // The command itself; `holdReply` holds back the answer of the call being served, if any.
+    static void runCommand(AutomationServer& server, const QString& message, const QString& mapname,
+        const std::function<QDBusMessage()>& holdReply);
+    static void recover(AutomationServer& server, const std::function<QDBusMessage()>& holdReply);
     // The call being served, its reply held back; an empty message outside a bus call.
     QDBusMessage holdReply();
 

@@ -2,16 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QMessageBox>
 
 namespace tessark::shell {
-
-void DesktopPresenter::message(QWidget* owner, const QString& text, dialogs::Style style)
-{
-    QMessageBox box(style == dialogs::Style::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    dialogs::kTitle, text, QMessageBox::Ok, owner);
-    box.exec();
-}
 
 std::optional<QString> DesktopChooser::chooseFolder(QWidget* owner, const QString& title)
 {

@@ -6,8 +6,6 @@ namespace tessark::shell {
 
 // Message boxes and choosers of the desktop (QMessageBox, QFileDialog).
 class DesktopPresenter : public dialogs::Presenter {
-public:
-    void message(QWidget* owner, const QString& text, dialogs::Style style) override;
 };
 
 class DesktopChooser : public dialogs::Chooser {

@@ -136,11 +136,11 @@ struct LinkRig : Rig {
         app.reset();
         QDBusConnection::disconnectFromBus(serverName);
     }
-    // The program as main() puts it together.
-    shell::Vantrel& startLink(bool automation = true)
+    // The program as main() puts it together; `boxes` replaces the recording presenter.
+    shell::Vantrel& startLink(bool automation = true, dialogs::Presenter* boxes = nullptr)
     {
         app = std::make_unique<shell::Vantrel>(
-            shell::Services { *store, launcher, presenter, chooser, [this] { ++ended; } });
+            shell::Services { *store, launcher, boxes ? *boxes : presenter, chooser, [this] { ++ended; } });
         server = std::make_unique<editorlink::AutomationServer>(
             *app, serverBus, automation, [this] { ++endRequests; });
         server->start();

@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QFile>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tessark;
@@ -273,7 +274,7 @@ TEST(EndListen, TheCallerWaitsForTheBoxWhileOtherCallsAreServed)
     }
 }
 
-TEST(EndListen, TwoBoxesAnswerInTheOrderTheyAreClosed)
+TEST(EndListen, OneBoxAtATimeEachAnsweredWhenItsBoxCloses)
 {
     LinkRig rig;
     rig.startLink();
@@ -283,15 +284,39 @@ TEST(EndListen, TwoBoxesAnswerInTheOrderTheyAreClosed)
     QDBusPendingCall first
         = rig.plugin->start(object, kObjectInterface, "EndListen", { QVariant::fromValue(qint16(1)) });
     QMessageBox* firstBox = waitForBox();
+    ASSERT_NE(firstBox, nullptr);
     QDBusPendingCall second
         = editor2->start(object2, kObjectInterface, "EndListen", { QVariant::fromValue(qint16(2)) });
-    static_cast<void>(QTest::qWaitFor([] { return openBoxes().size() == 2; }, 5000));
-    ASSERT_EQ(openBoxes().size(), 2);
+    EXPECT_TRUE(succeeded(editor2->object(object2, "Ping")));
+    EXPECT_EQ(openBoxes().size(), 1) << "the second box waits its turn";
     clickOk(firstBox);
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.isFinished(); }, 5000));
     EXPECT_FALSE(second.isFinished());
-    clickOk(waitForBox());
+    QMessageBox* secondBox = waitForBox();
+    ASSERT_NE(secondBox, nullptr);
+    EXPECT_TRUE(secondBox->text().contains("status = 2"));
+    clickOk(secondBox);
     EXPECT_EQ(Client::finish(second).arguments().value(0).value<qint16>(), 2);
+}
+
+TEST(EndListen, AFloodOfTheSameReportIsFoldedIntoOneBox)
+{
+    LinkRig rig;
+    rig.startLink();
+    const QString object = rig.plugin->create();
+    std::vector<QDBusPendingCall> calls;
+    // Fewer than the bus lets one client keep waiting (128).
+    for (int i = 0; i < 100; ++i)
+        calls.push_back(rig.plugin->start(object, kObjectInterface, "EndListen", { QVariant::fromValue(qint16(0)) }));
+    QMessageBox* box = waitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(succeeded(rig.plugin->object(object, "Ping")));
+    EXPECT_EQ(openBoxes().size(), 1);
+    clickOk(box);
+    for (QDBusPendingCall& call : calls)
+        EXPECT_TRUE(succeeded(Client::finish(call)));
+    QTest::qWait(20);
+    EXPECT_TRUE(openBoxes().isEmpty());
 }
 
 // ---- DispatchBSPCommand ----------------------------------------------------------------------
@@ -458,7 +483,7 @@ TEST(DispatchBSPCommand, AMapTheListCannotTakeRunsTheRecovery)
     EXPECT_FALSE(QFile::exists(rig.store->file() + ".bak"));
 }
 
-TEST(DispatchBSPCommand, AFailingRecoveryShowsTheMapsFolderWhileTheCallerWaits)
+TEST(DispatchBSPCommand, AFailingRecoveryExplainsWhatItSetAsideWhileTheCallerWaits)
 {
     CommandRig rig(true);
     auto& app = *rig.app;
@@ -467,19 +492,91 @@ TEST(DispatchBSPCommand, AFailingRecoveryShowsTheMapsFolderWhileTheCallerWaits)
         = rig.plugin->start(rig.object, kObjectInterface, "DispatchBSPCommand", { "Build Map", rig.map });
     QMessageBox* box = waitForBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), rig.maps);
+    EXPECT_TRUE(box->text().contains("the maps folder \"" + rig.maps + "\" does not exist")) << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains(rig.store->file() + " is kept as " + rig.store->file() + ".bak"));
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
     EXPECT_EQ(box->windowTitle(), "Vantrel");
     EXPECT_TRUE(succeeded(rig.plugin->object(rig.object, "Ping"))) << "served while the box is open";
     EXPECT_FALSE(pending.isFinished());
-    EXPECT_FALSE(QFile::exists(rig.store->file() + ".bak"));
+    EXPECT_TRUE(QFile::exists(rig.store->file() + ".bak"));
     clickOk(box);
     const QDBusMessage r = Client::finish(pending);
     EXPECT_TRUE(succeeded(r)) << "never a failure towards the client: " << r.errorMessage().toStdString();
-    EXPECT_TRUE(QFile::exists(rig.store->file() + ".bak"));
     EXPECT_EQ(rig.stored("MAIN", "Quake3path"), "<absent>");
     EXPECT_TRUE(rig.settingsDialogShown());
     EXPECT_FALSE(rig.scriptWritten());
     EXPECT_TRUE(rig.launcher.launches.empty());
     EXPECT_TRUE(app.frame().isVisible());
+}
+
+// ---- floods ----------------------------------------------------------------------------------
+
+TEST(Flood, BuildsAgainstAnUnwritableFolderShowOneBoxAndEveryCallIsAnswered)
+{
+    LinkRig rig;
+    dialogs::Presenter boxes; // the desktop's own boxes, which wait
+    rig.touchTools();
+    const QString map = rig.maps + "/dm1.map";
+    rig.touch(map);
+    QDir().mkpath(rig.game + "junk.txt"); // nothing can be written where the log goes, for root too
+    rig.startLink(true, &boxes);
+    const QString object = rig.plugin->create();
+    rig.sendEditorPaths(object);
+
+    // Waves of calls, each fewer than the bus lets one client keep waiting (128).
+    qsizetype most = 0;
+    for (int wave = 0; wave < 30; ++wave) {
+        std::vector<QDBusPendingCall> calls;
+        for (int i = 0; i < 100; ++i)
+            calls.push_back(rig.plugin->start(object, kObjectInterface, "DispatchBSPCommand", { "Build Map", map }));
+        for (QDBusPendingCall& call : calls) {
+            static_cast<void>(QTest::qWaitFor([&] {
+                most = std::max(most, openBoxes().size());
+                return call.isFinished();
+            }, 20000));
+            ASSERT_TRUE(succeeded(call.reply())) << call.reply().errorMessage().toStdString();
+        }
+    }
+    EXPECT_TRUE(succeeded(rig.plugin->object(object, "Ping")));
+    EXPECT_LE(most, 1);
+    QMessageBox* box = waitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().startsWith("Cannot write " + rig.game + "junk.txt")) << box->text().toStdString();
+    EXPECT_EQ(boxes.posted(), 1) << "the same message is folded into one box";
+    clickOk(box);
+    QTest::qWait(20);
+    EXPECT_TRUE(openBoxes().isEmpty());
+    EXPECT_TRUE(rig.launcher.launches.empty());
+}
+
+TEST(Flood, ACommandDuringAWaitingBoxIsAnsweredAndRunsOnceTheBoxIsClosed)
+{
+    LinkRig rig;
+    dialogs::Presenter boxes;
+    rig.touchTools();
+    const QString map = rig.maps + "/dm1.map";
+    rig.touch(map);
+    auto& app = rig.startLink(true, &boxes);
+    const QString object = rig.plugin->create();
+    rig.sendEditorPaths(object);
+    bool answeredInside = false, ranInside = true;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* userBox = waitForBox();
+        QDBusPendingCall paths = rig.plugin->start(object, kObjectInterface, "RadiantSettings",
+            { rig.dir.filePath("other") + "/quake3.exe", QString(), QString("/t/") });
+        QDBusPendingCall build = rig.plugin->start(object, kObjectInterface, "DispatchBSPCommand", { "Build Map", map });
+        answeredInside = QTest::qWaitFor([&] { return paths.isFinished() && build.isFinished(); }, 10000)
+            && succeeded(build.reply());
+        ranInside = QFile::exists(rig.game + "tessark.bat") || app.shared.EditorMapName == map
+            || app.shared.GamePath != rig.game;
+        if (userBox)
+            clickOk(userBox);
+    });
+    // The user's Build with no map selected: a box that waits, as the desktop shows it.
+    app.toolbarClicked(1);
+    EXPECT_TRUE(answeredInside);
+    EXPECT_FALSE(ranInside) << "nothing of the editor's calls ran inside the user's box";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.shared.EditorMapName == map; }, 5000));
+    EXPECT_TRUE(QFile::exists(rig.dir.filePath("other/tessark.bat")) || app.shared.GamePath == rig.dir.filePath("other") + "/")
+        << "the paths came first, in the order the calls came";
 }
