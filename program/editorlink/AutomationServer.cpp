@@ -52,15 +52,16 @@ bool AutomationServer::start()
         m_bus.unregisterObject(kFactoryPath);
         if (m_automation)
             qWarning("vantrel: the bus name %s is taken", qUtf8Printable(kServiceName));
+        else
+            qWarning("vantrel: another Vantrel serves the editor link (%s); this one runs without it",
+                qUtf8Printable(kServiceName));
         return false;
     }
     m_serving = true;
     if (m_dde)
         m_bus.registerObject(kDdePath, m_dde.get(), QDBusConnection::ExportAdaptors);
-    if (m_automation)
-        m_bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
-            QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this,
-            SLOT(busDisconnected()));
+    m_bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+        QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this, SLOT(busDisconnected()));
     return true;
 }
 
@@ -113,7 +114,13 @@ void AutomationServer::endIfUnused()
 
 void AutomationServer::busDisconnected()
 {
-    m_endProcess();
+    if (m_automation) {
+        m_endProcess();
+        return;
+    }
+    // The window stays; only the editor cannot reach it any more.
+    m_serving = false;
+    qWarning("vantrel: the session bus closed the connection; the editor link is gone until Vantrel is started again");
 }
 
 bool AutomationServer::eventFilter(QObject* watched, QEvent* event)

@@ -4,10 +4,13 @@
 #include "ClassFactory.h"
 #include "DDEForm.h"
 #include "Failure.h"
+#include "Limits.h"
 #include "Vantrel.h"
 #include "mdlPlugin.h"
 
+#include <QDBusArgument>
 #include <QDBusError>
+#include <QDBusMetaType>
 #include <QFileInfo>
 
 namespace tessark::editorlink {
@@ -15,6 +18,26 @@ namespace tessark::editorlink {
 namespace {
 
 const QString kExeName = QStringLiteral("quake3.exe");
+const QString kInterface = QStringLiteral("net.tessark.Vantrel.CTessark");
+const char* const kProperties[]
+    = { "strQ3path", "strQ3pathLen", "strQ3pathNoFile", "gamepath", "mapname", "basepath", "toolspath" };
+
+bool isProperty(const QString& name)
+{
+    for (const char* p : kProperties)
+        if (name == QLatin1String(p))
+            return true;
+    return false;
+}
+
+// The D-Bus type of a value as it arrived, for the message that refuses it.
+QString signatureOf(const QVariant& value)
+{
+    if (value.userType() == qMetaTypeId<QDBusArgument>())
+        return value.value<QDBusArgument>().currentSignature();
+    const char* signature = QDBusMetaType::typeToSignature(value.metaType());
+    return signature ? QString::fromLatin1(signature) : QString::fromLatin1(value.typeName());
+}
 
 QString mainKey(shell::Vantrel& app, const char* key)
 {
@@ -37,6 +60,70 @@ CTessark::CTessark(AutomationServer& server, QString path, QString owner)
 {
 }
 
+bool CTessark::refuse(QDBusError::ErrorType type, const QString& text)
+{
+    if (!calledFromDBus())
+        throw Failure(text);
+    sendErrorReply(type, text);
+    return true;
+}
+
+bool CTessark::refuseLong(const char* method, std::initializer_list<std::pair<const char*, const QString*>> arguments)
+{
+    for (const auto& [name, text] : arguments)
+        if (const auto why = tooLong(QStringLiteral("The argument %1 of %2").arg(QLatin1String(name), QLatin1String(method)), *text))
+            return refuse(QDBusError::InvalidArgs, *why);
+    return false;
+}
+
+bool CTessark::refuseInterface(const QString& interface)
+{
+    if (interface.isEmpty() || interface == kInterface)
+        return false;
+    return refuse(QDBusError::UnknownInterface, QStringLiteral("%1 has no interface %2").arg(m_path, interface));
+}
+
+QVariant CTessark::propertyGet(const QString& interface, const QString& name)
+{
+    if (refuseInterface(interface))
+        return QString();
+    if (!isProperty(name)) {
+        refuse(QDBusError::UnknownProperty, QStringLiteral("%1 has no property %2").arg(kInterface, name));
+        return QString();
+    }
+    return property(name.toLatin1().constData());
+}
+
+QVariantMap CTessark::propertyGetAll(const QString& interface)
+{
+    QVariantMap all;
+    if (refuseInterface(interface))
+        return all;
+    for (const char* name : kProperties)
+        all.insert(QLatin1String(name), property(name));
+    return all;
+}
+
+void CTessark::propertySet(const QString& interface, const QString& name, const QVariant& value)
+{
+    if (refuseInterface(interface))
+        return;
+    if (!isProperty(name)) {
+        refuse(QDBusError::UnknownProperty, QStringLiteral("%1 has no property %2").arg(kInterface, name));
+        return;
+    }
+    if (value.userType() != QMetaType::QString) {
+        refuse(QDBusError::InvalidArgs,
+            QStringLiteral("The property %1 is a string (type s); a value of type %2 cannot be set").arg(name, signatureOf(value)));
+        return;
+    }
+    if (const auto why = tooLong(QStringLiteral("The property %1").arg(name), value.toString())) {
+        refuse(QDBusError::InvalidArgs, *why);
+        return;
+    }
+    setProperty(name.toLatin1().constData(), value);
+}
+
 QDBusMessage CTessark::holdReply()
 {
     if (!calledFromDBus())
@@ -45,8 +132,10 @@ QDBusMessage CTessark::holdReply()
     return message();
 }
 
-void CTessark::RadiantSettings(const QString& gamepath, const QString&, const QString& toolspath)
+void CTessark::RadiantSettings(const QString& gamepath, const QString& basepath, const QString& toolspath)
 {
+    if (refuseLong("RadiantSettings", { { "gamepath", &gamepath }, { "basepath", &basepath }, { "toolspath", &toolspath } }))
+        return;
     shell::Vantrel& app = m_server.app();
     shell::SharedStrings next = app.shared;
     try {
@@ -96,6 +185,8 @@ void CTessark::RadiantSettings(const QString& gamepath, const QString&, const QS
 
 void CTessark::DispatchBSPCommand(const QString& message, const QString& mapname)
 {
+    if (refuseLong("DispatchBSPCommand", { { "message", &message }, { "mapname", &mapname } }))
+        return;
     dialogs::Presenter& presenter = m_server.app().presenter();
     if (!presenter.inBoxLoop()) {
         runCommand(m_server, message, mapname, [this] { return holdReply(); });
@@ -195,6 +286,12 @@ short CTessark::EndListen(short status)
 
 void CTessark::Release()
 {
+    // Only the client that holds the reference gives it back; its leaving the bus does too.
+    if (calledFromDBus() && message().service() != m_owner) {
+        sendErrorReply(QDBusError::AccessDenied,
+            QStringLiteral("%1 belongs to the client that created it; only that client releases it").arg(m_path));
+        return;
+    }
     m_server.factory().release(this);
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QDBusContext>
+#include <QDBusError>
+#include <QVariantMap>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace tessark::editorlink {
 
@@ -34,7 +38,17 @@ public:
     short EndListen(short status);
     void Release();
 
+    // org.freedesktop.DBus.Properties, through PropertiesAdaptor: only the seven texts, each of
+    // at most 64 KiB.
+    QVariant propertyGet(const QString& interface, const QString& name);
+    QVariantMap propertyGetAll(const QString& interface);
+    void propertySet(const QString& interface, const QString& name, const QVariant& value);
+
 private:
+    // Answers the call being served with an error (throws Failure outside a bus call); true.
+    bool refuse(QDBusError::ErrorType type, const QString& text);
+    bool refuseLong(const char* method, std::initializer_list<std::pair<const char*, const QString*>> arguments);
+    bool refuseInterface(const QString& interface);
     // The command itself; `holdReply` holds back the answer of the call being served, if any.
     static void runCommand(AutomationServer& server, const QString& message, const QString& mapname,
         const std::function<QDBusMessage()>& holdReply);

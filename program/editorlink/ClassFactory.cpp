@@ -3,6 +3,7 @@
 #include "AutomationServer.h"
 #include "CTessark.h"
 #include "CTessarkAdaptor.h"
+#include "Properties.h"
 
 #include <QDBusConnectionInterface>
 
@@ -29,6 +30,7 @@ QDBusObjectPath ClassFactory::CreateInstance()
     const QString path = kObjectPathPrefix + QString::number(m_next++);
     auto* object = new CTessark(m_server, path, owner);
     new CTessarkAdaptor(object);
+    new PropertiesAdaptor(object);
     m_server.bus().registerObject(path, object, QDBusConnection::ExportAdaptors);
     const bool firstOfOwner = !ownsAny(owner);
     m_objects.emplace(path, object);

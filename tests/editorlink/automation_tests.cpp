@@ -163,6 +163,100 @@ TEST(Objects, ReleaseAndALeavingClientEndTheirObjectsOnly)
     EXPECT_EQ(rig.endRequests, 0) << "started by the user: it stays";
 }
 
+TEST(Objects, OnlyTheCreatorReleasesAnObject)
+{
+    LinkRig rig;
+    rig.startLink(false);
+    auto other = rig.newClient();
+    const QString object = rig.plugin->create();
+    const QDBusMessage refused = other->object(object, "Release");
+    EXPECT_EQ(refused.errorName(), QDBusError::errorString(QDBusError::AccessDenied));
+    EXPECT_TRUE(refused.errorMessage().contains(object)) << refused.errorMessage().toStdString();
+    EXPECT_TRUE(succeeded(rig.plugin->object(object, "Ping")));
+    EXPECT_EQ(rig.server->factory().count(), 1);
+    EXPECT_TRUE(succeeded(rig.plugin->object(object, "Release")));
+    EXPECT_EQ(rig.server->factory().count(), 0);
+}
+
+// Texts that cross the link are at most 64 KiB and properties take texts only: a client cannot
+// make a reply too large for the bus, which would take Vantrel off it.
+TEST(Objects, PropertiesAndArgumentsRefuseWrongTypesAndHugeTexts)
+{
+    LinkRig rig;
+    auto& app = rig.startLink(false);
+    const QString object = rig.plugin->create();
+    const QString invalidArgs = QDBusError::errorString(QDBusError::InvalidArgs);
+    const QString atLimit(65536, QChar('p'));
+    const QString overLimit(65537, QChar('p'));
+    const QString wide(32769, QChar(0x00e9)); // 65,538 bytes in UTF-8
+
+    struct SetCase {
+        const char* name;
+        QVariant value;
+        bool accepted;
+    } sets[] = {
+        { "a text", QString("C:\\Quake3\\quake3.exe"), true },
+        { "64 KiB", atLimit, true },
+        { "64 KiB and one byte", overLimit, false },
+        { "64 KiB and two bytes of two-byte letters", wide, false },
+        { "an int", 42, false },
+        { "a bool", true, false },
+        { "an array", QStringList { "a", "b" }, false },
+        { "an object path", QVariant::fromValue(QDBusObjectPath("/net/tessark")), false },
+    };
+    for (const SetCase& c : sets) {
+        const QString before = rig.plugin->property(object, "gamepath");
+        const QDBusMessage r = rig.plugin->call(object, kProperties, "Set",
+            { kObjectInterface, QString("gamepath"), QVariant::fromValue(QDBusVariant(c.value)) });
+        EXPECT_EQ(succeeded(r), c.accepted) << c.name << ": " << r.errorMessage().toStdString();
+        if (c.accepted) {
+            EXPECT_EQ(rig.plugin->property(object, "gamepath"), c.value.toString()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(r.errorName(), invalidArgs) << c.name;
+        EXPECT_TRUE(r.errorMessage().contains("gamepath")) << c.name;
+        EXPECT_EQ(rig.plugin->property(object, "gamepath"), before) << c.name;
+    }
+    const QDBusMessage huge = rig.plugin->call(object, kProperties, "Set",
+        { kObjectInterface, QString("mapname"), QVariant::fromValue(QDBusVariant(overLimit)) });
+    EXPECT_TRUE(huge.errorMessage().contains("at most 65536 bytes")) << huge.errorMessage().toStdString();
+    const QDBusMessage typed = rig.plugin->call(object, kProperties, "Set",
+        { kObjectInterface, QString("mapname"), QVariant::fromValue(QDBusVariant(42)) });
+    EXPECT_TRUE(typed.errorMessage().contains("type i")) << typed.errorMessage().toStdString();
+    EXPECT_EQ(rig.plugin->call(object, kProperties, "Get", { kObjectInterface, QString("nothing") }).errorName(),
+        QDBusError::errorString(QDBusError::UnknownProperty));
+    EXPECT_EQ(rig.plugin->call(object, kProperties, "Get", { QString("org.example.Other"), QString("gamepath") }).errorName(),
+        QDBusError::errorString(QDBusError::UnknownInterface));
+
+    struct CallCase {
+        const char* method;
+        QVariantList args;
+        const char* argument;
+    } calls[] = {
+        { "RadiantSettings", { overLimit, QString("baseq3"), QString("/t/") }, "gamepath" },
+        { "RadiantSettings", { QString("/g/quake3.exe"), QString("baseq3"), overLimit }, "toolspath" },
+        { "DispatchBSPCommand", { QString("Build Map"), overLimit }, "mapname" },
+        { "DispatchBSPCommand", { overLimit, QString("/m/dm1.map") }, "message" },
+    };
+    for (const CallCase& c : calls) {
+        const QDBusMessage r = rig.plugin->object(object, c.method, c.args);
+        EXPECT_EQ(r.errorName(), invalidArgs) << c.method << " " << c.argument;
+        EXPECT_TRUE(r.errorMessage().contains(QString("The argument %1 of %2 takes at most 65536 bytes").arg(c.argument, c.method)))
+            << r.errorMessage().toStdString();
+    }
+    EXPECT_TRUE(app.shared.GamePath.isEmpty());
+    EXPECT_TRUE(app.shared.EditorMapName.isEmpty());
+
+    // Every property at its largest: the whole set still fits in one reply.
+    for (const char* name : { "strQ3path", "strQ3pathLen", "strQ3pathNoFile", "gamepath", "mapname", "basepath", "toolspath" })
+        ASSERT_TRUE(succeeded(rig.plugin->setProperty(object, name, atLimit))) << name;
+    const QDBusMessage all = rig.plugin->call(object, kProperties, "GetAll", { kObjectInterface });
+    ASSERT_TRUE(succeeded(all));
+    EXPECT_EQ(qdbus_cast<QVariantMap>(all.arguments().first()).value("toolspath").toString(), atLimit);
+    EXPECT_TRUE(rig.serverBus.isConnected());
+    EXPECT_TRUE(succeeded(rig.plugin->object(object, "Ping")));
+}
+
 TEST(Lifetime, AnAutomationStartEndsWithItsLastObjectUnlessAWindowWasShown)
 {
     struct Case {
@@ -227,11 +321,20 @@ TEST(BusName, TakenWhenFreeAndLeftToTheFirstVantrel)
     EXPECT_EQ(rig.serverBus.interface()->serviceOwner(editorlink::kServiceName).value(),
         rig.serverBus.baseService());
 
-    // A second Vantrel on the same bus: no name, nothing served, nothing said.
+    // A second Vantrel on the same bus: no name, nothing served, one line on the console.
     auto secondBus = QDBusConnection::connectToBus(rig.bus.address(), "second-vantrel");
     {
+        static QStringList console;
+        console.clear();
+        const QtMessageHandler previous
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { console << text; });
         editorlink::AutomationServer second(*rig.app, secondBus, false, [] {});
-        EXPECT_FALSE(second.start());
+        const bool started = second.start();
+        qInstallMessageHandler(previous);
+        EXPECT_FALSE(started);
+        ASSERT_EQ(console.size(), 1) << console.join("|").toStdString();
+        EXPECT_EQ(console.first(),
+            "vantrel: another Vantrel serves the editor link (net.tessark.Vantrel); this one runs without it");
         EXPECT_FALSE(second.serving());
         QDBusMessage direct = QDBusMessage::createMethodCall(
             secondBus.baseService(), editorlink::kFactoryPath, kFactoryInterface, "CreateInstance");
