@@ -74,6 +74,12 @@ private:
 ParsedLine parseLine(std::string_view line)
 {
     ParsedLine parsed;
+    // A program's arguments end at a NUL: the rest would be dropped without a word.
+    if (line.find('\0') != std::string_view::npos) {
+        parsed.kind = LineKind::Invalid;
+        parsed.error = "it holds a NUL byte (shown as \\0), which no argument can carry";
+        return parsed;
+    }
     const std::string_view text = trimmed(line);
     if (text.empty())
         return parsed;
@@ -118,14 +124,12 @@ std::vector<std::string_view> splitScriptLines(std::string_view text)
 {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
+        const size_t end = text.find_first_of("\r\n");
+        lines.push_back(text.substr(0, end));
         if (end == std::string_view::npos)
             break;
-        text.remove_prefix(end + 1);
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crlf ? 2 : 1));
     }
     return lines;
 }

@@ -36,9 +36,10 @@ struct ParsedLine {
 // Blanks (space, tab) separate words; double quotes group and are dropped, "" is an empty word,
 // an unterminated quote runs to the end of the line. Outside quotes ">" or ">>" takes the next
 // word as the output file. No other character is special: no escapes, variables or wildcards.
+// A line holding a NUL byte is Invalid: no argument can carry it.
 ParsedLine parseLine(std::string_view line);
 
-// The lines of a script, LF or CR LF ended; a last line without an end counts too.
+// The lines of a script, ended by CR LF, LF or a CR alone; a last line without an end counts too.
 std::vector<std::string_view> splitScriptLines(std::string_view text);
 
 } // namespace tessark::console

@@ -190,7 +190,12 @@ int runScript(std::string_view text)
         if (line.kind == LineKind::Empty)
             continue;
         std::fwrite(prompt.data(), 1, prompt.size(), stdout);
-        std::fwrite(raw.data(), 1, raw.size(), stdout);
+        for (const char c : raw) {
+            if (c == '\0')
+                std::fputs("\\0", stdout);
+            else
+                std::fputc(c, stdout);
+        }
         std::fputc('\n', stdout);
         std::fflush(stdout);
         switch (line.kind) {

@@ -105,7 +105,10 @@ TEST(ConsoleLineParser, splitsScriptLines)
         { "a\nb", { "a", "b" } },
         { "a\r\n\r\nb", { "a", "", "b" } },
         { "a\r", { "a" } },
-        { "a\rb\r\n", { "a\rb" } },
+        { "a lone CR ends a line too: a\rb\r\n", { "a lone CR ends a line too: a", "b" } },
+        { "a\rb", { "a", "b" } },
+        { "a\r\rb", { "a", "", "b" } },
+        { "a\n\rb", { "a", "", "b" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text));
@@ -212,6 +215,22 @@ TEST_F(ConsoleProgram, runsEachLineShowingItAndGoesOnAfterFailures)
     EXPECT_TRUE(r.err.contains("cannot run \"/nonexistent/q3map\": No such file or directory"))
         << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("no file name after \">>\"")) << r.err.toStdString();
+}
+
+TEST_F(ConsoleProgram, aLineWithANulIsReportedAndSkippedAndALoneCrEndsALine)
+{
+    const QByteArray q = "\"" + tool() + "\"";
+    const QByteArray nul = q + " cut" + QByteArray(1, '\0') + "rest";
+    const Run r = run(q + " first\r" + nul + "\r\n" + q + " third\r" + q + " fourth");
+    const QByteArray prompt = game() + ">";
+    EXPECT_EQ(r.out,
+        prompt + q + " first\nfirst\n" //
+            + prompt + q + " cut\\0rest\n" //
+            + prompt + q + " third\nthird\n" //
+            + prompt + q + " fourth\nfourth\n");
+    EXPECT_TRUE(r.err.contains("cannot run this line: it holds a NUL byte")) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("\ncut\n")) << "the line did not run with its argument cut short";
+    EXPECT_EQ(r.exitCode, 0);
 }
 
 TEST_F(ConsoleProgram, exitsWithTheStatusOfTheLastCommand)
