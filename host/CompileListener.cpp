@@ -2,6 +2,10 @@
 
 #include "Console.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tessark::host {
 
 namespace {
@@ -223,7 +227,13 @@ void CompileListener::closeStage()
 {
     destroySource(m_clientSource);
     closeSocket(m_client);
-    m_parser.reset();
+    if (m_parser) {
+        m_parser.reset();
+#ifdef __GLIBC__
+        // The editor runs for hours: what a long stage took goes back to the system.
+        malloc_trim(0);
+#endif
+    }
 }
 
 void CompileListener::closeAll()

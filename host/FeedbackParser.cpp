@@ -35,12 +35,27 @@ void onEnd(GMarkupParseContext*, const gchar*, gpointer data, GError** error)
     setError(error, parserOf(data).endElement());
 }
 
-void onText(GMarkupParseContext*, const gchar* text, gsize length, gpointer data, GError**)
+void onText(GMarkupParseContext*, const gchar* text, gsize length, gpointer data, GError** error)
 {
-    parserOf(data).text(std::string_view(text, length));
+    setError(error, parserOf(data).text(std::string_view(text, length)));
 }
 
-const GMarkupParser kCallbacks = {onStart, onEnd, onText, nullptr, nullptr};
+// Comments and the like: nothing to show, but GMarkup let go of them.
+void onPassthrough(GMarkupParseContext*, const gchar*, gsize, gpointer data, GError**)
+{
+    parserOf(data).passedThrough();
+}
+
+const GMarkupParser kCallbacks = {onStart, onEnd, onText, onPassthrough, nullptr};
+
+// GMarkup holds a text, tag or comment until its end: it is given the stream in slices, and the
+// bytes of slices without a callback are counted.
+constexpr std::size_t kSlice = 4096;
+
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // The levels the compiler sends; anything else is shown as normal text.
 int levelOf(const char** names, const char** values)
@@ -146,16 +161,28 @@ std::vector<FeedbackEvent> FeedbackParser::finish()
 
 void FeedbackParser::feedMarkup(std::string_view bytes)
 {
-    GError* error = nullptr;
-    if (!g_markup_parse_context_parse(m_markup, bytes.data(), gssize(bytes.size()), &error)) {
-        fail(m_ownError.empty() ? std::string("not XML: ") + error->message : m_ownError);
-        g_error_free(error);
+    while (!bytes.empty() && !m_failed) {
+        const std::string_view slice = bytes.substr(0, kSlice);
+        bytes.remove_prefix(slice.size());
+        m_progress = false;
+        GError* error = nullptr;
+        if (!g_markup_parse_context_parse(m_markup, slice.data(), gssize(slice.size()), &error)) {
+            fail(m_ownError.empty() ? std::string("not XML: ") + error->message : m_ownError);
+            g_error_free(error);
+            return;
+        }
+        m_pending = m_progress ? 0 : m_pending + slice.size();
+        if (m_pending > kMaxPendingBytes)
+            fail("over " + std::to_string(kMaxPendingBytes) + " bytes without the end of a text, tag or comment");
     }
 }
 
 std::string FeedbackParser::startElement(const char* name, const char** attributeNames,
                                          const char** attributeValues)
 {
+    m_progress = true;
+    if (m_open.size() >= kMaxDepth)
+        return m_ownError = "elements nested deeper than " + std::to_string(kMaxDepth) + " levels";
     if (!m_started) {
         if (std::strcmp(name, kRoot) != 0)
             return m_ownError = std::string("the stream opens with <") + name + ">, not <" + kRoot + ">";
@@ -183,12 +210,15 @@ std::string FeedbackParser::startElement(const char* name, const char** attribut
 
 std::string FeedbackParser::endElement()
 {
+    m_progress = true;
     const Open closed = std::move(m_open.back());
     m_open.pop_back();
     if (closed.node == Node::Point && m_polylineDepth > 0) {
         FeedbackPoint point;
         if (!parsePoint(m_pointText, point))
             return m_ownError = "a leak point that is not three numbers: \"" + m_pointText + "\"";
+        if (m_points.size() >= kMaxPoints)
+            return m_ownError = "a leak line of more than " + std::to_string(kMaxPoints) + " points";
         m_points.push_back(point);
     } else if (closed.node == Node::Polyline && --m_polylineDepth == 0) {
         flushLine();
@@ -201,15 +231,22 @@ std::string FeedbackParser::endElement()
     return {};
 }
 
-void FeedbackParser::text(std::string_view text)
+std::string FeedbackParser::text(std::string_view text)
 {
+    m_progress = true;
     if (m_open.empty())
-        return;
+        return {};
     const Open& current = m_open.back();
-    if (current.node == Node::Message)
+    if (current.node == Node::Message) {
         addText(current.level, text);
-    else if (current.node == Node::Point && m_polylineDepth > 0)
+    } else if (current.node == Node::Point && m_polylineDepth > 0) {
+        // Three numbers need far less; more is not a point.
+        constexpr std::size_t kMaxPointText = 256;
+        if (m_pointText.size() + text.size() > kMaxPointText)
+            return m_ownError = "a leak point of over " + std::to_string(kMaxPointText) + " characters";
         m_pointText.append(text);
+    }
+    return {};
 }
 
 void FeedbackParser::addText(int level, std::string_view text)
@@ -219,10 +256,24 @@ void FeedbackParser::addText(int level, std::string_view text)
         m_lineLevel = level;
     }
     for (std::size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1)) {
-        m_line.append(text.substr(0, end));
+        appendToLine(text.substr(0, end));
         flushLine();
     }
-    m_line.append(text);
+    appendToLine(text);
+}
+
+// A line that does not end is shown in pieces, each cut where a UTF-8 letter begins.
+void FeedbackParser::appendToLine(std::string_view piece)
+{
+    while (m_line.size() + piece.size() >= kMaxLineBytes) {
+        std::size_t take = kMaxLineBytes - m_line.size();
+        while (take > 1 && take < piece.size() && isContinuationByte(piece[take]))
+            --take;
+        m_line.append(piece.substr(0, take));
+        piece.remove_prefix(take);
+        flushLine();
+    }
+    m_line.append(piece);
 }
 
 void FeedbackParser::flushLine()

@@ -32,9 +32,18 @@ struct FeedbackEvent {
 // that may split a word, so each event is one line of its output. A line whose end has not come
 // yet is given when the level changes, before a polyline and at the end of the stream.
 // Blank lines are left out.
+//
+// Whatever the stream holds, the parser's memory stays bounded: a line is shown in pieces of at
+// most kMaxLineBytes, and a stream that needs more than kMaxPendingBytes for one text, tag or
+// comment, nests elements deeper than kMaxDepth or sends an endless leak line is a bad stream.
 class FeedbackParser {
 public:
     static constexpr std::uint32_t kMaxMessageBytes = 1024 * 1024;
+    static constexpr std::size_t kMaxLineBytes = 64 * 1024;
+    // A text may go on over several messages: twice the largest.
+    static constexpr std::size_t kMaxPendingBytes = 2 * kMaxMessageBytes;
+    static constexpr std::size_t kMaxDepth = 64;
+    static constexpr std::size_t kMaxPoints = 65536;
 
     FeedbackParser();
     ~FeedbackParser();
@@ -52,7 +61,8 @@ public:
     // GMarkup's callbacks, public only for the C side: an error's text, or empty.
     std::string startElement(const char* name, const char** attributeNames, const char** attributeValues);
     std::string endElement();
-    void text(std::string_view text);
+    std::string text(std::string_view text);
+    void passedThrough() { m_progress = true; }
 
 private:
     enum class Node { Root, Message, Polyline, Point, Other };
@@ -64,6 +74,7 @@ private:
 
     void feedMarkup(std::string_view bytes);
     void addText(int level, std::string_view text);
+    void appendToLine(std::string_view piece);
     void flushLine();
     void fail(std::string what);
 
@@ -76,6 +87,8 @@ private:
     bool m_failed = false;
     bool m_finished = false;
     std::string m_ownError; // the callbacks' complaint, which GMarkup passes on
+    bool m_progress = false;    // a callback came: GMarkup let go of what it held
+    std::size_t m_pending = 0;  // bytes given to GMarkup since the last callback, about
 
     std::vector<Open> m_open;
     int m_polylineDepth = 0;

@@ -348,6 +348,9 @@ TEST_F(Listening, BadStreamsGiveALineAndStatusTwo)
         End end; // Host: the host must hang up by itself
         std::string line;
     };
+    std::string nested;
+    for (int i = 0; i < 100; ++i)
+        nested += "<select>";
     const Case cases[] = {
         {"a length over 1 MiB", header() + le32(2 * 1024 * 1024) + "<message>", End::Host,
          "[listen] stage 1: bad stream: a message of 2097152 bytes, over the bound of 1048576\n"},
@@ -356,6 +359,8 @@ TEST_F(Listening, BadStreamsGiveALineAndStatusTwo)
          "[listen] stage 1: bad stream: the stream ends 92 bytes before the end of its message\n"},
         {"nothing", "", End::Client, "[listen] stage 1: bad stream: the connection closed without a word\n"},
         {"a reset", header() + frame("<message level=\"1\">a\n</message>"), End::Reset, "[listen] stage 1: "},
+        {"elements nested past 64 levels", header() + frame(nested), End::Host,
+         "[listen] stage 1: bad stream: elements nested deeper than 64 levels\n"},
     };
     startHost({}, 300);
     for (const Case& c : cases) {

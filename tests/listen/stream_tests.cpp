@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's own count: its allocator is not glibc's. (GCC ships no header for it.)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 using namespace tessark::host;
 using namespace tessark::testing;
 
@@ -164,10 +170,101 @@ TEST(FeedbackStream, MessagesAreJoinedAndCutAtTheirLineEnds)
         EXPECT_EQ(parse(bytes, 1), c.events) << c.name << " byte by byte";
     }
 
-    // The bound is inclusive: a message of exactly 1 MiB is taken.
+    // The bound is inclusive: a message of exactly 1 MiB is taken, its long line shown in pieces.
     const std::string open = "<message level=\"1\">", close = "\n</message>";
     const std::string big(FeedbackParser::kMaxMessageBytes - open.size() - close.size(), 'x');
-    EXPECT_EQ(parse(stream({open + big + close}), 65536), (Events{line(1, big)}));
+    Events pieces;
+    for (std::size_t at = 0; at < big.size(); at += FeedbackParser::kMaxLineBytes)
+        pieces.push_back(line(1, big.substr(at, FeedbackParser::kMaxLineBytes)));
+    EXPECT_EQ(parse(stream({open + big + close}), 65536), pieces);
+}
+
+namespace {
+
+// Bytes the program holds on its heap now.
+std::size_t heldBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// A stream that opens with `first` and goes on with frames of `repeated` until it holds `size`
+// bytes after the opening.
+std::string endless(const std::string& first, const std::string& repeated, std::size_t size)
+{
+    std::string bytes = header() + frame(first);
+    const std::string one = frame(repeated);
+    while (bytes.size() < size)
+        bytes += one;
+    return bytes;
+}
+
+} // namespace
+
+// Whatever a compiler (or anything else on the port) sends, the parser holds a few MiB at most,
+// and nothing once it is gone.
+TEST(FeedbackStream, MemoryStaysBoundedWhateverTheStreamHolds)
+{
+    constexpr std::size_t kSize = 24 << 20;
+    constexpr std::size_t kBound = 8 << 20;
+    const std::string xs(1000000, 'x');
+    std::string select;
+    for (int i = 0; i < 100000; ++i)
+        select += "<select>";
+    std::string points;
+    for (int i = 0; i < 40000; ++i)
+        points += "<point>1 2 3</point>";
+    const std::string longLine = "<message level=\"1\">" + std::string(60000, 'y') + "</message>";
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        std::string error; // empty: the stream is sound
+    } cases[] = {
+        {"a line that never ends, over many messages", endless(longLine, longLine, kSize), ""},
+        {"one text that never ends", endless("<message level=\"1\">", xs, kSize),
+         "over 2097152 bytes without the end of a text, tag or comment"},
+        {"a tag that never ends", endless("<message level=\"", xs, kSize),
+         "over 2097152 bytes without the end of a text, tag or comment"},
+        {"a comment that never ends", endless("<!--", xs, kSize),
+         "over 2097152 bytes without the end of a text, tag or comment"},
+        {"3 million nested elements", endless(select, select, kSize), "elements nested deeper than 64 levels"},
+        {"a leak line that never ends", endless("<polyline>", points, kSize), "a leak line of more than 65536 points"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = heldBytes();
+        std::size_t peak = 0, lines = 0, text = 0, longest = 0;
+        std::string error;
+        {
+            FeedbackParser parser;
+            const auto take = [&](const Events& events) {
+                for (const FeedbackEvent& e : events) {
+                    if (e.kind == FeedbackEvent::Kind::Error)
+                        error = e.text;
+                    if (e.kind != FeedbackEvent::Kind::Message)
+                        continue;
+                    ++lines;
+                    text += e.text.size();
+                    longest = std::max(longest, e.text.size());
+                }
+                peak = std::max(peak, heldBytes() - std::min(before, heldBytes()));
+            };
+            for (std::size_t at = 0; at < c.bytes.size(); at += 16384)
+                take(parser.feed(std::string_view(c.bytes).substr(at, 16384)));
+            take(parser.finish());
+        }
+        EXPECT_LT(peak, kBound) << c.name;
+        EXPECT_LT(heldBytes(), before + 65536) << c.name << ": given back when the stream is gone";
+        EXPECT_EQ(error, c.error) << c.name;
+        if (c.error.empty()) {
+            EXPECT_LE(longest, FeedbackParser::kMaxLineBytes) << c.name;
+            EXPECT_EQ(text, (c.bytes.size() - header().size()) / frame(longLine).size() * 60000) << c.name;
+            EXPECT_GT(lines, 300u) << c.name;
+        }
+    }
 }
 
 TEST(FeedbackStream, BrokenStreamsEndWithOneError)
