@@ -4,7 +4,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARK_TESTS=ON >/dev/null
-cmake --build "$build" --target start_bench build_bench console_bench vantrel vantrel-console editorlink_bench >/dev/null
+cmake --build "$build" --target start_bench build_bench console_bench filelist_bench vantrel vantrel-console editorlink_bench >/dev/null
 bin="$build/bin"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 
@@ -21,6 +21,27 @@ startup() {
 }
 v=$(startup vantrel); b=$(startup bare)
 awk -v v="$v" -v b="$b" 'BEGIN {printf "start to shown window: vantrel %.1f ms, bare Qt window %.1f ms, ratio %.2f\n", v/1000, b/1000, v/b}'
+
+# Large maps folders against the one-map folder above, the starts taken in turn so that a busy
+# machine weighs on both alike: 10,000 files (5,000 maps and their .bsp files), and 10,000 maps.
+large() {
+  mkdir -p "$tmp/$1/baseq3/maps" "$tmp/cfg-$1"
+  (cd "$tmp/$1/baseq3/maps" && for i in $(seq -w 1 "$2"); do : >"map$i.map"; [ "$3" = bsp ] && : >"map$i.bsp"; done; true)
+  printf '[MAIN]\nQuake3path=%s/%s/\nVersion=1.4\n' "$tmp" "$1" > "$tmp/cfg-$1/Orvane.ini"
+  for _ in $(seq 31); do
+    for cfg in "cfg-$1" cfg; do
+      s=$(date +%s%N); XDG_CONFIG_HOME="$tmp/$cfg" "$bin/start_bench" vantrel; e=$(date +%s%N)
+      echo "$cfg $(( (e - s) / 1000 ))"
+    done
+  done >"$tmp/$1.times"
+  l=$(awk -v c="cfg-$1" '$1 == c {print $2}' "$tmp/$1.times" | median)
+  o=$(awk '$1 == "cfg" {print $2}' "$tmp/$1.times" | median)
+  awk -v l="$l" -v o="$o" -v what="$4" 'BEGIN {printf "start on %s: %.1f ms, on one map %.1f ms, ratio %.2f (goal: at most 1.20)\n", what, l/1000, o/1000, l/o}'
+}
+large files 5000 bsp "10,000 files (5,000 maps and their .bsp)"
+large maps 10000 none "10,000 maps"
+"$bin/filelist_bench" 5000 51
+"$bin/filelist_bench" 10000 51
 
 "$bin/build_bench" 1000
 "$bin/console_bench" "$bin/vantrel-console" /bin/true 1000

@@ -32,9 +32,11 @@ int main(int argc, char** argv)
         return QApplication::exec();
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    // As main() does it.
+    tessark::settings::Store store(tessark::settings::Store::defaultFile());
+    tessark::shell::Vantrel::readMapsFolderAhead(store);
     tessark::shell::applyProgramStyle();
     tessark::shell::applyProgramFont();
-    tessark::settings::Store store(tessark::settings::Store::defaultFile());
     auto launcher = tessark::platform::makeDesktopLauncher(tessark::platform::findConsoleProgram());
     tessark::shell::DesktopPresenter presenter;
     tessark::shell::DesktopChooser chooser;

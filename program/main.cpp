@@ -31,10 +31,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     // A windowless automation server must not end when its first message box closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    tessark::settings::Store store(tessark::settings::Store::defaultFile());
+    if (!automation)
+        tessark::shell::Vantrel::readMapsFolderAhead(store);
     tessark::shell::applyProgramStyle();
     tessark::shell::applyProgramFont();
 
-    tessark::settings::Store store(tessark::settings::Store::defaultFile());
     auto launcher = tessark::platform::makeDesktopLauncher(tessark::platform::findConsoleProgram());
     tessark::shell::DesktopPresenter presenter;
     tessark::shell::DesktopChooser chooser;

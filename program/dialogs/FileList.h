@@ -1,14 +1,42 @@
 #pragma once
 
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <vector>
 
 namespace tessark::dialogs {
 
-// Patterns separated by ";", matched without regard to letter case.
+// Wildcard patterns separated by ";", matched without regard to letter case; compiled once.
+class FilePattern {
+public:
+    explicit FilePattern(const QString& pattern);
+    bool matches(const QString& fileName) const;
+    // The same, given the name in lower case too.
+    bool matches(const QString& fileName, const QString& lowerName) const;
+
+private:
+    struct Part {
+        QString suffix;           // "*.map": the name ends with ".map" (the usual case, no expression)
+        bool asciiSuffix = false; // then lower case compares as well as case folding
+        bool any = false;         // "*"
+        QRegularExpression other; // anything else
+    };
+    std::vector<Part> m_parts;
+};
+
 bool matchesPattern(const QString& fileName, const QString& pattern);
-// The plain files of `folder` that match, sorted without regard to case.
+// The plain files of `folder` that match, sorted without regard to case (ties by case).
+// Hidden files are left out.
 QStringList listFiles(const QString& folder, const QString& pattern);
+// Starts reading `folder` on a thread of its own, for a list that will show it soon.
+void readFolderAhead(const QString& folder);
+
+// A file a list shows, with its name in lower case (the list's order is by that, then by case).
+struct Entry {
+    QString name, lower;
+};
 
 // The files of one folder matching a pattern.
 class FileList : public QListWidget {
@@ -21,6 +49,8 @@ public:
     void setPath(const QString& folder);
     QString pattern() const { return m_pattern; }
     void setPattern(const QString& pattern);
+    // Both at once, reading the folder once (throws as setPath does).
+    void setPathAndPattern(const QString& folder, const QString& pattern);
     void refresh();
 
     // The selected file's name, empty when none is selected.
@@ -34,8 +64,11 @@ signals:
     void fileClicked();
 
 private:
+    bool updateRows(const std::vector<Entry>& now);
+
     QString m_path;
     QString m_pattern = QStringLiteral("*.*");
+    std::vector<Entry> m_shown; // what the list holds, in its order
     bool m_byCode = false;
 };
 

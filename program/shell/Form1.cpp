@@ -156,10 +156,8 @@ Form1::Form1(QWidget* parent)
                             Option11, Option12})
         connect(b, &QRadioButton::clicked, this, [this, b] { stageClicked(b); });
     connect(Combo1, &QComboBox::activated, this, &Form1::combo1Clicked);
-    connect(Command4, &QPushButton::clicked, this, [this] {
-        File1->setPattern(Combo1->currentText());
-        File1->refresh();
-    });
+    // Setting the pattern reads the folder again.
+    connect(Command4, &QPushButton::clicked, this, [this] { File1->setPattern(Combo1->currentText()); });
     connect(File1, &dialogs::FileList::fileClicked, this, &Form1::mapClicked);
     connect(Check4, &QCheckBox::stateChanged, this, &Form1::basicAasClicked);
 }

@@ -69,6 +69,9 @@ public:
 
     // mdlMain: the start-up, once.
     void Main(bool startedForAutomation);
+    // Starts reading the maps folder that the stored settings name, on a thread of its own, so
+    // that a large one is read while the program starts.
+    static void readMapsFolderAhead(const settings::Store& store);
     bool startedForAutomation() const { return m_automation; }
 
     // The main window's commands.

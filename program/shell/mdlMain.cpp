@@ -22,6 +22,14 @@ QString mainSetting(const settings::Store& store, const char* key)
 
 } // namespace
 
+void Vantrel::readMapsFolderAhead(const settings::Store& store)
+{
+    // The folder the map list will show, as the stored game settings name it.
+    const bool mod = mainSetting(store, "fs_game").trimmed() == QLatin1String("1");
+    dialogs::readFolderAhead(
+        gameSubfolder(mainSetting(store, "Quake3path"), mod ? mainSetting(store, "gamename") : QStringLiteral("baseq3")));
+}
+
 void Vantrel::Main(bool startedForAutomation)
 {
     m_automation = startedForAutomation;
@@ -60,6 +68,8 @@ void Vantrel::Main(bool startedForAutomation)
         showChild(&settingsDialog());
         return;
     }
+    // A large maps folder is read while the windows are made (unless main() began it earlier).
+    readMapsFolderAhead(store());
     try {
         loadAndPrepare();
         if (form1().LoadLast->isChecked()) {
@@ -121,11 +131,10 @@ void Vantrel::pointMapListAtMapsPath()
 {
     Form1& f = form1();
     try {
-        f.File1->setPath(shared.MapsPath);
+        f.File1->setPathAndPattern(shared.MapsPath, f.Combo1->currentText());
     } catch (const Failure&) {
         throw Failure(QStringLiteral("the maps folder \"%1\" does not exist").arg(shared.MapsPath));
     }
-    f.File1->setPattern(f.Combo1->currentText());
 }
 
 QString Vantrel::discardSettings(const QString& cause)

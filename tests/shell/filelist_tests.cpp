@@ -1,0 +1,183 @@
+// The map and bot-file lists: which files they show, in which order, and what a refresh keeps.
+#include "FileList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
+using tessark::dialogs::FileList;
+using tessark::dialogs::listFiles;
+
+namespace {
+
+void touch(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+// What the lists showed before they were made fast: QDir's sorted listing, one expression a
+// pattern part.
+QStringList shownBefore(const QString& folder, const QString& pattern)
+{
+    QStringList out;
+    for (const QString& name :
+         QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+        for (const QString& part : pattern.split(';', Qt::SkipEmptyParts)) {
+            const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(part.trimmed()),
+                                        QRegularExpression::CaseInsensitiveOption);
+            if (re.match(name).hasMatch()) {
+                out << name;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(FileList, ShowsTheSameFilesInTheSameOrderAsQDir)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"b.map", "A.map", "Zeta.MAP", "dm10.map", "dm2.map", "c.bsp", "d.map.bak", "e.map.",
+                             "\xc3\xa9t\xc3\xa9.map", ".hidden.map", "noext", "a b.map", "x.reg"})
+        touch(dir.filePath(QString::fromUtf8(name)));
+    QDir(dir.path()).mkdir("folder.map");
+    QFile::link(dir.filePath("b.map"), dir.filePath("link.map"));
+    QFile::link(dir.filePath("gone"), dir.filePath("broken.map"));
+    for (const char* pattern : {"*.map", "*.MAP", "*.bsp", "*.map;*.bsp", " *.map ; *.reg ", "*", "*.*", "d?.map",
+                                "[ab]*", "*.map.", "nothing.*", ""}) {
+        EXPECT_EQ(listFiles(dir.path(), pattern), shownBefore(dir.path(), pattern)) << pattern;
+    }
+    EXPECT_EQ(listFiles(dir.path(), "*.map"),
+              QStringList({"a b.map", "A.map", "b.map", "dm10.map", "dm2.map", "link.map", "Zeta.MAP",
+                           QString::fromUtf8("\xc3\xa9t\xc3\xa9.map")}));
+}
+
+TEST(FileList, NamesAlikeButForCaseComeInCaseOrder)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"a.map", "B.map", "A.map", "b.map"})
+        touch(dir.filePath(name));
+    EXPECT_EQ(listFiles(dir.path(), "*.map"), QStringList({"A.map", "a.map", "B.map", "b.map"}));
+}
+
+TEST(FileList, ARefreshOfAnUnchangedFolderKeepsTheListAndANewFileKeepsTheSelection)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"dm1.map", "dm3.map"})
+        touch(dir.filePath(name));
+    FileList list("File1", nullptr);
+    list.setPathAndPattern(dir.path(), "*.map");
+    list.setFileName("dm3.map");
+    QListWidgetItem* before = list.item(0);
+    list.refresh();
+    EXPECT_EQ(list.item(0), before) << "nothing was refilled";
+    EXPECT_EQ(list.fileName(), "dm3.map");
+
+    touch(dir.filePath("dm2.map"));
+    list.refresh();
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.item(1)->text(), "dm2.map");
+    EXPECT_EQ(list.fileName(), "dm3.map");
+
+    QFile::remove(dir.filePath("dm3.map"));
+    list.setPattern("*.map");
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_TRUE(list.fileName().isEmpty());
+}
+
+namespace {
+
+QStringList itemsOf(const FileList& list)
+{
+    QStringList out;
+    for (int i = 0; i < list.count(); ++i)
+        out << list.item(i)->text();
+    return out;
+}
+
+// Sets a folder's modification time `secondsAgo` in the past, as a folder nobody touched lately.
+void age(const QString& folder, int secondsAgo)
+{
+    struct timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= secondsAgo;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
+}
+
+} // namespace
+
+// Files that come and go between refreshes: the rows that change are changed, or the list is
+// filled again when many did; either way it shows what the folder holds.
+TEST(FileList, ChangedRowsFollowTheFolder)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 200; i += 2)
+        touch(dir.filePath(QString("m%1.map").arg(i, 3, 10, QChar('0'))));
+    FileList list("File1", nullptr);
+    list.setPathAndPattern(dir.path(), "*.map");
+    list.setFileName("m100.map");
+    const struct Step {
+        const char* name;
+        QStringList add, remove;
+        bool selectionKept;
+    } steps[] = {
+        {"one file added before the selection", {"m001.map"}, {}, true},
+        {"one at each end", {"a.map", "z.map"}, {}, true},
+        {"one removed, one added", {"m101.map"}, {"m002.map"}, true},
+        {"a name alike but for case", {"M100.map"}, {}, true},
+        {"the selected file removed", {}, {"m100.map"}, false},
+    };
+    for (const Step& s : steps) {
+        for (const QString& f : s.add)
+            touch(dir.filePath(f));
+        for (const QString& f : s.remove)
+            QFile::remove(dir.filePath(f));
+        QListWidgetItem* selected = list.currentItem();
+        list.refresh();
+        EXPECT_EQ(itemsOf(list), listFiles(dir.path(), "*.map")) << s.name;
+        EXPECT_EQ(list.fileName(), s.selectionKept ? "m100.map" : "") << s.name;
+        if (s.selectionKept) {
+            EXPECT_EQ(list.currentItem(), selected) << s.name << ": the selected row was not made again";
+        }
+    }
+    list.setFileName("m050.map");
+    for (int i = 1; i < 200; i += 2)
+        touch(dir.filePath(QString("m%1.map").arg(i, 3, 10, QChar('0'))));
+    list.refresh();
+    EXPECT_EQ(itemsOf(list), listFiles(dir.path(), "*.map")) << "many new files: filled again";
+    EXPECT_EQ(list.fileName(), "m050.map");
+}
+
+// A folder that has been still for a while is not read again; one changed a moment ago is, as a
+// change in the same clock tick would leave its time as it was.
+TEST(FileList, OnlyAFolderThatMayHaveChangedIsReadAgain)
+{
+    QTemporaryDir dir;
+    touch(dir.filePath("dm1.map"));
+    age(dir.path(), 60);
+    FileList list("File1", nullptr);
+    list.setPathAndPattern(dir.path(), "*.map");
+    touch(dir.filePath("dm2.map"));
+    list.refresh();
+    EXPECT_EQ(list.count(), 2) << "a new file changes the folder's time";
+
+    // A file made in the tick of the last look leaves the time unchanged; a recent time is not
+    // trusted, so the file is seen.
+    struct stat before;
+    ASSERT_EQ(stat(QFile::encodeName(dir.path()).constData(), &before), 0);
+    touch(dir.filePath("dm3.map"));
+    const struct timespec same[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), same, 0), 0);
+    list.refresh();
+    EXPECT_EQ(list.count(), 3);
+}
