@@ -33,11 +33,15 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Milliseconds from `action` to the window painted again, the median of `runs`.
-double timed(int runs, QWidget& window, const std::function<void(int)>& action)
+// Milliseconds from `action` to the window painted again, the median of `runs`; `before` runs
+// ahead of each, untimed.
+double timed(int runs, QWidget& window, const std::function<void(int)>& action,
+             const std::function<void(int)>& before = {})
 {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
+        if (before)
+            before(i);
         QElapsedTimer t;
         t.start();
         action(i);
@@ -93,14 +97,12 @@ int main(int argc, char** argv)
     // Selecting a row is the user's pick: the list reports it as a click.
     const double click = timed(runs, window, [&](int i) { f.File1->setCurrentRow(i % files); });
     const int bots = v.bspcForm() ? v.bspcForm()->File1->count() : -1;
-    const double refreshNew = timed(runs, window, [&](int i) {
-        QFile(maps + QStringLiteral("new%1.map").arg(i)).open(QIODevice::WriteOnly);
-        f.Command4->click();
-    });
-    const double clickNew = timed(runs, window, [&](int i) {
-        QFile(maps + QStringLiteral("new%1.bsp").arg(i)).open(QIODevice::WriteOnly);
-        f.File1->setCurrentRow((i + 1) % files);
-    });
+    const double refreshNew = timed(
+        runs, window, [&](int) { f.Command4->click(); },
+        [&](int i) { QFile(maps + QStringLiteral("new%1.map").arg(i)).open(QIODevice::WriteOnly); });
+    const double clickNew = timed(
+        runs, window, [&](int i) { f.File1->setCurrentRow((i + 1) % files); },
+        [&](int i) { QFile(maps + QStringLiteral("new%1.bsp").arg(i)).open(QIODevice::WriteOnly); });
     std::printf("large maps folder (%d .map and %d .bsp files), median of %d to the painted window:\n"
                 "  main list \"&Refresh/Show All\": %.2f ms, after a new file %.2f ms\n"
                 "  a map clicked, bot-file list (%d files) refreshed: %.2f ms, after a new file %.2f ms\n",

@@ -183,17 +183,20 @@ QStringList listFiles(const QString& folder, const QString& pattern)
 void readFolderAhead(const QString& folder) { listings().readAhead(folder); }
 
 FileList::FileList(const QString& objectName, QWidget* parent)
-    : QListWidget(parent)
+    : QListView(parent)
+    , m_model(new QStringListModel(this))
 {
     setObjectName(objectName);
+    setModel(m_model);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    // One line of text an item: the view need not measure ten thousand of them.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One line of text a row: the view need not measure ten thousand of them.
     setUniformItemSizes(true);
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_byCode && row >= 0)
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (!m_byCode && current.isValid())
             emit fileClicked();
     });
-    connect(this, &QListWidget::itemClicked, this, [this] {
+    connect(this, &QListView::clicked, this, [this] {
         if (!m_byCode)
             emit fileClicked();
     });
@@ -230,15 +233,12 @@ void FileList::refresh()
         names.reserve(qsizetype(now.size()));
         for (const Entry& e : now)
             names << e.name;
-        clear();
-        addItems(names);
-        if (!selected.isEmpty()) {
-            const auto found = findItems(selected, Qt::MatchExactly);
-            if (!found.isEmpty())
-                setCurrentItem(found.first());
-        }
+        m_model->setStringList(names);
+        m_shown = std::move(now);
+        setCurrentRow(selected.isEmpty() ? -1 : rowOf(selected));
+    } else {
+        m_shown = std::move(now);
     }
-    m_shown = std::move(now);
     m_byCode = false;
 }
 
@@ -269,21 +269,46 @@ bool FileList::updateRows(const std::vector<Entry>& now)
         }
     }
     for (const Change& c : changes) {
-        if (c.added)
-            insertItem(c.row, *c.added);
-        else
-            delete takeItem(c.row);
+        if (c.added) {
+            m_model->insertRows(c.row, 1);
+            m_model->setData(m_model->index(c.row), *c.added);
+        } else {
+            m_model->removeRows(c.row, 1);
+        }
     }
     // As after a refill: no file is selected when the selected one went.
     if (selectedGoes)
-        setCurrentItem(nullptr);
+        setCurrentRow(-1);
     return true;
+}
+
+int FileList::count() const { return m_model->rowCount(); }
+
+QString FileList::text(int row) const { return m_model->index(row).data().toString(); }
+
+int FileList::currentRow() const { return currentIndex().row(); }
+
+void FileList::setCurrentRow(int row)
+{
+    const QModelIndex index = m_model->index(row);
+    if (index.isValid())
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->clear();
+}
+
+int FileList::rowOf(const QString& name) const
+{
+    // The names are in the list's order, so the search halves the rows each step.
+    const Entry probe{name, name.toLower()};
+    const auto it = std::lower_bound(m_shown.begin(), m_shown.end(), probe, inListOrder);
+    return it != m_shown.end() && it->name == name ? int(it - m_shown.begin()) : -1;
 }
 
 QString FileList::fileName() const
 {
-    const QListWidgetItem* item = currentItem();
-    return item && item->isSelected() ? item->text() : QString();
+    const QModelIndex current = currentIndex();
+    return current.isValid() && selectionModel()->isSelected(current) ? current.data().toString() : QString();
 }
 
 void FileList::setFileName(const QString& name)
@@ -291,12 +316,12 @@ void FileList::setFileName(const QString& name)
     const QFileInfo info(name);
     if (name.contains(QLatin1Char('/')))
         setPath(info.absolutePath());
-    const auto found = findItems(info.fileName(), Qt::MatchExactly);
-    if (found.isEmpty())
+    const int row = rowOf(info.fileName());
+    if (row < 0)
         throw Failure(QStringLiteral("the file \"%1\" is not in the list").arg(name));
     m_byCode = true;
-    setCurrentItem(found.first());
-    scrollToItem(found.first());
+    setCurrentRow(row);
+    scrollTo(m_model->index(row));
     m_byCode = false;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QListWidget>
+#include <QListView>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QStringListModel>
 
 #include <vector>
 
@@ -38,8 +39,9 @@ struct Entry {
     QString name, lower;
 };
 
-// The files of one folder matching a pattern.
-class FileList : public QListWidget {
+// The files of one folder matching a pattern. A view over a list of names: a folder of
+// thousands of files makes no widget item per file.
+class FileList : public QListView {
     Q_OBJECT
 public:
     FileList(const QString& objectName, QWidget* parent);
@@ -53,6 +55,12 @@ public:
     void setPathAndPattern(const QString& folder, const QString& pattern);
     void refresh();
 
+    int count() const;
+    QString text(int row) const;
+    int currentRow() const;
+    // Makes `row` the current and selected one (-1: none), as a user's pick would.
+    void setCurrentRow(int row);
+
     // The selected file's name, empty when none is selected.
     QString fileName() const;
     // A full path moves the list to its folder and selects the file; a bare name selects it
@@ -65,7 +73,9 @@ signals:
 
 private:
     bool updateRows(const std::vector<Entry>& now);
+    int rowOf(const QString& name) const;
 
+    QStringListModel* m_model;
     QString m_path;
     QString m_pattern = QStringLiteral("*.*");
     std::vector<Entry> m_shown; // what the list holds, in its order

@@ -288,8 +288,8 @@ TEST(BotFile, MapClickRefreshesItsListAndSetsTheFrameTitle)
     BuildRig rig;
     auto& app = rig.app;
     rig.touch(rig.maps + "/dm2.bsp");
-    QTest::mouseClick(app.form1().File1->viewport(), Qt::LeftButton, {},
-                      app.form1().File1->visualItemRect(app.form1().File1->item(0)).center());
+    dialogs::FileList& list = *app.form1().File1;
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
     EXPECT_EQ(app.frame().windowTitle(), "Tessark for GTKRadiant - dm1.map");
     ASSERT_NE(app.bspcForm(), nullptr) << "created by the click, hidden";
     EXPECT_FALSE(app.bspcForm()->isVisible());

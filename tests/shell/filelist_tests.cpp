@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -77,15 +78,16 @@ TEST(FileList, ARefreshOfAnUnchangedFolderKeepsTheListAndANewFileKeepsTheSelecti
     FileList list("File1", nullptr);
     list.setPathAndPattern(dir.path(), "*.map");
     list.setFileName("dm3.map");
-    QListWidgetItem* before = list.item(0);
+    QSignalSpy changed(list.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
     list.refresh();
-    EXPECT_EQ(list.item(0), before) << "nothing was refilled";
+    EXPECT_EQ(changed.count() + inserted.count(), 0) << "nothing was refilled";
     EXPECT_EQ(list.fileName(), "dm3.map");
 
     touch(dir.filePath("dm2.map"));
     list.refresh();
     ASSERT_EQ(list.count(), 3);
-    EXPECT_EQ(list.item(1)->text(), "dm2.map");
+    EXPECT_EQ(list.text(1), "dm2.map");
     EXPECT_EQ(list.fileName(), "dm3.map");
 
     QFile::remove(dir.filePath("dm3.map"));
@@ -100,7 +102,7 @@ QStringList itemsOf(const FileList& list)
 {
     QStringList out;
     for (int i = 0; i < list.count(); ++i)
-        out << list.item(i)->text();
+        out << list.text(i);
     return out;
 }
 
@@ -142,19 +144,19 @@ TEST(FileList, ChangedRowsFollowTheFolder)
             touch(dir.filePath(f));
         for (const QString& f : s.remove)
             QFile::remove(dir.filePath(f));
-        QListWidgetItem* selected = list.currentItem();
+        QSignalSpy refilled(list.model(), &QAbstractItemModel::modelReset);
         list.refresh();
         EXPECT_EQ(itemsOf(list), listFiles(dir.path(), "*.map")) << s.name;
         EXPECT_EQ(list.fileName(), s.selectionKept ? "m100.map" : "") << s.name;
-        if (s.selectionKept) {
-            EXPECT_EQ(list.currentItem(), selected) << s.name << ": the selected row was not made again";
-        }
+        EXPECT_EQ(refilled.count(), 0) << s.name << ": only the changed rows changed";
     }
     list.setFileName("m050.map");
     for (int i = 1; i < 200; i += 2)
         touch(dir.filePath(QString("m%1.map").arg(i, 3, 10, QChar('0'))));
+    QSignalSpy refilled(list.model(), &QAbstractItemModel::modelReset);
     list.refresh();
-    EXPECT_EQ(itemsOf(list), listFiles(dir.path(), "*.map")) << "many new files: filled again";
+    EXPECT_EQ(refilled.count(), 1) << "many new files: filled again";
+    EXPECT_EQ(itemsOf(list), listFiles(dir.path(), "*.map"));
     EXPECT_EQ(list.fileName(), "m050.map");
 }
 
