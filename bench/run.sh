@@ -28,6 +28,8 @@ large() {
   mkdir -p "$tmp/$1/baseq3/maps" "$tmp/cfg-$1"
   (cd "$tmp/$1/baseq3/maps" && for i in $(seq -w 1 "$2"); do : >"map$i.map"; [ "$3" = bsp ] && : >"map$i.bsp"; done; true)
   printf '[MAIN]\nQuake3path=%s/%s/\nVersion=1.4\n' "$tmp" "$1" > "$tmp/cfg-$1/Orvane.ini"
+  # A folder changed in the last two seconds is read again at every look; a user's is older.
+  sleep 3
   for _ in $(seq 31); do
     for cfg in "cfg-$1" cfg; do
       s=$(date +%s%N); XDG_CONFIG_HOME="$tmp/$cfg" "$bin/start_bench" vantrel; e=$(date +%s%N)
