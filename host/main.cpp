@@ -2,7 +2,6 @@
 // tables and runs the commands read from standard input.
 
 #include "CommandLoop.h"
-#include "CompileListener.h"
 #include "Editor.h"
 #include "Listening.h"
 #include "PluginModule.h"
@@ -91,12 +90,14 @@ int main(int argc, char** argv)
     listen.timeoutMs = guint(listenTimeout);
     {
         // The end of a build goes to the plug-in as the editor reports it.
+        HostListenConsole console;
         CompileListener listener(
             listen, [&editor] { return editor.mapName; },
             [&plugin](int status) {
                 if (const _QERPlugBSPFrontendTable* bsp = plugin->bspTable())
                     bsp->m_pfnOnEndListen(status);
-            });
+            },
+            console);
         if (!noListen)
             setCompileListener(&listener);
         CommandLoop loop(*plugin, editor);
