@@ -34,12 +34,17 @@ void dropConnection(bool unloading)
 // later, so unloading takes everything off the bus.
 __attribute__((destructor)) void UnloadPlugin()
 {
+    shutdownPlugin();
+}
+
+} // namespace
+
+void shutdownPlugin()
+{
     g_plugin.unloading = true;
     releaseObject();
     dropConnection(true);
 }
-
-} // namespace
 
 void PluginLog(const char* format, ...)
 {

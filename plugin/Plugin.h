@@ -56,6 +56,10 @@ void prepareFuncTable();
 // The plug-in's own commands: "About..." and "Test..."; any other text does nothing.
 void dispatchPluginCommand(const char* command);
 
+// Releases Vantrel's object and takes the plug-in off the bus, for good: at unload, or when the
+// editor ends the plug-in before that.
+void shutdownPlugin();
+
 // The connection, opened on first use and again after the bus dropped it.
 GDBusConnection* ensureConnection(GError** error);
 
