@@ -18,9 +18,9 @@ ConsoleLevel levelOf(int level)
 void writeConsole(ConsoleLevel level, std::string_view text)
 {
     const std::string bytes = consoleBytes(text);
-    TextOutputStream& stream = level == ConsoleLevel::Error     ? globalErrorStream()
-                               : level == ConsoleLevel::Warning ? globalWarningStream()
-                                                                : globalOutputStream();
+    TextOutputStream& stream = level == ConsoleLevel::Error ? globalErrorStream()
+        : level == ConsoleLevel::Warning                    ? globalWarningStream()
+                                                            : globalOutputStream();
     stream.write(bytes.data(), bytes.size());
 }
 
@@ -31,7 +31,8 @@ void EditorListenConsole::compilerLine(int level, const std::string& text)
 
 void EditorListenConsole::leakPath(std::size_t points)
 {
-    writeConsole(ConsoleLevel::Warning, "Tessark: the compiler sent a leak's path of " + std::to_string(points) + " points\n");
+    writeConsole(ConsoleLevel::Warning,
+        "Tessark: the compiler sent a leak's path of " + std::to_string(points) + " points\n");
 }
 
 void EditorListenConsole::pointfileWritten(const std::string& path)

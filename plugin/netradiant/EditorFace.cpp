@@ -118,8 +118,8 @@ std::optional<long long> ChangeTracker::changedAt()
 
 EditorFace::EditorFace()
     : m_listener(
-          host::ListenOptions{}, [] { return savedMapFile(GlobalRadiant().getMapName()); },
-          [](int status) { plugin::OnEndListen(status); }, m_console)
+        host::ListenOptions {}, [] { return savedMapFile(GlobalRadiant().getMapName()); },
+        [](int status) { plugin::OnEndListen(status); }, m_console)
 {
     g_face = this;
     plugin::prepareFuncTable();
@@ -166,7 +166,8 @@ void EditorFace::buildMap()
         return;
     }
     const SaveState state = saveState(*file, m_changes.changedAt());
-    writeConsole(state == SaveState::Unsaved ? ConsoleLevel::Warning : ConsoleLevel::Normal, buildMapNote(*file, state));
+    writeConsole(state == SaveState::Unsaved ? ConsoleLevel::Warning : ConsoleLevel::Normal,
+        buildMapNote(*file, state));
     plugin::RunBspCommand("Build Map");
 }
 

@@ -22,8 +22,8 @@ std::string fileName(const std::string& path)
 
 ConsoleLevel levelOfLogText(std::string_view text)
 {
-    if (startsWith(text, "TessarkPlugin ERROR: ") || startsWith(text, "ERROR: ") || startsWith(text, "Error: ")
-        || startsWith(text, "COM exception raised: "))
+    if (startsWith(text, "TessarkPlugin ERROR: ") || startsWith(text, "ERROR: ")
+        || startsWith(text, "Error: ") || startsWith(text, "COM exception raised: "))
         return ConsoleLevel::Error;
     if (startsWith(text, "WARNING: ") || startsWith(text, "Tessark needs reloading"))
         return ConsoleLevel::Warning;
@@ -35,8 +35,8 @@ std::string consoleBytes(std::string_view text)
     if (!g_utf8_validate_len(text.data(), text.size(), nullptr))
         return std::string(text);
     gsize written = 0;
-    g_autofree gchar* latin1 =
-        g_convert_with_fallback(text.data(), gssize(text.size()), "ISO-8859-1", "UTF-8", "?", nullptr, &written, nullptr);
+    g_autofree gchar* latin1 = g_convert_with_fallback(
+        text.data(), gssize(text.size()), "ISO-8859-1", "UTF-8", "?", nullptr, &written, nullptr);
     if (!latin1)
         return std::string(text);
     return std::string(latin1, written);
@@ -107,7 +107,8 @@ std::string buildMapNote(const std::string& mapFile, SaveState state)
 {
     const std::string name = fileName(mapFile);
     if (state == SaveState::Unsaved)
-        return "Tessark: " + name + " has unsaved changes: Build Map compiles it as last saved (File > Save first)\n";
+        return "Tessark: " + name
+            + " has unsaved changes: Build Map compiles it as last saved (File > Save first)\n";
     return "Tessark: Build Map compiles " + name + " as last saved\n";
 }
 

@@ -5,9 +5,9 @@
 #include "Plugin.h"
 
 #include "iplugin.h"
-#include "qerplugin.h"
 #include "iundo.h"
 #include "modulesystem/singletonmodule.h"
+#include "qerplugin.h"
 
 #include <memory>
 
@@ -46,8 +46,7 @@ void dispatch(const char* command, float*, float*, bool)
         g_face->dispatch(command);
 }
 
-class TessarkDependencies : public GlobalRadiantModuleRef, public GlobalUndoModuleRef {
-};
+class TessarkDependencies : public GlobalRadiantModuleRef, public GlobalUndoModuleRef { };
 
 class TessarkPluginModule {
 public:

@@ -93,18 +93,18 @@ RealTools findRealTools()
 
 EndListenWatch::EndListenWatch(const std::string& busAddress)
 {
-    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
-        busAddress.c_str(),
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(busAddress.c_str(),
+        GDBusConnectionFlags(
+            G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, nullptr);
     if (!connection)
         return;
     m_filter = g_dbus_connection_add_filter(connection, filter, this, nullptr);
-    const gchar* rules[] = {"type='method_call',interface='net.tessark.Vantrel.CTessark',member='EndListen'", nullptr};
-    GVariant* reply = g_dbus_connection_call_sync(
-        connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring",
-        "BecomeMonitor", g_variant_new("(^asu)", rules, 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    const gchar* rules[]
+        = { "type='method_call',interface='net.tessark.Vantrel.CTessark',member='EndListen'", nullptr };
+    GVariant* reply = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+        "org.freedesktop.DBus.Monitoring", "BecomeMonitor", g_variant_new("(^asu)", rules, 0u), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
     if (!reply) {
         g_dbus_connection_remove_filter(connection, m_filter);
         g_object_unref(connection);
@@ -131,14 +131,15 @@ std::vector<int> EndListenWatch::statuses() const
 
 // Runs on GDBus's own thread. The calls seen are dropped here: GDBus would answer them as if
 // they were meant for it, and a monitor that sends is cut off by the bus.
-GDBusMessage* EndListenWatch::filter(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer data)
+GDBusMessage* EndListenWatch::filter(
+    GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer data)
 {
     auto* self = static_cast<EndListenWatch*>(data);
     if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL)
         return message;
     GVariant* body = g_dbus_message_get_body(message);
-    if (g_strcmp0(g_dbus_message_get_member(message), "EndListen") == 0 && body &&
-        g_variant_is_of_type(body, G_VARIANT_TYPE("(n)"))) {
+    if (g_strcmp0(g_dbus_message_get_member(message), "EndListen") == 0 && body
+        && g_variant_is_of_type(body, G_VARIANT_TYPE("(n)"))) {
         gint16 status = 0;
         g_variant_get(body, "(n)", &status);
         std::lock_guard lock(self->m_mutex);
@@ -150,7 +151,7 @@ GDBusMessage* EndListenWatch::filter(GDBusConnection*, GDBusMessage* message, gb
 
 EditorSession::EditorSession(const RealTools& tools, const std::string& module)
 {
-    for (const char* program : {"Xvfb", "xdotool", "xdpyinfo", "dbus-daemon", "cp"}) {
+    for (const char* program : { "Xvfb", "xdotool", "xdpyinfo", "dbus-daemon", "cp" }) {
         if (!inPath(program)) {
             missing(std::string(program) + " is missing");
             return;
@@ -166,8 +167,8 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module)
 
     // A writable copy of the editor; settings/ beside the program keeps its settings there.
     m_editorDir = m_dir + "/editor";
-    if (runTool({"cp", "-a", tools.editor + "/.", m_editorDir}, 120).status != 0 ||
-        runTool({"chmod", "-R", "u+w", m_editorDir}).status != 0) {
+    if (runTool({ "cp", "-a", tools.editor + "/.", m_editorDir }, 120).status != 0
+        || runTool({ "chmod", "-R", "u+w", m_editorDir }).status != 0) {
         fail("cannot copy the editor from " + tools.editor);
         return;
     }
@@ -178,13 +179,15 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module)
     fs::create_symlink(tools.q3map2, m_editorDir + "/q3map2.x86_64", error);
     fs::create_symlink(tools.q3map2, m_editorDir + "/q3map.exe", error);
     fs::create_symlink(tools.mbspc, m_editorDir + "/bspc.exe", error);
-    m_settingsVersion = "1." + trimmed(readFile(m_editorDir + "/RADIANT_MAJOR")) + "." +
-                        trimmed(readFile(m_editorDir + "/RADIANT_MINOR"));
+    m_settingsVersion = "1." + trimmed(readFile(m_editorDir + "/RADIANT_MAJOR")) + "."
+        + trimmed(readFile(m_editorDir + "/RADIANT_MINOR"));
     const std::string gameSettings = m_editorDir + "/settings/" + m_settingsVersion + "/q3.game";
     fs::create_directories(gameSettings, error);
     // The module's commands on keys of their own; the editor keeps its other shortcuts.
-    if (error || !writeFile(gameSettings + "/shortcuts.ini", "[Version]\nnumber=1.0-gtk-accelnames\n\n[Commands]\n"
-                                                             "tessark::OpenTessark=F7\ntessark::BuildMap=F8\n")) {
+    if (error
+        || !writeFile(gameSettings + "/shortcuts.ini",
+            "[Version]\nnumber=1.0-gtk-accelnames\n\n[Commands]\n"
+            "tessark::OpenTessark=F7\ntessark::BuildMap=F8\n")) {
         fail("cannot prepare the editor copy: " + error.message());
         return;
     }
@@ -193,7 +196,7 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module)
     m_game = m_gameDir + "/";
     m_maps = m_game + "baseq3/maps/";
     fs::create_directories(m_maps, error);
-    for (const char* map : {"box.map", "leak.map"})
+    for (const char* map : { "box.map", "leak.map" })
         fs::copy_file(std::string(TESSARK_MAPS_DIR) + "/" + map, m_maps + map, error);
     fs::copy_file(TESSARK_STANDIN, m_game + "quake3.exe", error);
     fs::create_directories(m_dir + "/config", error);
@@ -211,14 +214,18 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module)
     // A real terminal takes a moment to start; this one waits (a little at most) until the editor
     // listens on the compiler's port, so that the compiler meets a listener that Vantrel's
     // "TriggerListen" has just asked for.
-    writeFile(terminal, "#!/bin/sh\n"
-                        "for i in 1 2 3 4 5 6 7 8 9 10; do\n"
-                        "  grep -q '^ *[0-9]*: 0100007F:9858 00000000:0000 0A' /proc/net/tcp && break\n"
-                        "  sleep 0.2\n"
-                        "done\n"
-                        "[ \"$1\" = \"-e\" ] && shift\n"
-                        "\"$@\" </dev/null >>'" + m_consoleLog + "' 2>&1\n"
-                        "echo \"status=$?\" >>'" + m_terminalLog + "'\n");
+    writeFile(terminal,
+        "#!/bin/sh\n"
+        "for i in 1 2 3 4 5 6 7 8 9 10; do\n"
+        "  grep -q '^ *[0-9]*: 0100007F:9858 00000000:0000 0A' /proc/net/tcp && break\n"
+        "  sleep 0.2\n"
+        "done\n"
+        "[ \"$1\" = \"-e\" ] && shift\n"
+        "\"$@\" </dev/null >>'"
+            + m_consoleLog
+            + "' 2>&1\n"
+              "echo \"status=$?\" >>'"
+            + m_terminalLog + "'\n");
     fs::permissions(terminal, fs::perms::owner_all, error);
     if (error) {
         fail("cannot prepare the game folder: " + error.message());
@@ -264,8 +271,8 @@ EditorSession::~EditorSession()
     if (!m_mark.empty()) {
         runUntil([this] { return markedProcesses(m_mark).empty(); }, 20000);
         for (pid_t pid : markedProcesses(m_mark)) {
-            ADD_FAILURE() << "process " << pid << " outlived its test: "
-                          << readFile("/proc/" + std::to_string(pid) + "/cmdline");
+            ADD_FAILURE() << "process " << pid
+                          << " outlived its test: " << readFile("/proc/" + std::to_string(pid) + "/cmdline");
             kill(pid, SIGKILL);
         }
     }
@@ -307,19 +314,18 @@ void EditorSession::setEnv(const std::string& name, const std::optional<std::str
 
 bool EditorSession::startEditor(const std::string& map)
 {
-    std::vector<std::pair<std::string, std::string>> environment{
-        {"LC_ALL", "C.UTF-8"},
+    std::vector<std::pair<std::string, std::string>> environment {
+        { "LC_ALL", "C.UTF-8" },
         // The editor's own leaks and its mismatched deletes at exit are not this project's to
         // check; memory errors in the module are.
-        {"ASAN_OPTIONS", "detect_leaks=0:new_delete_type_mismatch=0:abort_on_error=0"},
+        { "ASAN_OPTIONS", "detect_leaks=0:new_delete_type_mismatch=0:abort_on_error=0" },
     };
     // A module built with the sanitizers needs their run-time libraries loaded first.
     if (*TESSARK_EDITOR_PRELOAD)
         environment.emplace_back("LD_PRELOAD", TESSARK_EDITOR_PRELOAD);
-    m_editor = std::make_unique<HostProcess>(
-        m_editorDir + "/radiant.x86_64",
-        std::vector<std::string>{"-global-gamefile", "q3.game", "-global-gamePrompt", "false", "-q3.game-EnginePath",
-                                 m_game, m_maps + map},
+    m_editor = std::make_unique<HostProcess>(m_editorDir + "/radiant.x86_64",
+        std::vector<std::string> { "-global-gamefile", "q3.game", "-global-gamePrompt", "false",
+            "-q3.game-EnginePath", m_game, m_maps + map },
         m_bus->address(), environment, m_editorDir, true);
     if (!m_editor->readUntil("Module Ready: 'plugin' 'Tessark'\n", 60000))
         return fail("the module did not get ready:\n" + console());
@@ -332,8 +338,8 @@ bool EditorSession::startEditor(const std::string& map)
     if (m_mainWindow.empty())
         return fail("the editor's main window did not show:\n" + console());
     // The whole screen, as a mapper would have it (and the same layout in every run).
-    runTool({"xdotool", "windowsize", "--sync", m_mainWindow, "1600", "1000"});
-    runTool({"xdotool", "windowmove", "--sync", m_mainWindow, "0", "0"});
+    runTool({ "xdotool", "windowsize", "--sync", m_mainWindow, "1600", "1000" });
+    runTool({ "xdotool", "windowmove", "--sync", m_mainWindow, "0", "0" });
     return true;
 }
 
@@ -349,8 +355,8 @@ bool EditorSession::pressInEditor(const std::vector<std::string>& keys, int dela
 
 bool EditorSession::pressIn(const std::string& window, const std::vector<std::string>& keys, int delayMs)
 {
-    std::vector<std::string> argv{"xdotool", "windowfocus", "--sync", window, "key", "--delay",
-                                  std::to_string(delayMs)};
+    std::vector<std::string> argv { "xdotool", "windowfocus", "--sync", window, "key", "--delay",
+        std::to_string(delayMs) };
     argv.insert(argv.end(), keys.begin(), keys.end());
     return runTool(argv).status == 0;
 }
@@ -358,17 +364,16 @@ bool EditorSession::pressIn(const std::string& window, const std::vector<std::st
 std::optional<HostProcess::Exit> EditorSession::closeEditor()
 {
     // The File menu's last entry, Exit: Up from its first entry wraps round to it.
-    if (!pressInEditor({"alt+f", "Up", "Return"}, 300))
+    if (!pressInEditor({ "alt+f", "Up", "Return" }, 300))
         return std::nullopt;
     return m_editor->waitForExit(30000);
 }
 
 bool EditorSession::vantrelOnBus()
 {
-    GVariant* reply = g_dbus_connection_call_sync(
-        m_query, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", "net.tessark.Vantrel"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-        nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(m_query, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+        "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", "net.tessark.Vantrel"),
+        G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
     gboolean owned = FALSE;
     if (reply) {
         g_variant_get(reply, "(b)", &owned);
@@ -379,10 +384,9 @@ bool EditorSession::vantrelOnBus()
 
 unsigned EditorSession::vantrelPid()
 {
-    GVariant* reply = g_dbus_connection_call_sync(
-        m_query, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "GetConnectionUnixProcessID", g_variant_new("(s)", "net.tessark.Vantrel"), G_VARIANT_TYPE("(u)"),
-        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(m_query, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+        "org.freedesktop.DBus", "GetConnectionUnixProcessID", g_variant_new("(s)", "net.tessark.Vantrel"),
+        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
     guint32 pid = 0;
     if (reply) {
         g_variant_get(reply, "(u)", &pid);
@@ -393,9 +397,9 @@ unsigned EditorSession::vantrelPid()
 
 std::vector<std::string> EditorSession::vantrelObjects()
 {
-    GVariant* reply = g_dbus_connection_call_sync(
-        m_query, "net.tessark.Vantrel", "/net/tessark/Vantrel/CTessark", "org.freedesktop.DBus.Introspectable",
-        "Introspect", nullptr, G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(m_query, "net.tessark.Vantrel",
+        "/net/tessark/Vantrel/CTessark", "org.freedesktop.DBus.Introspectable", "Introspect", nullptr,
+        G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr);
     std::vector<std::string> objects;
     if (!reply)
         return objects;
@@ -416,7 +420,7 @@ std::string EditorSession::awaitWindow(unsigned pid, const std::string& name, in
     runUntil(
         [&] {
             for (const std::string& id : visibleWindows(pid, name)) {
-                if (!m_closed.count({pid, id})) {
+                if (!m_closed.count({ pid, id })) {
                     found = id;
                     return true;
                 }
@@ -429,7 +433,7 @@ std::string EditorSession::awaitWindow(unsigned pid, const std::string& name, in
 
 bool EditorSession::pressReturn(unsigned pid, const std::string& box)
 {
-    m_closed.insert({pid, box});
+    m_closed.insert({ pid, box });
     auto gone = [&] {
         for (const std::string& id : visibleWindows(pid, "."))
             if (id == box)
@@ -438,7 +442,7 @@ bool EditorSession::pressReturn(unsigned pid, const std::string& box)
     };
     // Pressed again should the key arrive before the box had the focus.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        runTool({"xdotool", "windowfocus", "--sync", box, "key", "Return"});
+        runTool({ "xdotool", "windowfocus", "--sync", box, "key", "Return" });
         if (runUntil(gone, 3000))
             return true;
     }
@@ -486,16 +490,16 @@ void EditorSession::screenshot(const std::string& name, bool console)
     if (console) {
         // The editor in front, its console pane pulled up from the bottom left (where this layout
         // keeps it) by its splitter.
-        runTool({"xdotool", "windowraise", m_mainWindow});
+        runTool({ "xdotool", "windowraise", m_mainWindow });
         runFor(500);
-        runTool({"xdotool", "mousemove", "--sync", "311", "929", "mousedown", "1", "mousemove", "--sync", "311", "700",
-                 "mousemove", "--sync", "311", "420", "mouseup", "1", "mousemove", "1500", "980"});
+        runTool({ "xdotool", "mousemove", "--sync", "311", "929", "mousedown", "1", "mousemove", "--sync",
+            "311", "700", "mousemove", "--sync", "311", "420", "mouseup", "1", "mousemove", "1500", "980" });
         runFor(1500);
     }
     std::error_code error;
     fs::create_directories(dir, error);
     const std::string file = std::string(dir) + "/" + name + ".png";
-    if (runTool({"import", "-display", m_xvfb->display(), "-window", "root", file}, 30).status != 0)
+    if (runTool({ "import", "-display", m_xvfb->display(), "-window", "root", file }, 30).status != 0)
         ADD_FAILURE() << "no screenshot " << file << " (the command 'import' of ImageMagick takes it)";
 }
 

@@ -17,16 +17,17 @@ TEST(ModuleText, CoreLogLinesGoToTheStreamOfTheirKind)
         const char* text;
         ConsoleLevel level;
     } cases[] = {
-        {"Calling DispatchBSPCommand...", ConsoleLevel::Normal},
-        {"Done\n", ConsoleLevel::Normal},
-        {"got WM_DDE_DATA\n", ConsoleLevel::Normal},
-        {"Tessark needs reloading\n", ConsoleLevel::Warning},
-        {"WARNING: interface request failed for _QERAppBSPFrontendTable in TessarkPlugin\n", ConsoleLevel::Warning},
-        {"COM exception raised: no info on error\n", ConsoleLevel::Error},
-        {"TessarkPlugin ERROR: Tessark instanciation failed\n", ConsoleLevel::Error},
-        {"ERROR: Did not acknowledge\n", ConsoleLevel::Error},
-        {"Error: unexpected WM_DDE_DATA received from a WM_DDE_REQUEST\n", ConsoleLevel::Error},
-        {"the text ERROR: inside is no error\n", ConsoleLevel::Normal},
+        { "Calling DispatchBSPCommand...", ConsoleLevel::Normal },
+        { "Done\n", ConsoleLevel::Normal },
+        { "got WM_DDE_DATA\n", ConsoleLevel::Normal },
+        { "Tessark needs reloading\n", ConsoleLevel::Warning },
+        { "WARNING: interface request failed for _QERAppBSPFrontendTable in TessarkPlugin\n",
+            ConsoleLevel::Warning },
+        { "COM exception raised: no info on error\n", ConsoleLevel::Error },
+        { "TessarkPlugin ERROR: Tessark instanciation failed\n", ConsoleLevel::Error },
+        { "ERROR: Did not acknowledge\n", ConsoleLevel::Error },
+        { "Error: unexpected WM_DDE_DATA received from a WM_DDE_REQUEST\n", ConsoleLevel::Error },
+        { "the text ERROR: inside is no error\n", ConsoleLevel::Normal },
     };
     for (const auto& c : cases)
         EXPECT_EQ(levelOfLogText(c.text), c.level) << c.text;
@@ -38,7 +39,7 @@ TEST(ModuleText, ConsoleBytesAreLatin1)
     EXPECT_EQ(consoleBytes("/maps/box.map\n"), "/maps/box.map\n");
     EXPECT_EQ(consoleBytes("/Quake 3 \xC3\x84/box.map"), "/Quake 3 \xC4/box.map");
     EXPECT_EQ(consoleBytes("\xE6\x97\xA5\xE6\x9C\xAC.map"), "??.map"); // 日本: not in Latin-1
-    EXPECT_EQ(consoleBytes("raw \xC4 byte"), "raw \xC4 byte");          // not UTF-8: as it is
+    EXPECT_EQ(consoleBytes("raw \xC4 byte"), "raw \xC4 byte"); // not UTF-8: as it is
     EXPECT_EQ(consoleBytes(""), "");
 }
 
@@ -88,7 +89,7 @@ TEST_F(SavedMap, TheBuildLineNamesTheFileAndWhatItCompiles)
     EXPECT_EQ(buildMapNote(map, SaveState::Saved), "Tessark: Build Map compiles box.map as last saved\n");
     EXPECT_EQ(buildMapNote(map, SaveState::Unknown), "Tessark: Build Map compiles box.map as last saved\n");
     EXPECT_EQ(buildMapNote(map, SaveState::Unsaved),
-              "Tessark: box.map has unsaved changes: Build Map compiles it as last saved (File > Save first)\n");
+        "Tessark: box.map has unsaved changes: Build Map compiles it as last saved (File > Save first)\n");
 }
 
 // The undo system tells a plug-in when a command begins, also one that changes nothing; only a
