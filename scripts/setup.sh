@@ -9,6 +9,10 @@ packages=(
   libglib2.0-dev libglib2.0-bin libgtest-dev
   dbus xvfb xdotool trayer libxcb1-dev
   fp-utils-3.2.2   # chmcmd, which compiles the help file TESSARK.chm
+  # NetRadiant-custom (Qt 5, OpenGL under Xvfb) for the editor module's tests; xdpyinfo for GLX
+  libqt5widgets5 libqt5gui5 libqt5core5a libqt5svg5 libgl1 libgl1-mesa-dri libxml2 x11-utils
+  # the real q3map2 and mbspc beside the checkout
+  libassimp5 libpng16-16 libjpeg62-turbo zlib1g
 )
 # Builds run in a terminal; make sure there is one.
 if ! command -v x-terminal-emulator >/dev/null 2>&1; then packages+=(xterm); fi
