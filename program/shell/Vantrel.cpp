@@ -180,7 +180,7 @@ Vantrel::~Vantrel()
     delete m_bspc;
     delete m_info;
     delete m_wait;
-    delete m_about;
+    m_help.reset();
 }
 
 settings::Controls& Vantrel::controls() { return *m_controls; }
@@ -1090,45 +1090,17 @@ void Vantrel::viewerClosed()
 
 // ---- help and about ---------------------------------------------------------------------------
 
-void Vantrel::showHelp(bool faq)
+HelpCommands& Vantrel::help()
 {
-    const QString title = faq ? QStringLiteral("V3I FAQ") : QStringLiteral("Tessark Help");
-    const QString name = faq ? QStringLiteral("V3I FAQ.chm") : QStringLiteral("TESSARK.chm");
-    if (launcher().activateWindowByTitle(title))
-        return;
-    const QString folder
-        = m_services.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_services.programFolder;
-    const QString file = folder + QLatin1Char('/') + name;
-    if (!QFileInfo(file).isFile()) {
-        message(name + QStringLiteral(" is either missing or corrupt please reinstall Tessark."), Style::Exclamation,
-                &form1());
-        return;
+    if (!m_help) {
+        m_help = std::make_unique<HelpCommands>(HelpCommands::Context{launcher(), presenter(), m_services.programFolder,
+            [this]() -> QWidget& { return form1(); }, [this] { showMainWindow(); }});
     }
-    launcher().openUrl(QUrl::fromLocalFile(file));
+    return *m_help;
 }
 
-dialogs::frmAbout& Vantrel::aboutBox()
-{
-    if (!m_about) {
-        m_about = new dialogs::frmAbout;
-        m_about->setWindowIcon(form1().windowIcon());
-        connect(m_about, &dialogs::frmAbout::linkClicked, this, [this](const QUrl& url) { launcher().openUrl(url); });
-        connect(m_about, &dialogs::frmAbout::okClicked, this, [this] {
-            m_about->hide();
-            form1().setEnabled(true);
-            showMainWindow();
-        });
-    }
-    return *m_about;
-}
-
-void Vantrel::showAbout()
-{
-    form1().setEnabled(false);
-    dialogs::frmAbout& a = aboutBox();
-    a.show();
-    a.raise();
-    a.activateWindow();
-}
+void Vantrel::showHelp(bool faq) { help().showHelp(faq); }
+void Vantrel::showAbout() { help().showAbout(); }
+dialogs::frmAbout& Vantrel::aboutBox() { return help().aboutBox(); }
 
 } // namespace tessark::shell

@@ -3,6 +3,7 @@
 #include "BSPCForm.h"
 #include "Controls.h"
 #include "Form1.h"
+#include "HelpCommands.h"
 #include "Launcher.h"
 #include "MDIForm1.h"
 #include "ScriptText.h"
@@ -168,6 +169,8 @@ private:
     bool refuseUnsafe(const QStringList& texts);
     bool writeOrReport(const QString& file, const QStringList& lines);
 
+    HelpCommands& help();
+
     void waitTimerFired();
     dialogs::frmInfo& openViewer(const QString& caption);
     void viewerClosed();
@@ -178,7 +181,7 @@ private:
     int TrayMessage = 0;
     dialogs::frmWait* m_wait = nullptr;
     QPointer<dialogs::frmInfo> m_info;
-    dialogs::frmAbout* m_about = nullptr;
+    std::unique_ptr<HelpCommands> m_help;
     bool m_automation = false;
     QString m_talkback = QStringLiteral("Text1");
     std::unique_ptr<MDIForm1> m_frame;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Launcher.h"
+#include "Ui.h"
+#include "frmAbout.h"
+
+#include <QObject>
+
+#include <functional>
+
+namespace tessark::shell {
+
+// The "&Help" menu's commands: the help files and the about box.
+class HelpCommands : public QObject {
+    Q_OBJECT
+public:
+    struct Context {
+        platform::Launcher& launcher;
+        dialogs::Presenter& presenter;
+        // Where the help files lie; empty means the program's own folder.
+        QString programFolder;
+        // The main window: owner of the messages, disabled while the about box is open.
+        std::function<QWidget&()> mainWindow;
+        std::function<void()> showMainWindow;
+    };
+
+    explicit HelpCommands(Context context);
+    ~HelpCommands() override;
+
+    void showHelp(bool faq);
+    void showAbout();
+    dialogs::frmAbout& aboutBox();
+
+private:
+    Context m_context;
+    dialogs::frmAbout* m_about = nullptr;
+};
+
+} // namespace tessark::shell
