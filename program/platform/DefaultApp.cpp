@@ -7,11 +7,18 @@
 
 namespace tessark::platform {
 
-TextAppResult openWithDefaultTextApp(const QString& file)
+namespace {
+
+// The desktop's default application for `contentType` (mimeapps.list, then the desktop files'
+// MIME types), started on `file`.
+TextAppResult launchDefaultFor(const char* contentType, const QString& file)
 {
-    g_autoptr(GAppInfo) app = g_app_info_get_default_for_type("text/plain", FALSE);
-    if (!app)
-        return { TextAppResult::Status::NoApp, {} };
+    g_autoptr(GAppInfo) app = g_app_info_get_default_for_type(contentType, FALSE);
+    if (!app) {
+        g_autofree gchar* description = g_content_type_get_description(contentType);
+        return { TextAppResult::Status::NoApp,
+            QStringLiteral("%1 (%2)").arg(QString::fromUtf8(description), QString::fromUtf8(contentType)) };
+    }
     const QString name = QString::fromUtf8(g_app_info_get_display_name(app));
 
     g_autoptr(GFile) target = g_file_new_for_path(QFile::encodeName(file).constData());
@@ -21,6 +28,20 @@ TextAppResult openWithDefaultTextApp(const QString& file)
         return { TextAppResult::Status::Failed,
             QStringLiteral("%1: %2").arg(name, QString::fromUtf8(error->message)) };
     return { TextAppResult::Status::Opened, name };
+}
+
+} // namespace
+
+TextAppResult openWithDefaultTextApp(const QString& file)
+{
+    return launchDefaultFor("text/plain", file);
+}
+
+TextAppResult openWithDesktopApp(const QString& file)
+{
+    // By the name alone: the help file's type is known from its extension.
+    g_autofree gchar* type = g_content_type_guess(QFile::encodeName(file).constData(), nullptr, 0, nullptr);
+    return launchDefaultFor(type, file);
 }
 
 } // namespace tessark::platform

@@ -1,9 +1,27 @@
 #include "HelpCommands.h"
 
+#include "TessarkVersion.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace tessark::shell {
+
+QStringList helpFilePlaces(const QString& programFolder, const QString& name)
+{
+    const QDir program(programFolder);
+    return { program.filePath(name),
+        QDir::cleanPath(program.filePath(QStringLiteral(TESSARK_DATA_FROM_BINDIR)) + QLatin1Char('/') + name) };
+}
+
+QString findHelpFile(const QString& programFolder, const QString& name)
+{
+    for (const QString& place : helpFilePlaces(programFolder, name))
+        if (QFileInfo(place).isFile())
+            return place;
+    return {};
+}
 
 HelpCommands::HelpCommands(Context context)
     : m_context(std::move(context))
@@ -20,14 +38,17 @@ void HelpCommands::showHelp(bool faq)
         return;
     const QString folder
         = m_context.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_context.programFolder;
-    const QString file = folder + QLatin1Char('/') + name;
-    if (!QFileInfo(file).isFile()) {
+    const QString file = findHelpFile(folder, name);
+    if (file.isEmpty()) {
         m_context.presenter.message(&m_context.mainWindow(),
             name + QStringLiteral(" is either missing or corrupt please reinstall Tessark."),
             dialogs::Style::Exclamation);
         return;
     }
-    m_context.launcher.openUrl(QUrl::fromLocalFile(file));
+    const platform::Outcome opened = m_context.launcher.openDocument(
+        file, QStringLiteral("Install a CHM viewer such as xchm or kchmviewer to read it."));
+    if (!opened.ok)
+        m_context.presenter.message(&m_context.mainWindow(), opened.message, dialogs::Style::Exclamation);
 }
 
 dialogs::frmAbout& HelpCommands::aboutBox()

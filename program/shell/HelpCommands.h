@@ -10,6 +10,12 @@
 
 namespace tessark::shell {
 
+// Where a help file is looked for, in this order: beside the program (the build tree, and the
+// Windows place), then the install's share/tessark seen from the program's folder.
+QStringList helpFilePlaces(const QString& programFolder, const QString& name);
+// The first of those places that holds the file; empty when none does.
+QString findHelpFile(const QString& programFolder, const QString& name);
+
 // The "&Help" menu's commands: the help files and the about box.
 class HelpCommands : public QObject {
     Q_OBJECT
