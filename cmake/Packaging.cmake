@@ -14,16 +14,16 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tessark developers")
 set(CPACK_PACKAGE_CONTACT "Tessark developers <developers@tessark.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "front end for compiling Quake III Arena maps")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "front end for compiling Quake III Arena maps
- Tessark's program Vantrel lets a level designer pick a map, choose for each
- compile stage (BSP, VIS, LIGHT, VLIGHT) whether it runs not at all, with the
- compiler's defaults or with custom options, and press Build: the stages run
- in a terminal, optionally followed by the bots' navigation file and the game.
- .
- The package holds vantrel, its script runner vantrel-console, the level
- editor's plug-in (in /usr/lib/tessark) and radiant-host, which stands in for
- the editor to try the plug-in's link.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# CPack puts the summary first and indents the rest as the control file wants it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tessark's program Vantrel lets a level designer pick a map, choose for each
+compile stage (BSP, VIS, LIGHT, VLIGHT) whether it runs not at all, with the
+compiler's defaults or with custom options, and press Build: the stages run
+in a terminal, optionally followed by the bots' navigation file and the game.
+
+The package holds vantrel, its script runner vantrel-console, the level
+editor's plug-in (in /usr/lib/tessark) and radiant-host, which stands in for
+the editor to try the plug-in's link.")
+set(CPACK_DEBIAN_PACKAGE_SECTION devel) # a tool for making maps; "games" is for games
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tessark.example/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -35,5 +35,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "xdg-utils, qt6-qpa-plugins, default-dbus-session-bus | dbus-session-bus, xterm | x-terminal-emulator")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xchm | kchmviewer")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 include(CPack)

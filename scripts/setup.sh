@@ -9,6 +9,11 @@ packages=(
   libglib2.0-dev libglib2.0-bin libgtest-dev
   dbus xvfb xdotool trayer libxcb1-dev
   fp-utils-3.2.2   # chmcmd, which compiles the help file TESSARK.chm
+  librsvg2-bin     # rsvg-convert: the icon's PNG sizes from its SVG
+  scdoc            # the manual pages' source format
+  # The install and package tests: the validators, man, the Debian packaging tools, and what the
+  # package depends on beyond the libraries (for its trial install with dpkg --dry-run).
+  desktop-file-utils appstream man-db dpkg-dev lintian xdg-utils dbus-user-session
 )
 # Builds run in a terminal; make sure there is one.
 if ! command -v x-terminal-emulator >/dev/null 2>&1; then packages+=(xterm); fi
