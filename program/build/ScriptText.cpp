@@ -1,7 +1,6 @@
 #include "ScriptText.h"
 
 #include <QFile>
-#include <QFile>
 
 #include <algorithm>
 
@@ -15,6 +14,8 @@ QString quoted(const QString& text)
 }
 
 // An option run: every piece ends with one blank, a valued piece carries its field as typed.
+// A valued piece whose field is empty or blank is left out: the compiler would take the next
+// argument, the map's path, for its value.
 class Run {
 public:
     Run& add(bool on, const char* option)
@@ -25,7 +26,7 @@ public:
     }
     Run& add(bool on, const char* option, const QString& field)
     {
-        if (on) {
+        if (on && !field.trimmed().isEmpty()) {
             m_text += QLatin1String(option);
             m_text += field;
             m_text += u' ';
@@ -147,12 +148,21 @@ BuildScript buildScript(const BuildInputs& in)
     out.mapBase = mapBase(in.mapFile);
     const QString bspFile = out.mapBase + QStringLiteral(".bsp");
     const QString connectArg = in.connect ? QStringLiteral(" -connect 127.0.0.1:39000 ") : QStringLiteral(" ");
+    // A compiler that knows -fs_basepath finds the game's textures and shaders through it; the
+    // classic one sat in the game folder and found them by its own place.
+    const QString compiler = quoted(in.q3mapPath) + (in.compiler.hasFsBasepath
+                                                         ? QStringLiteral(" -fs_basepath ") + quoted(in.gamePath)
+                                                         : QString());
+    // A compiler without a -vlight stage would compile the .map again over the lit, vised .bsp;
+    // "-light -fast" is what such compilers ran for -vlight while they still knew it.
+    const QString vlightArg = in.compiler.listsStages && !in.compiler.hasVlight ? QStringLiteral(" -light -fast ")
+                                                                                 : QStringLiteral(" -vlight ");
 
     auto stage = [&](StageMode mode, const QString& stageArg, const QString& customRun, const QString& file,
                      bool pause, QString& record) {
         if (!runs(mode))
             return;
-        QString line = quoted(in.q3mapPath) + stageArg + (mode == StageMode::Custom ? customRun : QString()) +
+        QString line = compiler + stageArg + (mode == StageMode::Custom ? customRun : QString()) +
                        quoted(in.mapFolder + in.sep + file);
         if (in.log)
             line += QStringLiteral(">>junk.txt");
@@ -165,7 +175,7 @@ BuildScript buildScript(const BuildInputs& in)
     stage(in.bsp, connectArg, bspRun(in.bspOptions), in.mapFile, in.pauseBsp, out.bspLine);
     stage(in.vis, QStringLiteral(" -vis "), visRun(in.visOptions, in.vlight), bspFile, in.pauseVis, out.visLine);
     stage(in.light, QStringLiteral(" -light "), lightRun(in.lightOptions), bspFile, in.pauseLight, out.lightLine);
-    stage(in.vlight, QStringLiteral(" -vlight "), vlightRun(in.vlightOptions), bspFile, in.pauseVlight,
+    stage(in.vlight, vlightArg, vlightRun(in.vlightOptions), bspFile, in.pauseVlight,
           out.vlightLine);
 
     out.gameTypeArg = gameTypeArg(in.gameType, in.previousGameTypeArg);
@@ -210,7 +220,7 @@ QString botLine(const BotInputs& in)
 {
     QString line = quoted(in.bspcPath) + u' ';
     line += Run()
-                .add(in.breathfirst, "-breathfirst ")
+                .add(in.breathfirst, "-breadthfirst ") // the caption's spelling is no option of the tool
                 .add(in.freetree, "-freetree ")
                 .add(in.nocsg, "-nocsg ")
                 .add(in.threads, "-threads ", in.threadCount)

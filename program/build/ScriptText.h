@@ -3,6 +3,8 @@
 // Pure builders of the script lines Vantrel writes: the map build script, the bot-file line and
 // the game command line. Inputs are plain values read from the widgets at the moment of the call.
 
+#include "CompilerHelp.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +57,9 @@ struct BuildInputs {
     bool pauseBsp = false, pauseVis = false, pauseLight = false, pauseVlight = false;
     bool basicAas = false, runQ3 = false, connect = false, log = false;
     GameType gameType = GameType::Ffa;
+    // What the map compiler said of itself; the default is the classic compiler.
+    CompilerTraits compiler;
+    QString gamePath; // ends with the separator; given to a compiler that takes -fs_basepath
 };
 
 struct BuildScript {

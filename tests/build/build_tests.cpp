@@ -203,17 +203,22 @@ TEST(OptionRuns, EveryBoxTickedInItsOrder)
                                         R"("/q/q3map.exe" -vlight "/m/dm1.bsp")"}));
 }
 
-TEST(OptionRuns, EmptyNumberFieldLeavesTwoBlanks)
+TEST(OptionRuns, EmptyOrBlankValueFieldLeavesTheOptionOut)
 {
+    // The compiler would take the map's path for the missing value.
     BuildInputs in = plain();
     in.bsp = in.vis = in.light = in.vlight = StageMode::Custom;
     in.bspOptions.threads = in.visOptions.threads = true;
-    in.lightOptions.area = in.vlightOptions.samplesize = true;
+    in.visOptions.threadCount = "   ";
+    in.lightOptions.area = in.lightOptions.point = in.lightOptions.samplesize = in.lightOptions.threads = true;
+    in.lightOptions.pointScale = " 2"; // a value that is not blank goes in as typed
+    in.vlightOptions.samplesize = in.vlightOptions.area = in.vlightOptions.point = in.vlightOptions.threads = true;
+    in.vlightOptions.sampleSize = "\t";
     const BuildScript out = buildScript(in);
-    EXPECT_EQ(s(out.bspLine), R"("/q/q3map.exe" -threads  "/m/dm1.map")");
-    EXPECT_EQ(s(out.visLine), R"("/q/q3map.exe" -vis -saveprt -threads  "/m/dm1.bsp")");
-    EXPECT_EQ(s(out.lightLine), R"("/q/q3map.exe" -light -area  "/m/dm1.bsp")");
-    EXPECT_EQ(s(out.vlightLine), R"("/q/q3map.exe" -vlight -samplesize  "/m/dm1.bsp")");
+    EXPECT_EQ(s(out.bspLine), R"("/q/q3map.exe" "/m/dm1.map")");
+    EXPECT_EQ(s(out.visLine), R"("/q/q3map.exe" -vis -saveprt "/m/dm1.bsp")");
+    EXPECT_EQ(s(out.lightLine), R"("/q/q3map.exe" -light -point  2 "/m/dm1.bsp")");
+    EXPECT_EQ(s(out.vlightLine), R"("/q/q3map.exe" -vlight "/m/dm1.bsp")");
 }
 
 TEST(OptionRuns, SaveprtRule)
@@ -393,11 +398,11 @@ TEST(BotLine, ModesOptionsAndTheirBlanks)
                  b.nobrushmerge = true;
              b.threadCount = "8";
          },
-         R"("/q/bspc.exe" -breathfirst -freetree -nocsg -threads 8 -noliquids -optimize -noverbose -nobrushmerge )"
+         R"("/q/bspc.exe" -breadthfirst -freetree -nocsg -threads 8 -noliquids -optimize -noverbose -nobrushmerge )"
          R"(-bsp2aas "/m/dm1.bsp" )"},
         {"empty thread field",
          [](BotInputs& b) { b.threads = true; },
-         R"("/q/bspc.exe" -threads  -bsp2aas "/m/dm1.bsp" )"},
+         R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp" )"},
         {"empty paths go in as they are",
          [](BotInputs& b) {
              b.cfg = b.output = true;
