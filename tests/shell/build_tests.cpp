@@ -129,7 +129,7 @@ TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
     auto& vis = rig.app.stage(Stage::Vis);
     vis.box("Check1")->setValue(1);
     vis.box("Check39")->setValue(1);
-    vis.field("Text5")->clear();
+    vis.field("Text5")->clear(); // "-threads" ticked without a count: left out
     f.Option11->click(); // VLIGHT Normal: LIGHT None, and "-saveprt" without its box
     f.Option2->click();
     f.Check3->setValue(1);
@@ -137,7 +137,7 @@ TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
     const QByteArray q3map = "\"" + (rig.game + "q3map.exe").toLocal8Bit() + "\"";
     const QByteArray bsp = " \"" + (rig.maps + "/dm1.bsp").toLocal8Bit() + "\"\r\n";
     EXPECT_EQ(contents(rig.script()), q3map + " \"" + (rig.maps + "/dm1.map").toLocal8Bit() + "\"\r\n" + q3map
-                                          + " -vis -fast -saveprt -threads  " + bsp.mid(1) + q3map + " -vlight" + bsp);
+                                          + " -vis -fast -saveprt " + bsp.mid(1) + q3map + " -vlight" + bsp);
 
     f.Option1->click();
     f.Option3->click();
