@@ -9,6 +9,8 @@ packages=(
   libglib2.0-dev libglib2.0-bin libgtest-dev
   dbus xvfb xdotool trayer libxcb1-dev
   fp-utils-3.2.2   # chmcmd, which compiles the help file TESSARK.chm
+  # what the real q3map2 beside the checkout needs to run in the tests (mbspc needs only libc)
+  libassimp5 libxml2 libglib2.0-0 libpng16-16 libjpeg62-turbo zlib1g
 )
 # Builds run in a terminal; make sure there is one.
 if ! command -v x-terminal-emulator >/dev/null 2>&1; then packages+=(xterm); fi

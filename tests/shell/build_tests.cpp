@@ -1,7 +1,9 @@
 // The build, play and bot-file commands through the real widgets, with a fake launcher.
 #include "Fakes.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tessark;
@@ -294,4 +296,44 @@ TEST(BotFile, MapClickRefreshesItsListAndSetsTheFrameTitle)
     ASSERT_NE(app.bspcForm(), nullptr) << "created by the click, hidden";
     EXPECT_FALSE(app.bspcForm()->isVisible());
     EXPECT_EQ(app.bspcForm()->File1->count(), 2);
+}
+
+TEST(Build, ACompilerThatNeverAnswersIsClassicAfterTheLimitAndTheWindowStaysResponsive)
+{
+    Rig rig;
+    rig.seedPaths();
+    rig.touch(rig.maps + "/dm1.map");
+    {
+        QFile tool(rig.game + "q3map.exe");
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write("#!/bin/sh\nprintf 'Stages:\\n  -bsp  BSP\\n'\nexec sleep 30\n");
+        tool.close();
+        tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+    }
+    auto& app = rig.start();
+    ASSERT_TRUE(rig.mainShown());
+    const QString q3map = rig.game + "q3map.exe";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.builds().probe().asking(q3map); }, 1000));
+
+    // While the compiler keeps silent the window goes on handling its events.
+    QElapsedTimer clock;
+    clock.start();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    app.form1().Option11->click(); // VLIGHT Normal
+    QTest::qWait(300);
+    EXPECT_GE(ticks, 10);
+    EXPECT_TRUE(app.form1().Option11->isChecked());
+    EXPECT_TRUE(app.builds().probe().asking(q3map));
+
+    // A build meanwhile waits for the rest of the limit only, then writes the classic lines.
+    app.form1().File1->setCurrentRow(0);
+    app.toolbarClicked(1);
+    EXPECT_LT(clock.elapsed(), 2000 + 1000);
+    EXPECT_FALSE(app.builds().probe().asking(q3map));
+    const QString script = QString::fromLocal8Bit(contents(rig.game + "tessark.bat"));
+    EXPECT_TRUE(script.contains("\" -vlight \"")) << script.toStdString();
+    EXPECT_FALSE(script.contains("-fs_basepath")) << script.toStdString();
 }
