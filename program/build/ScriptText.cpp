@@ -1,6 +1,10 @@
 #include "ScriptText.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <filesystem>
 
 #include <algorithm>
 
@@ -264,6 +268,57 @@ std::optional<QString> unsafeForScript(const QStringList& texts)
     return std::nullopt;
 }
 
+namespace {
+
+struct Valued {
+    const char* stage;
+    bool written;
+    const char* option;
+    bool on;
+    const QString& value;
+};
+
+std::optional<UnsafeOption> firstUnsafe(std::initializer_list<Valued> options)
+{
+    for (const Valued& o : options) {
+        if (!o.written || !o.on || o.value.trimmed().isEmpty())
+            continue;
+        for (QChar c : {u'"', u'<', u'>', u'\r', u'\n'})
+            if (o.value.contains(c))
+                return UnsafeOption{QLatin1String(o.stage), QLatin1String(o.option), o.value};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<UnsafeOption> unsafeOptionValue(const BuildInputs& in)
+{
+    const bool bsp = in.bsp == StageMode::Custom, vis = in.vis == StageMode::Custom,
+               light = in.light == StageMode::Custom, vlight = in.vlight == StageMode::Custom;
+    const auto& b = in.bspOptions;
+    const auto& v = in.visOptions;
+    const auto& l = in.lightOptions;
+    const auto& vl = in.vlightOptions;
+    return firstUnsafe({
+        {"BSP", bsp, "-threads", b.threads, b.threadCount},
+        {"VIS", vis, "-threads", v.threads, v.threadCount},
+        {"LIGHT", light, "-area", l.area, l.areaScale},
+        {"LIGHT", light, "-point", l.point, l.pointScale},
+        {"LIGHT", light, "-samplesize", l.samplesize, l.sampleSize},
+        {"LIGHT", light, "-threads", l.threads, l.threadCount},
+        {"VLIGHT", vlight, "-area", vl.area, vl.areaScale},
+        {"VLIGHT", vlight, "-point", vl.point, vl.pointScale},
+        {"VLIGHT", vlight, "-threads", vl.threads, vl.threadCount},
+        {"VLIGHT", vlight, "-samplesize", vl.samplesize, vl.sampleSize},
+    });
+}
+
+std::optional<UnsafeOption> unsafeOptionValue(const BotInputs& in)
+{
+    return firstUnsafe({{"bot file", true, "-threads", in.threads, in.threadCount}});
+}
+
 QByteArray renderScript(const QStringList& lines)
 {
     QString text;
@@ -276,14 +331,23 @@ QByteArray renderScript(const QStringList& lines)
 
 std::optional<QString> writeScriptFile(const QString& path, const QStringList& lines)
 {
-    // Truncated and rewritten in place: a console already running the old script has read it
-    // whole, and a build must not wait for the disk (no sync).
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return file.errorString();
+    // Written aside and renamed over the old script, so that a console starting meanwhile reads
+    // the old script or the new one, never a part. No disk sync: a build must not wait for it.
+    const QFileInfo target(path);
+    QTemporaryFile aside(target.absolutePath() + u'/' + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!aside.open())
+        return aside.errorString();
     const QByteArray bytes = renderScript(lines);
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return file.errorString();
+    if (aside.write(bytes) != bytes.size() || !aside.flush())
+        return aside.errorString();
+    aside.setPermissions(target.exists() ? QFile::permissions(path)
+                                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::ReadOther);
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(aside.fileName()).toStdString(), QFile::encodeName(path).toStdString(), error);
+    if (error)
+        return QString::fromLocal8Bit(error.message());
+    aside.setAutoRemove(false);
     return std::nullopt;
 }
 

@@ -101,6 +101,15 @@ QString botLine(const BotInputs& in);
 // returns the first text that holds a CR, an LF or a double quote.
 std::optional<QString> unsafeForScript(const QStringList& texts);
 
+// An option value goes into the line unquoted as typed, so a double quote, "<", ">" or a line
+// break in it would change what the line runs: the first such value among those the line would
+// carry (ticked, not blank, the stage in mode Custom).
+struct UnsafeOption {
+    QString stage, option, value;
+};
+std::optional<UnsafeOption> unsafeOptionValue(const BuildInputs& in);
+std::optional<UnsafeOption> unsafeOptionValue(const BotInputs& in);
+
 // CR LF after every line, 8-bit local encoding; no lines give an empty file.
 QByteArray renderScript(const QStringList& lines);
 

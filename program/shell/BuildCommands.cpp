@@ -113,13 +113,21 @@ build::BuildInputs BuildCommands::buildInputs()
     return in;
 }
 
-bool BuildCommands::refuseUnsafe(const QStringList& texts)
+bool BuildCommands::refuseUnsafe(const QStringList& texts, std::optional<build::UnsafeOption> option)
 {
     if (const auto bad = build::unsafeForScript(texts)) {
         m_app.message(QStringLiteral("Cannot write the script: the name \"%1\" holds a line break or a double quote, "
-                               "which a script line cannot carry. Rename it and try again.")
-                    .arg(*bad),
-                Style::Exclamation);
+                                     "which a script line cannot carry. Rename it and try again.")
+                          .arg(*bad),
+                      Style::Exclamation);
+        return true;
+    }
+    if (option) {
+        m_app.message(QStringLiteral("Cannot write the script: the value \"%1\" of the %2 option \"%3\" holds a "
+                                     "double quote, \"<\", \">\" or a line break, which an option value cannot "
+                                     "carry. Change it and try again.")
+                          .arg(option->value, option->stage, option->option),
+                      Style::Exclamation);
         return true;
     }
     return false;
@@ -137,17 +145,13 @@ bool BuildCommands::writeOrReport(const QString& file, const QStringList& lines)
 bool BuildCommands::WriteBuildScript()
 {
     build::BuildInputs in = buildInputs();
+    if (refuseUnsafe({m_shared.GamePath, in.q3mapPath, in.bspcPath, in.gameExePath, in.mapFolder, in.mapFile},
+                     build::unsafeOptionValue(in)))
+        return false;
     // Ready since the path became known; waits only while the compiler is still answering.
     in.compiler = build::readCompilerHelp(m_probe.answer(in.q3mapPath));
-    if (refuseUnsafe({m_shared.GamePath, in.q3mapPath, in.bspcPath, in.gameExePath, in.mapFolder, in.mapFile}))
-        return false;
     m_shared.MapFile = in.mapFile;
     m_shared.MapBase = build::mapBase(in.mapFile);
-    const QString log = m_shared.GamePath + kLog;
-    if (const auto reason = build::emptyFile(log)) {
-        m_app.message(QStringLiteral("Cannot write %1: %2").arg(log, *reason), Style::Exclamation);
-        return false;
-    }
     const build::BuildScript script = build::buildScript(in);
     m_shared.GameTypeArg = script.gameTypeArg;
     for (auto [line, target] : {std::pair{&script.bspLine, &m_shared.BspLine}, {&script.visLine, &m_shared.VisLine},
@@ -156,6 +160,12 @@ bool BuildCommands::WriteBuildScript()
             *target = *line;
     if (!writeOrReport(m_shared.GamePath + kScript, script.lines))
         return false;
+    // Emptied only now: a script that could not be written leaves the last build's log alone.
+    const QString log = m_shared.GamePath + kLog;
+    if (const auto reason = build::emptyFile(log)) {
+        m_app.message(QStringLiteral("Cannot write %1: %2").arg(log, *reason), Style::Exclamation);
+        return false;
+    }
     m_app.setTalkback(QStringLiteral("TriggerListen"));
     return true;
 }
@@ -198,7 +208,8 @@ bool BuildCommands::WriteBotScript()
     in.threadCount = d.Text1->text();
     in.cfgPath = d.Text4->text();
     in.outputPath = d.Text2->text();
-    if (refuseUnsafe({m_shared.GamePath, in.bspcPath, in.folder, in.file, in.cfgPath, in.outputPath}))
+    if (refuseUnsafe({m_shared.GamePath, in.bspcPath, in.folder, in.file, in.cfgPath, in.outputPath},
+                     build::unsafeOptionValue(in)))
         return false;
     m_shared.BspcArgs = build::botLine(in);
     return writeOrReport(m_shared.GamePath + kBotScript, {m_shared.BspcArgs});

@@ -42,7 +42,8 @@ public:
 
 private:
     build::BuildInputs buildInputs();
-    bool refuseUnsafe(const QStringList& texts);
+    // Paths and names that a script line cannot carry, then an option value; the message shown.
+    bool refuseUnsafe(const QStringList& texts, std::optional<build::UnsafeOption> option = std::nullopt);
     bool writeOrReport(const QString& file, const QStringList& lines);
 
     Vantrel& m_app;

@@ -34,6 +34,33 @@ QString mainSetting(const settings::Store& store, const char* key)
     return store.getSetting(QStringLiteral("MAIN"), QString::fromLatin1(key), QString::fromLatin1(def.defaultText));
 }
 
+// Runs `then` from the event loop once `window` has been painted for the first time.
+void afterFirstPaint(QWidget* window, std::function<void()> then)
+{
+    class Watch : public QObject {
+    public:
+        Watch(QWidget* window, std::function<void()> then)
+            : QObject(window)
+            , m_then(std::move(then))
+        {
+            window->installEventFilter(this);
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                watched->removeEventFilter(this);
+                QTimer::singleShot(0, watched, std::move(m_then));
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> m_then;
+    };
+    new Watch(window, std::move(then));
+}
+
 } // namespace
 
 // The controls behind the settings keys, found by the owner window and the object name.
@@ -332,8 +359,8 @@ void Vantrel::Main(bool startedForAutomation)
             }
         }
         showMainWindow();
-        // Asked once the window is up: a start does not wait for the compiler.
-        QTimer::singleShot(0, this, [this] { m_builds->compilerPathKnown(); });
+        // Asked once the window is painted: a start does not wait for the compiler.
+        afterFirstPaint(&frame(), [this] { m_builds->compilerPathKnown(); });
     } catch (const Failure&) {
         recoverFromStartFailure();
     }

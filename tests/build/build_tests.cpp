@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 using namespace tessark::build;
 
@@ -498,4 +500,59 @@ TEST(Script, EmptyFileCreatesOrTruncatesInPlace)
     const auto reason = emptyFile(dir.filePath("nofolder/junk.txt"));
     ASSERT_TRUE(reason.has_value());
     EXPECT_FALSE(reason->isEmpty());
+}
+
+TEST(Script, OptionValuesThatWouldChangeTheLineAreFoundOnlyWhereTheyAreWritten)
+{
+    BuildInputs in = plain();
+    in.light = StageMode::Custom;
+    in.lightOptions.samplesize = true;
+    in.lightOptions.sampleSize = "8\"";
+    const auto bad = unsafeOptionValue(in);
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(s(bad->stage + ' ' + bad->option + ' ' + bad->value), "LIGHT -samplesize 8\"");
+    in.lightOptions.samplesize = false; // not ticked: not written
+    EXPECT_FALSE(unsafeOptionValue(in));
+    in.lightOptions.samplesize = true;
+    in.light = StageMode::Normal; // the dialog is not read
+    EXPECT_FALSE(unsafeOptionValue(in));
+    in.light = StageMode::Custom;
+    in.lightOptions.sampleSize = "16"; // a value as it should be
+    EXPECT_FALSE(unsafeOptionValue(in));
+
+    BotInputs bot;
+    bot.threads = true;
+    bot.threadCount = "2>";
+    ASSERT_TRUE(unsafeOptionValue(bot));
+    EXPECT_EQ(s(unsafeOptionValue(bot)->option), "-threads");
+    bot.threadCount = "2";
+    EXPECT_FALSE(unsafeOptionValue(bot));
+}
+
+TEST(Script, AReaderNeverSeesAPartOfTheScript)
+{
+    // A console may start reading the script while the next build rewrites it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tessark.bat");
+    const QStringList lines(200, QString(80, u'x'));
+    const QByteArray whole = renderScript(lines);
+    ASSERT_EQ(writeScriptFile(path, lines), std::nullopt);
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        for (int i = 0; i < 500; ++i)
+            EXPECT_EQ(writeScriptFile(path, lines), std::nullopt);
+        done = true;
+    });
+    int reads = 0, partial = 0;
+    while (!done) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            ++reads;
+            partial += f.readAll() != whole;
+        }
+    }
+    writer.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(partial, 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"tessark.bat"});
 }

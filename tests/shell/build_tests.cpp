@@ -99,11 +99,66 @@ TEST(Build, AScriptThatCannotBeWrittenIsReportedAndNotLaunched)
     rig.app.shared.GamePath = rig.dir.filePath("missing") + "/";
     rig.app.toolbarClicked(1);
     ASSERT_EQ(rig.presenter.shown.size(), 1u);
-    EXPECT_TRUE(rig.presenter.texts()[0].startsWith("Cannot write " + rig.app.shared.GamePath + "junk.txt"))
+    EXPECT_TRUE(rig.presenter.texts()[0].startsWith("Cannot write " + rig.app.shared.GamePath + "tessark.bat"))
         << rig.presenter.texts()[0].toStdString();
     rig.app.toolbarClicked(2);
     EXPECT_TRUE(rig.presenter.texts()[1].startsWith("Cannot write " + rig.app.shared.GamePath + "tessark.bat"));
     EXPECT_TRUE(rig.launcher.launches.empty());
+
+    // The last build's log stays when the new script cannot be written.
+    rig.app.shared.GamePath = rig.game;
+    QDir().mkpath(rig.script()); // a folder where the script should go
+    {
+        QFile log(rig.game + "junk.txt");
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("last build");
+    }
+    rig.app.toolbarClicked(1);
+    ASSERT_EQ(rig.presenter.shown.size(), 3u);
+    EXPECT_TRUE(rig.presenter.texts()[2].startsWith("Cannot write " + rig.script())) << rig.presenter.texts()[2].toStdString();
+    EXPECT_EQ(contents(rig.game + "junk.txt"), "last build");
+    EXPECT_TRUE(rig.launcher.launches.empty());
+    // Nothing of ours is left beside it.
+    EXPECT_EQ(QDir(rig.game).entryList({"tessark.bat.*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST(Build, AnOptionValueThatWouldChangeTheScriptIsRefused)
+{
+    struct Case {
+        Stage stage;
+        const char *custom, *box, *field, *value, *named;
+    };
+    // Custom buttons: BSP Option9, VIS Option5, LIGHT Option8, VLIGHT Option12.
+    const Case cases[] = {
+        {Stage::Light, "Option8", "Check1", "Text1", "8\"", "the LIGHT option \"-samplesize\""},
+        {Stage::Light, "Option8", "Check27", "Text3", "1>", "the LIGHT option \"-area\""},
+        {Stage::Bsp, "Option9", "Check26", "Text1", "4<", "the BSP option \"-threads\""},
+        {Stage::Vis, "Option5", "Check39", "Text5", "2\n", "the VIS option \"-threads\""},
+        {Stage::Vlight, "Option12", "Check33", "Text2", "\r3", "the VLIGHT option \"-point\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        BuildRig rig;
+        rig.selectMap();
+        rig.app.form1().findChild<QRadioButton*>(c.custom)->click();
+        auto& d = rig.app.stage(c.stage);
+        d.box(c.box)->setValue(1);
+        d.field(c.field)->setText(QString::fromLatin1(c.value));
+        rig.app.toolbarClicked(1);
+        ASSERT_EQ(rig.presenter.shown.size(), 1u);
+        const QString text = rig.presenter.texts()[0];
+        EXPECT_TRUE(text.contains(c.named)) << text.toStdString();
+        EXPECT_TRUE(text.contains("\"" + QString::fromLatin1(c.value) + "\"")) << text.toStdString();
+        EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Exclamation);
+        EXPECT_FALSE(QFile::exists(rig.script()));
+        EXPECT_TRUE(rig.launcher.launches.empty());
+
+        // Unticked, the value does not go into the line and the build goes on.
+        d.box(c.box)->setValue(0);
+        rig.app.toolbarClicked(1);
+        EXPECT_EQ(rig.presenter.shown.size(), 1u);
+        EXPECT_TRUE(QFile::exists(rig.script()));
+    }
 }
 
 TEST(Build, ANameThatWouldChangeTheScriptIsRefused)
