@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuildCommands.h"
 #include "Launcher.h"
 #include "Store.h"
 #include "Ui.h"
