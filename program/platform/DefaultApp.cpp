@@ -4,6 +4,8 @@
 #include "DesktopLauncher.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace tessark::platform {
 
@@ -30,6 +32,29 @@ TextAppResult launchDefaultFor(const char* contentType, const QString& file)
     return { TextAppResult::Status::Opened, name };
 }
 
+// xdg-utils' choice. Without desktop-file-utils no mimeinfo.cache is made and GIO sees no
+// application for a type, while xdg-mime also reads the applications' MimeType lines.
+TextAppResult openThroughXdgOpen(const char* contentType, const QString& file)
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgMime.isEmpty() || xdgOpen.isEmpty())
+        return { TextAppResult::Status::NoApp, {} };
+    QProcess query;
+    query.start(xdgMime, { QStringLiteral("query"), QStringLiteral("default"), QString::fromUtf8(contentType) });
+    if (!query.waitForFinished(5000)) {
+        query.kill();
+        query.waitForFinished();
+        return { TextAppResult::Status::NoApp, {} };
+    }
+    const QString app = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+    if (query.exitCode() != 0 || app.isEmpty())
+        return { TextAppResult::Status::NoApp, {} };
+    if (!QProcess::startDetached(xdgOpen, { file }))
+        return { TextAppResult::Status::Failed, QStringLiteral("xdg-open could not be started") };
+    return { TextAppResult::Status::Opened, app };
+}
+
 } // namespace
 
 TextAppResult openWithDefaultTextApp(const QString& file)
@@ -41,7 +66,11 @@ TextAppResult openWithDesktopApp(const QString& file)
 {
     // By the name alone: the help file's type is known from its extension.
     g_autofree gchar* type = g_content_type_guess(QFile::encodeName(file).constData(), nullptr, 0, nullptr);
-    return launchDefaultFor(type, file);
+    const TextAppResult gio = launchDefaultFor(type, file);
+    if (gio.status != TextAppResult::Status::NoApp)
+        return gio;
+    const TextAppResult xdg = openThroughXdgOpen(type, file);
+    return xdg.status == TextAppResult::Status::NoApp ? gio : xdg;
 }
 
 } // namespace tessark::platform

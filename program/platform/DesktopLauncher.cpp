@@ -108,7 +108,7 @@ void DesktopLauncher::openUrl(const QUrl& url)
 Outcome DesktopLauncher::openDocument(const QString& file, const QString& whatToInstall)
 {
     // Through the desktop's own choice of application, which also tells when there is none:
-    // handing the file to xdg-open would fail unseen.
+    // handing the file to xdg-open blindly would fail unseen.
     const TextAppResult app = m_system.openWithDefaultApp(file);
     switch (app.status) {
     case TextAppResult::Status::Opened:

@@ -46,7 +46,8 @@ private:
 // The desktop's application for text/plain (GIO's default, from mimeapps.list and the desktop
 // files' MIME types), started on `file`.
 TextAppResult openWithDefaultTextApp(const QString& file);
-// The same for the type that `file`'s name gives.
+// The same for the type that `file`'s name gives; when GIO knows no application for it, the one
+// xdg-mime names, through xdg-open.
 TextAppResult openWithDesktopApp(const QString& file);
 
 } // namespace tessark::platform

@@ -405,6 +405,41 @@ TEST_F(RealDesktop, openDocumentStartsTheDesktopsApplicationForTheHelpFile)
     EXPECT_EQ(record[1], "arg=" + help);
 }
 
+TEST_F(RealDesktop, openDocumentFindsTheViewerThroughXdgUtilsWithoutMimeinfoCache)
+{
+    // As on a system without desktop-file-utils: the viewer's desktop file names the type, no
+    // mimeinfo.cache lists it, so only xdg-mime finds it and xdg-open starts it.
+    ASSERT_FALSE(QStandardPaths::findExecutable("xdg-open").isEmpty()) << "xdg-utils is missing (scripts/setup.sh)";
+    QFile systemCache("/usr/share/applications/mimeinfo.cache");
+    if (systemCache.open(QIODevice::ReadOnly) && systemCache.readAll().contains("application/vnd.ms-htmlhelp"))
+        GTEST_SKIP() << "a CHM viewer is installed on this machine: the desktop's own choice would start it";
+    const QString data = m_temp.filePath("xdg-data");
+    const QString config = m_temp.filePath("xdg-config");
+    ASSERT_TRUE(QDir().mkpath(data + "/applications") && QDir().mkpath(config));
+    QFile desktopFile(data + "/applications/tessark-test-chm.desktop");
+    ASSERT_TRUE(desktopFile.open(QIODevice::WriteOnly));
+    desktopFile.write("[Desktop Entry]\nType=Application\nName=Test Viewer\nExec=" STUB_TOOL " %f\n"
+                      "MimeType=application/vnd.ms-htmlhelp;\nTerminal=false\n");
+    desktopFile.close();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    for (const char* name : { "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID" })
+        qunsetenv(name);
+    qputenv("DISPLAY", ":4242"); // xdg-open asks the desktop only when there is a display
+    const QString help = m_dir + "/TESSARK.chm";
+    {
+        QFile f(help);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("ITSF\x03\0\0\0\x60\0\0\0", 12)); // what makes it a CHM file by its content
+    }
+
+    const Outcome outcome = makeDesktopLauncher(console)->openDocument(help, "Install a viewer.");
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    const QStringList record = waitForRecord();
+    ASSERT_EQ(record.size(), 2);
+    EXPECT_EQ(record[1], "arg=" + help);
+}
+
 TEST_F(RealDesktop, openDocumentOnADesktopWithoutApplicationsSaysSo)
 {
     // No application folders at all: nothing can open the help file, as on a bare system.
