@@ -16,6 +16,8 @@ while [ $# -gt 0 ]; do
     *) echo "package.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
   esac
 done
+build=$(realpath -m "$build")
+out=$(realpath -m "$out")
 
 bash "$top/scripts/setup.sh"
 
