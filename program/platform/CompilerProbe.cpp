@@ -50,7 +50,7 @@ void CompilerProbe::ask(const QString& program)
     }
     const QFileInfo info(program);
     Entry& e = m_entries[program];
-    e = Entry{info.isFile() ? info.size() : -1, info.lastModified(), nullptr, {}, {}};
+    e = Entry { info.isFile() ? info.size() : -1, info.lastModified(), nullptr, {}, {} };
     if (!info.isFile() || !info.isExecutable()) {
         emit answered(program);
         return;
@@ -58,7 +58,7 @@ void CompilerProbe::ask(const QString& program)
 
     auto* process = new QProcess(this);
     process->setProgram(program);
-    process->setArguments({QStringLiteral("-help")});
+    process->setArguments({ QStringLiteral("-help") });
     process->setWorkingDirectory(QDir::tempPath());
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::MergedChannels);
@@ -68,11 +68,13 @@ void CompilerProbe::ask(const QString& program)
         if (entry.output.size() < kMaxOutput)
             entry.output += more.left(kMaxOutput - entry.output.size());
     });
-    connect(process, &QProcess::finished, this, [this, program, process](int code, QProcess::ExitStatus status) {
-        Entry& entry = m_entries[program];
-        entry.output += process->readAllStandardOutput().left(std::max<qsizetype>(0, kMaxOutput - entry.output.size()));
-        finish(program, status == QProcess::NormalExit && code == 0);
-    });
+    connect(
+        process, &QProcess::finished, this, [this, program, process](int code, QProcess::ExitStatus status) {
+            Entry& entry = m_entries[program];
+            entry.output += process->readAllStandardOutput().left(
+                std::max<qsizetype>(0, kMaxOutput - entry.output.size()));
+            finish(program, status == QProcess::NormalExit && code == 0);
+        });
     connect(process, &QProcess::errorOccurred, this, [this, program](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             finish(program, false);

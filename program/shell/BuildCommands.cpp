@@ -41,7 +41,8 @@ void BuildCommands::compilerPathKnown()
 void BuildCommands::bspcBuild()
 {
     if (m_app.bspcForm()->File1->fileName().isEmpty()) {
-        m_app.message(QStringLiteral("Please select a BSP file to compile."), Style::Exclamation, m_app.bspcForm());
+        m_app.message(
+            QStringLiteral("Please select a BSP file to compile."), Style::Exclamation, m_app.bspcForm());
         return;
     }
     if (WriteBotScript())
@@ -64,37 +65,38 @@ build::BuildInputs BuildCommands::buildInputs()
     in.vis = modeOf(f.Option3, f.Option4, f.Option5);
     in.light = modeOf(f.Option6, f.Option7, f.Option8);
     in.vlight = modeOf(f.Option10, f.Option11, f.Option12);
-    const auto ticked = [](const dialogs::StageDialog& d, const char* box) { return d.box(box)->value() == 1; };
+    const auto ticked
+        = [](const dialogs::StageDialog& d, const char* box) { return d.box(box)->value() == 1; };
     const auto text = [](const dialogs::StageDialog& d, const char* field) { return d.field(field)->text(); };
     // A stage's dialog is read only while the stage is in mode Custom.
     if (in.bsp == build::StageMode::Custom) {
         const auto& d = m_app.stage(Stage::Bsp);
         auto& o = in.bspOptions;
-        o = {ticked(d, "Check5"),  ticked(d, "Check6"),  ticked(d, "Check7"),  ticked(d, "Check8"),
-             ticked(d, "Check23"), ticked(d, "Check10"), ticked(d, "Check11"), ticked(d, "Check12"),
-             ticked(d, "Check13"), ticked(d, "Check14"), ticked(d, "Check15"), ticked(d, "Check16"),
-             ticked(d, "Check17"), ticked(d, "Check18"), ticked(d, "Check19"), ticked(d, "Check20"),
-             ticked(d, "Check21"), ticked(d, "Check24"), ticked(d, "Check22"), ticked(d, "Check26"),
-             text(d, "Text1")};
+        o = { ticked(d, "Check5"), ticked(d, "Check6"), ticked(d, "Check7"), ticked(d, "Check8"),
+            ticked(d, "Check23"), ticked(d, "Check10"), ticked(d, "Check11"), ticked(d, "Check12"),
+            ticked(d, "Check13"), ticked(d, "Check14"), ticked(d, "Check15"), ticked(d, "Check16"),
+            ticked(d, "Check17"), ticked(d, "Check18"), ticked(d, "Check19"), ticked(d, "Check20"),
+            ticked(d, "Check21"), ticked(d, "Check24"), ticked(d, "Check22"), ticked(d, "Check26"),
+            text(d, "Text1") };
     }
     if (in.vis == build::StageMode::Custom) {
         const auto& d = m_app.stage(Stage::Vis);
-        in.visOptions = {ticked(d, "Check1"),  ticked(d, "Check37"), ticked(d, "Check38"),
-                         ticked(d, "Check39"), ticked(d, "Check40"), text(d, "Text5")};
+        in.visOptions = { ticked(d, "Check1"), ticked(d, "Check37"), ticked(d, "Check38"),
+            ticked(d, "Check39"), ticked(d, "Check40"), text(d, "Text5") };
     }
     if (in.light == build::StageMode::Custom) {
         const auto& d = m_app.stage(Stage::Light);
-        in.lightOptions = {ticked(d, "Check27"), ticked(d, "Check28"), ticked(d, "Check29"), ticked(d, "Check35"),
-                           ticked(d, "Check30"), ticked(d, "Check31"), ticked(d, "Check32"), ticked(d, "Check2"),
-                           ticked(d, "Check3"),  ticked(d, "Check33"), ticked(d, "Check1"),  ticked(d, "Check34"),
-                           text(d, "Text3"),     text(d, "Text2"),     text(d, "Text1"),     text(d, "Text4")};
+        in.lightOptions = { ticked(d, "Check27"), ticked(d, "Check28"), ticked(d, "Check29"),
+            ticked(d, "Check35"), ticked(d, "Check30"), ticked(d, "Check31"), ticked(d, "Check32"),
+            ticked(d, "Check2"), ticked(d, "Check3"), ticked(d, "Check33"), ticked(d, "Check1"),
+            ticked(d, "Check34"), text(d, "Text3"), text(d, "Text2"), text(d, "Text1"), text(d, "Text4") };
     }
     if (in.vlight == build::StageMode::Custom) {
         const auto& d = m_app.stage(Stage::Vlight);
-        in.vlightOptions = {ticked(d, "Check27"), ticked(d, "Check28"), ticked(d, "Check29"), ticked(d, "Check35"),
-                            ticked(d, "Check30"), ticked(d, "Check31"), ticked(d, "Check32"), ticked(d, "Check33"),
-                            ticked(d, "Check34"), ticked(d, "Check1"),  text(d, "Text3"),     text(d, "Text2"),
-                            text(d, "Text4"),     text(d, "Text1")};
+        in.vlightOptions = { ticked(d, "Check27"), ticked(d, "Check28"), ticked(d, "Check29"),
+            ticked(d, "Check35"), ticked(d, "Check30"), ticked(d, "Check31"), ticked(d, "Check32"),
+            ticked(d, "Check33"), ticked(d, "Check34"), ticked(d, "Check1"), text(d, "Text3"),
+            text(d, "Text2"), text(d, "Text4"), text(d, "Text1") };
     }
     in.pauseBsp = f.Check1->value() == 1;
     in.pauseVis = f.Check2->value() == 1;
@@ -105,29 +107,31 @@ build::BuildInputs BuildCommands::buildInputs()
     in.connect = f.Connect->isChecked();
     in.log = f.Log->isChecked();
     const auto& q = m_app.q3aSettings();
-    in.gameType = q.Option10->isChecked()   ? build::GameType::Ffa
-                  : q.Option11->isChecked() ? build::GameType::OneOnOne
-                  : q.Option12->isChecked() ? build::GameType::TeamDm
-                  : q.Option13->isChecked() ? build::GameType::Ctf
-                                            : build::GameType::Unset;
+    in.gameType = q.Option10->isChecked() ? build::GameType::Ffa
+        : q.Option11->isChecked()         ? build::GameType::OneOnOne
+        : q.Option12->isChecked()         ? build::GameType::TeamDm
+        : q.Option13->isChecked()         ? build::GameType::Ctf
+                                          : build::GameType::Unset;
     return in;
 }
 
 bool BuildCommands::refuseUnsafe(const QStringList& texts, std::optional<build::UnsafeOption> option)
 {
     if (const auto bad = build::unsafeForScript(texts)) {
-        m_app.message(QStringLiteral("Cannot write the script: the name \"%1\" holds a line break or a double quote, "
-                                     "which a script line cannot carry. Rename it and try again.")
-                          .arg(*bad),
-                      Style::Exclamation);
+        m_app.message(
+            QStringLiteral("Cannot write the script: the name \"%1\" holds a line break or a double quote, "
+                           "which a script line cannot carry. Rename it and try again.")
+                .arg(*bad),
+            Style::Exclamation);
         return true;
     }
     if (option) {
-        m_app.message(QStringLiteral("Cannot write the script: the value \"%1\" of the %2 option \"%3\" holds a "
-                                     "double quote, \"<\", \">\" or a line break, which an option value cannot "
-                                     "carry. Change it and try again.")
-                          .arg(option->value, option->stage, option->option),
-                      Style::Exclamation);
+        m_app.message(
+            QStringLiteral("Cannot write the script: the value \"%1\" of the %2 option \"%3\" holds a "
+                           "double quote, \"<\", \">\" or a line break, which an option value cannot "
+                           "carry. Change it and try again.")
+                .arg(option->value, option->stage, option->option),
+            Style::Exclamation);
         return true;
     }
     return false;
@@ -145,8 +149,9 @@ bool BuildCommands::writeOrReport(const QString& file, const QStringList& lines)
 bool BuildCommands::WriteBuildScript()
 {
     build::BuildInputs in = buildInputs();
-    if (refuseUnsafe({m_shared.GamePath, in.q3mapPath, in.bspcPath, in.gameExePath, in.mapFolder, in.mapFile},
-                     build::unsafeOptionValue(in)))
+    if (refuseUnsafe(
+            { m_shared.GamePath, in.q3mapPath, in.bspcPath, in.gameExePath, in.mapFolder, in.mapFile },
+            build::unsafeOptionValue(in)))
         return false;
     // Ready since the path became known; waits only while the compiler is still answering.
     in.compiler = build::readCompilerHelp(m_probe.answer(in.q3mapPath));
@@ -154,8 +159,9 @@ bool BuildCommands::WriteBuildScript()
     m_shared.MapBase = build::mapBase(in.mapFile);
     const build::BuildScript script = build::buildScript(in);
     m_shared.GameTypeArg = script.gameTypeArg;
-    for (auto [line, target] : {std::pair{&script.bspLine, &m_shared.BspLine}, {&script.visLine, &m_shared.VisLine},
-                                {&script.lightLine, &m_shared.LightLine}, {&script.vlightLine, &m_shared.VlightLine}})
+    for (auto [line, target] :
+        { std::pair { &script.bspLine, &m_shared.BspLine }, { &script.visLine, &m_shared.VisLine },
+            { &script.lightLine, &m_shared.LightLine }, { &script.vlightLine, &m_shared.VlightLine } })
         if (!line->isEmpty())
             *target = *line;
     if (!writeOrReport(m_shared.GamePath + kScript, script.lines))
@@ -173,13 +179,13 @@ bool BuildCommands::WriteBuildScript()
 bool BuildCommands::writePlayScript()
 {
     const build::BuildInputs in = buildInputs();
-    if (refuseUnsafe({m_shared.GamePath, in.gameExePath, in.mapFile}))
+    if (refuseUnsafe({ m_shared.GamePath, in.gameExePath, in.mapFile }))
         return false;
     m_shared.MapFile = in.mapFile;
     m_shared.MapBase = build::mapBase(in.mapFile);
     m_shared.GameTypeArg = build::gameTypeArg(in.gameType, m_shared.GameTypeArg);
     return writeOrReport(m_shared.GamePath + kScript,
-                         {build::gameLine(m_shared.GameExePath, m_shared.GameTypeArg, m_shared.GameArgs, m_shared.MapBase)});
+        { build::gameLine(m_shared.GameExePath, m_shared.GameTypeArg, m_shared.GameArgs, m_shared.MapBase) });
 }
 
 bool BuildCommands::WriteBotScript()
@@ -189,11 +195,11 @@ bool BuildCommands::WriteBotScript()
     in.bspcPath = m_shared.BspcPath;
     in.folder = d.File1->path();
     in.file = d.File1->fileName();
-    in.mode = d.Option1->isChecked()   ? build::BotMode::Bsp2aas
-              : d.Option2->isChecked() ? build::BotMode::Bsp2map
-              : d.Option3->isChecked() ? build::BotMode::Cluster
-              : d.Option4->isChecked() ? build::BotMode::Reach
-                                       : build::BotMode::Unset;
+    in.mode = d.Option1->isChecked() ? build::BotMode::Bsp2aas
+        : d.Option2->isChecked()     ? build::BotMode::Bsp2map
+        : d.Option3->isChecked()     ? build::BotMode::Cluster
+        : d.Option4->isChecked()     ? build::BotMode::Reach
+                                     : build::BotMode::Unset;
     const auto t = [](const TickBox* b) { return b->value() == 1; };
     in.breathfirst = t(d.Check9);
     in.freetree = t(d.Check12);
@@ -208,11 +214,11 @@ bool BuildCommands::WriteBotScript()
     in.threadCount = d.Text1->text();
     in.cfgPath = d.Text4->text();
     in.outputPath = d.Text2->text();
-    if (refuseUnsafe({m_shared.GamePath, in.bspcPath, in.folder, in.file, in.cfgPath, in.outputPath},
-                     build::unsafeOptionValue(in)))
+    if (refuseUnsafe({ m_shared.GamePath, in.bspcPath, in.folder, in.file, in.cfgPath, in.outputPath },
+            build::unsafeOptionValue(in)))
         return false;
     m_shared.BspcArgs = build::botLine(in);
-    return writeOrReport(m_shared.GamePath + kBotScript, {m_shared.BspcArgs});
+    return writeOrReport(m_shared.GamePath + kBotScript, { m_shared.BspcArgs });
 }
 
 void BuildCommands::launchScript(const QString& script, bool edit, QWidget* owner)

@@ -18,9 +18,9 @@ struct SharedStrings;
 // known, so that a build finds the answer ready.
 class BuildCommands {
 public:
-    static const QString kScript;    // "tessark.bat"
+    static const QString kScript; // "tessark.bat"
     static const QString kBotScript; // "bspc.bat"
-    static const QString kLog;       // "junk.txt"
+    static const QString kLog; // "junk.txt"
 
     explicit BuildCommands(Vantrel& app);
 

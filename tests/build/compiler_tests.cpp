@@ -41,14 +41,16 @@ TEST(CompilerHelp, ReadsStagesAndOptions)
         bool listsStages, hasVlight, hasFsBasepath;
     };
     const Case cases[] = {
-        {"q3map2 of today", kQ3map2Help, true, false, true},
-        {"a compiler that still has -vlight", "Stages:\n\t-bsp  BSP\n\t-vlight  Vertex light\n", true, true, false},
-        {"options but no stage list", "Options:\n  -fs_basepath <path>  base\n", false, false, true},
-        {"the classic stand-in", "q3map.exe stand-in, 1 arguments\nq3map.exe: done with -help\n", false, false, false},
-        {"no answer", "", false, false, false},
+        { "q3map2 of today", kQ3map2Help, true, false, true },
+        { "a compiler that still has -vlight", "Stages:\n\t-bsp  BSP\n\t-vlight  Vertex light\n", true, true,
+            false },
+        { "options but no stage list", "Options:\n  -fs_basepath <path>  base\n", false, false, true },
+        { "the classic stand-in", "q3map.exe stand-in, 1 arguments\nq3map.exe: done with -help\n", false,
+            false, false },
+        { "no answer", "", false, false, false },
         // A description that mentions -vlight, or a stage list header inside text, is no stage.
-        {"mentions only", "Stages:\n  -bsp   runs before -vlight\nUse -vlight later\n  -vlight x\n", true, false,
-         false},
+        { "mentions only", "Stages:\n  -bsp   runs before -vlight\nUse -vlight later\n  -vlight x\n", true,
+            false, false },
     };
     for (const Case& c : cases) {
         const CompilerTraits t = readCompilerHelp(c.output);
@@ -77,7 +79,7 @@ BuildInputs everyStage(const CompilerTraits& compiler)
 TEST(CompilerHelp, TodaysCompilerGetsBasepathAndLightFastForVlight)
 {
     const BuildScript out = buildScript(everyStage(readCompilerHelp(kQ3map2Help)));
-    const QStringList expected{
+    const QStringList expected {
         R"("/t/q3map2" -fs_basepath "/g/" -connect 127.0.0.1:39000 "/g/baseq3/maps/box.map")",
         R"("/t/q3map2" -fs_basepath "/g/" -vis "/g/baseq3/maps/box.bsp")",
         R"("/t/q3map2" -fs_basepath "/g/" -light "/g/baseq3/maps/box.bsp")",
@@ -91,7 +93,7 @@ TEST(CompilerHelp, EachTraitChangesOnlyItsOwnPart)
 {
     // A compiler with -vlight keeps it; one without -fs_basepath gets none; the classic
     // compiler gets the lines as they always were.
-    const BuildScript withVlight = buildScript(everyStage({true, true, false}));
+    const BuildScript withVlight = buildScript(everyStage({ true, true, false }));
     EXPECT_EQ(s(withVlight.vlightLine), R"("/t/q3map2" -vlight -v "/g/baseq3/maps/box.bsp")");
     EXPECT_EQ(s(withVlight.bspLine), R"("/t/q3map2" -connect 127.0.0.1:39000 "/g/baseq3/maps/box.map")");
     const BuildScript classic = buildScript(everyStage({}));

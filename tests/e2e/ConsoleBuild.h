@@ -43,9 +43,10 @@ struct ConsoleBuild : ::testing::Test {
         terminalLog = rig.dir.filePath("terminal.txt");
         // A terminal that runs its command with input closed, as a user who never presses a key.
         const QString terminal = rig.dir.filePath("terminal");
-        write(terminal, "#!/bin/sh\n[ \"$1\" = \"-e\" ] && shift\nexec \"$@\" </dev/null >>\"" + terminalLog.toLocal8Bit()
-                  + "\" 2>&1\n",
-              true);
+        write(terminal,
+            "#!/bin/sh\n[ \"$1\" = \"-e\" ] && shift\nexec \"$@\" </dev/null >>\"" + terminalLog.toLocal8Bit()
+                + "\" 2>&1\n",
+            true);
         qputenv("TERMINAL", terminal.toLocal8Bit());
         qputenv("TESSARK_STANDIN_RECORD", record.toLocal8Bit());
         rig.seedPaths();
@@ -62,8 +63,8 @@ struct ConsoleBuild : ::testing::Test {
 
     shell::Vantrel& start()
     {
-        rig.app = std::make_unique<shell::Vantrel>(
-            shell::Services{*rig.store, *desktop, rig.presenter, rig.chooser, [] {}, [] { return false; }});
+        rig.app = std::make_unique<shell::Vantrel>(shell::Services {
+            *rig.store, *desktop, rig.presenter, rig.chooser, [] {}, [] { return false; } });
         rig.app->Main(false);
         return *rig.app;
     }

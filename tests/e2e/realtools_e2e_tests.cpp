@@ -24,9 +24,9 @@ struct RealBuild : ConsoleBuild {
         q3map2 = *compiler;
         // No "quake" in the game folder's path: the compiler must find the textures through
         // what the script tells it, not by guessing.
-        makeGame("games/q3 é", {{"q3map.exe", QString::fromStdString(*compiler)},
-                                {"bspc.exe", QString::fromStdString(*bots)},
-                                {"quake3.exe", TESSARK_STANDIN}});
+        makeGame("games/q3 é",
+            { { "q3map.exe", QString::fromStdString(*compiler) },
+                { "bspc.exe", QString::fromStdString(*bots) }, { "quake3.exe", TESSARK_STANDIN } });
         ASSERT_FALSE(rig.game.contains("quake", Qt::CaseInsensitive));
         writeTestTexture(rig.game.toStdString());
         map = rig.maps + "/box.map";
@@ -59,14 +59,15 @@ TEST_F(RealBuild, EveryStageNormalLeavesALitVisedMapAndItsBotFile)
     build(app);
     expectLitAndVised("BSP, VIS, LIGHT Normal");
     EXPECT_TRUE(QFileInfo::exists(rig.maps + "/box.aas")) << read(terminalLog).toStdString();
-    EXPECT_TRUE(read(junk).contains("--- WriteBSPFile") || read(junk).contains("Writing")) << read(junk).toStdString();
+    EXPECT_TRUE(read(junk).contains("--- WriteBSPFile") || read(junk).contains("Writing"))
+        << read(junk).toStdString();
     // The compiler knew -fs_basepath and was told the game folder.
     EXPECT_TRUE(read(rig.game + "tessark.bat").contains("-fs_basepath \"" + rig.game + "\""));
 }
 
 TEST_F(RealBuild, VlightAfterVisKeepsTheVisibilityAndLightsTheMap)
 {
-    for (const bool custom : {false, true}) {
+    for (const bool custom : { false, true }) {
         SCOPED_TRACE(custom ? "VLIGHT Custom" : "VLIGHT Normal");
         QFile::remove(record);
         QFile::remove(bsp);
@@ -82,7 +83,8 @@ TEST_F(RealBuild, VlightAfterVisKeepsTheVisibilityAndLightsTheMap)
         }
         build(app);
         expectLitAndVised(custom ? "VLIGHT Custom" : "VLIGHT Normal");
-        EXPECT_TRUE(read(rig.game + "tessark.bat").contains(" -light -fast ")) << read(rig.game + "tessark.bat").toStdString();
+        EXPECT_TRUE(read(rig.game + "tessark.bat").contains(" -light -fast "))
+            << read(rig.game + "tessark.bat").toStdString();
         rig.app.reset();
     }
 }
@@ -95,8 +97,8 @@ TEST_F(RealBuild, EmptyThreadCountsInEveryStageStillBuild)
     f.Option9->click(); // BSP, VIS and LIGHT Custom
     f.Option5->click();
     f.Option8->click();
-    for (auto [stage, box, field] : {std::tuple{Stage::Bsp, "Check26", "Text1"}, {Stage::Vis, "Check39", "Text5"},
-                                     {Stage::Light, "Check34", "Text4"}}) {
+    for (auto [stage, box, field] : { std::tuple { Stage::Bsp, "Check26", "Text1" },
+             { Stage::Vis, "Check39", "Text5" }, { Stage::Light, "Check34", "Text4" } }) {
         app.stage(stage).box(box)->setValue(1);
         app.stage(stage).field(field)->setText(" ");
     }
@@ -106,17 +108,17 @@ TEST_F(RealBuild, EmptyThreadCountsInEveryStageStillBuild)
 
 TEST_F(RealBuild, EveryBotFileModeWithBreadthfirstMakesItsOutput)
 {
-    ASSERT_EQ(std::system(("\"" + q3map2 + "\" -fs_basepath \"" + rig.game.toStdString() + "\" \"" + map.toStdString()
-                           + "\" >/dev/null 2>&1")
+    ASSERT_EQ(std::system(("\"" + q3map2 + "\" -fs_basepath \"" + rig.game.toStdString() + "\" \""
+                  + map.toStdString() + "\" >/dev/null 2>&1")
                               .c_str()),
-              0);
+        0);
     auto& app = start();
     struct Case {
         const char* mode;
         QString output;
     };
-    const Case cases[] = {{"Option1", "box.aas"}, {"Option2", "box_decompiled.map"}, {"Option3", "box.aas"},
-                          {"Option4", "box.aas"}};
+    const Case cases[] = { { "Option1", "box.aas" }, { "Option2", "box_decompiled.map" },
+        { "Option3", "box.aas" }, { "Option4", "box.aas" } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         QFile::remove(rig.maps + "/" + c.output);
@@ -129,7 +131,8 @@ TEST_F(RealBuild, EveryBotFileModeWithBreadthfirstMakesItsOutput)
         b.Check6->setValue(1); // -threads, count left empty
         b.Text1->clear();
         b.Command1->click();
-        EXPECT_TRUE(read(rig.game + "bspc.bat").contains("-breadthfirst ")) << read(rig.game + "bspc.bat").toStdString();
+        EXPECT_TRUE(read(rig.game + "bspc.bat").contains("-breadthfirst "))
+            << read(rig.game + "bspc.bat").toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(rig.maps + "/" + c.output); }, 30000))
             << read(terminalLog).toStdString();
         b.Command2->click(); // "&Close"

@@ -65,11 +65,11 @@ TEST_F(Probe, AFailingHangingOrMissingCompilerAnswersNothing)
         bool executable = true;
     };
     const Case cases[] = {
-        {"fails", "printf 'Stages:\\n  -bsp  BSP\\n'\nexit 3\n"},
-        {"crashes", "printf 'Stages:\\n  -bsp  BSP\\n'\nkill -SEGV $$\n"},
-        {"never ends", "printf 'Stages:\\n  -bsp  BSP\\n'\nexec sleep 30\n"},
-        {"not executable", "printf 'Stages:\\n'\n", false},
-        {"missing", ""},
+        { "fails", "printf 'Stages:\\n  -bsp  BSP\\n'\nexit 3\n" },
+        { "crashes", "printf 'Stages:\\n  -bsp  BSP\\n'\nkill -SEGV $$\n" },
+        { "never ends", "printf 'Stages:\\n  -bsp  BSP\\n'\nexec sleep 30\n" },
+        { "not executable", "printf 'Stages:\\n'\n", false },
+        { "missing", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,8 +15,8 @@ std::optional<std::string> realMbspc();
 std::string missingToolReason(const char* tool);
 
 enum class TestMap {
-    Sealed,     // a closed room with a light and a player start
-    Leaking,    // the same room with one wall missing
+    Sealed, // a closed room with a light and a player start
+    Leaking, // the same room with one wall missing
     SyntaxError // a brush that never closes
 };
 
