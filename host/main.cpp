@@ -5,6 +5,7 @@
 #include "Editor.h"
 #include "Listening.h"
 #include "PluginModule.h"
+#include "TessarkVersion.h"
 
 #include <glib.h>
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     gint listenPort = listen.port;
     gint listenTimeout = gint(listen.timeoutMs);
     gboolean noListen = FALSE;
+    gboolean version = FALSE;
     // Filename arguments: the bytes as given, no conversion.
     GOptionEntry entries[] = {
         {"plugin", 0, 0, G_OPTION_ARG_FILENAME, &pluginPath, "The plug-in to load (required)", "PATH"},
@@ -43,6 +45,7 @@ int main(int argc, char** argv)
          "How long to wait for the next compile stage before the build is over (default 5000)", "MS"},
         {"no-listen", 0, 0, G_OPTION_ARG_NONE, &noListen,
          "Open no port: the start- and stop-listening entries only print their lines", nullptr},
+        {"version", 0, 0, G_OPTION_ARG_NONE, &version, "Print the version and end", nullptr},
         {},
     };
     GOptionContext* context = g_option_context_new("- an editor stand-in for TessarkPlugin");
@@ -50,6 +53,11 @@ int main(int argc, char** argv)
     g_option_context_set_description(context, "Commands are read from standard input; type 'help' for the list.");
     GError* error = nullptr;
     bool parsed = g_option_context_parse(context, &argc, &argv, &error);
+    if (parsed && version) {
+        std::printf("radiant-host %s\n", TESSARK_VERSION);
+        g_option_context_free(context);
+        return 0;
+    }
     const char* mistake = !parsed                              ? error->message
                           : !pluginPath                        ? "--plugin PATH is required"
                           : argc > 1                           ? "unexpected arguments"

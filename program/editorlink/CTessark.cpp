@@ -1,6 +1,7 @@
 #include "CTessark.h"
 
 #include "AutomationServer.h"
+#include "BuildCommands.h"
 #include "ClassFactory.h"
 #include "DDEForm.h"
 #include "Failure.h"
@@ -66,6 +67,7 @@ void CTessark::RadiantSettings(const QString& gamepath, const QString&, const QS
         s.Q3mapPath = storedQ3map.isEmpty() ? toolspath + QStringLiteral("q3map.exe") : storedQ3map;
         const QString storedBspc = mainKey(m_server.app(), "Bspc.exe");
         s.BspcPath = storedBspc.isEmpty() ? toolspath + QStringLiteral("bspc.exe") : storedBspc;
+        m_server.app().builds().compilerPathKnown();
     } catch (const std::invalid_argument&) {
         const QString text
             = QStringLiteral("Invalid procedure call or argument: the game path \"%1\" is shorter "
