@@ -1,6 +1,7 @@
 #include "EditorSession.h"
 
 #include "MainLoop.h"
+#include "RealTools.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,6 @@ std::string trimmed(std::string text)
     while (!text.empty() && g_ascii_isspace(text.back()))
         text.pop_back();
     return text;
-}
-
-// A path from the environment, else the place beside the checkout.
-std::string toolPath(const char* variable, const std::string& beside)
-{
-    const char* given = g_getenv(variable);
-    return given && *given ? given : std::string(TESSARK_SOURCE_DIR) + "/../shared/" + beside;
 }
 
 long count(const std::string& text, const std::string& what)
@@ -79,15 +73,20 @@ std::vector<pid_t> markedProcesses(const std::string& mark)
 RealTools findRealTools()
 {
     RealTools tools;
-    tools.editor = toolPath("TESSARK_NETRADIANT_EDITOR", "netradiant-custom/editor");
-    tools.q3map2 = toolPath("TESSARK_Q3MAP2", "realtools/q3map2");
-    tools.mbspc = toolPath("TESSARK_MBSPC", "realtools/mbspc");
+    const char* editor = g_getenv("TESSARK_NETRADIANT_EDITOR");
+    tools.editor = editor && *editor
+        ? editor
+        : std::string(TESSARK_SOURCE_DIR) + "/../shared/netradiant-custom/editor";
+    const std::optional<std::string> q3map2 = realQ3map2();
+    const std::optional<std::string> mbspc = realMbspc();
     if (!g_file_test((tools.editor + "/radiant.x86_64").c_str(), G_FILE_TEST_IS_EXECUTABLE))
         tools.missing = "no NetRadiant-custom build at " + tools.editor + " (set TESSARK_NETRADIANT_EDITOR)";
-    else if (!g_file_test(tools.q3map2.c_str(), G_FILE_TEST_IS_EXECUTABLE))
-        tools.missing = "no q3map2 at " + tools.q3map2 + " (set TESSARK_Q3MAP2)";
-    else if (!g_file_test(tools.mbspc.c_str(), G_FILE_TEST_IS_EXECUTABLE))
-        tools.missing = "no mbspc at " + tools.mbspc + " (set TESSARK_MBSPC)";
+    else if (!q3map2)
+        tools.missing = missingToolReason("q3map2");
+    else if (!mbspc)
+        tools.missing = missingToolReason("mbspc");
+    tools.q3map2 = q3map2.value_or("");
+    tools.mbspc = mbspc.value_or("");
     return tools;
 }
 
@@ -196,8 +195,13 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module)
     m_game = m_gameDir + "/";
     m_maps = m_game + "baseq3/maps/";
     fs::create_directories(m_maps, error);
-    for (const char* map : { "box.map", "leak.map" })
-        fs::copy_file(std::string(TESSARK_MAPS_DIR) + "/" + map, m_maps + map, error);
+    // One face of the sealed room has a texture the game folder lacks: the compiler warns of it
+    // (it says nothing else over the stream for a map without faults).
+    std::string box = testMapText(TestMap::Sealed);
+    box.replace(box.find("tessark/wall"), std::string("tessark/wall").size(), "tessark/missing");
+    writeFile(m_maps + "box.map", box);
+    writeFile(m_maps + "leak.map", testMapText(TestMap::Leaking));
+    writeTestTexture(m_gameDir);
     fs::copy_file(TESSARK_STANDIN, m_game + "quake3.exe", error);
     fs::create_directories(m_dir + "/config", error);
     fs::create_directories(m_dir + "/runtime", error);

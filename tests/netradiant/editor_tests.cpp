@@ -201,7 +201,8 @@ TEST_F(RealEditor, TheMenuOpensVantrelShowsAboutAndBuilds)
     ASSERT_TRUE(s().awaitConsole("Tessark: build over, status 0 (ok)\n")) << s().console();
     closeEndListenBox();
     EXPECT_TRUE(startsWith(s().script(),
-        "\"" + s().editorDir() + "/q3map.exe\" -connect 127.0.0.1:39000 \"" + s().maps() + "box.map\"\r\n"));
+        "\"" + s().editorDir() + "/q3map.exe\" -fs_basepath \"" + s().game()
+            + "\" -connect 127.0.0.1:39000 \"" + s().maps() + "box.map\"\r\n"));
 
     ASSERT_TRUE(s().pressInEditor(tessarkMenu(index, 2), 150));
     ASSERT_TRUE(s().pressInEditor({ "Return" }));
@@ -253,8 +254,8 @@ TEST_F(RealEditor, BuildMapRunsTheRealCompilerAndTheSecondIsHeardInTheConsole)
             + std::string(kListening)));
     const std::string heard = s().awaitConsole("Tessark: build over, status 0 (ok)\n").value_or("");
     EXPECT_NE(heard.find("Tessark: stage 1 connected\n"), std::string::npos) << s().console();
-    EXPECT_NE(heard.find("WARNING: Couldn't find image for shader textures/base_wall/concrete\n"),
-        std::string::npos)
+    EXPECT_NE(
+        heard.find("WARNING: Couldn't find image for shader textures/tessark/missing\n"), std::string::npos)
         << "the compiler's own lines\n"
         << heard;
     EXPECT_NE(heard.find("Tessark: stage 1 closed\n"), std::string::npos) << heard;
