@@ -1,5 +1,7 @@
 // Build click to script on disk and terminal started, over many builds: the toolbar's Build
-// handler with the desktop launcher and a stand-in terminal (/bin/true as $TERMINAL).
+// handler with the desktop launcher and a stand-in terminal (/bin/true as $TERMINAL), and a map
+// compiler that answers "-help" as today's q3map2 does (its answer known before the clicks).
+#include "BuildCommands.h"
 #include "DesktopUi.h"
 #include "Launcher.h"
 #include "Vantrel.h"
@@ -35,6 +37,13 @@ int main(int argc, char** argv)
     const QString game = tmp.filePath("quake3") + "/";
     QDir().mkpath(game + "baseq3/maps");
     QFile(game + "baseq3/maps/dm1.map").open(QIODevice::WriteOnly);
+    {
+        QFile compiler(game + "q3map.exe");
+        compiler.open(QIODevice::WriteOnly);
+        compiler.write("#!/bin/sh\nprintf 'Common Options:\\n  -fs_basepath <path>  base\\n\\nStages:\\n  -bsp  BSP\\n'\n");
+        compiler.close();
+        compiler.setPermissions(compiler.permissions() | QFileDevice::ExeOwner);
+    }
     settings::Store store(tmp.filePath("Orvane.ini"));
     store.saveSetting("MAIN", "Quake3path", game);
     store.saveSetting("MAIN", "Version", "1.4");
@@ -50,6 +59,14 @@ int main(int argc, char** argv)
     v.form1().Option12->click(); // all four stages and their dialogs
     v.form1().Check4->setValue(1);
     v.form1().Check5->setValue(1);
+    while (v.builds().probe().asking(game + "q3map.exe"))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    v.builds().WriteBuildScript();
+    QFile script(game + "tessark.bat");
+    if (!script.open(QIODevice::ReadOnly) || !script.readAll().contains("-fs_basepath")) {
+        std::fprintf(stderr, "the compiler's answer was not used\n");
+        return 1;
+    }
 
     std::vector<double> ms;
     ms.reserve(runs);

@@ -11,7 +11,9 @@ export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d
 # Start-up: median wall time of 31 starts to a shown window, Vantrel against a bare window.
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/game/baseq3/maps" "$tmp/cfg"; touch "$tmp/game/baseq3/maps/dm1.map"
-printf '[MAIN]\nQuake3path=%s/game/\nVersion=1.4\n' "$tmp" > "$tmp/cfg/Orvane.ini"
+# A map compiler that answers "-help" as today's q3map2 does: Vantrel asks it after the first paint.
+printf '#!/bin/sh\nprintf "Stages:\\n  -bsp  BSP\\n"\n' > "$tmp/game/q3map.exe"; chmod +x "$tmp/game/q3map.exe"
+printf '[MAIN]\nQuake3path=%s/game/\nVersion=1.4\nQ3map.exe=%s/game/q3map.exe\n' "$tmp" "$tmp" > "$tmp/cfg/Orvane.ini"
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 startup() {
   for _ in $(seq 31); do

@@ -1,13 +1,35 @@
 #include "ScriptRunner.h"
+#include "TessarkVersion.h"
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+void usage(std::FILE* to)
+{
+    std::fprintf(to,
+        "Usage: vantrel-console FILE\n"
+        "Runs a Vantrel script line by line, as the Windows console runs a batch file.\n"
+        "\n"
+        "  -h, --help     print this text and end\n"
+        "  -v, --version  print the version and end\n");
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        usage(stdout);
+        return 0;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
+        std::printf("vantrel-console %s\n", TESSARK_VERSION);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr,
-            "usage: vantrel-console FILE\n"
-            "Runs a Vantrel script line by line, as the Windows console runs a batch file.\n");
+        usage(stderr);
         return 2;
     }
     return tessark::console::runScriptFile(argv[1]);

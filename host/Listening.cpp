@@ -1,6 +1,5 @@
 #include "Listening.h"
 
-#include "CompileListener.h"
 #include "Console.h"
 
 namespace tessark::host {
@@ -10,7 +9,39 @@ namespace {
 // The entries are plain C functions in the editor's table, so they find the listener here.
 CompileListener* g_listener = nullptr;
 
+const char* levelPrefix(int level)
+{
+    switch (level) {
+    case 2:
+        return "[q3map warning] ";
+    case 3:
+        return "[q3map error] ";
+    default: // 0 verbose and 1 normal look alike, as in the compiler's own window
+        return "[q3map] ";
+    }
+}
+
 } // namespace
+
+void HostListenConsole::compilerLine(int level, const std::string& text)
+{
+    writeOut(levelPrefix(level) + text + "\n");
+}
+
+void HostListenConsole::leakPath(std::size_t points)
+{
+    writeOut("[q3map leak] polyline of " + std::to_string(points) + " points\n");
+}
+
+void HostListenConsole::pointfileWritten(const std::string& path)
+{
+    note(1, "pointfile " + path + " written");
+}
+
+void HostListenConsole::note(int, const std::string& text)
+{
+    writeOut("[listen] " + text + "\n");
+}
 
 void setCompileListener(CompileListener* listener)
 {

@@ -2,10 +2,10 @@
 // tables and runs the commands read from standard input.
 
 #include "CommandLoop.h"
-#include "CompileListener.h"
 #include "Editor.h"
 #include "Listening.h"
 #include "PluginModule.h"
+#include "TessarkVersion.h"
 
 #include <glib.h>
 
@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     gint listenPort = listen.port;
     gint listenTimeout = gint(listen.timeoutMs);
     gboolean noListen = FALSE;
+    gboolean version = FALSE;
     // Filename arguments: the bytes as given, no conversion.
     GOptionEntry entries[] = {
         {"plugin", 0, 0, G_OPTION_ARG_FILENAME, &pluginPath, "The plug-in to load (required)", "PATH"},
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
          "How long to wait for the next compile stage before the build is over (default 5000)", "MS"},
         {"no-listen", 0, 0, G_OPTION_ARG_NONE, &noListen,
          "Open no port: the start- and stop-listening entries only print their lines", nullptr},
+        {"version", 0, 0, G_OPTION_ARG_NONE, &version, "Print the version and end", nullptr},
         {},
     };
     GOptionContext* context = g_option_context_new("- an editor stand-in for TessarkPlugin");
@@ -51,6 +53,11 @@ int main(int argc, char** argv)
     g_option_context_set_description(context, "Commands are read from standard input; type 'help' for the list.");
     GError* error = nullptr;
     bool parsed = g_option_context_parse(context, &argc, &argv, &error);
+    if (parsed && version) {
+        std::printf("radiant-host %s\n", TESSARK_VERSION);
+        g_option_context_free(context);
+        return 0;
+    }
     const char* mistake = !parsed                              ? error->message
                           : !pluginPath                        ? "--plugin PATH is required"
                           : argc > 1                           ? "unexpected arguments"
@@ -91,12 +98,14 @@ int main(int argc, char** argv)
     listen.timeoutMs = guint(listenTimeout);
     {
         // The end of a build goes to the plug-in as the editor reports it.
+        HostListenConsole console;
         CompileListener listener(
             listen, [&editor] { return editor.mapName; },
             [&plugin](int status) {
                 if (const _QERPlugBSPFrontendTable* bsp = plugin->bspTable())
                     bsp->m_pfnOnEndListen(status);
-            });
+            },
+            console);
         if (!noListen)
             setCompileListener(&listener);
         CommandLoop loop(*plugin, editor);

@@ -39,6 +39,9 @@ struct PluginState {
 };
 
 extern PluginState g_plugin;
+
+// What QERPlug_Init returns and "About..." shows, in every face of the plug-in.
+extern const char kAboutText[];
 extern bool g_TessarkInitOK;
 extern int g_DDELinkStatus;
 
@@ -47,6 +50,15 @@ extern int g_DDELinkStatus;
 void PluginLog(const char* format, ...) G_GNUC_PRINTF(1, 2);
 
 int showMessageBox(QERNativeWindow owner, const char* text, const char* caption, uint32_t style);
+
+// The function table as the plug-in hands it to the editor: all zero, version 1.7, m_nSize.
+void prepareFuncTable();
+// The plug-in's own commands: "About..." and "Test..."; any other text does nothing.
+void dispatchPluginCommand(const char* command);
+
+// Releases Vantrel's object and takes the plug-in off the bus, for good: at unload, or when the
+// editor ends the plug-in before that.
+void shutdownPlugin();
 
 // The connection, opened on first use and again after the bus dropped it.
 GDBusConnection* ensureConnection(GError** error);

@@ -1,8 +1,10 @@
 #include "AutomationServer.h"
+#include "CommandLine.h"
 #include "DesktopUi.h"
 #include "Look.h"
 #include "Launcher.h"
 #include "Store.h"
+#include "TessarkVersion.h"
 #include "Vantrel.h"
 
 #include <QApplication>
@@ -26,9 +28,16 @@ bool takeAutomationMark()
 
 int main(int argc, char** argv)
 {
+    QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    QApplication::setApplicationVersion(QStringLiteral(TESSARK_VERSION));
+    if (const std::optional<int> answered = tessark::answerCommandLine(argc, argv))
+        return *answered;
     const bool automation = takeAutomationMark();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    if (const std::optional<int> refused = tessark::refuseUnknownArguments(QApplication::arguments()))
+        return *refused;
+    // The desktop matches the windows with the menu entry of this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.tessark.Vantrel"));
     // A windowless automation server must not end when its first message box closes.
     QApplication::setQuitOnLastWindowClosed(false);
     tessark::settings::Store store(tessark::settings::Store::defaultFile());

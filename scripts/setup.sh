@@ -9,6 +9,15 @@ packages=(
   libglib2.0-dev libglib2.0-bin libgtest-dev
   dbus xvfb xdotool trayer libxcb1-dev
   fp-utils-3.2.2   # chmcmd, which compiles the help file TESSARK.chm
+  librsvg2-bin     # rsvg-convert: the icon's PNG sizes from its SVG
+  scdoc            # the manual pages' source format
+  # The install and package tests: the validators, man, the Debian packaging tools, and what the
+  # package depends on beyond the libraries (for its trial install with dpkg --dry-run).
+  desktop-file-utils appstream man-db dpkg-dev lintian xdg-utils dbus-user-session
+  # what the real q3map2 beside the checkout needs to run in the tests (mbspc needs only libc)
+  libassimp5 libxml2 libglib2.0-0 libpng16-16 libjpeg62-turbo zlib1g
+  # NetRadiant-custom (Qt 5, OpenGL under Xvfb) for the editor module's tests; xdpyinfo for GLX
+  libqt5widgets5 libqt5gui5 libqt5core5a libqt5svg5 libgl1 libgl1-mesa-dri x11-utils
 )
 # Builds run in a terminal; make sure there is one.
 if ! command -v x-terminal-emulator >/dev/null 2>&1; then packages+=(xterm); fi

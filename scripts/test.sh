@@ -7,4 +7,9 @@ build="$top/build-test"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARK_SANITIZE=ON -DTESSARK_TESTS=ON >/dev/null
 cmake --build "$build"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" --timeout 300
+status=0
+ctest --output-on-failure -j"$(nproc)" --timeout 300 || status=$?
+# A skipped test says why (a real tool not found, no X server ...).
+grep -h -A1 ': Skipped$' Testing/Temporary/LastTest.log 2>/dev/null | grep -v -e ': Skipped$' -e '^--$' | sort -u \
+  | sed 's/^/skipped because: /' || true
+exit $status

@@ -1,5 +1,6 @@
 // Renders every window of Vantrel into PNG files, with a seeded store and game folder, so that a
-// person can check that no text is cut. Usage: tessark-screens OUTDIR
+// person can check that no text is cut; the user guide's pictures in docs/images come from here.
+// Usage: tessark-screens OUTDIR
 #include "DesktopUi.h"
 #include "Launcher.h"
 #include "Look.h"
@@ -71,14 +72,27 @@ int main(int argc, char** argv)
     store.saveSetting("MAIN", "Version", "1.4");
     store.saveSetting("MAIN", "Q3map.exe", game + "q3map.exe");
     store.saveSetting("MAIN", "Bspc.exe", game + "bspc.exe");
+    store.saveSetting("MAIN", "Connect", "True");
     NoLauncher launcher;
     QuietPresenter presenter;
     shell::DesktopChooser chooser;
     shell::Vantrel v({store, launcher, presenter, chooser, [] {}});
+    bool ok = true;
+    {
+        // The first start: nothing stored yet.
+        settings::Store empty(tmp.filePath("first/Orvane.ini"));
+        shell::Vantrel first({empty, launcher, presenter, chooser, [] {}});
+        first.Main(false);
+        ok &= save(&first.frame(), out + "/first-run.png");
+    }
     v.Main(false);
     v.form1().File1->setCurrentRow(1);
 
-    bool ok = save(&v.frame(), out + "/main.png");
+    ok &= save(&v.frame(), out + "/main.png");
+    for (auto [menu, name] : {std::pair{v.form1().optionsMenu, "options-menu"}, {v.form1().buildMenu, "build-menu"}}) {
+        menu->resize(menu->sizeHint());
+        ok &= save(menu, out + "/" + name + ".png");
+    }
     const std::pair<shell::Stage, const char*> stages[] = {{shell::Stage::Bsp, "bsp"},
                                                            {shell::Stage::Vis, "vis"},
                                                            {shell::Stage::Light, "light"},

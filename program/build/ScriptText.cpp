@@ -1,7 +1,10 @@
 #include "ScriptText.h"
 
 #include <QFile>
-#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <filesystem>
 
 #include <algorithm>
 
@@ -15,6 +18,8 @@ QString quoted(const QString& text)
 }
 
 // An option run: every piece ends with one blank, a valued piece carries its field as typed.
+// A valued piece whose field is empty or blank is left out: the compiler would take the next
+// argument, the map's path, for its value.
 class Run {
 public:
     Run& add(bool on, const char* option)
@@ -25,7 +30,7 @@ public:
     }
     Run& add(bool on, const char* option, const QString& field)
     {
-        if (on) {
+        if (on && !field.trimmed().isEmpty()) {
             m_text += QLatin1String(option);
             m_text += field;
             m_text += u' ';
@@ -147,12 +152,21 @@ BuildScript buildScript(const BuildInputs& in)
     out.mapBase = mapBase(in.mapFile);
     const QString bspFile = out.mapBase + QStringLiteral(".bsp");
     const QString connectArg = in.connect ? QStringLiteral(" -connect 127.0.0.1:39000 ") : QStringLiteral(" ");
+    // A compiler that knows -fs_basepath finds the game's textures and shaders through it; the
+    // classic one sat in the game folder and found them by its own place.
+    const QString compiler = quoted(in.q3mapPath) + (in.compiler.hasFsBasepath
+                                                         ? QStringLiteral(" -fs_basepath ") + quoted(in.gamePath)
+                                                         : QString());
+    // A compiler without a -vlight stage would compile the .map again over the lit, vised .bsp;
+    // "-light -fast" is what such compilers ran for -vlight while they still knew it.
+    const QString vlightArg = in.compiler.listsStages && !in.compiler.hasVlight ? QStringLiteral(" -light -fast ")
+                                                                                 : QStringLiteral(" -vlight ");
 
     auto stage = [&](StageMode mode, const QString& stageArg, const QString& customRun, const QString& file,
                      bool pause, QString& record) {
         if (!runs(mode))
             return;
-        QString line = quoted(in.q3mapPath) + stageArg + (mode == StageMode::Custom ? customRun : QString()) +
+        QString line = compiler + stageArg + (mode == StageMode::Custom ? customRun : QString()) +
                        quoted(in.mapFolder + in.sep + file);
         if (in.log)
             line += QStringLiteral(">>junk.txt");
@@ -165,7 +179,7 @@ BuildScript buildScript(const BuildInputs& in)
     stage(in.bsp, connectArg, bspRun(in.bspOptions), in.mapFile, in.pauseBsp, out.bspLine);
     stage(in.vis, QStringLiteral(" -vis "), visRun(in.visOptions, in.vlight), bspFile, in.pauseVis, out.visLine);
     stage(in.light, QStringLiteral(" -light "), lightRun(in.lightOptions), bspFile, in.pauseLight, out.lightLine);
-    stage(in.vlight, QStringLiteral(" -vlight "), vlightRun(in.vlightOptions), bspFile, in.pauseVlight,
+    stage(in.vlight, vlightArg, vlightRun(in.vlightOptions), bspFile, in.pauseVlight,
           out.vlightLine);
 
     out.gameTypeArg = gameTypeArg(in.gameType, in.previousGameTypeArg);
@@ -210,7 +224,7 @@ QString botLine(const BotInputs& in)
 {
     QString line = quoted(in.bspcPath) + u' ';
     line += Run()
-                .add(in.breathfirst, "-breathfirst ")
+                .add(in.breathfirst, "-breadthfirst ") // the caption's spelling is no option of the tool
                 .add(in.freetree, "-freetree ")
                 .add(in.nocsg, "-nocsg ")
                 .add(in.threads, "-threads ", in.threadCount)
@@ -254,6 +268,57 @@ std::optional<QString> unsafeForScript(const QStringList& texts)
     return std::nullopt;
 }
 
+namespace {
+
+struct Valued {
+    const char* stage;
+    bool written;
+    const char* option;
+    bool on;
+    const QString& value;
+};
+
+std::optional<UnsafeOption> firstUnsafe(std::initializer_list<Valued> options)
+{
+    for (const Valued& o : options) {
+        if (!o.written || !o.on || o.value.trimmed().isEmpty())
+            continue;
+        for (QChar c : {u'"', u'<', u'>', u'\r', u'\n'})
+            if (o.value.contains(c))
+                return UnsafeOption{QLatin1String(o.stage), QLatin1String(o.option), o.value};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<UnsafeOption> unsafeOptionValue(const BuildInputs& in)
+{
+    const bool bsp = in.bsp == StageMode::Custom, vis = in.vis == StageMode::Custom,
+               light = in.light == StageMode::Custom, vlight = in.vlight == StageMode::Custom;
+    const auto& b = in.bspOptions;
+    const auto& v = in.visOptions;
+    const auto& l = in.lightOptions;
+    const auto& vl = in.vlightOptions;
+    return firstUnsafe({
+        {"BSP", bsp, "-threads", b.threads, b.threadCount},
+        {"VIS", vis, "-threads", v.threads, v.threadCount},
+        {"LIGHT", light, "-area", l.area, l.areaScale},
+        {"LIGHT", light, "-point", l.point, l.pointScale},
+        {"LIGHT", light, "-samplesize", l.samplesize, l.sampleSize},
+        {"LIGHT", light, "-threads", l.threads, l.threadCount},
+        {"VLIGHT", vlight, "-area", vl.area, vl.areaScale},
+        {"VLIGHT", vlight, "-point", vl.point, vl.pointScale},
+        {"VLIGHT", vlight, "-threads", vl.threads, vl.threadCount},
+        {"VLIGHT", vlight, "-samplesize", vl.samplesize, vl.sampleSize},
+    });
+}
+
+std::optional<UnsafeOption> unsafeOptionValue(const BotInputs& in)
+{
+    return firstUnsafe({{"bot file", true, "-threads", in.threads, in.threadCount}});
+}
+
 QByteArray renderScript(const QStringList& lines)
 {
     QString text;
@@ -266,14 +331,23 @@ QByteArray renderScript(const QStringList& lines)
 
 std::optional<QString> writeScriptFile(const QString& path, const QStringList& lines)
 {
-    // Truncated and rewritten in place: a console already running the old script has read it
-    // whole, and a build must not wait for the disk (no sync).
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return file.errorString();
+    // Written aside and renamed over the old script, so that a console starting meanwhile reads
+    // the old script or the new one, never a part. No disk sync: a build must not wait for it.
+    const QFileInfo target(path);
+    QTemporaryFile aside(target.absolutePath() + u'/' + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!aside.open())
+        return aside.errorString();
     const QByteArray bytes = renderScript(lines);
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return file.errorString();
+    if (aside.write(bytes) != bytes.size() || !aside.flush())
+        return aside.errorString();
+    aside.setPermissions(target.exists() ? QFile::permissions(path)
+                                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::ReadOther);
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(aside.fileName()).toStdString(), QFile::encodeName(path).toStdString(), error);
+    if (error)
+        return QString::fromLocal8Bit(error.message());
+    aside.setAutoRemove(false);
     return std::nullopt;
 }
 

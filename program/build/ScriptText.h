@@ -3,6 +3,8 @@
 // Pure builders of the script lines Vantrel writes: the map build script, the bot-file line and
 // the game command line. Inputs are plain values read from the widgets at the moment of the call.
 
+#include "CompilerHelp.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +57,9 @@ struct BuildInputs {
     bool pauseBsp = false, pauseVis = false, pauseLight = false, pauseVlight = false;
     bool basicAas = false, runQ3 = false, connect = false, log = false;
     GameType gameType = GameType::Ffa;
+    // What the map compiler said of itself; the default is the classic compiler.
+    CompilerTraits compiler;
+    QString gamePath; // ends with the separator; given to a compiler that takes -fs_basepath
 };
 
 struct BuildScript {
@@ -95,6 +100,15 @@ QString botLine(const BotInputs& in);
 // A script line has no escape for a double quote inside a quoted path, nor for a line break:
 // returns the first text that holds a CR, an LF or a double quote.
 std::optional<QString> unsafeForScript(const QStringList& texts);
+
+// An option value goes into the line unquoted as typed, so a double quote, "<", ">" or a line
+// break in it would change what the line runs: the first such value among those the line would
+// carry (ticked, not blank, the stage in mode Custom).
+struct UnsafeOption {
+    QString stage, option, value;
+};
+std::optional<UnsafeOption> unsafeOptionValue(const BuildInputs& in);
+std::optional<UnsafeOption> unsafeOptionValue(const BotInputs& in);
 
 // CR LF after every line, 8-bit local encoding; no lines give an empty file.
 QByteArray renderScript(const QStringList& lines);

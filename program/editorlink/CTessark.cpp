@@ -1,6 +1,7 @@
 #include "CTessark.h"
 
 #include "AutomationServer.h"
+#include "BuildCommands.h"
 #include "ClassFactory.h"
 #include "DDEForm.h"
 #include "Failure.h"
@@ -180,6 +181,7 @@ void CTessark::RadiantSettings(const QString& gamepath, const QString& basepath,
         app.shared.GameExePath = next.GameExePath;
         app.shared.Q3mapPath = next.Q3mapPath;
         app.shared.BspcPath = next.BspcPath;
+        app.builds().compilerPathKnown();
     });
 }
 

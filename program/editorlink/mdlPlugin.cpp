@@ -1,5 +1,6 @@
 #include "mdlPlugin.h"
 
+#include "BuildCommands.h"
 #include "Vantrel.h"
 
 namespace tessark::editorlink::mdlPlugin {
@@ -35,9 +36,9 @@ void BuildFromEditor(shell::Vantrel& app)
 {
     selectEditorMap(app);
     // A script that could not be written was reported already; there is nothing to start.
-    const bool written = app.WriteBuildScript();
+    const bool written = app.builds().WriteBuildScript();
     if (written)
-        app.launchScript(QStringLiteral("tessark.bat"), false, nullptr);
+        app.builds().launchScript(shell::BuildCommands::kScript, false, nullptr);
     app.form1Window().show();
     if (written)
         app.minimizeFrame();

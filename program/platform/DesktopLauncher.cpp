@@ -30,6 +30,7 @@ DesktopSystem DesktopSystem::real()
             return QProcess::startDetached(command.program, command.arguments, workingDir);
         },
         openWithDefaultTextApp,
+        openWithDesktopApp,
     };
 }
 
@@ -102,6 +103,23 @@ Outcome DesktopLauncher::editScript(const QString& dir, const QString& script)
 void DesktopLauncher::openUrl(const QUrl& url)
 {
     QDesktopServices::openUrl(url);
+}
+
+Outcome DesktopLauncher::openDocument(const QString& file, const QString& whatToInstall)
+{
+    // Through the desktop's own choice of application, which also tells when there is none:
+    // handing the file to xdg-open blindly would fail unseen.
+    const TextAppResult app = m_system.openWithDefaultApp(file);
+    switch (app.status) {
+    case TextAppResult::Status::Opened:
+        return {};
+    case TextAppResult::Status::NoApp:
+        return failure(QStringLiteral("No program was found to open \"%1\" (a file of type %2). %3")
+                           .arg(QDir::toNativeSeparators(file), app.detail, whatToInstall));
+    case TextAppResult::Status::Failed:
+        break;
+    }
+    return failure(QStringLiteral("\"%1\" could not be opened: %2").arg(QDir::toNativeSeparators(file), app.detail));
 }
 
 bool DesktopLauncher::activateWindowByTitle(const QString& prefix)

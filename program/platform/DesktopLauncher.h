@@ -10,7 +10,7 @@ namespace tessark::platform {
 struct TextAppResult {
     enum class Status { Opened, NoApp, Failed };
     Status status = Status::NoApp;
-    QString detail; // the application's name, or why it could not start
+    QString detail; // the application's name, why it could not start, or the type that has none
 };
 
 // What the desktop launcher needs from the system; tests give fakes.
@@ -19,6 +19,7 @@ struct DesktopSystem {
     ExecutableFinder findExecutable;
     std::function<bool(const Command&, const QString& workingDir)> startDetached;
     std::function<TextAppResult(const QString& file)> openWithTextApp;
+    std::function<TextAppResult(const QString& file)> openWithDefaultApp;
 
     static DesktopSystem real();
 };
@@ -30,6 +31,7 @@ public:
     Outcome openScript(const QString& dir, const QString& script) override;
     Outcome editScript(const QString& dir, const QString& script) override;
     void openUrl(const QUrl& url) override;
+    Outcome openDocument(const QString& file, const QString& whatToInstall) override;
     bool activateWindowByTitle(const QString& prefix) override;
     void runAndWait(const QString& program, const QStringList& arguments, const QString& workingDir,
         const QString& stdoutFile) override;
@@ -44,5 +46,8 @@ private:
 // The desktop's application for text/plain (GIO's default, from mimeapps.list and the desktop
 // files' MIME types), started on `file`.
 TextAppResult openWithDefaultTextApp(const QString& file);
+// The same for the type that `file`'s name gives; when GIO knows no application for it, the one
+// xdg-mime names, through xdg-open.
+TextAppResult openWithDesktopApp(const QString& file);
 
 } // namespace tessark::platform

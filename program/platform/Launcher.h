@@ -26,6 +26,14 @@ public:
     virtual Outcome editScript(const QString& dir, const QString& script) = 0;
     // A help file, a web address or a mailto: link; the result is not examined.
     virtual void openUrl(const QUrl& url) = 0;
+    // Opens a document with the desktop's application for its type. When there is none, the
+    // message names the file and ends with `whatToInstall`.
+    virtual Outcome openDocument(const QString& file, const QString& whatToInstall)
+    {
+        Q_UNUSED(whatToInstall);
+        openUrl(QUrl::fromLocalFile(file));
+        return {};
+    }
     // Brings the first top-level window whose title begins with `prefix` to the front.
     virtual bool activateWindowByTitle(const QString& prefix) = 0;
     // Runs `program` with `arguments` (no shell), its standard output replacing `stdoutFile`,

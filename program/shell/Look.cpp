@@ -13,23 +13,12 @@ namespace tessark::shell {
 
 QIcon programIcon()
 {
-    // Drawn once; kept for the whole run (not destroyed after the application object).
+    // The pictures the desktop's menu shows, made by the build from the program's SVG icon.
+    // Loaded once; kept for the whole run (not destroyed after the application object).
     static const QIcon* const icon = new QIcon([] {
         QIcon icon;
-        for (int size : { 16, 32, 64 }) {
-            QPixmap pixmap(size, size);
-            pixmap.fill(Qt::transparent);
-            QPainter p(&pixmap);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setBrush(QColor(0x8a, 0x1c, 0x12));
-            p.setPen(Qt::NoPen);
-            p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
-            p.setPen(QPen(QColor(0xf2, 0xc1, 0x4e), size / 8.0));
-            // A stylised "T" over a brush outline.
-            p.drawLine(QPointF(size * 0.2, size * 0.25), QPointF(size * 0.8, size * 0.25));
-            p.drawLine(QPointF(size * 0.5, size * 0.25), QPointF(size * 0.5, size * 0.8));
-            icon.addPixmap(pixmap);
-        }
+        for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 })
+            icon.addFile(QStringLiteral(":/icon/%1/net.tessark.Vantrel.png").arg(size), QSize(size, size));
         return icon;
     }());
     return *icon;

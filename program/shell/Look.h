@@ -5,7 +5,7 @@
 
 namespace tessark::shell {
 
-// The program's icon, drawn so that no image files need shipping.
+// The program's icon: the same pictures as the desktop's menu entry.
 QIcon programIcon();
 
 // The pictures of the toolbar's buttons 1, 2, 4, 5 and 7.

@@ -1,5 +1,7 @@
 #include "Vantrel.h"
 
+#include "BuildCommands.h"
+
 #include "Failure.h"
 #include "FrameRules.h"
 #include "Look.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTimer>
 
 namespace tessark::shell {
 
@@ -21,25 +24,6 @@ using dialogs::TickBox;
 using dialogs::tw;
 using namespace settings::mdlRegread;
 using namespace settings::mdlRegwrite;
-
-namespace {
-
-const QString kScript = QStringLiteral("tessark.bat");
-const QString kBotScript = QStringLiteral("bspc.bat");
-const QString kLog = QStringLiteral("junk.txt");
-
-build::StageMode modeOf(QRadioButton* none, QRadioButton* normal, QRadioButton* custom)
-{
-    if (custom->isChecked())
-        return build::StageMode::Custom;
-    if (normal->isChecked())
-        return build::StageMode::Normal;
-    if (none->isChecked())
-        return build::StageMode::None;
-    return build::StageMode::Unset;
-}
-
-} // namespace
 
 // The controls behind the settings keys, found by the owner window and the object name.
 class Vantrel::FormControls : public settings::Controls {
@@ -162,6 +146,7 @@ private:
 Vantrel::Vantrel(Services services)
     : m_services(std::move(services))
     , m_controls(std::make_unique<FormControls>(*this))
+    , m_builds(std::make_unique<BuildCommands>(*this))
 {
 }
 
@@ -174,7 +159,7 @@ Vantrel::~Vantrel()
     delete m_bspc;
     delete m_info;
     delete m_wait;
-    delete m_about;
+    m_help.reset();
 }
 
 settings::Controls& Vantrel::controls() { return *m_controls; }
@@ -280,7 +265,7 @@ dialogs::BSPCForm& Vantrel::loadBspcForm()
         m_bspc = new dialogs::BSPCForm(m_services.chooser);
         m_bspc->setWindowFlag(Qt::WindowStaysOnTopHint);
         m_bspc->setWindowIcon(form1().windowIcon());
-        connect(m_bspc, &dialogs::BSPCForm::buildClicked, this, &Vantrel::bspcBuild);
+        connect(m_bspc, &dialogs::BSPCForm::buildClicked, this, [this] { m_builds->bspcBuild(); });
         connect(m_bspc, &dialogs::BSPCForm::closeClicked, this, [this] { bspcClose(true); });
         connect(m_bspc, &dialogs::BSPCForm::closedByBox, this, [this] { bspcClose(false); });
         // Modes first (the table's order), so their enabling rules run before the boxes load.
@@ -473,6 +458,7 @@ void Vantrel::settingsOk()
         shared.MapsPath = gameSubfolder(shared.GamePath, QStringLiteral("baseq3"));
         shared.Q3mapPath = d.Text2->text();
         shared.BspcPath = d.Text3->text();
+        m_builds->compilerPathKnown();
         Form1& f = form1();
         if (f.File1->fileName().isEmpty())
             f.File1->setPath(shared.MapsPath);
@@ -506,16 +492,6 @@ void Vantrel::openBspcForm()
     d.activateWindow();
 }
 
-void Vantrel::bspcBuild()
-{
-    if (m_bspc->File1->fileName().isEmpty()) {
-        message(QStringLiteral("Please select a BSP file to compile."), Style::Exclamation, m_bspc);
-        return;
-    }
-    if (WriteBotScript())
-        launchScript(kBotScript, false, nullptr);
-}
-
 void Vantrel::bspcClose(bool save)
 {
     if (save) {
@@ -545,201 +521,14 @@ void Vantrel::setTalkback(const QString& text)
     emit talkbackChanged(text);
 }
 
-build::BuildInputs Vantrel::buildInputs()
-{
-    Form1& f = form1();
-    build::BuildInputs in;
-    in.q3mapPath = shared.Q3mapPath;
-    in.bspcPath = shared.BspcPath;
-    in.gameExePath = shared.GameExePath;
-    in.gameArgs = shared.GameArgs;
-    in.previousGameTypeArg = shared.GameTypeArg;
-    in.mapFolder = f.File1->path();
-    in.mapFile = f.File1->fileName();
-    in.bsp = modeOf(f.Option1, f.Option2, f.Option9);
-    in.vis = modeOf(f.Option3, f.Option4, f.Option5);
-    in.light = modeOf(f.Option6, f.Option7, f.Option8);
-    in.vlight = modeOf(f.Option10, f.Option11, f.Option12);
-    const auto ticked = [](const dialogs::StageDialog& d, const char* box) { return d.box(box)->value() == 1; };
-    const auto text = [](const dialogs::StageDialog& d, const char* field) { return d.field(field)->text(); };
-    // A stage's dialog is read only while the stage is in mode Custom.
-    if (in.bsp == build::StageMode::Custom) {
-        const auto& d = stage(Stage::Bsp);
-        auto& o = in.bspOptions;
-        o = {ticked(d, "Check5"),  ticked(d, "Check6"),  ticked(d, "Check7"),  ticked(d, "Check8"),
-             ticked(d, "Check23"), ticked(d, "Check10"), ticked(d, "Check11"), ticked(d, "Check12"),
-             ticked(d, "Check13"), ticked(d, "Check14"), ticked(d, "Check15"), ticked(d, "Check16"),
-             ticked(d, "Check17"), ticked(d, "Check18"), ticked(d, "Check19"), ticked(d, "Check20"),
-             ticked(d, "Check21"), ticked(d, "Check24"), ticked(d, "Check22"), ticked(d, "Check26"),
-             text(d, "Text1")};
-    }
-    if (in.vis == build::StageMode::Custom) {
-        const auto& d = stage(Stage::Vis);
-        in.visOptions = {ticked(d, "Check1"),  ticked(d, "Check37"), ticked(d, "Check38"),
-                         ticked(d, "Check39"), ticked(d, "Check40"), text(d, "Text5")};
-    }
-    if (in.light == build::StageMode::Custom) {
-        const auto& d = stage(Stage::Light);
-        in.lightOptions = {ticked(d, "Check27"), ticked(d, "Check28"), ticked(d, "Check29"), ticked(d, "Check35"),
-                           ticked(d, "Check30"), ticked(d, "Check31"), ticked(d, "Check32"), ticked(d, "Check2"),
-                           ticked(d, "Check3"),  ticked(d, "Check33"), ticked(d, "Check1"),  ticked(d, "Check34"),
-                           text(d, "Text3"),     text(d, "Text2"),     text(d, "Text1"),     text(d, "Text4")};
-    }
-    if (in.vlight == build::StageMode::Custom) {
-        const auto& d = stage(Stage::Vlight);
-        in.vlightOptions = {ticked(d, "Check27"), ticked(d, "Check28"), ticked(d, "Check29"), ticked(d, "Check35"),
-                            ticked(d, "Check30"), ticked(d, "Check31"), ticked(d, "Check32"), ticked(d, "Check33"),
-                            ticked(d, "Check34"), ticked(d, "Check1"),  text(d, "Text3"),     text(d, "Text2"),
-                            text(d, "Text4"),     text(d, "Text1")};
-    }
-    in.pauseBsp = f.Check1->value() == 1;
-    in.pauseVis = f.Check2->value() == 1;
-    in.pauseLight = f.Check3->value() == 1;
-    in.pauseVlight = f.Check6->value() == 1;
-    in.basicAas = f.Check4->value() == 1;
-    in.runQ3 = f.Check5->value() == 1;
-    in.connect = f.Connect->isChecked();
-    in.log = f.Log->isChecked();
-    const auto& q = q3aSettings();
-    in.gameType = q.Option10->isChecked()   ? build::GameType::Ffa
-                  : q.Option11->isChecked() ? build::GameType::OneOnOne
-                  : q.Option12->isChecked() ? build::GameType::TeamDm
-                  : q.Option13->isChecked() ? build::GameType::Ctf
-                                            : build::GameType::Unset;
-    return in;
-}
-
-bool Vantrel::refuseUnsafe(const QStringList& texts)
-{
-    if (const auto bad = build::unsafeForScript(texts)) {
-        message(QStringLiteral("Cannot write the script: the name \"%1\" holds a line break or a double quote, "
-                               "which a script line cannot carry. Rename it and try again.")
-                    .arg(*bad),
-                Style::Exclamation);
-        return true;
-    }
-    return false;
-}
-
-bool Vantrel::writeOrReport(const QString& file, const QStringList& lines)
-{
-    if (const auto reason = build::writeScriptFile(file, lines)) {
-        message(QStringLiteral("Cannot write %1: %2").arg(file, *reason), Style::Exclamation);
-        return false;
-    }
-    return true;
-}
-
-bool Vantrel::WriteBuildScript()
-{
-    const build::BuildInputs in = buildInputs();
-    if (refuseUnsafe({shared.GamePath, in.q3mapPath, in.bspcPath, in.gameExePath, in.mapFolder, in.mapFile}))
-        return false;
-    shared.MapFile = in.mapFile;
-    shared.MapBase = build::mapBase(in.mapFile);
-    const QString log = shared.GamePath + kLog;
-    if (const auto reason = build::emptyFile(log)) {
-        message(QStringLiteral("Cannot write %1: %2").arg(log, *reason), Style::Exclamation);
-        return false;
-    }
-    const build::BuildScript script = build::buildScript(in);
-    shared.GameTypeArg = script.gameTypeArg;
-    for (auto [line, target] : {std::pair{&script.bspLine, &shared.BspLine}, {&script.visLine, &shared.VisLine},
-                                {&script.lightLine, &shared.LightLine}, {&script.vlightLine, &shared.VlightLine}})
-        if (!line->isEmpty())
-            *target = *line;
-    if (!writeOrReport(shared.GamePath + kScript, script.lines))
-        return false;
-    setTalkback(QStringLiteral("TriggerListen"));
-    return true;
-}
-
-bool Vantrel::writePlayScript()
-{
-    const build::BuildInputs in = buildInputs();
-    if (refuseUnsafe({shared.GamePath, in.gameExePath, in.mapFile}))
-        return false;
-    shared.MapFile = in.mapFile;
-    shared.MapBase = build::mapBase(in.mapFile);
-    shared.GameTypeArg = build::gameTypeArg(in.gameType, shared.GameTypeArg);
-    return writeOrReport(shared.GamePath + kScript,
-                         {build::gameLine(shared.GameExePath, shared.GameTypeArg, shared.GameArgs, shared.MapBase)});
-}
-
-bool Vantrel::WriteBotScript()
-{
-    dialogs::BSPCForm& d = *m_bspc;
-    build::BotInputs in;
-    in.bspcPath = shared.BspcPath;
-    in.folder = d.File1->path();
-    in.file = d.File1->fileName();
-    in.mode = d.Option1->isChecked()   ? build::BotMode::Bsp2aas
-              : d.Option2->isChecked() ? build::BotMode::Bsp2map
-              : d.Option3->isChecked() ? build::BotMode::Cluster
-              : d.Option4->isChecked() ? build::BotMode::Reach
-                                       : build::BotMode::Unset;
-    const auto t = [](const TickBox* b) { return b->value() == 1; };
-    in.breathfirst = t(d.Check9);
-    in.freetree = t(d.Check12);
-    in.nocsg = t(d.Check13);
-    in.threads = t(d.Check6);
-    in.noliquids = t(d.Check11);
-    in.optimize = t(d.Check14);
-    in.noverbose = t(d.Check8);
-    in.nobrushmerge = t(d.Check10);
-    in.cfg = t(d.Check1);
-    in.output = t(d.Check5);
-    in.threadCount = d.Text1->text();
-    in.cfgPath = d.Text4->text();
-    in.outputPath = d.Text2->text();
-    if (refuseUnsafe({shared.GamePath, in.bspcPath, in.folder, in.file, in.cfgPath, in.outputPath}))
-        return false;
-    shared.BspcArgs = build::botLine(in);
-    return writeOrReport(shared.GamePath + kBotScript, {shared.BspcArgs});
-}
-
-void Vantrel::launchScript(const QString& script, bool edit, QWidget* owner)
-{
-    const platform::Outcome outcome = edit ? launcher().editScript(shared.GamePath, script)
-                                           : launcher().openScript(shared.GamePath, script);
-    if (!outcome.ok)
-        message(outcome.message, Style::Plain, owner);
-}
-
-void Vantrel::build(const QString& noMapMessage, bool minimizeFirst, bool edit, QWidget* owner)
-{
-    if (form1().File1->fileName().isEmpty()) {
-        message(noMapMessage, Style::Exclamation, owner);
-        return;
-    }
-    if (minimizeFirst && form1().Min_Build->isChecked())
-        minimizeFrame();
-    if (WriteBuildScript())
-        launchScript(kScript, edit, owner);
-}
-
-void Vantrel::playMap(bool fromToolbar)
-{
-    QWidget* owner = fromToolbar ? static_cast<QWidget*>(&frame()) : &form1();
-    if (form1().File1->fileName().isEmpty()) {
-        message(QStringLiteral("Please select a file to run."), Style::Exclamation, owner);
-        return;
-    }
-    if (!writePlayScript())
-        return;
-    if (fromToolbar && form1().Min_Build->isChecked())
-        minimizeFrame();
-    launchScript(kScript, false, owner);
-}
-
 void Vantrel::toolbarClicked(int index)
 {
     switch (index) {
     case 1:
-        build(QStringLiteral("Please select a file to compile."), true, false, &frame());
+        m_builds->build(QStringLiteral("Please select a file to compile."), true, false, &frame());
         break;
     case 2:
-        playMap(true);
+        m_builds->playMap(true);
         break;
     case 4:
         bspInfo();
@@ -765,13 +554,13 @@ void Vantrel::buildMenuClicked(int index)
         removeTrayIcon();
         break;
     case 1:
-        build(QStringLiteral("Please select a file to view batch file."), false, true, &form1());
+        m_builds->build(QStringLiteral("Please select a file to view batch file."), false, true, &form1());
         break;
     case 2:
-        build(QStringLiteral("Please select a file to compile."), false, false, &form1());
+        m_builds->build(QStringLiteral("Please select a file to compile."), false, false, &form1());
         break;
     case 3:
-        playMap(false);
+        m_builds->playMap(false);
         break;
     case 5:
         saveSections(false);
@@ -861,8 +650,8 @@ void Vantrel::trayMessage(int msg)
     if (TrayMessage == 515) {
         if (f.File1->fileName().isEmpty()) {
             message(QStringLiteral("Please select a MAP file to compile."), Style::Exclamation, &f);
-        } else if (WriteBuildScript()) {
-            launchScript(kScript, false, &f);
+        } else if (m_builds->WriteBuildScript()) {
+            m_builds->launchScript(BuildCommands::kScript, false, &f);
         }
     } else if (TrayMessage == 517) {
         f.buildMenu->setDefaultAction(f.mnuPopUp[0]);
@@ -933,12 +722,12 @@ void Vantrel::waitTimerFired()
 
 void Vantrel::viewLog()
 {
-    const QString log = shared.GamePath + kLog;
+    const QString log = shared.GamePath + BuildCommands::kLog;
     if (!QFileInfo(log).isFile()) {
         message(QStringLiteral("No junk.txt to view"), Style::Plain, &form1());
         return;
     }
-    dialogs::frmInfo& viewer = openViewer(kLog);
+    dialogs::frmInfo& viewer = openViewer(BuildCommands::kLog);
     if (const auto reason = viewer.load(log))
         message(QStringLiteral("Cannot read %1: %2").arg(log, *reason), Style::Plain, &viewer);
     viewer.show();
@@ -953,45 +742,17 @@ void Vantrel::viewerClosed()
 
 // ---- help and about ---------------------------------------------------------------------------
 
-void Vantrel::showHelp(bool faq)
+HelpCommands& Vantrel::help()
 {
-    const QString title = faq ? QStringLiteral("V3I FAQ") : QStringLiteral("Tessark Help");
-    const QString name = faq ? QStringLiteral("V3I FAQ.chm") : QStringLiteral("TESSARK.chm");
-    if (launcher().activateWindowByTitle(title))
-        return;
-    const QString folder
-        = m_services.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_services.programFolder;
-    const QString file = folder + QLatin1Char('/') + name;
-    if (!QFileInfo(file).isFile()) {
-        message(name + QStringLiteral(" is either missing or corrupt please reinstall Tessark."), Style::Exclamation,
-                &form1());
-        return;
+    if (!m_help) {
+        m_help = std::make_unique<HelpCommands>(HelpCommands::Context{launcher(), presenter(), m_services.programFolder,
+            [this]() -> QWidget& { return form1(); }, [this] { showMainWindow(); }});
     }
-    launcher().openUrl(QUrl::fromLocalFile(file));
+    return *m_help;
 }
 
-dialogs::frmAbout& Vantrel::aboutBox()
-{
-    if (!m_about) {
-        m_about = new dialogs::frmAbout;
-        m_about->setWindowIcon(form1().windowIcon());
-        connect(m_about, &dialogs::frmAbout::linkClicked, this, [this](const QUrl& url) { launcher().openUrl(url); });
-        connect(m_about, &dialogs::frmAbout::okClicked, this, [this] {
-            m_about->hide();
-            form1().setEnabled(true);
-            showMainWindow();
-        });
-    }
-    return *m_about;
-}
-
-void Vantrel::showAbout()
-{
-    form1().setEnabled(false);
-    dialogs::frmAbout& a = aboutBox();
-    a.show();
-    a.raise();
-    a.activateWindow();
-}
+void Vantrel::showHelp(bool faq) { help().showHelp(faq); }
+void Vantrel::showAbout() { help().showAbout(); }
+dialogs::frmAbout& Vantrel::aboutBox() { return help().aboutBox(); }
 
 } // namespace tessark::shell

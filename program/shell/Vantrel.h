@@ -3,6 +3,7 @@
 #include "BSPCForm.h"
 #include "Controls.h"
 #include "Form1.h"
+#include "HelpCommands.h"
 #include "Launcher.h"
 #include "MDIForm1.h"
 #include "ScriptText.h"
@@ -28,6 +29,7 @@
 namespace tessark::shell {
 
 enum class Stage { Bsp, Vis, Light, Vlight };
+class BuildCommands;
 
 // What the program needs from outside; tests pass fakes.
 struct Services {
@@ -84,12 +86,10 @@ public:
     void toolbarClicked(int index);
     void buildMenuClicked(int index);
 
-    // Builds: false when nothing was written (the user got a message).
-    bool WriteBuildScript();
-    bool writePlayScript();
-    bool WriteBotScript();
-    // The shell's "Open" and "Edit" of a script in the game folder; a failure is shown.
-    void launchScript(const QString& script, bool edit, QWidget* owner);
+    // The build commands and script writers.
+    BuildCommands& builds() { return *m_builds; }
+    // A message box of the program ("Vantrel"), owned by `owner` or the frame.
+    void message(const QString& text, dialogs::Style style, QWidget* owner = nullptr);
 
     // The talk-back text ("Text1" until a build or the editor link sets it).
     QString talkback() const { return m_talkback; }
@@ -156,7 +156,6 @@ private:
     class FormControls;
 
     void wireForm1();
-    void message(const QString& text, dialogs::Style style, QWidget* owner = nullptr);
     void end();
     void closeChild(QWidget* dialog);
     void centreOnFrame(QWidget* dialog);
@@ -165,14 +164,10 @@ private:
     void q3aOk();
     void q3aCancel();
     void settingsOk();
-    void bspcBuild();
     void bspcClose(bool save);
     void mapClicked();
-    void playMap(bool fromToolbar);
-    void build(const QString& noMapMessage, bool minimizeFirst, bool edit, QWidget* owner);
-    build::BuildInputs buildInputs();
-    bool refuseUnsafe(const QStringList& texts);
-    bool writeOrReport(const QString& file, const QStringList& lines);
+
+    HelpCommands& help();
 
     void waitTimerFired();
     dialogs::frmInfo& openViewer(const QString& caption);
@@ -184,7 +179,7 @@ private:
     int TrayMessage = 0;
     dialogs::frmWait* m_wait = nullptr;
     QPointer<dialogs::frmInfo> m_info;
-    dialogs::frmAbout* m_about = nullptr;
+    std::unique_ptr<HelpCommands> m_help;
     bool m_automation = false;
     QString m_talkback = QStringLiteral("Text1");
     std::unique_ptr<MDIForm1> m_frame;
@@ -195,6 +190,7 @@ private:
     dialogs::frmSetting* m_settings = nullptr;
     QPointer<dialogs::BSPCForm> m_bspc;
     std::unique_ptr<FormControls> m_controls;
+    std::unique_ptr<BuildCommands> m_builds;
     QHash<QWidget*, bool> m_centred; // child dialogs that centre themselves on first load
 };
 

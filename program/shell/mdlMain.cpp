@@ -1,10 +1,16 @@
 // mdlMain: the start-up, once.
 #include "Vantrel.h"
 
+#include "BuildCommands.h"
 #include "Failure.h"
 #include "KeyTable.h"
 #include "Registry.h"
 #include "Twips.h"
+
+#include <QEvent>
+#include <QTimer>
+
+#include <functional>
 
 namespace tessark::shell {
 
@@ -19,6 +25,34 @@ QString mainSetting(const settings::Store& store, const char* key)
     const settings::KeyDef& def = settings::keyDef("MAIN", key);
     return store.getSetting(QStringLiteral("MAIN"), QString::fromLatin1(key), QString::fromLatin1(def.defaultText));
 }
+
+// Runs `then` from the event loop once `window` has been painted for the first time.
+void afterFirstPaint(QWidget* window, std::function<void()> then)
+{
+    class Watch : public QObject {
+    public:
+        Watch(QWidget* window, std::function<void()> then)
+            : QObject(window)
+            , m_then(std::move(then))
+        {
+            window->installEventFilter(this);
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                watched->removeEventFilter(this);
+                QTimer::singleShot(0, watched, std::move(m_then));
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> m_then;
+    };
+    new Watch(window, std::move(then));
+}
+
 
 } // namespace
 
@@ -80,6 +114,8 @@ void Vantrel::Main(bool startedForAutomation)
             }
         }
         showMainWindow();
+        // Asked once the window is painted: a start does not wait for the compiler.
+        afterFirstPaint(&frame(), [this] { m_builds->compilerPathKnown(); });
     } catch (const Failure& f) {
         recoverFromStartFailure(f.message());
     }

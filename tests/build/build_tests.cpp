@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 using namespace tessark::build;
 
@@ -203,17 +205,22 @@ TEST(OptionRuns, EveryBoxTickedInItsOrder)
                                         R"("/q/q3map.exe" -vlight "/m/dm1.bsp")"}));
 }
 
-TEST(OptionRuns, EmptyNumberFieldLeavesTwoBlanks)
+TEST(OptionRuns, EmptyOrBlankValueFieldLeavesTheOptionOut)
 {
+    // The compiler would take the map's path for the missing value.
     BuildInputs in = plain();
     in.bsp = in.vis = in.light = in.vlight = StageMode::Custom;
     in.bspOptions.threads = in.visOptions.threads = true;
-    in.lightOptions.area = in.vlightOptions.samplesize = true;
+    in.visOptions.threadCount = "   ";
+    in.lightOptions.area = in.lightOptions.point = in.lightOptions.samplesize = in.lightOptions.threads = true;
+    in.lightOptions.pointScale = " 2"; // a value that is not blank goes in as typed
+    in.vlightOptions.samplesize = in.vlightOptions.area = in.vlightOptions.point = in.vlightOptions.threads = true;
+    in.vlightOptions.sampleSize = "\t";
     const BuildScript out = buildScript(in);
-    EXPECT_EQ(s(out.bspLine), R"("/q/q3map.exe" -threads  "/m/dm1.map")");
-    EXPECT_EQ(s(out.visLine), R"("/q/q3map.exe" -vis -saveprt -threads  "/m/dm1.bsp")");
-    EXPECT_EQ(s(out.lightLine), R"("/q/q3map.exe" -light -area  "/m/dm1.bsp")");
-    EXPECT_EQ(s(out.vlightLine), R"("/q/q3map.exe" -vlight -samplesize  "/m/dm1.bsp")");
+    EXPECT_EQ(s(out.bspLine), R"("/q/q3map.exe" "/m/dm1.map")");
+    EXPECT_EQ(s(out.visLine), R"("/q/q3map.exe" -vis -saveprt "/m/dm1.bsp")");
+    EXPECT_EQ(s(out.lightLine), R"("/q/q3map.exe" -light -point  2 "/m/dm1.bsp")");
+    EXPECT_EQ(s(out.vlightLine), R"("/q/q3map.exe" -vlight "/m/dm1.bsp")");
 }
 
 TEST(OptionRuns, SaveprtRule)
@@ -393,11 +400,11 @@ TEST(BotLine, ModesOptionsAndTheirBlanks)
                  b.nobrushmerge = true;
              b.threadCount = "8";
          },
-         R"("/q/bspc.exe" -breathfirst -freetree -nocsg -threads 8 -noliquids -optimize -noverbose -nobrushmerge )"
+         R"("/q/bspc.exe" -breadthfirst -freetree -nocsg -threads 8 -noliquids -optimize -noverbose -nobrushmerge )"
          R"(-bsp2aas "/m/dm1.bsp" )"},
         {"empty thread field",
          [](BotInputs& b) { b.threads = true; },
-         R"("/q/bspc.exe" -threads  -bsp2aas "/m/dm1.bsp" )"},
+         R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp" )"},
         {"empty paths go in as they are",
          [](BotInputs& b) {
              b.cfg = b.output = true;
@@ -493,4 +500,59 @@ TEST(Script, EmptyFileCreatesOrTruncatesInPlace)
     const auto reason = emptyFile(dir.filePath("nofolder/junk.txt"));
     ASSERT_TRUE(reason.has_value());
     EXPECT_FALSE(reason->isEmpty());
+}
+
+TEST(Script, OptionValuesThatWouldChangeTheLineAreFoundOnlyWhereTheyAreWritten)
+{
+    BuildInputs in = plain();
+    in.light = StageMode::Custom;
+    in.lightOptions.samplesize = true;
+    in.lightOptions.sampleSize = "8\"";
+    const auto bad = unsafeOptionValue(in);
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(s(bad->stage + ' ' + bad->option + ' ' + bad->value), "LIGHT -samplesize 8\"");
+    in.lightOptions.samplesize = false; // not ticked: not written
+    EXPECT_FALSE(unsafeOptionValue(in));
+    in.lightOptions.samplesize = true;
+    in.light = StageMode::Normal; // the dialog is not read
+    EXPECT_FALSE(unsafeOptionValue(in));
+    in.light = StageMode::Custom;
+    in.lightOptions.sampleSize = "16"; // a value as it should be
+    EXPECT_FALSE(unsafeOptionValue(in));
+
+    BotInputs bot;
+    bot.threads = true;
+    bot.threadCount = "2>";
+    ASSERT_TRUE(unsafeOptionValue(bot));
+    EXPECT_EQ(s(unsafeOptionValue(bot)->option), "-threads");
+    bot.threadCount = "2";
+    EXPECT_FALSE(unsafeOptionValue(bot));
+}
+
+TEST(Script, AReaderNeverSeesAPartOfTheScript)
+{
+    // A console may start reading the script while the next build rewrites it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tessark.bat");
+    const QStringList lines(200, QString(80, u'x'));
+    const QByteArray whole = renderScript(lines);
+    ASSERT_EQ(writeScriptFile(path, lines), std::nullopt);
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        for (int i = 0; i < 500; ++i)
+            EXPECT_EQ(writeScriptFile(path, lines), std::nullopt);
+        done = true;
+    });
+    int reads = 0, partial = 0;
+    while (!done) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            ++reads;
+            partial += f.readAll() != whole;
+        }
+    }
+    writer.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(partial, 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"tessark.bat"});
 }

@@ -3,6 +3,7 @@
 // user would, and the script Vantrel writes runs in vantrel-console (through a stand-in terminal)
 // and calls the stand-in tools, which record their arguments.
 
+#include "Desktop.h"
 #include "HostProcess.h"
 #include "MainLoop.h"
 #include "PrivateBus.h"
@@ -18,7 +19,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tessark::testing;
@@ -56,33 +56,6 @@ long count(const std::string& text, const std::string& what)
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
         ++n;
     return n;
-}
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
-
-// A short tool run with a time limit of its own: an xdotool that waits for a window that never
-// comes must not hold the test.
-ToolRun runTool(std::vector<std::string> argv)
-{
-    argv.insert(argv.begin(), { "timeout", "10" });
-    std::vector<char*> args;
-    for (std::string& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    gchar* out = nullptr;
-    gint wait = 0;
-    ToolRun run;
-    if (g_spawn_sync(nullptr, args.data(), nullptr,
-            GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL), endWithParent, nullptr, &out,
-            nullptr, &wait, nullptr)) {
-        run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-        run.out = out ? out : "";
-    }
-    g_free(out);
-    return run;
 }
 
 // The processes that carry this test's mark in their environment: everything started on its
@@ -163,14 +136,14 @@ protected:
                 + m_terminalLog + "'\n");
         fs::permissions(terminal, fs::perms::owner_all);
 
-        startXvfb();
-        ASSERT_FALSE(m_display.empty()) << "Xvfb gave no display";
+        m_xvfb = std::make_unique<Xvfb>();
+        ASSERT_FALSE(m_xvfb->display().empty()) << "Xvfb gave no display";
 
         // What Vantrel needs reaches it through the bus daemon, which passes its own environment
         // to the services it starts.
         setEnv("TESSARK_E2E_RUN", m_dir);
         m_mark = "TESSARK_E2E_RUN=" + m_dir;
-        setEnv("DISPLAY", ":" + m_display);
+        setEnv("DISPLAY", m_xvfb->display());
         setEnv("QT_QPA_PLATFORM", "xcb");
         setEnv("XDG_CONFIG_HOME", m_dir + "/config");
         setEnv("XDG_RUNTIME_DIR", m_dir + "/runtime");
@@ -200,11 +173,7 @@ protected:
                 kill(pid, SIGKILL);
             }
         }
-        if (m_xvfb) {
-            g_subprocess_send_signal(m_xvfb, SIGTERM);
-            g_subprocess_wait(m_xvfb, nullptr, nullptr);
-            g_object_unref(m_xvfb);
-        }
+        m_xvfb.reset();
         for (auto it = m_savedEnv.rbegin(); it != m_savedEnv.rend(); ++it) {
             if (it->second)
                 g_setenv(it->first.c_str(), it->second->c_str(), TRUE);
@@ -225,24 +194,6 @@ protected:
             g_setenv(name.c_str(), value->c_str(), TRUE);
         else
             g_unsetenv(name.c_str());
-    }
-
-    void startXvfb()
-    {
-        GSubprocessLauncher* launcher = g_subprocess_launcher_new(
-            GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_SILENCE));
-        g_subprocess_launcher_set_child_setup(launcher, endWithParent, nullptr, nullptr);
-        m_xvfb = g_subprocess_launcher_spawn(launcher, nullptr, "Xvfb", "-displayfd", "1", "-nolisten", "tcp",
-            "-screen", "0", "1024x768x24", nullptr);
-        g_object_unref(launcher);
-        if (!m_xvfb)
-            return;
-        GDataInputStream* out = g_data_input_stream_new(g_subprocess_get_stdout_pipe(m_xvfb));
-        gchar* line = g_data_input_stream_read_line(out, nullptr, nullptr, nullptr);
-        g_object_unref(out);
-        if (line)
-            m_display = line;
-        g_free(line);
     }
 
     // The editor, on map `map` of the game folder; its game and tools paths are the game
@@ -290,19 +241,6 @@ protected:
         return pid;
     }
 
-    std::vector<std::string> windows(unsigned pid, const std::string& name)
-    {
-        const ToolRun run = runTool(
-            { "xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", name });
-        std::vector<std::string> ids;
-        gchar** lines = g_strsplit(run.out.c_str(), "\n", -1);
-        for (gchar** line = lines; *line; ++line)
-            if (**line)
-                ids.emplace_back(*line);
-        g_strfreev(lines);
-        return ids;
-    }
-
     // The first window of `pid` titled by `name` (a regular expression) that was not closed
     // yet; empty when none came. The host's output is collected meanwhile.
     std::string awaitWindow(unsigned pid, const std::string& name, int timeoutMs = 20000)
@@ -310,7 +248,7 @@ protected:
         std::string found;
         runUntil(
             [&] {
-                for (const std::string& id : windows(pid, name)) {
+                for (const std::string& id : visibleWindows(pid, name)) {
                     if (!m_closed.count({ pid, id })) {
                         found = id;
                         return true;
@@ -329,7 +267,7 @@ protected:
     {
         m_closed.insert({ pid, box });
         auto gone = [&] {
-            for (const std::string& id : windows(pid, "^Vantrel$"))
+            for (const std::string& id : visibleWindows(pid, "^Vantrel$"))
                 if (id == box)
                     return false;
             return true;
@@ -385,9 +323,9 @@ protected:
         return "cwd=" + m_gameDir + "\narg=-e\narg=" TESSARK_CONSOLE "\narg=tessark.bat\nstatus=0\n";
     }
 
-    std::string m_dir, m_gameDir, m_game, m_maps, m_record, m_terminalLog, m_consoleLog, m_mark, m_display;
+    std::string m_dir, m_gameDir, m_game, m_maps, m_record, m_terminalLog, m_consoleLog, m_mark;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnv;
-    GSubprocess* m_xvfb = nullptr;
+    std::unique_ptr<Xvfb> m_xvfb;
     std::unique_ptr<PrivateBus> m_bus;
     GDBusConnection* m_query = nullptr;
     std::unique_ptr<HostProcess> m_host;

@@ -1,76 +1,17 @@
-// A build as a user makes it: the real widgets, the desktop launcher with a stand-in terminal,
-// vantrel-console running the written script, and stand-in tools recording their arguments.
-#include "Fakes.h"
-
-#include <QTest>
-#include <gtest/gtest.h>
+// A build as a user makes it, with stand-in tools recording their arguments.
+#include "ConsoleBuild.h"
 
 using namespace tessark;
 using namespace tessark::testing;
 
 namespace {
 
-QString read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
-}
-
-void write(const QString& path, const QByteArray& text, bool executable = false)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-    f.close();
-    if (executable)
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-}
-
-struct EndToEnd : ::testing::Test {
-    Rig rig;
-    std::unique_ptr<platform::Launcher> desktop;
-    QString record, terminalLog;
-
+struct EndToEnd : ConsoleBuild {
     void SetUp() override
     {
         // The game folder and the maps folder hold a blank and a non-ASCII letter.
-        rig.game = rig.dir.filePath("Quake 3 Ä") + "/";
-        rig.maps = rig.game + "baseq3/maps";
-        QDir().mkpath(rig.maps);
+        makeGame("Quake 3 Ä", {{"q3map.exe", TESSARK_STANDIN}, {"bspc.exe", TESSARK_STANDIN}, {"quake3.exe", TESSARK_STANDIN}});
         rig.touch(rig.maps + "/dm1.map");
-        for (const char* tool : {"q3map.exe", "bspc.exe", "quake3.exe"})
-            ASSERT_TRUE(QFile::copy(TESSARK_STANDIN, rig.game + tool));
-        record = rig.dir.filePath("record.txt");
-        terminalLog = rig.dir.filePath("terminal.txt");
-        // A terminal that runs its command with input closed, as a user who never presses a key.
-        const QString terminal = rig.dir.filePath("terminal");
-        write(terminal, "#!/bin/sh\n[ \"$1\" = \"-e\" ] && shift\nexec \"$@\" </dev/null >>\"" + terminalLog.toLocal8Bit()
-                  + "\" 2>&1\n",
-              true);
-        qputenv("TERMINAL", terminal.toLocal8Bit());
-        qputenv("TESSARK_STANDIN_RECORD", record.toLocal8Bit());
-        rig.seedPaths();
-        rig.store->saveSetting("MAIN", "Log", "True");
-        rig.store->saveSetting("MISC", "Runq3", "1");
-        rig.store->saveSetting("BSPC", "Basicaas", "1");
-        desktop = platform::makeDesktopLauncher(TESSARK_CONSOLE);
-    }
-    void TearDown() override
-    {
-        qunsetenv("TERMINAL");
-        qunsetenv("TESSARK_STANDIN_RECORD");
-    }
-
-    shell::Vantrel& start()
-    {
-        rig.app = std::make_unique<shell::Vantrel>(
-            shell::Services{*rig.store, *desktop, rig.presenter, rig.chooser, [] {}, [] { return false; }});
-        rig.app->Main(false);
-        return *rig.app;
-    }
-    bool waitFor(const QString& text, const QString& file)
-    {
-        return QTest::qWaitFor([&] { return read(file).contains(text); }, 20000);
     }
 };
 

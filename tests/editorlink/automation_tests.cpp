@@ -530,6 +530,30 @@ TEST(DispatchBSPCommand, BuildMapWritesAndStartsTheScriptAndMinimisesTheFrame)
     EXPECT_EQ(contents(rig.store->file()), storeBefore) << "a build saves nothing";
 }
 
+TEST(DispatchBSPCommand, TheEditorsCompilerIsAskedWhatItIsBeforeTheBuild)
+{
+    CommandRig rig;
+    // The editor's tools folder holds today's compiler, which notes every question.
+    const QString q3map = rig.game + "q3map.exe", asked = rig.dir.filePath("asked.txt");
+    {
+        QFile tool(q3map);
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        tool.write("#!/bin/sh\necho \"$@\" >>\"" + asked.toLocal8Bit()
+            + "\"\nprintf 'Common Options:\\n  -fs_basepath <path>  x\\nStages:\\n  -bsp  BSP\\n'\n");
+        tool.close();
+        tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+    }
+    rig.sendEditorPaths(rig.object);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return contents(asked) == "-help\n"; }, 5000))
+        << contents(asked).toStdString();
+    const QDBusMessage r = rig.dispatch("Build Map", rig.map);
+    ASSERT_TRUE(succeeded(r)) << r.errorMessage().toStdString();
+    EXPECT_TRUE(
+        contents(rig.game + "tessark.bat").contains("-fs_basepath \"" + rig.game.toLocal8Bit() + "\""))
+        << contents(rig.game + "tessark.bat").toStdString();
+    EXPECT_EQ(contents(asked), "-help\n") << "asked once";
+}
+
 TEST(DispatchBSPCommand, OpenTessarkShowsTheMainWindowOnTheMap)
 {
     CommandRig rig;

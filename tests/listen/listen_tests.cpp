@@ -6,6 +6,7 @@
 #include "HostProcess.h"
 #include "MainLoop.h"
 #include "PrivateBus.h"
+#include "RealTools.h"
 #include "StreamFixture.h"
 
 #include <gtest/gtest.h>
@@ -169,9 +170,18 @@ protected:
         } else {
             g_subprocess_launcher_unsetenv(launcher, "TESSARK_STANDIN_STREAM");
         }
-        const std::string address = "127.0.0.1:" + std::to_string(port), tool = dir + "/q3map.exe";
-        GSubprocess* process = g_subprocess_launcher_spawn(launcher, nullptr, tool.c_str(), "-connect", address.c_str(),
-                                                           map.c_str(), nullptr);
+        const std::string address = "127.0.0.1:" + std::to_string(port);
+        return run(launcher, {dir + "/q3map.exe", "-connect", address, map});
+    }
+
+    // Runs `command` (no shell) from `launcher`, which it takes; its standard output.
+    std::string run(GSubprocessLauncher* launcher, const std::vector<std::string>& command)
+    {
+        std::vector<const gchar*> argv;
+        for (const std::string& word : command)
+            argv.push_back(word.c_str());
+        argv.push_back(nullptr);
+        GSubprocess* process = g_subprocess_launcher_spawnv(launcher, argv.data(), nullptr);
         g_object_unref(launcher);
         if (!process)
             return "(not started)";
@@ -439,6 +449,48 @@ TEST_F(Listening, UnwritablePointfileIsSaidAndTheBuildGoesOn)
     EXPECT_NE(console.find("[listen] build over, status 0 (ok)\n"), std::string::npos) << console;
     EXPECT_FALSE(std::filesystem::exists(dir + "/missing"));
     EXPECT_EQ(host->finish(), 0);
+}
+
+TEST_F(Listening, TheRealCompilerStreamsItsBuildAndItsEnd)
+{
+    const auto q3map2 = realQ3map2();
+    if (!q3map2)
+        GTEST_SKIP() << missingToolReason("q3map2");
+    writeTestTexture(dir);
+    struct Case {
+        const char* name;
+        TestMap map;
+        int status;
+        std::vector<std::string> seen, unseen;
+    };
+    const std::string pointfile = dir + "/maps/dm1.lin";
+    const Case cases[] = {
+        {"sealed", TestMap::Sealed, 0, {"[q3map] Writing " + dir + "/maps/dm1.bsp\n"},
+         {"[q3map error]", "[listen] pointfile"}},
+        {"leaking", TestMap::Leaking, 2, {"LEAKED", "[listen] pointfile " + pointfile + " written\n"}, {}},
+        {"syntax error", TestMap::SyntaxError, 2, {"[q3map error]"}, {"Writing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(pointfile);
+        writeFile(map, testMapText(c.map));
+        startHost({"--map", map});
+        const int port = listen();
+        ASSERT_GT(port, 0);
+        run(g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_SILENCE),
+            {*q3map2, "-fs_basepath", dir + "/", "-connect", "127.0.0.1:" + std::to_string(port), map});
+        const std::string console = untilStatus();
+        for (const std::string& line : c.seen)
+            EXPECT_NE(console.find(line), std::string::npos) << line << "\n" << console;
+        for (const std::string& line : c.unseen)
+            EXPECT_EQ(console.find(line), std::string::npos) << line << "\n" << console;
+        if (c.map == TestMap::Leaking) {
+            EXPECT_NE(console.find("[q3map error]"), std::string::npos) << console;
+            EXPECT_TRUE(std::filesystem::exists(pointfile));
+        }
+        EXPECT_NE(console.find("[listen] build over, status " + std::to_string(c.status)), std::string::npos) << console;
+        EXPECT_EQ(host->finish(), 0);
+    }
 }
 
 TEST(ListeningWithVantrel, TalkBackStartsAndStopsItAndTheStatusReachesEndListen)

@@ -135,9 +135,11 @@ public:
     std::set<QString> executables { "x-terminal-emulator" };
     bool startWorks = true;
     TextAppResult textApp;
+    TextAppResult documentApp;
 
     std::vector<std::pair<Command, QString>> started;
     QStringList openedWithTextApp;
+    QStringList openedWithDocumentApp;
 
     DesktopLauncher launcher(const QString& consoleProgram = console)
     {
@@ -154,6 +156,10 @@ public:
                 [this](const QString& file) {
                     openedWithTextApp << file;
                     return textApp;
+                },
+                [this](const QString& file) {
+                    openedWithDocumentApp << file;
+                    return documentApp;
                 } });
     }
 };
@@ -279,6 +285,37 @@ TEST_F(DesktopLaunch, editScriptRefusesAMissingScript)
     EXPECT_TRUE(desktop.openedWithTextApp.isEmpty());
 }
 
+TEST_F(DesktopLaunch, openDocumentSaysWhatToInstallWhenNothingCanOpenIt)
+{
+    using Status = TextAppResult::Status;
+    const QString help = m_dir + "/TESSARK.chm";
+    const QString advice = "Install a CHM viewer such as xchm or kchmviewer to read it.";
+    const struct {
+        const char* name;
+        TextAppResult app;
+        bool ok;
+        QString message;
+    } cases[] = {
+        { "opened", { Status::Opened, "xCHM" }, true, {} },
+        { "no application for the type", { Status::NoApp, "Microsoft HTML Help (application/vnd.ms-htmlhelp)" },
+            false,
+            "No program was found to open \"" + help
+                + "\" (a file of type Microsoft HTML Help (application/vnd.ms-htmlhelp)). " + advice },
+        { "the application fails", { Status::Failed, "xCHM: no display" }, false,
+            "\"" + help + "\" could not be opened: xCHM: no display" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop desktop;
+        desktop.documentApp = c.app;
+        const Outcome outcome = desktop.launcher().openDocument(help, advice);
+        EXPECT_EQ(outcome.ok, c.ok);
+        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(desktop.openedWithDocumentApp, QStringList { help });
+        EXPECT_TRUE(desktop.started.empty());
+    }
+}
+
 // The real system, with the stand-in tool playing the terminal or the editor: it writes how it was
 // started into a record file.
 class RealDesktop : public DesktopLaunch {
@@ -339,6 +376,86 @@ TEST_F(RealDesktop, editScriptFallsBackToTheDesktopsTextEditor)
     const QStringList record = waitForRecord();
     ASSERT_EQ(record.size(), 2);
     EXPECT_EQ(record[1], "arg=" + m_path);
+}
+
+TEST_F(RealDesktop, openDocumentStartsTheDesktopsApplicationForTheHelpFile)
+{
+    // A private desktop whose application for CHM files is the stand-in tool.
+    const QString data = m_temp.filePath("xdg-data");
+    const QString config = m_temp.filePath("xdg-config");
+    ASSERT_TRUE(QDir().mkpath(data + "/applications") && QDir().mkpath(config));
+    QFile desktopFile(data + "/applications/tessark-test-chm.desktop");
+    ASSERT_TRUE(desktopFile.open(QIODevice::WriteOnly));
+    desktopFile.write("[Desktop Entry]\nType=Application\nName=Test Viewer\nExec=\"" STUB_TOOL "\" %f\n"
+                      "MimeType=application/vnd.ms-htmlhelp;\nTerminal=false\n");
+    desktopFile.close();
+    QFile mimeapps(config + "/mimeapps.list");
+    ASSERT_TRUE(mimeapps.open(QIODevice::WriteOnly));
+    mimeapps.write("[Default Applications]\napplication/vnd.ms-htmlhelp=tessark-test-chm.desktop\n");
+    mimeapps.close();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    const QString help = m_dir + "/TESSARK.chm";
+    QFile(help).open(QIODevice::WriteOnly);
+
+    const Outcome outcome = makeDesktopLauncher(console)->openDocument(help, "Install a viewer.");
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    const QStringList record = waitForRecord();
+    ASSERT_EQ(record.size(), 2);
+    EXPECT_EQ(record[1], "arg=" + help);
+}
+
+TEST_F(RealDesktop, openDocumentFindsTheViewerThroughXdgUtilsWithoutMimeinfoCache)
+{
+    // As on a system without desktop-file-utils: the viewer's desktop file names the type, no
+    // mimeinfo.cache lists it, so only xdg-mime finds it and xdg-open starts it.
+    ASSERT_FALSE(QStandardPaths::findExecutable("xdg-open").isEmpty()) << "xdg-utils is missing (scripts/setup.sh)";
+    QFile systemCache("/usr/share/applications/mimeinfo.cache");
+    if (systemCache.open(QIODevice::ReadOnly) && systemCache.readAll().contains("application/vnd.ms-htmlhelp"))
+        GTEST_SKIP() << "a CHM viewer is installed on this machine: the desktop's own choice would start it";
+    const QString data = m_temp.filePath("xdg-data");
+    const QString config = m_temp.filePath("xdg-config");
+    ASSERT_TRUE(QDir().mkpath(data + "/applications") && QDir().mkpath(config));
+    QFile desktopFile(data + "/applications/tessark-test-chm.desktop");
+    ASSERT_TRUE(desktopFile.open(QIODevice::WriteOnly));
+    desktopFile.write("[Desktop Entry]\nType=Application\nName=Test Viewer\nExec=" STUB_TOOL " %f\n"
+                      "MimeType=application/vnd.ms-htmlhelp;\nTerminal=false\n");
+    desktopFile.close();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    for (const char* name : { "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID" })
+        qunsetenv(name);
+    qputenv("DISPLAY", ":4242"); // xdg-open asks the desktop only when there is a display
+    const QString help = m_dir + "/TESSARK.chm";
+    {
+        QFile f(help);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("ITSF\x03\0\0\0\x60\0\0\0", 12)); // what makes it a CHM file by its content
+    }
+
+    const Outcome outcome = makeDesktopLauncher(console)->openDocument(help, "Install a viewer.");
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    const QStringList record = waitForRecord();
+    ASSERT_EQ(record.size(), 2);
+    EXPECT_EQ(record[1], "arg=" + help);
+}
+
+TEST_F(RealDesktop, openDocumentOnADesktopWithoutApplicationsSaysSo)
+{
+    // No application folders at all: nothing can open the help file, as on a bare system.
+    const QString empty = m_temp.filePath("empty");
+    ASSERT_TRUE(QDir().mkpath(empty));
+    for (const char* name : { "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS" })
+        qputenv(name, QFile::encodeName(empty));
+    const QString help = m_dir + "/TESSARK.chm";
+    QFile(help).open(QIODevice::WriteOnly);
+
+    const Outcome outcome = makeDesktopLauncher(console)->openDocument(help, "Install a CHM viewer.");
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.message.startsWith("No program was found to open \"" + help + "\""))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.endsWith(" Install a CHM viewer.")) << outcome.message.toStdString();
+    EXPECT_FALSE(QTest::qWaitFor([&] { return QFile::exists(m_record); }, 300)) << "nothing was started";
 }
 
 TEST_F(RealDesktop, runAndWaitWritesTheToolsOutputAndWaits)

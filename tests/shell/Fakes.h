@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuildCommands.h"
 #include "Launcher.h"
 #include "Store.h"
 #include "Ui.h"
@@ -83,6 +84,15 @@ struct FakeLauncher : platform::Launcher {
     }
     std::vector<QUrl> urls;
     void openUrl(const QUrl& url) override { urls.push_back(url); }
+    std::vector<QString> documents;
+    QString whatToInstall;
+    platform::Outcome documentOutcome;
+    platform::Outcome openDocument(const QString& file, const QString& advice) override
+    {
+        documents.push_back(file);
+        whatToInstall = advice;
+        return documentOutcome;
+    }
     QStringList windows;
     bool activateWindowByTitle(const QString& prefix) override
     {

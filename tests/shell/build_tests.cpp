@@ -1,7 +1,9 @@
 // The build, play and bot-file commands through the real widgets, with a fake launcher.
 #include "Fakes.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tessark;
@@ -97,11 +99,66 @@ TEST(Build, AScriptThatCannotBeWrittenIsReportedAndNotLaunched)
     rig.app.shared.GamePath = rig.dir.filePath("missing") + "/";
     rig.app.toolbarClicked(1);
     ASSERT_EQ(rig.presenter.shown.size(), 1u);
-    EXPECT_TRUE(rig.presenter.texts()[0].startsWith("Cannot write " + rig.app.shared.GamePath + "junk.txt"))
+    EXPECT_TRUE(rig.presenter.texts()[0].startsWith("Cannot write " + rig.app.shared.GamePath + "tessark.bat"))
         << rig.presenter.texts()[0].toStdString();
     rig.app.toolbarClicked(2);
     EXPECT_TRUE(rig.presenter.texts()[1].startsWith("Cannot write " + rig.app.shared.GamePath + "tessark.bat"));
     EXPECT_TRUE(rig.launcher.launches.empty());
+
+    // The last build's log stays when the new script cannot be written.
+    rig.app.shared.GamePath = rig.game;
+    QDir().mkpath(rig.script()); // a folder where the script should go
+    {
+        QFile log(rig.game + "junk.txt");
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("last build");
+    }
+    rig.app.toolbarClicked(1);
+    ASSERT_EQ(rig.presenter.shown.size(), 3u);
+    EXPECT_TRUE(rig.presenter.texts()[2].startsWith("Cannot write " + rig.script())) << rig.presenter.texts()[2].toStdString();
+    EXPECT_EQ(contents(rig.game + "junk.txt"), "last build");
+    EXPECT_TRUE(rig.launcher.launches.empty());
+    // Nothing of ours is left beside it.
+    EXPECT_EQ(QDir(rig.game).entryList({"tessark.bat.*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST(Build, AnOptionValueThatWouldChangeTheScriptIsRefused)
+{
+    struct Case {
+        Stage stage;
+        const char *custom, *box, *field, *value, *named;
+    };
+    // Custom buttons: BSP Option9, VIS Option5, LIGHT Option8, VLIGHT Option12.
+    const Case cases[] = {
+        {Stage::Light, "Option8", "Check1", "Text1", "8\"", "the LIGHT option \"-samplesize\""},
+        {Stage::Light, "Option8", "Check27", "Text3", "1>", "the LIGHT option \"-area\""},
+        {Stage::Bsp, "Option9", "Check26", "Text1", "4<", "the BSP option \"-threads\""},
+        {Stage::Vis, "Option5", "Check39", "Text5", "2\n", "the VIS option \"-threads\""},
+        {Stage::Vlight, "Option12", "Check33", "Text2", "\r3", "the VLIGHT option \"-point\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        BuildRig rig;
+        rig.selectMap();
+        rig.app.form1().findChild<QRadioButton*>(c.custom)->click();
+        auto& d = rig.app.stage(c.stage);
+        d.box(c.box)->setValue(1);
+        d.field(c.field)->setText(QString::fromLatin1(c.value));
+        rig.app.toolbarClicked(1);
+        ASSERT_EQ(rig.presenter.shown.size(), 1u);
+        const QString text = rig.presenter.texts()[0];
+        EXPECT_TRUE(text.contains(c.named)) << text.toStdString();
+        EXPECT_TRUE(text.contains("\"" + QString::fromLatin1(c.value) + "\"")) << text.toStdString();
+        EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Exclamation);
+        EXPECT_FALSE(QFile::exists(rig.script()));
+        EXPECT_TRUE(rig.launcher.launches.empty());
+
+        // Unticked, the value does not go into the line and the build goes on.
+        d.box(c.box)->setValue(0);
+        rig.app.toolbarClicked(1);
+        EXPECT_EQ(rig.presenter.shown.size(), 1u);
+        EXPECT_TRUE(QFile::exists(rig.script()));
+    }
 }
 
 TEST(Build, ANameThatWouldChangeTheScriptIsRefused)
@@ -129,7 +186,7 @@ TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
     auto& vis = rig.app.stage(Stage::Vis);
     vis.box("Check1")->setValue(1);
     vis.box("Check39")->setValue(1);
-    vis.field("Text5")->clear();
+    vis.field("Text5")->clear(); // "-threads" ticked without a count: left out
     f.Option11->click(); // VLIGHT Normal: LIGHT None, and "-saveprt" without its box
     f.Option2->click();
     f.Check3->setValue(1);
@@ -137,7 +194,7 @@ TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
     const QByteArray q3map = "\"" + (rig.game + "q3map.exe").toLocal8Bit() + "\"";
     const QByteArray bsp = " \"" + (rig.maps + "/dm1.bsp").toLocal8Bit() + "\"\r\n";
     EXPECT_EQ(contents(rig.script()), q3map + " \"" + (rig.maps + "/dm1.map").toLocal8Bit() + "\"\r\n" + q3map
-                                          + " -vis -fast -saveprt -threads  " + bsp.mid(1) + q3map + " -vlight" + bsp);
+                                          + " -vis -fast -saveprt " + bsp.mid(1) + q3map + " -vlight" + bsp);
 
     f.Option1->click();
     f.Option3->click();
@@ -294,4 +351,44 @@ TEST(BotFile, MapClickRefreshesItsListAndSetsTheFrameTitle)
     ASSERT_NE(app.bspcForm(), nullptr) << "created by the click, hidden";
     EXPECT_FALSE(app.bspcForm()->isVisible());
     EXPECT_EQ(app.bspcForm()->File1->count(), 2);
+}
+
+TEST(Build, ACompilerThatNeverAnswersIsClassicAfterTheLimitAndTheWindowStaysResponsive)
+{
+    Rig rig;
+    rig.seedPaths();
+    rig.touch(rig.maps + "/dm1.map");
+    {
+        QFile tool(rig.game + "q3map.exe");
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write("#!/bin/sh\nprintf 'Stages:\\n  -bsp  BSP\\n'\nexec sleep 30\n");
+        tool.close();
+        tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+    }
+    auto& app = rig.start();
+    ASSERT_TRUE(rig.mainShown());
+    const QString q3map = rig.game + "q3map.exe";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.builds().probe().asking(q3map); }, 1000));
+
+    // While the compiler keeps silent the window goes on handling its events.
+    QElapsedTimer clock;
+    clock.start();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    app.form1().Option11->click(); // VLIGHT Normal
+    QTest::qWait(300);
+    EXPECT_GE(ticks, 10);
+    EXPECT_TRUE(app.form1().Option11->isChecked());
+    EXPECT_TRUE(app.builds().probe().asking(q3map));
+
+    // A build meanwhile waits for the rest of the limit only, then writes the classic lines.
+    app.form1().File1->setCurrentRow(0);
+    app.toolbarClicked(1);
+    EXPECT_LT(clock.elapsed(), 2000 + 1000);
+    EXPECT_FALSE(app.builds().probe().asking(q3map));
+    const QString script = QString::fromLocal8Bit(contents(rig.game + "tessark.bat"));
+    EXPECT_TRUE(script.contains("\" -vlight \"")) << script.toStdString();
+    EXPECT_FALSE(script.contains("-fs_basepath")) << script.toStdString();
 }

@@ -2,6 +2,7 @@
 #include "Fakes.h"
 #include "FrameRules.h"
 
+#include <QImage>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -209,13 +210,72 @@ TEST(Help, ActivatesAnOpenWindowElseOpensTheFileElseSaysItIsMissing)
                            "V3I FAQ.chm is either missing or corrupt please reinstall Tessark."}));
     rig.touch(program.filePath("TESSARK.chm"));
     app.form1().mnuHelp->trigger();
-    ASSERT_EQ(rig.launcher.urls.size(), 1u);
-    EXPECT_EQ(rig.launcher.urls[0], QUrl::fromLocalFile(program.filePath("TESSARK.chm")));
+    ASSERT_EQ(rig.launcher.documents.size(), 1u);
+    EXPECT_EQ(rig.launcher.documents[0], program.filePath("TESSARK.chm"));
+    EXPECT_EQ(rig.presenter.shown.size(), 2u) << "an opened file says nothing";
     QFile::remove(program.filePath("TESSARK.chm"));
     rig.launcher.windows = {"Tessark Help - Getting started"};
     app.form1().mnuHelp->trigger();
     EXPECT_EQ(rig.presenter.shown.size(), 2u) << "an open help window is only brought to the front";
-    EXPECT_EQ(rig.launcher.urls.size(), 1u);
+    EXPECT_EQ(rig.launcher.documents.size(), 1u);
+}
+
+TEST(Help, FindsTheInstalledFileAndSaysWhenNothingCanOpenIt)
+{
+    // An install: the program in bin/, the help file in share/tessark/.
+    FrameRig rig;
+    QTemporaryDir prefix;
+    QDir().mkpath(prefix.filePath("bin"));
+    QDir().mkpath(prefix.filePath("share/tessark"));
+    const QString help = prefix.filePath("share/tessark/TESSARK.chm");
+    rig.touch(help);
+    rig.programFolder = prefix.filePath("bin");
+    rig.launcher.documentOutcome = {false, "No program was found to open \"" + help + "\"."};
+    auto& app = rig.start();
+    app.form1().mnuHelp->trigger();
+    ASSERT_EQ(rig.launcher.documents.size(), 1u);
+    EXPECT_EQ(rig.launcher.documents[0], help);
+    EXPECT_TRUE(rig.launcher.whatToInstall.contains("xchm or kchmviewer")) << rig.launcher.whatToInstall.toStdString();
+    ASSERT_EQ(rig.presenter.shown.size(), 1u);
+    EXPECT_EQ(rig.presenter.shown[0].text, rig.launcher.documentOutcome.message);
+    EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Exclamation);
+}
+
+TEST(Help, LooksBesideTheProgramFirstThenInTheInstallsShareFolder)
+{
+    QTemporaryDir prefix;
+    const QString bin = prefix.filePath("bin");
+    const QString beside = bin + "/TESSARK.chm";
+    const QString shared = prefix.filePath("share/tessark/TESSARK.chm");
+    EXPECT_EQ(shell::helpFilePlaces(bin, "TESSARK.chm"), QStringList({beside, shared}));
+    QDir().mkpath(bin);
+    QDir().mkpath(prefix.filePath("share/tessark"));
+    EXPECT_EQ(shell::findHelpFile(bin, "TESSARK.chm"), QString());
+    const auto touch = [](const QString& path) { QFile(path).open(QIODevice::WriteOnly); };
+    touch(shared);
+    EXPECT_EQ(shell::findHelpFile(bin, "TESSARK.chm"), shared);
+    touch(beside);
+    EXPECT_EQ(shell::findHelpFile(bin, "TESSARK.chm"), beside) << "the build tree's copy wins";
+    QDir().mkpath(bin + "/V3I FAQ.chm");
+    EXPECT_EQ(shell::findHelpFile(bin, "V3I FAQ.chm"), QString()) << "a folder is no help file";
+}
+
+TEST(ProgramIcon, TheWindowsShowTheMenuEntrysPictures)
+{
+    FrameRig rig;
+    const QIcon icon = rig.app.frame().windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const QImage installed(QStringLiteral(TESSARK_ICON_DIR "/%1/net.tessark.Vantrel.png").arg(size));
+        ASSERT_FALSE(installed.isNull());
+        // Pixmaps hold premultiplied pixels: compare in that form.
+        const QImage shown = icon.pixmap(QSize(size, size)).toImage();
+        EXPECT_EQ(shown.size(), QSize(size, size));
+        EXPECT_TRUE(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                    == installed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    EXPECT_EQ(rig.app.form1().windowIcon().cacheKey(), icon.cacheKey());
 }
 
 TEST(About, DisablesTheMainWindowUntilOkAndOpensLinks)

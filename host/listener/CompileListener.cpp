@@ -1,7 +1,5 @@
 #include "CompileListener.h"
 
-#include "Console.h"
-
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -11,23 +9,6 @@ namespace tessark::host {
 namespace {
 
 constexpr const char* kStatusMeaning[] = {"ok", "no connection", "error"};
-
-const char* levelPrefix(int level)
-{
-    switch (level) {
-    case 2:
-        return "[q3map warning] ";
-    case 3:
-        return "[q3map error] ";
-    default: // 0 verbose and 1 normal look alike, as in the compiler's own window
-        return "[q3map] ";
-    }
-}
-
-void say(const std::string& text)
-{
-    writeOut("[listen] " + text + "\n");
-}
 
 void destroySource(GSource*& source)
 {
@@ -57,10 +38,11 @@ GSource* watch(GSocket* socket, GIOCondition condition, GSocketSourceFunc callba
 
 } // namespace
 
-CompileListener::CompileListener(ListenOptions options, MapPath map, Report report)
+CompileListener::CompileListener(ListenOptions options, MapPath map, Report report, ListenConsole& console)
     : m_options(options)
     , m_mapPath(std::move(map))
     , m_report(std::move(report))
+    , m_console(console)
 {
 }
 
@@ -74,10 +56,15 @@ std::string CompileListener::stageName() const
     return "stage " + std::to_string(m_stages);
 }
 
+void CompileListener::say(int level, const std::string& text)
+{
+    m_console.note(level, text);
+}
+
 void CompileListener::start()
 {
     if (m_active) {
-        say("already listening on 127.0.0.1:" + std::to_string(m_port));
+        say(1, "already listening on 127.0.0.1:" + std::to_string(m_port));
         return;
     }
     m_active = true;
@@ -103,7 +90,7 @@ void CompileListener::start()
         listening = local != nullptr;
     }
     if (!listening) {
-        say("cannot listen on 127.0.0.1:" + std::to_string(m_port) + ": " + error->message);
+        say(3, "cannot listen on 127.0.0.1:" + std::to_string(m_port) + ": " + error->message);
         g_error_free(error);
         closeSocket(m_listener);
         // Reported from the main loop, not from inside the entry that asked.
@@ -112,7 +99,7 @@ void CompileListener::start()
     }
     g_socket_set_blocking(m_listener, FALSE);
     m_listenerSource = watch(m_listener, G_IO_IN, onIncoming, this);
-    say("listening on 127.0.0.1:" + std::to_string(m_port));
+    say(1, "listening on 127.0.0.1:" + std::to_string(m_port));
     restartTimer(m_options.timeoutMs);
 }
 
@@ -121,7 +108,7 @@ void CompileListener::stop()
     if (!m_active)
         return;
     closeAll();
-    say("stopped");
+    say(1, "stopped");
 }
 
 gboolean CompileListener::onIncoming(GSocket* socket, GIOCondition, gpointer data)
@@ -135,7 +122,7 @@ gboolean CompileListener::onIncoming(GSocket* socket, GIOCondition, gpointer dat
 void CompileListener::accept(GSocket* client)
 {
     if (m_client) {
-        say("refused a connection while " + stageName() + " is connected");
+        say(2, "refused a connection while " + stageName() + " is connected");
         closeSocket(client);
         return;
     }
@@ -148,7 +135,7 @@ void CompileListener::accept(GSocket* client)
     g_socket_set_blocking(m_client, FALSE);
     m_parser = std::make_unique<FeedbackParser>();
     m_clientSource = watch(m_client, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), onReadable, this);
-    say(stageName() + " connected");
+    say(1, stageName() + " connected");
 }
 
 gboolean CompileListener::onReadable(GSocket* socket, GIOCondition, gpointer data)
@@ -164,7 +151,7 @@ gboolean CompileListener::onReadable(GSocket* socket, GIOCondition, gpointer dat
     }
     if (received < 0) {
         // A reset may have taken messages with it: the build cannot count as whole.
-        say(self->stageName() + ": " + error->message);
+        self->say(3, self->stageName() + ": " + error->message);
         g_error_free(error);
         self->m_error = true;
     }
@@ -184,15 +171,15 @@ void CompileListener::handle(const std::vector<FeedbackEvent>& events)
     for (const FeedbackEvent& event : events) {
         switch (event.kind) {
         case FeedbackEvent::Kind::Message:
-            writeOut(levelPrefix(event.level) + event.text + "\n");
+            m_console.compilerLine(event.level, event.text);
             m_error = m_error || event.level == 3;
             break;
         case FeedbackEvent::Kind::Polyline:
-            writeOut("[q3map leak] polyline of " + std::to_string(event.points.size()) + " points\n");
+            m_console.leakPath(event.points.size());
             writePointfile(event.points);
             break;
         case FeedbackEvent::Kind::Error:
-            say(stageName() + ": bad stream: " + event.text);
+            say(3, stageName() + ": bad stream: " + event.text);
             m_error = true;
             break;
         }
@@ -202,16 +189,16 @@ void CompileListener::handle(const std::vector<FeedbackEvent>& events)
 void CompileListener::writePointfile(const std::vector<FeedbackPoint>& points)
 {
     if (!m_map) {
-        say("no pointfile: no map open");
+        say(2, "no pointfile: no map open");
         return;
     }
     const std::string path = pointfilePath(*m_map);
     const std::string text = pointfileText(points);
     GError* error = nullptr;
     if (g_file_set_contents(path.c_str(), text.data(), gssize(text.size()), &error)) {
-        say("pointfile " + path + " written");
+        m_console.pointfileWritten(path);
     } else {
-        say("cannot write the pointfile: " + std::string(error->message));
+        say(2, "cannot write the pointfile: " + std::string(error->message));
         g_error_free(error);
     }
 }
@@ -219,7 +206,7 @@ void CompileListener::writePointfile(const std::vector<FeedbackPoint>& points)
 void CompileListener::endStage()
 {
     closeStage();
-    say(stageName() + " closed");
+    say(1, stageName() + " closed");
     restartTimer(m_options.timeoutMs);
 }
 
@@ -262,7 +249,7 @@ gboolean CompileListener::onTimeout(gpointer data)
     const int status = self->m_stages == 0 ? kNoConnection : self->m_error ? kError : kOk;
     // Closed before the report: the editor's answer may start the next build at once.
     self->closeAll();
-    say("build over, status " + std::to_string(status) + " (" + kStatusMeaning[status] + ")");
+    self->say(1, "build over, status " + std::to_string(status) + " (" + kStatusMeaning[status] + ")");
     self->m_report(status);
     return G_SOURCE_REMOVE;
 }

@@ -11,6 +11,20 @@
 
 namespace tessark::host {
 
+// Where the listener's lines go: each editor shows them its own way.
+class ListenConsole {
+public:
+    virtual ~ListenConsole() = default;
+    // One line of the compiler's output, without its end; level as the stream gives it
+    // (0 verbose, 1 normal, 2 warning, 3 error).
+    virtual void compilerLine(int level, const std::string& text) = 0;
+    // The compiler sent a leak's path of `points` points; the pointfile is written next.
+    virtual void leakPath(std::size_t points) = 0;
+    virtual void pointfileWritten(const std::string& path) = 0;
+    // The listener's own report, level 1 (news), 2 (something was refused) or 3 (it failed).
+    virtual void note(int level, const std::string& text) = 0;
+};
+
 struct ListenOptions {
     guint16 port = 39000; // 0: any free port (the console line tells which)
     guint timeoutMs = 5000; // for the first stage after the start, and for each next one
@@ -27,8 +41,8 @@ public:
     using Report = std::function<void(int status)>;
 
     // `map` gives the open map when listening starts (its pointfile goes beside it); `report`
-    // receives the status at the end of a build.
-    CompileListener(ListenOptions options, MapPath map, Report report);
+    // receives the status at the end of a build. `console` must outlive the listener.
+    CompileListener(ListenOptions options, MapPath map, Report report, ListenConsole& console);
     ~CompileListener();
     CompileListener(const CompileListener&) = delete;
     CompileListener& operator=(const CompileListener&) = delete;
@@ -52,10 +66,12 @@ private:
     void closeAll();
     void restartTimer(guint ms);
     std::string stageName() const;
+    void say(int level, const std::string& text);
 
     ListenOptions m_options;
     MapPath m_mapPath;
     Report m_report;
+    ListenConsole& m_console;
 
     bool m_active = false;
     std::optional<std::string> m_map;

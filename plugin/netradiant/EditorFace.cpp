@@ -1,0 +1,174 @@
+#include "EditorFace.h"
+
+#include "AutomationClient.h"
+#include "HostInterface.h"
+#include "ModuleText.h"
+#include "Plugin.h"
+
+#include "qerplugin.h"
+
+#include <glib.h>
+
+#include <cstring>
+#include <string>
+
+namespace tessark::netradiant {
+
+namespace {
+
+using plugin::g_plugin;
+
+// The table entries are plain functions; they find the face here.
+EditorFace* g_face = nullptr;
+
+// Texts handed to the core stay valid until the next call of the same entry, as the core
+// converts them at once.
+std::string g_answer[3];
+
+void print(const char* text)
+{
+    if (text)
+        writeConsole(levelOfLogText(text), text);
+}
+
+const char* keyValue(const char* key)
+{
+    _QERFuncTable_1& radiant = GlobalRadiant();
+    if (key && std::strcmp(key, "basepath") == 0)
+        g_answer[0] = basePath(radiant.getEnginePath(), radiant.getGameDescriptionKeyValue("basegame"));
+    else
+        g_answer[0] = key ? radiant.getGameDescriptionKeyValue(key) : "";
+    return g_answer[0].c_str();
+}
+
+const char* gamePath()
+{
+    g_answer[1] = gameExecutable(GlobalRadiant().getEnginePath());
+    return g_answer[1].c_str();
+}
+
+const char* toolsPath()
+{
+    g_answer[2] = GlobalRadiant().getAppPath();
+    return g_answer[2].c_str();
+}
+
+const char* mapName()
+{
+    return GlobalRadiant().getMapName();
+}
+
+void startListen()
+{
+    if (g_face)
+        g_face->listener().start();
+}
+
+void stopListen()
+{
+    if (g_face)
+        g_face->listener().stop();
+}
+
+int fillInterface(const QERGuid* guid, void* table)
+{
+    if (!guid || !table || std::memcmp(guid, &QERAppBSPFrontendTable_GUID, sizeof(QERGuid)) != 0)
+        return 0;
+    auto* app = static_cast<_QERAppBSPFrontendTable*>(table);
+    if (app->m_nSize != int32_t(sizeof(_QERAppBSPFrontendTable)))
+        return 0;
+    app->m_pfnMapName = mapName;
+    app->m_pfnStartListen = startListen;
+    app->m_pfnStopListen = stopListen;
+    return 1;
+}
+
+int messageBox(QERNativeWindow, const char* text, const char* caption, uint32_t style)
+{
+    const EMessageBoxType type = (style & kQERMbIconError) ? EMessageBoxType::Error : EMessageBoxType::Info;
+    return GlobalRadiant().m_pfnMessageBox(g_face ? g_face->mainWindow() : nullptr, text, caption, type, 0);
+}
+
+} // namespace
+
+void ChangeTracker::clear()
+{
+    m_log.cleared();
+}
+
+void ChangeTracker::begin()
+{
+    m_log.began(g_get_real_time(), GlobalUndoSystem().size());
+}
+
+void ChangeTracker::undo()
+{
+    m_log.stepped(g_get_real_time());
+}
+
+void ChangeTracker::redo()
+{
+    m_log.stepped(g_get_real_time());
+}
+
+std::optional<long long> ChangeTracker::changedAt()
+{
+    return m_log.changedAt(GlobalUndoSystem().size());
+}
+
+EditorFace::EditorFace()
+    : m_listener(
+        host::ListenOptions {}, [] { return savedMapFile(GlobalRadiant().getMapName()); },
+        [](int status) { plugin::OnEndListen(status); }, m_console)
+{
+    g_face = this;
+    plugin::prepareFuncTable();
+    QERFuncTable& table = g_plugin.funcTable;
+    table.m_pfnPrint = print;
+    table.m_pfnKeyValue = keyValue;
+    table.m_pfnFillInterface = fillInterface;
+    table.m_pfnGamePath = gamePath;
+    table.m_pfnToolsPath = toolsPath;
+    g_plugin.tableHandedOut = true;
+    g_plugin.messageBox = messageBox;
+    GlobalUndoSystem().trackerAttach(m_changes);
+}
+
+EditorFace::~EditorFace()
+{
+    GlobalUndoSystem().trackerDetach(m_changes);
+    m_listener.stop();
+    plugin::shutdownPlugin();
+    g_plugin.messageBox = nullptr;
+    g_plugin.tableHandedOut = false;
+    g_face = nullptr;
+}
+
+void EditorFace::dispatch(const char* command)
+{
+    if (!command)
+        return;
+    if (std::strcmp(command, "Build Map") == 0)
+        buildMap();
+    else if (std::strcmp(command, "Open Tessark") == 0)
+        plugin::RunBspCommand(command);
+    else
+        plugin::dispatchPluginCommand(command);
+}
+
+// The editor cannot save the map for a plug-in: the compiler reads the file as last saved.
+void EditorFace::buildMap()
+{
+    const char* name = GlobalRadiant().getMapName();
+    const std::optional<std::string> file = savedMapFile(name);
+    if (!file) {
+        writeConsole(ConsoleLevel::Warning, unsavedMapRefusal(name));
+        return;
+    }
+    const SaveState state = saveState(*file, m_changes.changedAt());
+    writeConsole(state == SaveState::Unsaved ? ConsoleLevel::Warning : ConsoleLevel::Normal,
+        buildMapNote(*file, state));
+    plugin::RunBspCommand("Build Map");
+}
+
+} // namespace tessark::netradiant

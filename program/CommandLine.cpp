@@ -1,0 +1,64 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace tessark {
+
+namespace {
+
+struct Parser {
+    QCommandLineParser parser;
+    QCommandLineOption help;
+    QCommandLineOption version;
+
+    Parser()
+        : help(parser.addHelpOption())
+        , version(parser.addVersionOption())
+    {
+        parser.setApplicationDescription(QStringLiteral(
+            "Tessark's window: compiles Quake III Arena maps through a build script that runs in a terminal.\n"
+            "Qt's own options (-platform, -display, -style ...) are understood too; --help-all lists them."));
+        // "-reverse" is Qt's option, not -r -e -v ...
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    }
+};
+
+} // namespace
+
+std::optional<int> answerCommandLine(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    Parser p;
+    p.parser.parse(arguments); // Qt's options are not known here; only the answers matter
+    const bool helpAll = p.parser.isSet(QStringLiteral("help-all"));
+    if (!helpAll && !p.parser.isSet(p.help) && !p.parser.isSet(p.version))
+        return std::nullopt;
+    // The answers need an application object, never a window: a core one does.
+    QCoreApplication app(argc, argv);
+    const QString asked = helpAll ? QStringLiteral("--help-all")
+                          : p.parser.isSet(p.help) ? QStringLiteral("--help")
+                                                   : QStringLiteral("--version");
+    p.parser.process(QStringList{ arguments.value(0), asked }); // prints the answer and ends
+    return 0;
+}
+
+std::optional<int> refuseUnknownArguments(const QStringList& arguments)
+{
+    Parser p;
+    QString mistake;
+    if (!p.parser.parse(arguments))
+        mistake = p.parser.errorText();
+    else if (!p.parser.positionalArguments().isEmpty())
+        mistake = QStringLiteral("Unexpected argument '%1'.").arg(p.parser.positionalArguments().first());
+    if (mistake.isEmpty())
+        return std::nullopt;
+    std::fprintf(stderr, "vantrel: %s\nTry 'vantrel --help'.\n", qPrintable(mistake));
+    return 1;
+}
+
+} // namespace tessark

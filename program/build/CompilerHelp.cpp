@@ -1,0 +1,34 @@
+#include "CompilerHelp.h"
+
+#include <QList>
+
+namespace tessark::build {
+
+CompilerTraits readCompilerHelp(const QByteArray& output)
+{
+    // The help lists one option or stage per indented line, its name first; a line that is not
+    // indented ("Stages:", "Common Options:") starts a new section.
+    CompilerTraits traits;
+    bool inStages = false;
+    for (const QByteArray& line : output.split('\n')) {
+        const QByteArray text = line.trimmed();
+        if (text.isEmpty())
+            continue;
+        if (line.front() != ' ' && line.front() != '\t') {
+            inStages = text == "Stages:";
+            continue;
+        }
+        const QByteArray name = text.simplified().split(' ').front();
+        if (!name.startsWith('-'))
+            continue; // the wrapped rest of a description
+        if (inStages) {
+            traits.listsStages = true;
+            traits.hasVlight = traits.hasVlight || name == "-vlight";
+        } else if (name == "-fs_basepath") {
+            traits.hasFsBasepath = true;
+        }
+    }
+    return traits;
+}
+
+} // namespace tessark::build

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace tessark::build {
+
+// What a map compiler tells of itself when run with "-help". A compiler that prints no stage
+// list (it failed, hung, or is of the old kind) is the classic compiler: all false.
+struct CompilerTraits {
+    bool listsStages = false; // a "Stages:" list with at least one entry
+    bool hasVlight = false; // "-vlight" is among the stages
+    bool hasFsBasepath = false; // "-fs_basepath" is among the options
+};
+
+CompilerTraits readCompilerHelp(const QByteArray& output);
+
+} // namespace tessark::build

@@ -1,0 +1,124 @@
+#include "CompilerProbe.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+namespace tessark::platform {
+
+namespace {
+
+constexpr qsizetype kMaxOutput = 1 << 20; // a help text is a few KiB; more is not a help text
+
+} // namespace
+
+CompilerProbe::CompilerProbe(int limitMs, QObject* parent)
+    : QObject(parent)
+    , m_limitMs(limitMs)
+{
+}
+
+CompilerProbe::~CompilerProbe()
+{
+    for (Entry& e : m_entries) {
+        if (QProcess* p = e.running) {
+            p->disconnect(this);
+            p->kill();
+            p->waitForFinished(1000);
+            delete p;
+        }
+    }
+}
+
+bool CompilerProbe::current(const Entry& entry, const QString& program) const
+{
+    const QFileInfo info(program);
+    return entry.size == (info.isFile() ? info.size() : -1) && entry.modified == info.lastModified();
+}
+
+void CompilerProbe::ask(const QString& program)
+{
+    auto it = m_entries.find(program);
+    if (it != m_entries.end() && current(*it, program))
+        return;
+    if (it != m_entries.end() && it->running) {
+        it->running->disconnect(this);
+        it->running->kill();
+        it->running->waitForFinished(1000);
+        it->running->deleteLater();
+    }
+    const QFileInfo info(program);
+    Entry& e = m_entries[program];
+    e = Entry { info.isFile() ? info.size() : -1, info.lastModified(), nullptr, {}, {} };
+    if (!info.isFile() || !info.isExecutable()) {
+        emit answered(program);
+        return;
+    }
+
+    auto* process = new QProcess(this);
+    process->setProgram(program);
+    process->setArguments({ QStringLiteral("-help") });
+    process->setWorkingDirectory(QDir::tempPath());
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    connect(process, &QProcess::readyReadStandardOutput, this, [this, program, process] {
+        Entry& entry = m_entries[program];
+        const QByteArray more = process->readAllStandardOutput();
+        if (entry.output.size() < kMaxOutput)
+            entry.output += more.left(kMaxOutput - entry.output.size());
+    });
+    connect(
+        process, &QProcess::finished, this, [this, program, process](int code, QProcess::ExitStatus status) {
+            Entry& entry = m_entries[program];
+            entry.output += process->readAllStandardOutput().left(
+                std::max<qsizetype>(0, kMaxOutput - entry.output.size()));
+            finish(program, status == QProcess::NormalExit && code == 0);
+        });
+    connect(process, &QProcess::errorOccurred, this, [this, program](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(program, false);
+    });
+    // A compiler that waits for something never comes back on its own.
+    QTimer::singleShot(m_limitMs, process, [process] { process->kill(); });
+    e.running = process;
+    e.started.start();
+    process->start();
+}
+
+void CompilerProbe::finish(const QString& program, bool answeredWell)
+{
+    Entry& e = m_entries[program];
+    if (!e.running)
+        return;
+    e.running->disconnect(this);
+    e.running->deleteLater();
+    e.running = nullptr;
+    if (!answeredWell)
+        e.output.clear();
+    emit answered(program);
+}
+
+bool CompilerProbe::asking(const QString& program) const
+{
+    const auto it = m_entries.constFind(program);
+    return it != m_entries.cend() && it->running;
+}
+
+QByteArray CompilerProbe::answer(const QString& program)
+{
+    ask(program);
+    Entry& e = m_entries[program];
+    if (QProcess* p = e.running) {
+        const qint64 left = std::max<qint64>(0, m_limitMs - e.started.elapsed());
+        if (!p->waitForFinished(int(left))) {
+            p->kill();
+            p->waitForFinished(1000);
+        }
+        // The finished signal has answered it; a process that would not die answers nothing.
+        finish(program, false);
+    }
+    return m_entries[program].output;
+}
+
+} // namespace tessark::platform

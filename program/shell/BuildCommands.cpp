@@ -1,0 +1,258 @@
+#include "BuildCommands.h"
+
+#include "Vantrel.h"
+
+namespace tessark::shell {
+
+using dialogs::Style;
+using dialogs::TickBox;
+
+const QString BuildCommands::kScript = QStringLiteral("tessark.bat");
+const QString BuildCommands::kBotScript = QStringLiteral("bspc.bat");
+const QString BuildCommands::kLog = QStringLiteral("junk.txt");
+
+namespace {
+
+build::StageMode modeOf(QRadioButton* none, QRadioButton* normal, QRadioButton* custom)
+{
+    if (custom->isChecked())
+        return build::StageMode::Custom;
+    if (normal->isChecked())
+        return build::StageMode::Normal;
+    if (none->isChecked())
+        return build::StageMode::None;
+    return build::StageMode::Unset;
+}
+
+} // namespace
+
+BuildCommands::BuildCommands(Vantrel& app)
+    : m_app(app)
+    , m_shared(app.shared)
+{
+}
+
+void BuildCommands::compilerPathKnown()
+{
+    if (!m_shared.Q3mapPath.isEmpty())
+        m_probe.ask(m_shared.Q3mapPath);
+}
+
+void BuildCommands::bspcBuild()
+{
+    if (m_app.bspcForm()->File1->fileName().isEmpty()) {
+        m_app.message(
+            QStringLiteral("Please select a BSP file to compile."), Style::Exclamation, m_app.bspcForm());
+        return;
+    }
+    if (WriteBotScript())
+        launchScript(kBotScript, false, nullptr);
+}
+
+build::BuildInputs BuildCommands::buildInputs()
+{
+    Form1& f = m_app.form1();
+    build::BuildInputs in;
+    in.q3mapPath = m_shared.Q3mapPath;
+    in.gamePath = m_shared.GamePath;
+    in.bspcPath = m_shared.BspcPath;
+    in.gameExePath = m_shared.GameExePath;
+    in.gameArgs = m_shared.GameArgs;
+    in.previousGameTypeArg = m_shared.GameTypeArg;
+    in.mapFolder = f.File1->path();
+    in.mapFile = f.File1->fileName();
+    in.bsp = modeOf(f.Option1, f.Option2, f.Option9);
+    in.vis = modeOf(f.Option3, f.Option4, f.Option5);
+    in.light = modeOf(f.Option6, f.Option7, f.Option8);
+    in.vlight = modeOf(f.Option10, f.Option11, f.Option12);
+    const auto ticked
+        = [](const dialogs::StageDialog& d, const char* box) { return d.box(box)->value() == 1; };
+    const auto text = [](const dialogs::StageDialog& d, const char* field) { return d.field(field)->text(); };
+    // A stage's dialog is read only while the stage is in mode Custom.
+    if (in.bsp == build::StageMode::Custom) {
+        const auto& d = m_app.stage(Stage::Bsp);
+        auto& o = in.bspOptions;
+        o = { ticked(d, "Check5"), ticked(d, "Check6"), ticked(d, "Check7"), ticked(d, "Check8"),
+            ticked(d, "Check23"), ticked(d, "Check10"), ticked(d, "Check11"), ticked(d, "Check12"),
+            ticked(d, "Check13"), ticked(d, "Check14"), ticked(d, "Check15"), ticked(d, "Check16"),
+            ticked(d, "Check17"), ticked(d, "Check18"), ticked(d, "Check19"), ticked(d, "Check20"),
+            ticked(d, "Check21"), ticked(d, "Check24"), ticked(d, "Check22"), ticked(d, "Check26"),
+            text(d, "Text1") };
+    }
+    if (in.vis == build::StageMode::Custom) {
+        const auto& d = m_app.stage(Stage::Vis);
+        in.visOptions = { ticked(d, "Check1"), ticked(d, "Check37"), ticked(d, "Check38"),
+            ticked(d, "Check39"), ticked(d, "Check40"), text(d, "Text5") };
+    }
+    if (in.light == build::StageMode::Custom) {
+        const auto& d = m_app.stage(Stage::Light);
+        in.lightOptions = { ticked(d, "Check27"), ticked(d, "Check28"), ticked(d, "Check29"),
+            ticked(d, "Check35"), ticked(d, "Check30"), ticked(d, "Check31"), ticked(d, "Check32"),
+            ticked(d, "Check2"), ticked(d, "Check3"), ticked(d, "Check33"), ticked(d, "Check1"),
+            ticked(d, "Check34"), text(d, "Text3"), text(d, "Text2"), text(d, "Text1"), text(d, "Text4") };
+    }
+    if (in.vlight == build::StageMode::Custom) {
+        const auto& d = m_app.stage(Stage::Vlight);
+        in.vlightOptions = { ticked(d, "Check27"), ticked(d, "Check28"), ticked(d, "Check29"),
+            ticked(d, "Check35"), ticked(d, "Check30"), ticked(d, "Check31"), ticked(d, "Check32"),
+            ticked(d, "Check33"), ticked(d, "Check34"), ticked(d, "Check1"), text(d, "Text3"),
+            text(d, "Text2"), text(d, "Text4"), text(d, "Text1") };
+    }
+    in.pauseBsp = f.Check1->value() == 1;
+    in.pauseVis = f.Check2->value() == 1;
+    in.pauseLight = f.Check3->value() == 1;
+    in.pauseVlight = f.Check6->value() == 1;
+    in.basicAas = f.Check4->value() == 1;
+    in.runQ3 = f.Check5->value() == 1;
+    in.connect = f.Connect->isChecked();
+    in.log = f.Log->isChecked();
+    const auto& q = m_app.q3aSettings();
+    in.gameType = q.Option10->isChecked() ? build::GameType::Ffa
+        : q.Option11->isChecked()         ? build::GameType::OneOnOne
+        : q.Option12->isChecked()         ? build::GameType::TeamDm
+        : q.Option13->isChecked()         ? build::GameType::Ctf
+                                          : build::GameType::Unset;
+    return in;
+}
+
+bool BuildCommands::refuseUnsafe(const QStringList& texts, std::optional<build::UnsafeOption> option)
+{
+    if (const auto bad = build::unsafeForScript(texts)) {
+        m_app.message(
+            QStringLiteral("Cannot write the script: the name \"%1\" holds a line break or a double quote, "
+                           "which a script line cannot carry. Rename it and try again.")
+                .arg(*bad),
+            Style::Exclamation);
+        return true;
+    }
+    if (option) {
+        m_app.message(
+            QStringLiteral("Cannot write the script: the value \"%1\" of the %2 option \"%3\" holds a "
+                           "double quote, \"<\", \">\" or a line break, which an option value cannot "
+                           "carry. Change it and try again.")
+                .arg(option->value, option->stage, option->option),
+            Style::Exclamation);
+        return true;
+    }
+    return false;
+}
+
+bool BuildCommands::writeOrReport(const QString& file, const QStringList& lines)
+{
+    if (const auto reason = build::writeScriptFile(file, lines)) {
+        m_app.message(QStringLiteral("Cannot write %1: %2").arg(file, *reason), Style::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+bool BuildCommands::WriteBuildScript()
+{
+    build::BuildInputs in = buildInputs();
+    if (refuseUnsafe(
+            { m_shared.GamePath, in.q3mapPath, in.bspcPath, in.gameExePath, in.mapFolder, in.mapFile },
+            build::unsafeOptionValue(in)))
+        return false;
+    // Ready since the path became known; waits only while the compiler is still answering.
+    in.compiler = build::readCompilerHelp(m_probe.answer(in.q3mapPath));
+    m_shared.MapFile = in.mapFile;
+    m_shared.MapBase = build::mapBase(in.mapFile);
+    const build::BuildScript script = build::buildScript(in);
+    m_shared.GameTypeArg = script.gameTypeArg;
+    for (auto [line, target] :
+        { std::pair { &script.bspLine, &m_shared.BspLine }, { &script.visLine, &m_shared.VisLine },
+            { &script.lightLine, &m_shared.LightLine }, { &script.vlightLine, &m_shared.VlightLine } })
+        if (!line->isEmpty())
+            *target = *line;
+    if (!writeOrReport(m_shared.GamePath + kScript, script.lines))
+        return false;
+    // Emptied only now: a script that could not be written leaves the last build's log alone.
+    const QString log = m_shared.GamePath + kLog;
+    if (const auto reason = build::emptyFile(log)) {
+        m_app.message(QStringLiteral("Cannot write %1: %2").arg(log, *reason), Style::Exclamation);
+        return false;
+    }
+    m_app.setTalkback(QStringLiteral("TriggerListen"));
+    return true;
+}
+
+bool BuildCommands::writePlayScript()
+{
+    const build::BuildInputs in = buildInputs();
+    if (refuseUnsafe({ m_shared.GamePath, in.gameExePath, in.mapFile }))
+        return false;
+    m_shared.MapFile = in.mapFile;
+    m_shared.MapBase = build::mapBase(in.mapFile);
+    m_shared.GameTypeArg = build::gameTypeArg(in.gameType, m_shared.GameTypeArg);
+    return writeOrReport(m_shared.GamePath + kScript,
+        { build::gameLine(m_shared.GameExePath, m_shared.GameTypeArg, m_shared.GameArgs, m_shared.MapBase) });
+}
+
+bool BuildCommands::WriteBotScript()
+{
+    dialogs::BSPCForm& d = *m_app.bspcForm();
+    build::BotInputs in;
+    in.bspcPath = m_shared.BspcPath;
+    in.folder = d.File1->path();
+    in.file = d.File1->fileName();
+    in.mode = d.Option1->isChecked() ? build::BotMode::Bsp2aas
+        : d.Option2->isChecked()     ? build::BotMode::Bsp2map
+        : d.Option3->isChecked()     ? build::BotMode::Cluster
+        : d.Option4->isChecked()     ? build::BotMode::Reach
+                                     : build::BotMode::Unset;
+    const auto t = [](const TickBox* b) { return b->value() == 1; };
+    in.breathfirst = t(d.Check9);
+    in.freetree = t(d.Check12);
+    in.nocsg = t(d.Check13);
+    in.threads = t(d.Check6);
+    in.noliquids = t(d.Check11);
+    in.optimize = t(d.Check14);
+    in.noverbose = t(d.Check8);
+    in.nobrushmerge = t(d.Check10);
+    in.cfg = t(d.Check1);
+    in.output = t(d.Check5);
+    in.threadCount = d.Text1->text();
+    in.cfgPath = d.Text4->text();
+    in.outputPath = d.Text2->text();
+    if (refuseUnsafe({ m_shared.GamePath, in.bspcPath, in.folder, in.file, in.cfgPath, in.outputPath },
+            build::unsafeOptionValue(in)))
+        return false;
+    m_shared.BspcArgs = build::botLine(in);
+    return writeOrReport(m_shared.GamePath + kBotScript, { m_shared.BspcArgs });
+}
+
+void BuildCommands::launchScript(const QString& script, bool edit, QWidget* owner)
+{
+    const platform::Outcome outcome = edit ? m_app.launcher().editScript(m_shared.GamePath, script)
+                                           : m_app.launcher().openScript(m_shared.GamePath, script);
+    if (!outcome.ok)
+        m_app.message(outcome.message, Style::Plain, owner);
+}
+
+void BuildCommands::build(const QString& noMapMessage, bool minimizeFirst, bool edit, QWidget* owner)
+{
+    if (m_app.form1().File1->fileName().isEmpty()) {
+        m_app.message(noMapMessage, Style::Exclamation, owner);
+        return;
+    }
+    if (minimizeFirst && m_app.form1().Min_Build->isChecked())
+        m_app.minimizeFrame();
+    if (WriteBuildScript())
+        launchScript(kScript, edit, owner);
+}
+
+void BuildCommands::playMap(bool fromToolbar)
+{
+    QWidget* owner = fromToolbar ? static_cast<QWidget*>(&m_app.frame()) : &m_app.form1();
+    if (m_app.form1().File1->fileName().isEmpty()) {
+        m_app.message(QStringLiteral("Please select a file to run."), Style::Exclamation, owner);
+        return;
+    }
+    if (!writePlayScript())
+        return;
+    if (fromToolbar && m_app.form1().Min_Build->isChecked())
+        m_app.minimizeFrame();
+    launchScript(kScript, false, owner);
+}
+
+} // namespace tessark::shell

@@ -1,0 +1,104 @@
+// What a map compiler says of itself, and what the build script changes for today's compilers.
+#include "CompilerHelp.h"
+#include "ScriptText.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessark::build;
+
+namespace {
+
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
+
+// The start of what q3map2 2.5.17n prints for "-help", wrapped descriptions included.
+const char* const kQ3map2Help = R"(2.5.17n-git-10165e88
+Usage: q3map2 [stage] [common options...] [stage options...] [stage source file]
+       q3map2 -help [stage]
+
+Common Options:
+  -connect <address>        Talk to a NetRadiant instance using a specific XML 
+                            based protocol
+  -fs_basepath <path>       Sets the given path as main directory of the game 
+                            (can be used more than once to look in multiple 
+                            paths)
+  -threads <N>              number of threads to use
+
+Stages:
+  -bsp                      BSP Stage
+  -vis                      VIS Stage
+  -light                    Light Stage
+  -info                     Get info about BSP file
+)";
+
+TEST(CompilerHelp, ReadsStagesAndOptions)
+{
+    struct Case {
+        const char* name;
+        QByteArray output;
+        bool listsStages, hasVlight, hasFsBasepath;
+    };
+    const Case cases[] = {
+        { "q3map2 of today", kQ3map2Help, true, false, true },
+        { "a compiler that still has -vlight", "Stages:\n\t-bsp  BSP\n\t-vlight  Vertex light\n", true, true,
+            false },
+        { "options but no stage list", "Options:\n  -fs_basepath <path>  base\n", false, false, true },
+        { "the classic stand-in", "q3map.exe stand-in, 1 arguments\nq3map.exe: done with -help\n", false,
+            false, false },
+        { "no answer", "", false, false, false },
+        // A description that mentions -vlight, or a stage list header inside text, is no stage.
+        { "mentions only", "Stages:\n  -bsp   runs before -vlight\nUse -vlight later\n  -vlight x\n", true,
+            false, false },
+    };
+    for (const Case& c : cases) {
+        const CompilerTraits t = readCompilerHelp(c.output);
+        EXPECT_EQ(t.listsStages, c.listsStages) << c.name;
+        EXPECT_EQ(t.hasVlight, c.hasVlight) << c.name;
+        EXPECT_EQ(t.hasFsBasepath, c.hasFsBasepath) << c.name;
+    }
+}
+
+BuildInputs everyStage(const CompilerTraits& compiler)
+{
+    BuildInputs in;
+    in.q3mapPath = "/t/q3map2";
+    in.bspcPath = "/t/mbspc";
+    in.gamePath = "/g/";
+    in.mapFolder = "/g/baseq3/maps";
+    in.mapFile = "box.map";
+    in.bsp = in.vis = in.light = StageMode::Normal;
+    in.vlight = StageMode::Custom;
+    in.vlightOptions.v = true;
+    in.connect = true;
+    in.compiler = compiler;
+    return in;
+}
+
+TEST(CompilerHelp, TodaysCompilerGetsBasepathAndLightFastForVlight)
+{
+    const BuildScript out = buildScript(everyStage(readCompilerHelp(kQ3map2Help)));
+    const QStringList expected {
+        R"("/t/q3map2" -fs_basepath "/g/" -connect 127.0.0.1:39000 "/g/baseq3/maps/box.map")",
+        R"("/t/q3map2" -fs_basepath "/g/" -vis "/g/baseq3/maps/box.bsp")",
+        R"("/t/q3map2" -fs_basepath "/g/" -light "/g/baseq3/maps/box.bsp")",
+        R"("/t/q3map2" -fs_basepath "/g/" -light -fast -v "/g/baseq3/maps/box.bsp")",
+    };
+    EXPECT_EQ(out.lines.join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_EQ(s(out.vlightLine), s(expected[3]));
+}
+
+TEST(CompilerHelp, EachTraitChangesOnlyItsOwnPart)
+{
+    // A compiler with -vlight keeps it; one without -fs_basepath gets none; the classic
+    // compiler gets the lines as they always were.
+    const BuildScript withVlight = buildScript(everyStage({ true, true, false }));
+    EXPECT_EQ(s(withVlight.vlightLine), R"("/t/q3map2" -vlight -v "/g/baseq3/maps/box.bsp")");
+    EXPECT_EQ(s(withVlight.bspLine), R"("/t/q3map2" -connect 127.0.0.1:39000 "/g/baseq3/maps/box.map")");
+    const BuildScript classic = buildScript(everyStage({}));
+    EXPECT_EQ(s(classic.vlightLine), R"("/t/q3map2" -vlight -v "/g/baseq3/maps/box.bsp")");
+    EXPECT_EQ(s(classic.visLine), R"("/t/q3map2" -vis "/g/baseq3/maps/box.bsp")");
+}
+
+} // namespace

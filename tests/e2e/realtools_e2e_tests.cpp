@@ -1,0 +1,142 @@
+// Builds with the real map compiler and bot-file compiler as q3map.exe and bspc.exe: what
+// Vantrel writes must leave a lit, vised map and its bot file.
+#include "ConsoleBuild.h"
+#include "RealTools.h"
+
+using namespace tessark;
+using namespace tessark::testing;
+using shell::Stage;
+
+namespace {
+
+struct RealBuild : ConsoleBuild {
+    std::string q3map2;
+    QString map, bsp, junk;
+
+    void SetUp() override
+    {
+        const auto compiler = realQ3map2();
+        const auto bots = realMbspc();
+        if (!compiler)
+            GTEST_SKIP() << missingToolReason("q3map2");
+        if (!bots)
+            GTEST_SKIP() << missingToolReason("mbspc");
+        q3map2 = *compiler;
+        // No "quake" in the game folder's path: the compiler must find the textures through
+        // what the script tells it, not by guessing.
+        makeGame("games/q3 é",
+            { { "q3map.exe", QString::fromStdString(*compiler) },
+                { "bspc.exe", QString::fromStdString(*bots) }, { "quake3.exe", TESSARK_STANDIN } });
+        ASSERT_FALSE(rig.game.contains("quake", Qt::CaseInsensitive));
+        writeTestTexture(rig.game.toStdString());
+        map = rig.maps + "/box.map";
+        bsp = rig.maps + "/box.bsp";
+        junk = rig.game + "junk.txt";
+        write(map, QByteArray::fromStdString(testMapText(TestMap::Sealed)));
+    }
+
+    // The toolbar's Build on box.map; waits for the game stand-in, the script's last line.
+    void build(shell::Vantrel& app)
+    {
+        app.form1().File1->setFileName("box.map");
+        app.frame().buttons[1]->trigger();
+        ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
+        ASSERT_TRUE(waitFor("== quake3.exe", record, 60000)) << read(terminalLog).toStdString();
+    }
+
+    void expectLitAndVised(const char* what)
+    {
+        const BspReport report = bspReport(q3map2, bsp.toStdString());
+        EXPECT_GE(report.lightmaps, 1) << what << "\n" << report.text;
+        EXPECT_GT(report.visibility, 0) << what << "\n" << report.text;
+        EXPECT_FALSE(read(junk).contains("Couldn't find image")) << what << "\n" << read(junk).toStdString();
+    }
+};
+
+TEST_F(RealBuild, EveryStageNormalLeavesALitVisedMapAndItsBotFile)
+{
+    auto& app = start();
+    build(app);
+    expectLitAndVised("BSP, VIS, LIGHT Normal");
+    EXPECT_TRUE(QFileInfo::exists(rig.maps + "/box.aas")) << read(terminalLog).toStdString();
+    EXPECT_TRUE(read(junk).contains("--- WriteBSPFile") || read(junk).contains("Writing"))
+        << read(junk).toStdString();
+    // The compiler knew -fs_basepath and was told the game folder.
+    EXPECT_TRUE(read(rig.game + "tessark.bat").contains("-fs_basepath \"" + rig.game + "\""));
+}
+
+TEST_F(RealBuild, VlightAfterVisKeepsTheVisibilityAndLightsTheMap)
+{
+    for (const bool custom : { false, true }) {
+        SCOPED_TRACE(custom ? "VLIGHT Custom" : "VLIGHT Normal");
+        QFile::remove(record);
+        QFile::remove(bsp);
+        auto& app = start();
+        auto& f = app.form1();
+        f.Check4->setValue(0); // no bot file: this is about the map
+        (custom ? f.Option12 : f.Option11)->click(); // LIGHT goes to None
+        if (custom) {
+            auto& d = app.stage(Stage::Vlight);
+            d.box("Check32")->setValue(1); // -v
+            d.box("Check34")->setValue(1); // -threads, count left empty
+            d.field("Text4")->clear();
+        }
+        build(app);
+        expectLitAndVised(custom ? "VLIGHT Custom" : "VLIGHT Normal");
+        EXPECT_TRUE(read(rig.game + "tessark.bat").contains(" -light -fast "))
+            << read(rig.game + "tessark.bat").toStdString();
+        rig.app.reset();
+    }
+}
+
+TEST_F(RealBuild, EmptyThreadCountsInEveryStageStillBuild)
+{
+    auto& app = start();
+    auto& f = app.form1();
+    f.Check4->setValue(0);
+    f.Option9->click(); // BSP, VIS and LIGHT Custom
+    f.Option5->click();
+    f.Option8->click();
+    for (auto [stage, box, field] : { std::tuple { Stage::Bsp, "Check26", "Text1" },
+             { Stage::Vis, "Check39", "Text5" }, { Stage::Light, "Check34", "Text4" } }) {
+        app.stage(stage).box(box)->setValue(1);
+        app.stage(stage).field(field)->setText(" ");
+    }
+    build(app);
+    expectLitAndVised("-threads ticked, no count");
+}
+
+TEST_F(RealBuild, EveryBotFileModeWithBreadthfirstMakesItsOutput)
+{
+    ASSERT_EQ(std::system(("\"" + q3map2 + "\" -fs_basepath \"" + rig.game.toStdString() + "\" \""
+                  + map.toStdString() + "\" >/dev/null 2>&1")
+                              .c_str()),
+        0);
+    auto& app = start();
+    struct Case {
+        const char* mode;
+        QString output;
+    };
+    const Case cases[] = { { "Option1", "box.aas" }, { "Option2", "box_decompiled.map" },
+        { "Option3", "box.aas" }, { "Option4", "box.aas" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        QFile::remove(rig.maps + "/" + c.output);
+        app.form1().Command9->click();
+        auto& b = *app.bspcForm();
+        b.File1->refresh();
+        b.File1->setFileName("box.bsp");
+        b.findChild<QRadioButton*>(c.mode)->click();
+        b.Check9->setValue(1); // -breadthfirst
+        b.Check6->setValue(1); // -threads, count left empty
+        b.Text1->clear();
+        b.Command1->click();
+        EXPECT_TRUE(read(rig.game + "bspc.bat").contains("-breadthfirst "))
+            << read(rig.game + "bspc.bat").toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(rig.maps + "/" + c.output); }, 30000))
+            << read(terminalLog).toStdString();
+        b.Command2->click(); // "&Close"
+    }
+}
+
+} // namespace

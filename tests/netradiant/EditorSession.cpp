@@ -1,0 +1,510 @@
+#include "EditorSession.h"
+
+#include "MainLoop.h"
+#include "RealTools.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace tessark::testing {
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return bool(out);
+}
+
+std::string trimmed(std::string text)
+{
+    while (!text.empty() && g_ascii_isspace(text.back()))
+        text.pop_back();
+    return text;
+}
+
+long count(const std::string& text, const std::string& what)
+{
+    long n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+// The processes that carry this session's mark in their environment: everything started on its
+// bus (dbus-daemon, Vantrel, the terminal, the console, the tools) and the editor.
+std::vector<pid_t> markedProcesses(const std::string& mark)
+{
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string environment = readFile(entry.path() / "environ");
+        std::size_t at = 0;
+        while (at < environment.size()) {
+            const std::size_t end = std::min(environment.find('\0', at), environment.size());
+            if (environment.compare(at, end - at, mark) == 0) {
+                found.push_back(pid_t(std::stol(name)));
+                break;
+            }
+            at = end + 1;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+RealTools findRealTools()
+{
+    RealTools tools;
+    const char* editor = g_getenv("TESSARK_NETRADIANT_EDITOR");
+    tools.editor = editor && *editor
+        ? editor
+        : std::string(TESSARK_SOURCE_DIR) + "/../shared/netradiant-custom/editor";
+    const std::optional<std::string> q3map2 = realQ3map2();
+    const std::optional<std::string> mbspc = realMbspc();
+    if (!g_file_test((tools.editor + "/radiant.x86_64").c_str(), G_FILE_TEST_IS_EXECUTABLE))
+        tools.missing = "no NetRadiant-custom build at " + tools.editor + " (set TESSARK_NETRADIANT_EDITOR)";
+    else if (!q3map2)
+        tools.missing = missingToolReason("q3map2");
+    else if (!mbspc)
+        tools.missing = missingToolReason("mbspc");
+    tools.q3map2 = q3map2.value_or("");
+    tools.mbspc = mbspc.value_or("");
+    return tools;
+}
+
+EndListenWatch::EndListenWatch(const std::string& busAddress)
+{
+    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(busAddress.c_str(),
+        GDBusConnectionFlags(
+            G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    if (!connection)
+        return;
+    m_filter = g_dbus_connection_add_filter(connection, filter, this, nullptr);
+    const gchar* rules[]
+        = { "type='method_call',interface='net.tessark.Vantrel.CTessark',member='EndListen'", nullptr };
+    GVariant* reply = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+        "org.freedesktop.DBus.Monitoring", "BecomeMonitor", g_variant_new("(^asu)", rules, 0u), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    if (!reply) {
+        g_dbus_connection_remove_filter(connection, m_filter);
+        g_object_unref(connection);
+        return;
+    }
+    g_variant_unref(reply);
+    m_connection = connection;
+}
+
+EndListenWatch::~EndListenWatch()
+{
+    if (m_connection) {
+        g_dbus_connection_remove_filter(m_connection, m_filter);
+        g_dbus_connection_close_sync(m_connection, nullptr, nullptr);
+        g_object_unref(m_connection);
+    }
+}
+
+std::vector<int> EndListenWatch::statuses() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_statuses;
+}
+
+// Runs on GDBus's own thread. The calls seen are dropped here: GDBus would answer them as if
+// they were meant for it, and a monitor that sends is cut off by the bus.
+GDBusMessage* EndListenWatch::filter(
+    GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer data)
+{
+    auto* self = static_cast<EndListenWatch*>(data);
+    if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL)
+        return message;
+    GVariant* body = g_dbus_message_get_body(message);
+    if (g_strcmp0(g_dbus_message_get_member(message), "EndListen") == 0 && body
+        && g_variant_is_of_type(body, G_VARIANT_TYPE("(n)"))) {
+        gint16 status = 0;
+        g_variant_get(body, "(n)", &status);
+        std::lock_guard lock(self->m_mutex);
+        self->m_statuses.push_back(status);
+    }
+    g_object_unref(message);
+    return nullptr;
+}
+
+EditorSession::EditorSession(const RealTools& tools, const std::string& module)
+{
+    for (const char* program : { "Xvfb", "xdotool", "xdpyinfo", "dbus-daemon", "cp" }) {
+        if (!inPath(program)) {
+            missing(std::string(program) + " is missing");
+            return;
+        }
+    }
+    g_autofree gchar* tmp = g_dir_make_tmp("tessark-netradiant-XXXXXX", nullptr);
+    if (!tmp) {
+        fail("no temporary folder");
+        return;
+    }
+    // Physical paths: the tools report the working directory the kernel gives them.
+    m_dir = fs::canonical(tmp).string();
+
+    // A writable copy of the editor; settings/ beside the program keeps its settings there.
+    m_editorDir = m_dir + "/editor";
+    if (runTool({ "cp", "-a", tools.editor + "/.", m_editorDir }, 120).status != 0
+        || runTool({ "chmod", "-R", "u+w", m_editorDir }).status != 0) {
+        fail("cannot copy the editor from " + tools.editor);
+        return;
+    }
+    std::error_code error;
+    fs::copy_file(module, m_editorDir + "/plugins/" + fs::path(module).filename().string(), error);
+    // The editor's tools folder is its own: q3map2 under its own name and the names Vantrel
+    // looks for there.
+    fs::create_symlink(tools.q3map2, m_editorDir + "/q3map2.x86_64", error);
+    fs::create_symlink(tools.q3map2, m_editorDir + "/q3map.exe", error);
+    fs::create_symlink(tools.mbspc, m_editorDir + "/bspc.exe", error);
+    m_settingsVersion = "1." + trimmed(readFile(m_editorDir + "/RADIANT_MAJOR")) + "."
+        + trimmed(readFile(m_editorDir + "/RADIANT_MINOR"));
+    const std::string gameSettings = m_editorDir + "/settings/" + m_settingsVersion + "/q3.game";
+    fs::create_directories(gameSettings, error);
+    // The module's commands on keys of their own; the editor keeps its other shortcuts.
+    if (error
+        || !writeFile(gameSettings + "/shortcuts.ini",
+            "[Version]\nnumber=1.0-gtk-accelnames\n\n[Commands]\n"
+            "tessark::OpenTessark=F7\ntessark::BuildMap=F8\n")) {
+        fail("cannot prepare the editor copy: " + error.message());
+        return;
+    }
+
+    m_gameDir = m_dir + "/Quake 3 \xC3\x84";
+    m_game = m_gameDir + "/";
+    m_maps = m_game + "baseq3/maps/";
+    fs::create_directories(m_maps, error);
+    // One face of the sealed room has a texture the game folder lacks: the compiler warns of it
+    // (it says nothing else over the stream for a map without faults).
+    std::string box = testMapText(TestMap::Sealed);
+    box.replace(box.find("tessark/wall"), std::string("tessark/wall").size(), "tessark/missing");
+    writeFile(m_maps + "box.map", box);
+    writeFile(m_maps + "leak.map", testMapText(TestMap::Leaking));
+    writeTestTexture(m_gameDir);
+    fs::copy_file(TESSARK_STANDIN, m_game + "quake3.exe", error);
+    fs::create_directories(m_dir + "/config", error);
+    fs::create_directories(m_dir + "/runtime", error);
+    fs::permissions(m_dir + "/runtime", fs::perms::owner_all, error);
+    // The compiler streams to the editor only with "Connect" on.
+    // The bot file too, with the real bot compiler.
+    writeFile(m_dir + "/config/Orvane.ini", "[MAIN]\nConnect=True\n\n[BSPC]\nBasicaas=1\n");
+
+    // A terminal that runs its command with input closed, as a user who never presses a key;
+    // its last line tells that the script has ended.
+    m_terminalLog = m_dir + "/terminal.txt";
+    m_consoleLog = m_dir + "/console.txt";
+    const std::string terminal = m_dir + "/terminal";
+    // A real terminal takes a moment to start; this one waits (a little at most) until the editor
+    // listens on the compiler's port, so that the compiler meets a listener that Vantrel's
+    // "TriggerListen" has just asked for.
+    writeFile(terminal,
+        "#!/bin/sh\n"
+        "for i in 1 2 3 4 5 6 7 8 9 10; do\n"
+        "  grep -q '^ *[0-9]*: 0100007F:9858 00000000:0000 0A' /proc/net/tcp && break\n"
+        "  sleep 0.2\n"
+        "done\n"
+        "[ \"$1\" = \"-e\" ] && shift\n"
+        "\"$@\" </dev/null >>'"
+            + m_consoleLog
+            + "' 2>&1\n"
+              "echo \"status=$?\" >>'"
+            + m_terminalLog + "'\n");
+    fs::permissions(terminal, fs::perms::owner_all, error);
+    if (error) {
+        fail("cannot prepare the game folder: " + error.message());
+        return;
+    }
+
+    m_xvfb = std::make_unique<Xvfb>("1600x1000x24", true);
+    if (m_xvfb->display().empty()) {
+        fail("Xvfb did not start");
+        return;
+    }
+    if (!m_xvfb->hasExtension("GLX")) {
+        missing("Xvfb offers no GLX, which the editor's views need");
+        return;
+    }
+
+    // What Vantrel needs reaches it through the bus daemon, which passes its own environment
+    // to the services it starts.
+    m_mark = "TESSARK_NETRADIANT_RUN=" + m_dir;
+    setEnv("TESSARK_NETRADIANT_RUN", m_dir);
+    setEnv("DISPLAY", m_xvfb->display());
+    setEnv("QT_QPA_PLATFORM", "xcb");
+    setEnv("XDG_CONFIG_HOME", m_dir + "/config");
+    setEnv("XDG_RUNTIME_DIR", m_dir + "/runtime");
+    setEnv("TERMINAL", terminal);
+    setEnv("TESSARK_STANDIN_RECORD", m_dir + "/record.txt");
+    setEnv("TESSARK_STANDIN_EXIT", std::nullopt);
+    m_bus = std::make_unique<PrivateBus>(TESSARK_SERVICE_DIR);
+    m_query = m_bus->connect();
+    m_endListen = std::make_unique<EndListenWatch>(m_bus->address());
+    if (!m_query || !m_endListen->ready())
+        fail("the private bus gave no connection");
+}
+
+EditorSession::~EditorSession()
+{
+    m_editor.reset();
+    m_endListen.reset();
+    if (m_query)
+        g_object_unref(m_query);
+    // An activated Vantrel ends with its bus.
+    m_bus.reset();
+    if (!m_mark.empty()) {
+        runUntil([this] { return markedProcesses(m_mark).empty(); }, 20000);
+        for (pid_t pid : markedProcesses(m_mark)) {
+            ADD_FAILURE() << "process " << pid
+                          << " outlived its test: " << readFile("/proc/" + std::to_string(pid) + "/cmdline");
+            kill(pid, SIGKILL);
+        }
+    }
+    m_xvfb.reset();
+    for (auto it = m_savedEnv.rbegin(); it != m_savedEnv.rend(); ++it) {
+        if (it->second)
+            g_setenv(it->first.c_str(), it->second->c_str(), TRUE);
+        else
+            g_unsetenv(it->first.c_str());
+    }
+    if (!m_dir.empty()) {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+}
+
+bool EditorSession::fail(const std::string& why)
+{
+    if (m_problem.empty())
+        m_problem = why;
+    return false;
+}
+
+void EditorSession::missing(const std::string& why)
+{
+    m_unavailable = why;
+    fail(why);
+}
+
+void EditorSession::setEnv(const std::string& name, const std::optional<std::string>& value)
+{
+    const char* old = g_getenv(name.c_str());
+    m_savedEnv.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value)
+        g_setenv(name.c_str(), value->c_str(), TRUE);
+    else
+        g_unsetenv(name.c_str());
+}
+
+bool EditorSession::startEditor(const std::string& map)
+{
+    std::vector<std::pair<std::string, std::string>> environment {
+        { "LC_ALL", "C.UTF-8" },
+        // The editor's own leaks and its mismatched deletes at exit are not this project's to
+        // check; memory errors in the module are.
+        { "ASAN_OPTIONS", "detect_leaks=0:new_delete_type_mismatch=0:abort_on_error=0" },
+    };
+    // A module built with the sanitizers needs their run-time libraries loaded first.
+    if (*TESSARK_EDITOR_PRELOAD)
+        environment.emplace_back("LD_PRELOAD", TESSARK_EDITOR_PRELOAD);
+    m_editor = std::make_unique<HostProcess>(m_editorDir + "/radiant.x86_64",
+        std::vector<std::string> { "-global-gamefile", "q3.game", "-global-gamePrompt", "false",
+            "-q3.game-EnginePath", m_game, m_maps + map },
+        m_bus->address(), environment, m_editorDir, true);
+    if (!m_editor->readUntil("Module Ready: 'plugin' 'Tessark'\n", 60000))
+        return fail("the module did not get ready:\n" + console());
+    if (!m_editor->readUntil("--- LoadMapFile ---\n", 60000))
+        return fail("the map was not loaded:\n" + console());
+    std::string name = map;
+    for (std::size_t at = name.find('.'); at != std::string::npos; at = name.find('.', at + 2))
+        name.insert(at, "\\");
+    m_mainWindow = awaitWindow(m_editor->pid(), name + "$");
+    if (m_mainWindow.empty())
+        return fail("the editor's main window did not show:\n" + console());
+    // The whole screen, as a mapper would have it (and the same layout in every run).
+    runTool({ "xdotool", "windowsize", "--sync", m_mainWindow, "1600", "1000" });
+    runTool({ "xdotool", "windowmove", "--sync", m_mainWindow, "0", "0" });
+    return true;
+}
+
+std::optional<std::string> EditorSession::awaitConsole(const std::string& text, int timeoutMs)
+{
+    return m_editor->readUntil(text, timeoutMs);
+}
+
+bool EditorSession::pressInEditor(const std::vector<std::string>& keys, int delayMs)
+{
+    return pressIn(m_mainWindow, keys, delayMs);
+}
+
+bool EditorSession::pressIn(const std::string& window, const std::vector<std::string>& keys, int delayMs)
+{
+    std::vector<std::string> argv { "xdotool", "windowfocus", "--sync", window, "key", "--delay",
+        std::to_string(delayMs) };
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    return runTool(argv).status == 0;
+}
+
+std::optional<HostProcess::Exit> EditorSession::closeEditor()
+{
+    // The File menu's last entry, Exit: Up from its first entry wraps round to it.
+    if (!pressInEditor({ "alt+f", "Up", "Return" }, 300))
+        return std::nullopt;
+    return m_editor->waitForExit(30000);
+}
+
+bool EditorSession::vantrelOnBus()
+{
+    GVariant* reply = g_dbus_connection_call_sync(m_query, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+        "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", "net.tessark.Vantrel"),
+        G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    gboolean owned = FALSE;
+    if (reply) {
+        g_variant_get(reply, "(b)", &owned);
+        g_variant_unref(reply);
+    }
+    return owned;
+}
+
+unsigned EditorSession::vantrelPid()
+{
+    GVariant* reply = g_dbus_connection_call_sync(m_query, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+        "org.freedesktop.DBus", "GetConnectionUnixProcessID", g_variant_new("(s)", "net.tessark.Vantrel"),
+        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    guint32 pid = 0;
+    if (reply) {
+        g_variant_get(reply, "(u)", &pid);
+        g_variant_unref(reply);
+    }
+    return pid;
+}
+
+std::vector<std::string> EditorSession::vantrelObjects()
+{
+    GVariant* reply = g_dbus_connection_call_sync(m_query, "net.tessark.Vantrel",
+        "/net/tessark/Vantrel/CTessark", "org.freedesktop.DBus.Introspectable", "Introspect", nullptr,
+        G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr);
+    std::vector<std::string> objects;
+    if (!reply)
+        return objects;
+    const gchar* xml = nullptr;
+    g_variant_get(reply, "(&s)", &xml);
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml, nullptr);
+    for (GDBusNodeInfo** child = node ? node->nodes : nullptr; child && *child; ++child)
+        objects.push_back(std::string("/net/tessark/Vantrel/CTessark/") + (*child)->path);
+    if (node)
+        g_dbus_node_info_unref(node);
+    g_variant_unref(reply);
+    return objects;
+}
+
+std::string EditorSession::awaitWindow(unsigned pid, const std::string& name, int timeoutMs)
+{
+    std::string found;
+    runUntil(
+        [&] {
+            for (const std::string& id : visibleWindows(pid, name)) {
+                if (!m_closed.count({ pid, id })) {
+                    found = id;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+bool EditorSession::pressReturn(unsigned pid, const std::string& box)
+{
+    m_closed.insert({ pid, box });
+    auto gone = [&] {
+        for (const std::string& id : visibleWindows(pid, "."))
+            if (id == box)
+                return false;
+        return true;
+    };
+    // Pressed again should the key arrive before the box had the focus.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        runTool({ "xdotool", "windowfocus", "--sync", box, "key", "Return" });
+        if (runUntil(gone, 3000))
+            return true;
+    }
+    return false;
+}
+
+bool EditorSession::closeLinkOpenBox()
+{
+    const unsigned vantrel = vantrelPid();
+    const std::string box = vantrel ? awaitWindow(vantrel, "^Vantrel$") : std::string();
+    if (box.empty())
+        return fail("no DDEForm_LinkOpen box");
+    if (!pressReturn(vantrel, box))
+        return fail("the DDEForm_LinkOpen box did not close");
+    if (!awaitConsole("g_DDELinkStatus = LinkOK\n"))
+        return fail("the link did not stand");
+    return true;
+}
+
+bool EditorSession::awaitScripts(long n, int timeoutMs)
+{
+    return runUntil([&] { return count(readFile(m_terminalLog), "status=") >= n; }, timeoutMs);
+}
+
+std::string EditorSession::terminalLog() const
+{
+    return readFile(m_terminalLog);
+}
+
+std::string EditorSession::script() const
+{
+    return readFile(m_game + "tessark.bat");
+}
+
+std::string EditorSession::consoleLog() const
+{
+    return readFile(m_consoleLog);
+}
+
+void EditorSession::screenshot(const std::string& name, bool console)
+{
+    const char* dir = g_getenv("TESSARK_SCREENSHOTS");
+    if (!dir || !*dir || !m_xvfb)
+        return;
+    if (console) {
+        // The editor in front, its console pane pulled up from the bottom left (where this layout
+        // keeps it) by its splitter.
+        runTool({ "xdotool", "windowraise", m_mainWindow });
+        runFor(500);
+        runTool({ "xdotool", "mousemove", "--sync", "311", "929", "mousedown", "1", "mousemove", "--sync",
+            "311", "700", "mousemove", "--sync", "311", "420", "mouseup", "1", "mousemove", "1500", "980" });
+        runFor(1500);
+    }
+    std::error_code error;
+    fs::create_directories(dir, error);
+    const std::string file = std::string(dir) + "/" + name + ".png";
+    if (runTool({ "import", "-display", m_xvfb->display(), "-window", "root", file }, 30).status != 0)
+        ADD_FAILURE() << "no screenshot " << file << " (the command 'import' of ImageMagick takes it)";
+}
+
+} // namespace tessark::testing

@@ -1,0 +1,133 @@
+#pragma once
+
+// NetRadiant-custom with the Tessark module, run as a mapper runs it: a writable copy of the
+// editor with the module in its plugins/ folder and the real compilers beside it as its tools,
+// a game folder with the test maps, an X server with GLX, a private session bus that starts the
+// built vantrel, and a terminal that runs Vantrel's scripts in vantrel-console.
+
+#include "Desktop.h"
+#include "HostProcess.h"
+#include "PrivateBus.h"
+
+#include <gio/gio.h>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tessark::testing {
+
+// The real programs these tests need, or why they cannot run.
+struct RealTools {
+    std::string editor; // the editor's install tree
+    std::string q3map2;
+    std::string mbspc;
+    std::string missing; // empty when all are there
+};
+RealTools findRealTools();
+
+// Every EndListen call on the bus, seen by a monitor connection of the test's own.
+class EndListenWatch {
+public:
+    explicit EndListenWatch(const std::string& busAddress);
+    ~EndListenWatch();
+    EndListenWatch(const EndListenWatch&) = delete;
+    EndListenWatch& operator=(const EndListenWatch&) = delete;
+
+    bool ready() const { return m_connection != nullptr; }
+    std::vector<int> statuses() const;
+
+private:
+    static GDBusMessage* filter(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer self);
+
+    GDBusConnection* m_connection = nullptr;
+    guint m_filter = 0;
+    mutable std::mutex m_mutex;
+    std::vector<int> m_statuses;
+};
+
+class EditorSession {
+public:
+    // Sets everything up; `problem()` says what was missing or failed.
+    EditorSession(const RealTools& tools, const std::string& module);
+    ~EditorSession();
+    EditorSession(const EditorSession&) = delete;
+    EditorSession& operator=(const EditorSession&) = delete;
+
+    const std::string& problem() const { return m_problem; }
+    // Set when something the tests need is missing from this machine: they are skipped then.
+    const std::string& unavailable() const { return m_unavailable; }
+
+    // Starts the editor on the game's map `map` and waits until the module is ready and the
+    // main window shows; false (with the output in `problem()`) when it does not come.
+    bool startEditor(const std::string& map);
+    HostProcess& editor() { return *m_editor; }
+    // The editor's console (its standard output) from its start.
+    const std::string& console() const { return m_editor->output(); }
+    // Waits until `text` is in the console after what an earlier wait consumed; what came up to
+    // and including it.
+    std::optional<std::string> awaitConsole(const std::string& text, int timeoutMs = 30000);
+
+    // Keys as a user presses them in the editor's main window (xdotool names, e.g. "F8").
+    bool pressInEditor(const std::vector<std::string>& keys, int delayMs = 0);
+    bool pressIn(const std::string& window, const std::vector<std::string>& keys, int delayMs = 0);
+    // Closes the editor through its File menu's Exit and waits for its end.
+    std::optional<HostProcess::Exit> closeEditor();
+
+    // Vantrel on the bus.
+    bool vantrelOnBus();
+    unsigned vantrelPid();
+    // The paths of the CTessark objects Vantrel serves.
+    std::vector<std::string> vantrelObjects();
+    // The first visible window of `pid` titled by `name` that was not closed yet.
+    std::string awaitWindow(unsigned pid, const std::string& name, int timeoutMs = 30000);
+    // A user's Return on a box of Vantrel; true once the box has gone.
+    bool pressReturn(unsigned pid, const std::string& box);
+    // Once the module said "Initiating DDE link...": Vantrel's "DDEForm_LinkOpen" box shows,
+    // the user closes it, the link stands. False with the reason in `problem()` otherwise.
+    bool closeLinkOpenBox();
+
+    // Waits until `n` scripts in all have run to their end in the terminal.
+    bool awaitScripts(long n, int timeoutMs = 60000);
+
+    EndListenWatch& endListen() { return *m_endListen; }
+    GDBusConnection* query() { return m_query; }
+
+    const std::string& editorDir() const { return m_editorDir; }
+    const std::string& game() const { return m_game; } // with its "/"
+    const std::string& maps() const { return m_maps; } // with its "/"
+    std::string terminalLog() const;
+    // The build script Vantrel wrote last.
+    std::string script() const;
+    std::string consoleLog() const;
+
+    // A screenshot of the whole screen into $TESSARK_SCREENSHOTS/NAME.png, when that is set;
+    // with `console` the editor's window fills the screen and shows its console first.
+    void screenshot(const std::string& name, bool console = false);
+
+private:
+    void setEnv(const std::string& name, const std::optional<std::string>& value);
+    bool fail(const std::string& why);
+    void missing(const std::string& why);
+
+    std::string m_problem;
+    std::string m_unavailable;
+    std::string m_dir, m_editorDir, m_gameDir, m_game, m_maps, m_mark;
+    std::string m_terminalLog, m_consoleLog;
+    std::string m_settingsVersion;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnv;
+    std::unique_ptr<Xvfb> m_xvfb;
+    std::unique_ptr<PrivateBus> m_bus;
+    GDBusConnection* m_query = nullptr;
+    std::unique_ptr<EndListenWatch> m_endListen;
+    std::unique_ptr<HostProcess> m_editor;
+    std::string m_mainWindow;
+    std::size_t m_consoleMark = 0;
+    std::set<std::pair<unsigned, std::string>> m_closed;
+};
+
+} // namespace tessark::testing

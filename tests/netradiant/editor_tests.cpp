@@ -1,0 +1,334 @@
+// The Tessark module in the real NetRadiant-custom, driven as a mapper drives it: its menu and
+// the shortcuts bound to its commands, Vantrel started by the private bus, Vantrel's boxes closed
+// with a key, the scripts run by vantrel-console with the real q3map2 and mbspc.
+
+#include "EditorSession.h"
+#include "MainLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <regex>
+
+using namespace tessark::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kOpenKey[] = "F7"; // tessark::OpenTessark in the editor's shortcuts
+constexpr char kBuildKey[] = "F8"; // tessark::BuildMap
+::testing::AssertionResult endsWith(const std::string& text, const std::string& end)
+{
+    if (text.ends_with(end))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\n" << text << "\n-- does not end with --\n" << end;
+}
+
+::testing::AssertionResult startsWith(const std::string& text, const std::string& start)
+{
+    if (text.starts_with(start))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\n" << text << "\n-- does not start with --\n" << start;
+}
+
+::testing::AssertionResult contains(const std::string& text, const std::string& part)
+{
+    if (text.find(part) != std::string::npos)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\n" << text << "\n-- does not hold --\n" << part;
+}
+
+constexpr char kListening[] = "got WM_DDE_DATA\nTessark: listening on 127.0.0.1:39000\n";
+
+// A socket of the test's own, holding a port on 127.0.0.1 as another program would.
+class PortHolder {
+public:
+    explicit PortHolder(int port)
+        : m_fd(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(std::uint16_t(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int yes = 1;
+        setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        m_held
+            = bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(m_fd, 4) == 0;
+    }
+    ~PortHolder() { close(m_fd); }
+    bool held() const { return m_held; }
+
+private:
+    int m_fd;
+    bool m_held = false;
+};
+
+bool portFree(int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(std::uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool refused = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+    close(fd);
+    return refused;
+}
+
+// The console shows bytes as Latin-1: the module's own lines are written so. The game folder's
+// one non-ASCII letter, in the test's UTF-8 source, is "Ä".
+std::string latin1(std::string utf8)
+{
+    for (std::size_t at = utf8.find("\xC3\x84"); at != std::string::npos; at = utf8.find("\xC3\x84", at))
+        utf8.replace(at, 2, "\xC4");
+    return utf8;
+}
+
+// The editor's Plugins menu lists one submenu per plug-in module, by name in byte order.
+int pluginMenuIndex(const std::string& console, const std::string& name)
+{
+    static const std::regex registered("Module Registered: type=\"plugin\" version=\"1\" name=\"([^\"]*)\"");
+    std::vector<std::string> names;
+    for (std::sregex_iterator it(console.begin(), console.end(), registered), end; it != end; ++it)
+        names.push_back((*it)[1]);
+    std::sort(names.begin(), names.end());
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? -1 : int(found - names.begin());
+}
+
+// "alt+p" opens the Plugins menu on its first entry; Right opens the module's own submenu.
+std::vector<std::string> tessarkMenu(int index, int entry)
+{
+    std::vector<std::string> keys { "alt+p" };
+    keys.insert(keys.end(), std::size_t(index), "Down");
+    keys.push_back("Right");
+    keys.insert(keys.end(), std::size_t(entry), "Down");
+    return keys;
+}
+
+class RealEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const RealTools tools = findRealTools();
+        if (!tools.missing.empty())
+            GTEST_SKIP() << tools.missing;
+        if (!*TESSARK_NETRADIANT_MODULE)
+            GTEST_SKIP()
+                << "the NetRadiant-custom module was not built: configure with TESSARK_NETRADIANT_SDK";
+        m_session = std::make_unique<EditorSession>(tools, TESSARK_NETRADIANT_MODULE);
+        if (!m_session->unavailable().empty())
+            GTEST_SKIP() << m_session->unavailable();
+        ASSERT_EQ(m_session->problem(), "");
+        ASSERT_FALSE(m_session->vantrelOnBus());
+    }
+
+    void TearDown() override { m_session.reset(); }
+
+    EditorSession& s() { return *m_session; }
+
+    // The statuses EndListen received, once as many came as boxes were closed.
+    std::vector<int> endStatuses()
+    {
+        runUntil([&] { return s().endListen().statuses().size() >= m_endBoxes; }, 5000);
+        return s().endListen().statuses();
+    }
+
+    // The editor ends through its File menu without a crash; its console shows no fault of
+    // the sanitizers.
+    void closeEditorCleanly()
+    {
+        const std::optional<HostProcess::Exit> exit = s().closeEditor();
+        ASSERT_TRUE(exit) << "the editor did not end\n" << s().console();
+        EXPECT_FALSE(exit->signaled) << "the editor ended by signal " << exit->code << "\n" << s().console();
+        EXPECT_EQ(exit->code, 0) << s().console();
+        for (const char* fault : { "AddressSanitizer", "runtime error:", "LeakSanitizer" })
+            EXPECT_EQ(s().console().find(fault), std::string::npos) << s().console();
+    }
+
+    // The report of a listened build reaches Vantrel, whose EndListen box the user closes.
+    void closeEndListenBox()
+    {
+        const unsigned vantrel = s().vantrelPid();
+        const std::string box = s().awaitWindow(vantrel, "^Vantrel$");
+        ASSERT_FALSE(box.empty()) << "no EndListen box\n" << s().console();
+        ASSERT_TRUE(s().pressReturn(vantrel, box));
+        ++m_endBoxes;
+    }
+
+    std::unique_ptr<EditorSession> m_session;
+    std::size_t m_endBoxes = 0;
+};
+
+} // namespace
+
+// The editor registers and loads the module; its submenu holds "Open Tessark", "Build Map",
+// a separator and "About...". Walked with the keyboard: the first entry shows Vantrel's window
+// on the editor's map (whose own Build the module hears), the third, past the separator, is the
+// About box, the second builds.
+TEST_F(RealEditor, TheMenuOpensVantrelShowsAboutAndBuilds)
+{
+    ASSERT_TRUE(s().startEditor("box.map")) << s().problem();
+    const std::string& console = s().console();
+    EXPECT_TRUE(contains(console,
+        "/plugins/TessarkPlugin-netradiant.so'\n"
+        "Module Registered: type=\"plugin\" version=\"1\" name=\"Tessark\"\n"));
+    EXPECT_TRUE(
+        contains(console, "Module Initialising: 'plugin' 'Tessark'\nModule Ready: 'plugin' 'Tessark'\n"));
+    const int index = pluginMenuIndex(console, "Tessark");
+    ASSERT_GE(index, 0) << console;
+
+    ASSERT_TRUE(s().pressInEditor(tessarkMenu(index, 0), 150));
+    runFor(500);
+    s().screenshot("netradiant-plugins-menu");
+    ASSERT_TRUE(s().pressInEditor({ "Return" }));
+    EXPECT_TRUE(endsWith(s().awaitConsole("Initiating DDE link...", 60000).value_or(""),
+        "\nCalling DispatchBSPCommand...Done\nInitiating DDE link..."));
+    ASSERT_TRUE(s().closeLinkOpenBox()) << s().problem() << "\n" << s().console();
+    const std::string frame = s().awaitWindow(s().vantrelPid(), "^Tessark for GTKRadiant");
+    ASSERT_FALSE(frame.empty()) << "Open Tessark did not show Vantrel's main window";
+    // Its "&Build" compiles the editor's map, and the module hears the compiler.
+    ASSERT_TRUE(s().pressIn(frame, { "F5" }));
+    EXPECT_EQ(s().awaitConsole(kListening), kListening) << s().console();
+    ASSERT_TRUE(s().awaitConsole("Tessark: build over, status 0 (ok)\n")) << s().console();
+    closeEndListenBox();
+    EXPECT_TRUE(startsWith(s().script(),
+        "\"" + s().editorDir() + "/q3map.exe\" -fs_basepath \"" + s().game()
+            + "\" -connect 127.0.0.1:39000 \"" + s().maps() + "box.map\"\r\n"));
+
+    ASSERT_TRUE(s().pressInEditor(tessarkMenu(index, 2), 150));
+    ASSERT_TRUE(s().pressInEditor({ "Return" }));
+    const std::string about = s().awaitWindow(s().editor().pid(), "^About \\.\\.\\.$");
+    ASSERT_FALSE(about.empty()) << "no About box";
+    EXPECT_TRUE(s().pressReturn(s().editor().pid(), about));
+
+    ASSERT_TRUE(s().pressInEditor(tessarkMenu(index, 1), 150));
+    ASSERT_TRUE(s().pressInEditor({ "Return" }));
+    EXPECT_TRUE(endsWith(s().awaitConsole(kListening).value_or(""),
+        "Tessark: Build Map compiles box.map as last saved\nCalling DispatchBSPCommand...Done\n"
+            + std::string(kListening)));
+    ASSERT_TRUE(s().awaitConsole("Tessark: build over, status 0 (ok)\n")) << s().console();
+    closeEndListenBox();
+    EXPECT_EQ(endStatuses(), (std::vector<int> { 0, 0 }));
+    closeEditorCleanly();
+}
+
+// Vantrel is not running: the first "Build Map" starts it, links the talk-back and runs the
+// real compiler through vantrel-console. The second makes the module listen: the compiler's
+// lines come into the console, the end reaches EndListen, the port is closed again. Closing the
+// editor releases Vantrel's object.
+TEST_F(RealEditor, BuildMapRunsTheRealCompilerAndTheSecondIsHeardInTheConsole)
+{
+    ASSERT_TRUE(s().startEditor("box.map")) << s().problem();
+
+    // An edit the editor has not saved (everything selected and moved up a grid step): the
+    // build compiles the file as it was.
+    ASSERT_TRUE(s().pressInEditor({ "i", "alt+Up" }, 100));
+    ASSERT_TRUE(s().pressInEditor({ kBuildKey }));
+    EXPECT_TRUE(endsWith(s().awaitConsole("Initiating DDE link...", 60000).value_or(""),
+        "Tessark: box.map has unsaved changes: Build Map compiles it as last saved (File > Save first)\n"
+        "Calling DispatchBSPCommand...Done\nInitiating DDE link..."));
+    ASSERT_TRUE(s().closeLinkOpenBox()) << s().problem() << "\n" << s().console();
+    ASSERT_TRUE(s().awaitScripts(1)) << s().terminalLog() << s().consoleLog();
+    EXPECT_TRUE(fs::exists(s().maps() + "box.bsp")) << s().consoleLog();
+    EXPECT_TRUE(fs::exists(s().maps() + "box.aas")) << s().consoleLog();
+
+    // The editor saves aside and renames: the file may be missing for a moment.
+    std::error_code ignored;
+    const auto written = [&] { return fs::last_write_time(s().maps() + "box.map", ignored); };
+    const auto saved = written();
+    ASSERT_TRUE(s().pressInEditor({ "ctrl+s" }));
+    ASSERT_TRUE(runUntil([&] { return written() != saved && fs::exists(s().maps() + "box.map"); }, 10000))
+        << "the editor did not save the map";
+    ASSERT_TRUE(s().pressInEditor({ kBuildKey }));
+    EXPECT_TRUE(endsWith(s().awaitConsole(kListening).value_or(""),
+        "Tessark: Build Map compiles box.map as last saved\nCalling DispatchBSPCommand...Done\n"
+            + std::string(kListening)));
+    const std::string heard = s().awaitConsole("Tessark: build over, status 0 (ok)\n").value_or("");
+    EXPECT_NE(heard.find("Tessark: stage 1 connected\n"), std::string::npos) << s().console();
+    EXPECT_NE(
+        heard.find("WARNING: Couldn't find image for shader textures/tessark/missing\n"), std::string::npos)
+        << "the compiler's own lines\n"
+        << heard;
+    EXPECT_NE(heard.find("Tessark: stage 1 closed\n"), std::string::npos) << heard;
+    EXPECT_TRUE(portFree(39000)) << "the module listens still";
+    closeEndListenBox();
+    s().screenshot("netradiant-console-after-build", true);
+    EXPECT_EQ(endStatuses(), std::vector<int> { 0 });
+    ASSERT_TRUE(s().awaitScripts(2)) << s().terminalLog();
+
+    EXPECT_EQ(s().vantrelObjects().size(), 1u);
+    closeEditorCleanly();
+    EXPECT_TRUE(runUntil([&] { return s().vantrelObjects().empty(); }, 10000))
+        << "Vantrel kept the editor's object";
+}
+
+// A leaking map: the compiler's error lines in the console, the pointfile next to the map and
+// a line that tells how to show it, status 2 at EndListen.
+TEST_F(RealEditor, ALeakingMapGivesItsErrorLinesAPointfileAndStatus2)
+{
+    ASSERT_TRUE(s().startEditor("leak.map")) << s().problem();
+    ASSERT_TRUE(s().pressInEditor({ kBuildKey }));
+    ASSERT_TRUE(s().awaitConsole("Initiating DDE link...", 60000)) << s().console();
+    ASSERT_TRUE(s().closeLinkOpenBox()) << s().problem() << "\n" << s().console();
+    ASSERT_TRUE(s().awaitScripts(1)) << s().terminalLog() << s().consoleLog();
+    std::error_code ignored;
+    fs::remove(s().maps() + "leak.lin", ignored);
+
+    ASSERT_TRUE(s().pressInEditor({ kBuildKey }));
+    ASSERT_TRUE(s().awaitConsole(kListening)) << s().console();
+    const std::string heard = s().awaitConsole("Tessark: build over, status 2 (error)\n").value_or("");
+    EXPECT_NE(heard.find("LEAKED"), std::string::npos) << heard;
+    const std::string pointfile = s().maps() + "leak.lin";
+    EXPECT_NE(
+        heard.find("Tessark: the leak's path is in " + latin1(pointfile) + ": File > Pointfile shows it\n"),
+        std::string::npos)
+        << heard;
+    EXPECT_TRUE(fs::exists(pointfile));
+    closeEndListenBox();
+    EXPECT_EQ(endStatuses(), std::vector<int> { 2 });
+    ASSERT_TRUE(s().awaitScripts(2)) << s().terminalLog();
+    closeEditorCleanly();
+}
+
+// Vantrel ended between two commands: the next starts a new one and goes through. With the
+// compiler's port taken by another program, the module says so and the status is 1.
+TEST_F(RealEditor, AVantrelThatEndedIsStartedAgainAndATakenPortGivesStatus1)
+{
+    ASSERT_TRUE(s().startEditor("box.map")) << s().problem();
+    ASSERT_TRUE(s().pressInEditor({ kBuildKey }));
+    ASSERT_TRUE(s().awaitConsole("Initiating DDE link...", 60000)) << s().console();
+    ASSERT_TRUE(s().closeLinkOpenBox()) << s().problem() << "\n" << s().console();
+    ASSERT_TRUE(s().awaitScripts(1)) << s().terminalLog();
+    const unsigned first = s().vantrelPid();
+    ASSERT_EQ(kill(pid_t(first), SIGKILL), 0);
+    ASSERT_TRUE(runUntil([&] { return !s().vantrelOnBus(); }, 10000));
+
+    ASSERT_TRUE(s().pressInEditor({ kBuildKey }));
+    EXPECT_TRUE(endsWith(s().awaitConsole("Initiating DDE link...", 60000).value_or(""),
+        "Tessark: Build Map compiles box.map as last saved\nTessark needs reloading\n"
+        "Calling DispatchBSPCommand...Done\nInitiating DDE link..."));
+    ASSERT_TRUE(s().closeLinkOpenBox()) << s().problem() << "\n" << s().console();
+    EXPECT_NE(s().vantrelPid(), first);
+    ASSERT_TRUE(s().awaitScripts(2)) << s().terminalLog();
+
+    PortHolder other(39000);
+    ASSERT_TRUE(other.held());
+    ASSERT_TRUE(s().pressInEditor({ kBuildKey }));
+    const std::string heard
+        = s().awaitConsole("Tessark: build over, status 1 (no connection)\n").value_or("");
+    EXPECT_NE(heard.find("got WM_DDE_DATA\nTessark: cannot listen on 127.0.0.1:39000: "), std::string::npos)
+        << s().console();
+    closeEndListenBox();
+    EXPECT_EQ(endStatuses(), std::vector<int> { 1 });
+    ASSERT_TRUE(s().awaitScripts(3)) << s().terminalLog();
+    closeEditorCleanly();
+}

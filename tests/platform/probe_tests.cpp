@@ -1,0 +1,90 @@
+#include "CompilerProbe.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tessark::platform;
+
+namespace {
+
+struct Probe : ::testing::Test {
+    QTemporaryDir dir;
+    QString compiler = dir.filePath("q3map2");
+    QString asked = dir.filePath("asked.txt");
+
+    // A compiler that notes each question and then runs `body`.
+    void makeCompiler(const QByteArray& body)
+    {
+        QFile f(compiler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#!/bin/sh\necho \"$@\" >>\"" + asked.toLocal8Bit() + "\"\n" + body);
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    // Every question is the single argument "-help".
+    int timesAsked()
+    {
+        QFile f(asked);
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray notes = f.readAll();
+        EXPECT_EQ(notes, QByteArray("-help\n").repeated(notes.count('\n')));
+        return int(notes.count('\n'));
+    }
+};
+
+TEST_F(Probe, AsksOncePerFileInTheBackgroundAndAgainWhenTheFileChanges)
+{
+    makeCompiler("printf 'Stages:\\n  -bsp  BSP\\n'\n");
+    CompilerProbe probe;
+    QSignalSpy answered(&probe, &CompilerProbe::answered);
+    probe.ask(compiler);
+    EXPECT_TRUE(probe.asking(compiler)); // returned before the compiler answered
+    ASSERT_TRUE(answered.wait(5000));
+    EXPECT_EQ(probe.answer(compiler), "Stages:\n  -bsp  BSP\n");
+    probe.ask(compiler);
+    EXPECT_EQ(probe.answer(compiler), "Stages:\n  -bsp  BSP\n");
+    EXPECT_EQ(timesAsked(), 1);
+
+    // Replaced by another build: asked again when next needed, even without ask().
+    makeCompiler("printf 'Stages:\\n  -bsp  BSP\\n  -vlight  VLIGHT\\n'\n");
+    EXPECT_EQ(probe.answer(compiler), "Stages:\n  -bsp  BSP\n  -vlight  VLIGHT\n");
+    EXPECT_EQ(timesAsked(), 2);
+}
+
+TEST_F(Probe, AFailingHangingOrMissingCompilerAnswersNothing)
+{
+    struct Case {
+        const char* name;
+        QByteArray body; // empty: no compiler at all
+        bool executable = true;
+    };
+    const Case cases[] = {
+        { "fails", "printf 'Stages:\\n  -bsp  BSP\\n'\nexit 3\n" },
+        { "crashes", "printf 'Stages:\\n  -bsp  BSP\\n'\nkill -SEGV $$\n" },
+        { "never ends", "printf 'Stages:\\n  -bsp  BSP\\n'\nexec sleep 30\n" },
+        { "not executable", "printf 'Stages:\\n'\n", false },
+        { "missing", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(compiler);
+        if (!c.body.isEmpty())
+            makeCompiler(c.body);
+        if (!c.executable)
+            QFile(compiler).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        CompilerProbe probe(300);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(probe.answer(compiler), QByteArray());
+        EXPECT_LT(clock.elapsed(), 2000); // the limit, not the compiler's own time
+        EXPECT_FALSE(probe.asking(compiler));
+    }
+}
+
+} // namespace
