@@ -41,7 +41,9 @@ bool FilePattern::matches(const QString& fileName, const QString& lowerName) con
         if (p.any)
             return true;
         if (!p.suffix.isEmpty()) {
-            if (p.asciiSuffix ? lowerName.endsWith(p.suffix) : fileName.endsWith(p.suffix, Qt::CaseInsensitive))
+            const qsizetype n = p.suffix.size();
+            if (p.asciiSuffix ? lowerName.size() >= n && std::equal(p.suffix.cbegin(), p.suffix.cend(), lowerName.cend() - n)
+                              : fileName.endsWith(p.suffix, Qt::CaseInsensitive))
                 return true;
         } else if (p.other.match(fileName).hasMatch()) {
             return true;
@@ -158,6 +160,7 @@ std::vector<Entry> matching(const QString& folder, const QString& pattern)
     const FilePattern filter(pattern);
     const Listing listing = listings().of(folder);
     std::vector<Entry> shown;
+    shown.reserve(listing.entries->size());
     for (const Entry& e : *listing.entries)
         if (filter.matches(e.name, e.lower))
             shown.push_back(e);
