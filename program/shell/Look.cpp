@@ -3,24 +3,73 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+
 namespace tessark::shell {
+
+namespace {
+
+// The program icon's pictures, each read when first asked for: a start that shows no icon
+// (or only one size of it) does not decode the eight files.
+class ProgramIconEngine : public QIconEngine {
+public:
+    static constexpr int kSizes[] = { 16, 22, 24, 32, 48, 64, 128, 256 };
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int wanted = std::min(size.width(), size.height());
+        int chosen = kSizes[std::size(kSizes) - 1];
+        for (int s : kSizes)
+            if (s >= wanted) {
+                chosen = s;
+                break;
+            }
+        QPixmap& picture = m_loaded[chosen];
+        if (picture.isNull())
+            picture.load(QStringLiteral(":/icon/%1/net.tessark.Vantrel.png").arg(chosen));
+        return chosen == wanted || picture.isNull()
+            ? picture
+            : picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min({ size.width(), size.height(), kSizes[std::size(kSizes) - 1] });
+        return QSize(side, side);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int s : kSizes)
+            sizes << QSize(s, s);
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
+    QString key() const override { return QStringLiteral("TessarkProgramIcon"); }
+
+private:
+    std::map<int, QPixmap> m_loaded;
+};
+
+} // namespace
 
 QIcon programIcon()
 {
     // The pictures the desktop's menu shows, made by the build from the program's SVG icon.
-    // Loaded once; kept for the whole run (not destroyed after the application object).
-    static const QIcon* const icon = new QIcon([] {
-        QIcon icon;
-        for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 })
-            icon.addFile(QStringLiteral(":/icon/%1/net.tessark.Vantrel.png").arg(size), QSize(size, size));
-        return icon;
-    }());
+    // Kept for the whole run (not destroyed after the application object).
+    static const QIcon* const icon = new QIcon(new ProgramIconEngine);
     return *icon;
 }
 
