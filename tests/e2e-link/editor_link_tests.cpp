@@ -50,38 +50,6 @@ void writeFile(const std::string& path, const std::string& text)
     ASSERT_TRUE(g_file_set_contents(path.c_str(), text.c_str(), gssize(text.size()), nullptr)) << path;
 }
 
-long count(const std::string& text, const std::string& what)
-{
-    long n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++n;
-    return n;
-}
-
-// The processes that carry this test's mark in their environment: everything started on its
-// bus (dbus-daemon, Vantrel, the terminal, the console, the tools) and the host.
-std::vector<pid_t> markedProcesses(const std::string& mark)
-{
-    std::vector<pid_t> found;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string environment = readFile(entry.path() / "environ");
-        std::size_t at = 0;
-        while (at < environment.size()) {
-            const std::size_t end = std::min(environment.find('\0', at), environment.size());
-            if (environment.compare(at, end - at, mark) == 0) {
-                found.push_back(pid_t(std::stol(name)));
-                break;
-            }
-            at = end + 1;
-        }
-    }
-    return found;
-}
-
 fs::path executableOf(pid_t pid)
 {
     std::error_code error;
