@@ -230,22 +230,11 @@ protected:
 
     std::string awaitBox(unsigned pid) { return awaitWindow(pid, "^Vantrel$"); }
 
-    // A user's Return on the box; pressed again should the key arrive before the box had focus.
+    // A user's Return on the box.
     bool pressReturn(unsigned pid, const std::string& box)
     {
         m_closed.insert({ pid, box });
-        auto gone = [&] {
-            for (const std::string& id : visibleWindows(pid, "^Vantrel$"))
-                if (id == box)
-                    return false;
-            return true;
-        };
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            runTool({ "xdotool", "windowfocus", "--sync", box, "key", "Return" });
-            if (runUntil(gone, 3000))
-                return true;
-        }
-        return false;
+        return pressReturnUntilGone(pid, box, "^Vantrel$");
     }
 
     bool pressKey(const std::string& window, const std::string& key)
@@ -445,7 +434,8 @@ TEST_F(EditorLink, OpenTessarkShowsTheMainWindowOnTheEditorsMap)
 // its box, "TriggerSleep" makes the editor stop listening.
 TEST_F(EditorLink, TheCompilerStreamsToTheEditorWhichReportsTheEndToVantrel)
 {
-    tessark::settings::Store(QString::fromStdString(m_dir + "/config/Orvane.ini")).saveSetting("MAIN", "Connect", "True");
+    tessark::settings::Store(QString::fromStdString(m_dir + "/config/Orvane.ini"))
+        .saveSetting("MAIN", "Connect", "True");
     m_listen = true;
     startHost({ "--listen-timeout", "1500" });
     firstCommand("Build Map"); // the link is not there yet when this build says "TriggerListen"
@@ -455,9 +445,11 @@ TEST_F(EditorLink, TheCompilerStreamsToTheEditorWhichReportsTheEndToVantrel)
         "\"" + m_game + "q3map.exe\" -connect 127.0.0.1:39000 \"" + m_maps + "dm1.map\"");
 
     m_host->send("bsp Build Map");
-    ASSERT_EQ(m_host->readUntil("[editor] start listening\n"), "Calling DispatchBSPCommand...Done\n" + std::string(kListened))
+    ASSERT_EQ(m_host->readUntil("[editor] start listening\n"),
+        "Calling DispatchBSPCommand...Done\n" + std::string(kListened))
         << m_host->output();
-    const std::string listened = m_host->readUntil("[listen] build over, status 0 (ok)\n", 20000).value_or("");
+    const std::string listened
+        = m_host->readUntil("[listen] build over, status 0 (ok)\n", 20000).value_or("");
     const std::string streamed = "[listen] stage 1 connected\n"
                                  "[q3map] q3map.exe stand-in, 3 arguments\n"
                                  "[q3map] streaming to the editor\n"
@@ -468,7 +460,8 @@ TEST_F(EditorLink, TheCompilerStreamsToTheEditorWhichReportsTheEndToVantrel)
     // The report reaches Vantrel, whose box the user closes; then the editor stops listening.
     const std::string box = awaitBox(m_vantrel);
     ASSERT_FALSE(box.empty()) << "no EndListen box\n" << m_host->output();
-    EXPECT_EQ(m_host->output().find("[editor] stop listening"), std::string::npos) << "not before the box is closed";
+    EXPECT_EQ(m_host->output().find("[editor] stop listening"), std::string::npos)
+        << "not before the box is closed";
     ASSERT_TRUE(pressReturn(m_vantrel, box));
     EXPECT_EQ(m_host->readUntil("[editor] stop listening\n"), "got WM_DDE_DATA\n[editor] stop listening\n")
         << m_host->output();

@@ -406,19 +406,7 @@ std::string EditorSession::awaitWindow(unsigned pid, const std::string& name, in
 bool EditorSession::pressReturn(unsigned pid, const std::string& box)
 {
     m_closed.insert({ pid, box });
-    auto gone = [&] {
-        for (const std::string& id : visibleWindows(pid, "."))
-            if (id == box)
-                return false;
-        return true;
-    };
-    // Pressed again should the key arrive before the box had the focus.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        runTool({ "xdotool", "windowfocus", "--sync", box, "key", "Return" });
-        if (runUntil(gone, 3000))
-            return true;
-    }
-    return false;
+    return pressReturnUntilGone(pid, box, ".");
 }
 
 bool EditorSession::closeLinkOpenBox()
