@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     shell::DesktopChooser chooser;
     shell::Vantrel v({store, *launcher, presenter, chooser, [] {}, [] { return false; }});
     v.Main(false);
-    shell::Form1& f = v.form1();
+    shell::MainWindow& f = v.mainWindow();
     QWidget& window = v.frame();
     QCoreApplication::processEvents();
     if (f.File1->count() != files) {

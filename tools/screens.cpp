@@ -86,10 +86,10 @@ int main(int argc, char** argv)
         ok &= save(&first.frame(), out + "/first-run.png");
     }
     v.Main(false);
-    v.form1().File1->setCurrentRow(1);
+    v.mainWindow().File1->setCurrentRow(1);
 
     ok &= save(&v.frame(), out + "/main.png");
-    for (auto [menu, name] : {std::pair{v.form1().optionsMenu, "options-menu"}, {v.form1().buildMenu, "build-menu"}}) {
+    for (auto [menu, name] : {std::pair{v.mainWindow().optionsMenu, "options-menu"}, {v.mainWindow().buildMenu, "build-menu"}}) {
         menu->resize(menu->sizeHint());
         ok &= save(menu, out + "/" + name + ".png");
     }

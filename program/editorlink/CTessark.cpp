@@ -230,11 +230,11 @@ void CTessark::runCommand(AutomationServer& server, const QString& message, cons
             s.BspcPath.clear();
         }
         s.EditorMapName = mapname;
-        shell::Form1& f = app.form1();
+        shell::MainWindow& f = app.mainWindow();
         f.File1->setFileName(mapname);
         f.LoadLast->setVisible(false);
         app.setMainCaption(mdlPlugin::kEditorCaption + f.File1->fileName());
-        app.form1Window().hide();
+        app.mainWindowChild().hide();
         mdlPlugin::showSettingsDialog(app);
     } catch (const std::exception&) {
         recover(server, holdReply);
@@ -249,7 +249,7 @@ void CTessark::recover(AutomationServer& server, const std::function<QDBusMessag
     QString cause;
     try {
         app.loadAndPrepare();
-        app.form1().LoadLast->setVisible(false);
+        app.mainWindow().LoadLast->setVisible(false);
         app.showMainWindow();
         return;
     } catch (const Failure& f) {

@@ -9,7 +9,7 @@ namespace {
 
 void selectEditorMap(shell::Vantrel& app)
 {
-    dialogs::FileList& list = *app.form1().File1;
+    dialogs::FileList& list = *app.mainWindow().File1;
     list.setFileName(app.shared.EditorMapName);
     app.setMainCaption(kEditorCaption + list.fileName());
 }
@@ -25,7 +25,7 @@ void OpenFromEditor(shell::Vantrel& app)
 {
     selectEditorMap(app);
     // The editor asks to see the window: bring the frame back from minimised as well.
-    app.form1Window().showNormal();
+    app.mainWindowChild().showNormal();
     app.frame().showNormal();
     app.removeTrayIcon();
     fillSettingsPaths(app);
@@ -39,7 +39,7 @@ void BuildFromEditor(shell::Vantrel& app)
     const bool written = app.builds().WriteBuildScript();
     if (written)
         app.builds().launchScript(shell::BuildCommands::kScript, false, nullptr);
-    app.form1Window().show();
+    app.mainWindowChild().show();
     if (written)
         app.minimizeFrame();
     fillSettingsPaths(app);

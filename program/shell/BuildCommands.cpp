@@ -51,7 +51,7 @@ void BuildCommands::bspcBuild()
 
 build::BuildInputs BuildCommands::buildInputs()
 {
-    Form1& f = m_app.form1();
+    MainWindow& f = m_app.mainWindow();
     build::BuildInputs in;
     in.q3mapPath = m_shared.Q3mapPath;
     in.gamePath = m_shared.GamePath;
@@ -231,11 +231,11 @@ void BuildCommands::launchScript(const QString& script, bool edit, QWidget* owne
 
 void BuildCommands::build(const QString& noMapMessage, bool minimizeFirst, bool edit, QWidget* owner)
 {
-    if (m_app.form1().File1->fileName().isEmpty()) {
+    if (m_app.mainWindow().File1->fileName().isEmpty()) {
         m_app.message(noMapMessage, Style::Exclamation, owner);
         return;
     }
-    if (minimizeFirst && m_app.form1().Min_Build->isChecked())
+    if (minimizeFirst && m_app.mainWindow().Min_Build->isChecked())
         m_app.minimizeFrame();
     if (WriteBuildScript())
         launchScript(kScript, edit, owner);
@@ -243,14 +243,14 @@ void BuildCommands::build(const QString& noMapMessage, bool minimizeFirst, bool 
 
 void BuildCommands::playMap(bool fromToolbar)
 {
-    QWidget* owner = fromToolbar ? static_cast<QWidget*>(&m_app.frame()) : &m_app.form1();
-    if (m_app.form1().File1->fileName().isEmpty()) {
+    QWidget* owner = fromToolbar ? static_cast<QWidget*>(&m_app.frame()) : &m_app.mainWindow();
+    if (m_app.mainWindow().File1->fileName().isEmpty()) {
         m_app.message(QStringLiteral("Please select a file to run."), Style::Exclamation, owner);
         return;
     }
     if (!writePlayScript())
         return;
-    if (fromToolbar && m_app.form1().Min_Build->isChecked())
+    if (fromToolbar && m_app.mainWindow().Min_Build->isChecked())
         m_app.minimizeFrame();
     launchScript(kScript, false, owner);
 }

@@ -103,8 +103,8 @@ private:
     {
         using enum settings::Owner;
         switch (owner) {
-        case Form1:
-            return &m_app.form1();
+        case MainWindow:
+            return &m_app.mainWindow();
         case BSPForm:
             return &m_app.stage(Stage::Bsp);
         case VISForm:
@@ -177,32 +177,32 @@ MDIForm1& Vantrel::frame()
     return *m_frame;
 }
 
-Form1& Vantrel::form1()
+MainWindow& Vantrel::mainWindow()
 {
-    if (!m_form1) {
-        m_form1 = new Form1;
-        m_form1->setWindowIcon(programIcon());
-        m_form1Window = frame().addChild(m_form1, false);
-        m_form1Window->setGeometry(0, 0, tw(Form1::kWidth), tw(Form1::kHeight));
-        for (QMenu* menu : {m_form1->optionsMenu, m_form1->buildMenu, m_form1->helpMenu})
+    if (!m_mainWindow) {
+        m_mainWindow = new MainWindow;
+        m_mainWindow->setWindowIcon(programIcon());
+        m_mainWindowChild = frame().addChild(m_mainWindow, false);
+        m_mainWindowChild->setGeometry(0, 0, tw(MainWindow::kWidth), tw(MainWindow::kHeight));
+        for (QMenu* menu : {m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu})
             frame().menuBar()->addMenu(menu);
-        wireForm1();
+        wireMainWindow();
     }
-    return *m_form1;
+    return *m_mainWindow;
 }
 
-QMdiSubWindow& Vantrel::form1Window()
+QMdiSubWindow& Vantrel::mainWindowChild()
 {
-    form1();
-    return *m_form1Window;
+    mainWindow();
+    return *m_mainWindowChild;
 }
 
-void Vantrel::wireForm1()
+void Vantrel::wireMainWindow()
 {
-    Form1& f = *m_form1;
-    connect(&f, &Form1::bspInfoEnabled, this, [this](bool on) { frame().buttons[4]->setEnabled(on); });
-    connect(&f, &Form1::mapClicked, this, &Vantrel::mapClicked);
-    connect(&f, &Form1::basicAasClicked, this, [this] {
+    MainWindow& f = *m_mainWindow;
+    connect(&f, &MainWindow::bspInfoEnabled, this, [this](bool on) { frame().buttons[4]->setEnabled(on); });
+    connect(&f, &MainWindow::mapClicked, this, &Vantrel::mapClicked);
+    connect(&f, &MainWindow::basicAasClicked, this, [this] {
         // Reload the bot-file settings into an open bot-file dialog, discarding its unsaved edits.
         if (m_bspc)
             LoadBspcSettings(store(), controls(), settings::OnBadValue::Skip);
@@ -264,13 +264,13 @@ dialogs::BSPCForm& Vantrel::loadBspcForm()
     if (!m_bspc) {
         m_bspc = new dialogs::BSPCForm(m_services.chooser);
         m_bspc->setWindowFlag(Qt::WindowStaysOnTopHint);
-        m_bspc->setWindowIcon(form1().windowIcon());
+        m_bspc->setWindowIcon(mainWindow().windowIcon());
         connect(m_bspc, &dialogs::BSPCForm::buildClicked, this, [this] { m_builds->bspcBuild(); });
         connect(m_bspc, &dialogs::BSPCForm::closeClicked, this, [this] { bspcClose(true); });
         connect(m_bspc, &dialogs::BSPCForm::closedByBox, this, [this] { bspcClose(false); });
         // Modes first (the table's order), so their enabling rules run before the boxes load.
         LoadBspcSettings(store(), controls(), settings::OnBadValue::Skip);
-        const QString folder = form1().File1->path();
+        const QString folder = mainWindow().File1->path();
         if (!folder.isEmpty()) {
             try {
                 m_bspc->File1->setPath(folder);
@@ -297,9 +297,9 @@ QString Vantrel::gameArgsOfDialog(build::GameArgsVariant variant)
 
 // ---- windows ----------------------------------------------------------------------------------
 
-QString Vantrel::mainCaption() const { return m_form1 ? m_form1->windowTitle() : Form1::kCaption; }
+QString Vantrel::mainCaption() const { return m_mainWindow ? m_mainWindow->windowTitle() : MainWindow::kCaption; }
 
-void Vantrel::setMainCaption(const QString& caption) { form1().setWindowTitle(caption); }
+void Vantrel::setMainCaption(const QString& caption) { mainWindow().setWindowTitle(caption); }
 
 void Vantrel::message(const QString& text, Style style, QWidget* owner)
 {
@@ -322,7 +322,7 @@ QMdiSubWindow* Vantrel::childWindowOf(QWidget* widget)
 
 void Vantrel::showMainWindow()
 {
-    QMdiSubWindow& sub = form1Window();
+    QMdiSubWindow& sub = mainWindowChild();
     frame().show();
     sub.show();
     sub.raise();
@@ -331,10 +331,10 @@ void Vantrel::showMainWindow()
 
 void Vantrel::setMainAndToolbarEnabled(bool enabled)
 {
-    form1().setEnabled(enabled);
+    mainWindow().setEnabled(enabled);
     frame().Toolbar1->setEnabled(enabled);
     // The main window's menus go with it.
-    for (QMenu* menu : {m_form1->optionsMenu, m_form1->buildMenu, m_form1->helpMenu})
+    for (QMenu* menu : {m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu})
         menu->menuAction()->setEnabled(enabled);
 }
 
@@ -368,7 +368,7 @@ void Vantrel::openStageOptions(Stage s)
     setMainAndToolbarEnabled(false);
     if (s == Stage::Bsp) {
         // The BSP dialog lands on the Options button's own Top and Left.
-        const QPushButton* options = form1().Command6;
+        const QPushButton* options = mainWindow().Command6;
         childWindowOf(&d)->move(options->x(), options->y());
     }
     showChild(&d);
@@ -417,7 +417,7 @@ void Vantrel::q3aOk()
     try {
         shared.GameArgs = gameArgsOfDialog(build::GameArgsVariant::Ok);
         const QString folder = gameMapsFolder();
-        Form1& f = form1();
+        MainWindow& f = mainWindow();
         if (f.File1->path() != folder) {
             f.File1->setPath(folder);
             f.File1->setPattern(f.Combo1->currentText());
@@ -459,12 +459,12 @@ void Vantrel::settingsOk()
         shared.Q3mapPath = d.Text2->text();
         shared.BspcPath = d.Text3->text();
         m_builds->compilerPathKnown();
-        Form1& f = form1();
+        MainWindow& f = mainWindow();
         if (f.File1->fileName().isEmpty())
             f.File1->setPath(shared.MapsPath);
         childWindowOf(&d)->hide();
         setMainAndToolbarEnabled(true);
-        form1Window().move(0, 0);
+        mainWindowChild().move(0, 0);
         showMainWindow();
     } catch (const Failure&) {
         message(QStringLiteral("Please select a valid Quake3 game folder. Folder must contain a BASEQ3\\MAPS folder"),
@@ -510,7 +510,7 @@ void Vantrel::bspcClose(bool save)
 void Vantrel::mapClicked()
 {
     loadBspcForm().File1->refresh();
-    frame().setWindowTitle(Form1::kCaption + QStringLiteral(" - ") + form1().File1->fileName());
+    frame().setWindowTitle(MainWindow::kCaption + QStringLiteral(" - ") + mainWindow().File1->fileName());
 }
 
 // ---- builds -----------------------------------------------------------------------------------
@@ -554,10 +554,10 @@ void Vantrel::buildMenuClicked(int index)
         removeTrayIcon();
         break;
     case 1:
-        m_builds->build(QStringLiteral("Please select a file to view batch file."), false, true, &form1());
+        m_builds->build(QStringLiteral("Please select a file to view batch file."), false, true, &mainWindow());
         break;
     case 2:
-        m_builds->build(QStringLiteral("Please select a file to compile."), false, false, &form1());
+        m_builds->build(QStringLiteral("Please select a file to compile."), false, false, &mainWindow());
         break;
     case 3:
         m_builds->playMap(false);
@@ -575,7 +575,7 @@ void Vantrel::buildMenuClicked(int index)
 
 void Vantrel::frameResized()
 {
-    if (!m_form1)
+    if (!m_mainWindow)
         return;
     MDIForm1& f = frame();
     const FrameState state = f.isMinimized()   ? FrameState::Minimized
@@ -584,10 +584,10 @@ void Vantrel::frameResized()
     const bool trayAvailable
         = m_services.trayAvailable ? m_services.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
     const ResizeActions a
-        = shell::frameResized(m_form1->Min_tray->isChecked(), state, !m_form1->File1->fileName().isEmpty(), trayAvailable);
+        = shell::frameResized(m_mainWindow->Min_tray->isChecked(), state, !m_mainWindow->File1->fileName().isEmpty(), trayAvailable);
     const auto showTrayItems = [this](bool shown) {
         for (int i : {0, 4, 5})
-            m_form1->mnuPopUp[i]->setVisible(shown);
+            m_mainWindow->mnuPopUp[i]->setVisible(shown);
     };
     if (a.hideTrayItems)
         showTrayItems(false);
@@ -596,7 +596,7 @@ void Vantrel::frameResized()
     if (a.setNormal)
         f.showNormal();
     if (a.noMapMessage)
-        message(QStringLiteral("Please select a map file first."), Style::Exclamation, m_form1);
+        message(QStringLiteral("Please select a map file first."), Style::Exclamation, m_mainWindow);
     if (a.toTray) {
         f.hide();
         showTrayItems(true);
@@ -622,7 +622,7 @@ void Vantrel::AddTrayIcon()
                 trayMessage(517);
         });
     }
-    m_tray->setIcon(form1().windowIcon());
+    m_tray->setIcon(mainWindow().windowIcon());
     m_tray->setToolTip(mainCaption().left(63));
     m_tray->show();
 }
@@ -646,7 +646,7 @@ void Vantrel::trayMessage(int msg)
         bool& busy;
         ~Release() { busy = false; }
     } release{TrayBusy};
-    Form1& f = form1();
+    MainWindow& f = mainWindow();
     if (TrayMessage == 515) {
         if (f.File1->fileName().isEmpty()) {
             message(QStringLiteral("Please select a MAP file to compile."), Style::Exclamation, &f);
@@ -665,7 +665,7 @@ dialogs::frmWait& Vantrel::waitBox()
 {
     if (!m_wait) {
         m_wait = new dialogs::frmWait;
-        m_wait->setWindowIcon(form1().windowIcon());
+        m_wait->setWindowIcon(mainWindow().windowIcon());
         connect(m_wait->Timer1, &QTimer::timeout, this, &Vantrel::waitTimerFired);
     }
     return *m_wait;
@@ -673,7 +673,7 @@ dialogs::frmWait& Vantrel::waitBox()
 
 void Vantrel::bspInfo()
 {
-    Form1& f = form1();
+    MainWindow& f = mainWindow();
     if (f.File1->fileName().isEmpty()) {
         message(QStringLiteral("Please select a BSP file to get info."), Style::Exclamation, &f);
         return;
@@ -697,7 +697,7 @@ dialogs::frmInfo& Vantrel::openViewer(const QString& caption)
     m_info = new dialogs::frmInfo;
     m_info->setAttribute(Qt::WA_DeleteOnClose);
     m_info->setWindowTitle(caption);
-    m_info->setWindowIcon(form1().windowIcon());
+    m_info->setWindowIcon(mainWindow().windowIcon());
     connect(m_info, &dialogs::frmInfo::closed, this, &Vantrel::viewerClosed);
     return *m_info;
 }
@@ -706,7 +706,7 @@ void Vantrel::waitTimerFired()
 {
     dialogs::frmWait& w = waitBox();
     w.Timer1->stop();
-    Form1& f = form1();
+    MainWindow& f = mainWindow();
     const QString map = f.File1->path() + QLatin1Char('/') + f.File1->fileName();
     dialogs::frmInfo& viewer = openViewer(QStringLiteral("BSP info for ") + map);
     const QString report = shared.GamePath + QStringLiteral("info.txt");
@@ -724,7 +724,7 @@ void Vantrel::viewLog()
 {
     const QString log = shared.GamePath + BuildCommands::kLog;
     if (!QFileInfo(log).isFile()) {
-        message(QStringLiteral("No junk.txt to view"), Style::Plain, &form1());
+        message(QStringLiteral("No junk.txt to view"), Style::Plain, &mainWindow());
         return;
     }
     dialogs::frmInfo& viewer = openViewer(BuildCommands::kLog);
@@ -736,7 +736,7 @@ void Vantrel::viewLog()
 
 void Vantrel::viewerClosed()
 {
-    form1().setEnabled(true);
+    mainWindow().setEnabled(true);
     showMainWindow();
 }
 
@@ -746,7 +746,7 @@ HelpCommands& Vantrel::help()
 {
     if (!m_help) {
         m_help = std::make_unique<HelpCommands>(HelpCommands::Context{launcher(), presenter(), m_services.programFolder,
-            [this]() -> QWidget& { return form1(); }, [this] { showMainWindow(); }});
+            [this]() -> QWidget& { return mainWindow(); }, [this] { showMainWindow(); }});
     }
     return *m_help;
 }

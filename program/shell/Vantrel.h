@@ -2,7 +2,7 @@
 
 #include "BSPCForm.h"
 #include "Controls.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "HelpCommands.h"
 #include "Launcher.h"
 #include "MDIForm1.h"
@@ -56,8 +56,8 @@ public:
     SharedStrings shared;
 
     MDIForm1& frame();
-    Form1& form1();
-    QMdiSubWindow& form1Window();
+    MainWindow& mainWindow();
+    QMdiSubWindow& mainWindowChild();
     dialogs::StageDialog& stage(Stage stage);
     dialogs::frmQ3asettings& q3aSettings();
     dialogs::frmSetting& settingsDialog();
@@ -155,7 +155,7 @@ signals:
 private:
     class FormControls;
 
-    void wireForm1();
+    void wireMainWindow();
     void end();
     void closeChild(QWidget* dialog);
     void centreOnFrame(QWidget* dialog);
@@ -183,8 +183,8 @@ private:
     bool m_automation = false;
     QString m_talkback = QStringLiteral("Text1");
     std::unique_ptr<MDIForm1> m_frame;
-    Form1* m_form1 = nullptr;
-    QMdiSubWindow* m_form1Window = nullptr;
+    MainWindow* m_mainWindow = nullptr;
+    QMdiSubWindow* m_mainWindowChild = nullptr;
     std::array<dialogs::StageDialog*, 4> m_stages{};
     dialogs::frmQ3asettings* m_q3a = nullptr;
     dialogs::frmSetting* m_settings = nullptr;

@@ -79,7 +79,7 @@ void Vantrel::Main(bool startedForAutomation)
             // Nobody is watching yet: note it and keep serving the editor link.
             qWarning("vantrel: settings not fully loaded: %s", qUtf8Printable(f.message()));
         }
-        form1().LoadLast->setVisible(false);
+        mainWindow().LoadLast->setVisible(false);
         return;
     }
 
@@ -106,9 +106,9 @@ void Vantrel::Main(bool startedForAutomation)
     readMapsFolderAhead(store());
     try {
         loadAndPrepare();
-        if (form1().LoadLast->isChecked()) {
+        if (mainWindow().LoadLast->isChecked()) {
             try {
-                form1().File1->setFileName(mainSetting(store(), "LastFile"));
+                mainWindow().File1->setFileName(mainSetting(store(), "LastFile"));
             } catch (const Failure&) {
                 // A last map that is gone leaves no selection.
             }
@@ -136,7 +136,7 @@ void Vantrel::loadAndPrepare()
 {
     loadSections();
 
-    Form1& f = form1();
+    MainWindow& f = mainWindow();
     f.Combo1->setEditText(mainSetting(store(), "Filetype"));
     if (f.Combo1->currentText() == QLatin1String("*.bsp"))
         frame().buttons[4]->setEnabled(true);
@@ -148,14 +148,14 @@ void Vantrel::loadAndPrepare()
     shared.GameExePath = shared.GamePath + QStringLiteral("quake3.exe");
 
     enableCustomOptionButtons();
-    form1Window().resize(tw(Form1::kWidth), tw(Form1::kHeight));
+    mainWindowChild().resize(tw(MainWindow::kWidth), tw(MainWindow::kHeight));
     frame().setFixedSize(tw(MDIForm1::kWidth), tw(MDIForm1::kHeight));
     pointMapListAtMapsPath();
 }
 
 void Vantrel::enableCustomOptionButtons()
 {
-    Form1& f = form1();
+    MainWindow& f = mainWindow();
     const std::pair<QRadioButton*, QPushButton*> stages[] = {
         {f.Option9, f.Command6}, {f.Option5, f.Command8}, {f.Option8, f.Command7}, {f.Option12, f.Command10}};
     for (auto [custom, options] : stages)
@@ -165,7 +165,7 @@ void Vantrel::enableCustomOptionButtons()
 
 void Vantrel::pointMapListAtMapsPath()
 {
-    Form1& f = form1();
+    MainWindow& f = mainWindow();
     try {
         f.File1->setPathAndPattern(shared.MapsPath, f.Combo1->currentText());
     } catch (const Failure&) {

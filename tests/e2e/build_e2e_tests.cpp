@@ -21,7 +21,7 @@ TEST_F(EndToEnd, BuildRunsEveryStageThroughTheConsoleAndLogsTheirOutput)
 {
     auto& app = start();
     ASSERT_TRUE(rig.mainShown());
-    app.form1().File1->setCurrentRow(0);
+    app.mainWindow().File1->setCurrentRow(0);
     app.frame().buttons[1]->trigger(); // the toolbar's "Build"
     ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
     ASSERT_TRUE(waitFor("== quake3.exe", record)) << read(terminalLog).toStdString();
@@ -44,7 +44,7 @@ TEST_F(EndToEnd, BuildRunsEveryStageThroughTheConsoleAndLogsTheirOutput)
 
     // Play Map replaces the script with the game line alone.
     QFile::remove(record);
-    app.form1().mnuPopUp[3]->trigger();
+    app.mainWindow().mnuPopUp[3]->trigger();
     ASSERT_TRUE(waitFor("== quake3.exe", record));
     EXPECT_EQ(read(rig.game + "tessark.bat"), "\"" + rig.game + "quake3.exe\" +set g_gametype 0 +set sv_pure 0 "
                                                                 "+set bot_enable 1  +devmap \"dm1\"\r\n");
@@ -54,7 +54,7 @@ TEST_F(EndToEnd, BotFileDialogRunsBspcBat)
 {
     auto& app = start();
     rig.touch(rig.maps + "/dm1.bsp");
-    app.form1().Command9->click();
+    app.mainWindow().Command9->click();
     auto& b = *app.bspcForm();
     b.File1->refresh();
     b.File1->setCurrentRow(0);
@@ -70,9 +70,9 @@ TEST_F(EndToEnd, BspInfoRunsTheCompilerAndShowsItsReportAsItIs)
 {
     auto& app = start();
     rig.touch(rig.maps + "/dm1.bsp");
-    app.form1().Combo1->setCurrentIndex(0); // "*.bsp"
-    emit app.form1().Combo1->activated(0);
-    app.form1().File1->setCurrentRow(0);
+    app.mainWindow().Combo1->setCurrentIndex(0); // "*.bsp"
+    emit app.mainWindow().Combo1->activated(0);
+    app.mainWindow().File1->setCurrentRow(0);
     ASSERT_TRUE(app.frame().buttons[4]->isEnabled());
     app.frame().buttons[4]->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.infoViewer() && app.infoViewer()->isVisible(); }, 10000));
@@ -81,7 +81,7 @@ TEST_F(EndToEnd, BspInfoRunsTheCompilerAndShowsItsReportAsItIs)
     const QString report = read(rig.game + "info.txt");
     EXPECT_TRUE(report.contains("entities, brushes, planes: 1, 2, 3\n   \"quoted, text\"  end\n")) << report.toStdString();
     EXPECT_EQ(app.infoViewer()->Text1->toPlainText(), report);
-    EXPECT_FALSE(app.form1().isEnabled());
+    EXPECT_FALSE(app.mainWindow().isEnabled());
     app.infoViewer()->Command1->click();
-    EXPECT_TRUE(app.form1().isEnabled());
+    EXPECT_TRUE(app.mainWindow().isEnabled());
 }

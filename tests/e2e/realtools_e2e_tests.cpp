@@ -38,7 +38,7 @@ struct RealBuild : ConsoleBuild {
     // The toolbar's Build on box.map; waits for the game stand-in, the script's last line.
     void build(shell::Vantrel& app)
     {
-        app.form1().File1->setFileName("box.map");
+        app.mainWindow().File1->setFileName("box.map");
         app.frame().buttons[1]->trigger();
         ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
         ASSERT_TRUE(waitFor("== quake3.exe", record, 60000)) << read(terminalLog).toStdString();
@@ -72,7 +72,7 @@ TEST_F(RealBuild, VlightAfterVisKeepsTheVisibilityAndLightsTheMap)
         QFile::remove(record);
         QFile::remove(bsp);
         auto& app = start();
-        auto& f = app.form1();
+        auto& f = app.mainWindow();
         f.Check4->setValue(0); // no bot file: this is about the map
         (custom ? f.Option12 : f.Option11)->click(); // LIGHT goes to None
         if (custom) {
@@ -92,7 +92,7 @@ TEST_F(RealBuild, VlightAfterVisKeepsTheVisibilityAndLightsTheMap)
 TEST_F(RealBuild, EmptyThreadCountsInEveryStageStillBuild)
 {
     auto& app = start();
-    auto& f = app.form1();
+    auto& f = app.mainWindow();
     f.Check4->setValue(0);
     f.Option9->click(); // BSP, VIS and LIGHT Custom
     f.Option5->click();
@@ -122,7 +122,7 @@ TEST_F(RealBuild, EveryBotFileModeWithBreadthfirstMakesItsOutput)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         QFile::remove(rig.maps + "/" + c.output);
-        app.form1().Command9->click();
+        app.mainWindow().Command9->click();
         auto& b = *app.bspcForm();
         b.File1->refresh();
         b.File1->setFileName("box.bsp");

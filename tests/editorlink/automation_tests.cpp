@@ -490,10 +490,10 @@ TEST(DispatchBSPCommand, AFailedPathCheckOpensTheSettingsDialog)
         EXPECT_TRUE(rig.launcher.launches.empty()) << c.name;
         EXPECT_FALSE(QFile::exists(rig.game + "tessark.bat")) << c.name;
         EXPECT_EQ(app.shared.EditorMapName, map) << c.name;
-        EXPECT_EQ(app.form1().File1->path(), rig.maps) << c.name;
-        EXPECT_EQ(app.form1().File1->fileName(), "dm1.map") << c.name;
+        EXPECT_EQ(app.mainWindow().File1->path(), rig.maps) << c.name;
+        EXPECT_EQ(app.mainWindow().File1->fileName(), "dm1.map") << c.name;
         EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map") << c.name;
-        EXPECT_FALSE(app.form1().LoadLast->isVisible()) << c.name;
+        EXPECT_FALSE(app.mainWindow().LoadLast->isVisible()) << c.name;
         EXPECT_EQ(app.shared.Q3mapPath.isEmpty(), c.toolsCleared) << c.name;
         EXPECT_EQ(app.shared.BspcPath.isEmpty(), c.toolsCleared) << c.name;
         EXPECT_TRUE(rig.settingsDialogShown() && app.settingsDialog().cmdEnd->isVisible()) << c.name;
@@ -563,7 +563,7 @@ TEST(DispatchBSPCommand, OpenTessarkShowsTheMainWindowOnTheMap)
     EXPECT_TRUE(rig.mainShown());
     EXPECT_FALSE(app.frame().isMinimized());
     EXPECT_FALSE(rig.settingsDialogShown());
-    EXPECT_EQ(app.form1().File1->fileName(), "dm1.map");
+    EXPECT_EQ(app.mainWindow().File1->fileName(), "dm1.map");
     EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map");
     EXPECT_EQ(app.settingsDialog().Text1->text(), rig.game);
     EXPECT_EQ(app.settingsDialog().Text3->text(), rig.game + "bspc.exe");
@@ -582,7 +582,7 @@ TEST(DispatchBSPCommand, AnUnknownMessageOnlyReadiesTheTalkBackSource)
         EXPECT_NE(rig.server->loadedDdeForm(), nullptr) << message;
         EXPECT_FALSE(app.frame().isVisible()) << message;
         EXPECT_TRUE(app.shared.EditorMapName.isEmpty()) << message;
-        EXPECT_TRUE(app.form1().File1->fileName().isEmpty()) << message;
+        EXPECT_TRUE(app.mainWindow().File1->fileName().isEmpty()) << message;
         EXPECT_TRUE(rig.launcher.launches.empty()) << message;
         EXPECT_FALSE(rig.scriptWritten()) << message;
     }
@@ -598,10 +598,10 @@ TEST(DispatchBSPCommand, AMapTheListCannotTakeRunsTheRecovery)
     ASSERT_TRUE(succeeded(r)) << r.errorMessage().toStdString();
     EXPECT_TRUE(rig.mainShown());
     EXPECT_FALSE(rig.settingsDialogShown());
-    EXPECT_FALSE(app.form1().LoadLast->isVisible());
-    EXPECT_EQ(app.form1().File1->path(), rig.maps);
-    EXPECT_EQ(app.form1().File1->count(), 1);
-    EXPECT_TRUE(app.form1().File1->fileName().isEmpty()) << "the last map is not selected";
+    EXPECT_FALSE(app.mainWindow().LoadLast->isVisible());
+    EXPECT_EQ(app.mainWindow().File1->path(), rig.maps);
+    EXPECT_EQ(app.mainWindow().File1->count(), 1);
+    EXPECT_TRUE(app.mainWindow().File1->fileName().isEmpty()) << "the last map is not selected";
     EXPECT_EQ(app.shared.MapsPath, rig.maps);
     EXPECT_EQ(app.shared.GameExePath, rig.game + "quake3.exe");
     EXPECT_FALSE(rig.scriptWritten());

@@ -164,7 +164,7 @@ struct Rig {
         const QWidget* window = app->settingsDialog().parentWidget();
         return window && window->isVisible();
     }
-    bool mainShown() const { return app->form1Window().isVisible(); }
+    bool mainShown() const { return app->mainWindowChild().isVisible(); }
 };
 
 } // namespace tessark::testing

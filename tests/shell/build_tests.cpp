@@ -24,7 +24,7 @@ struct BuildRig : Rig {
         : app((seedPaths(), touch(maps + "/dm1.map"), touch(maps + "/dm1.bsp"), start()))
     {
     }
-    void selectMap(int row = 0) { app.form1().File1->setCurrentRow(row); }
+    void selectMap(int row = 0) { app.mainWindow().File1->setCurrentRow(row); }
     QString script() const { return game + "tessark.bat"; }
 };
 
@@ -39,7 +39,7 @@ TEST(Build, ToolbarWritesTheScriptEmptiesTheLogAndOpensIt)
         log.open(QIODevice::WriteOnly);
         log.write("old output");
     }
-    rig.app.form1().Log->setChecked(true);
+    rig.app.mainWindow().Log->setChecked(true);
     rig.selectMap(0); // dm1.map (dm1.bsp sorts first)
     QStringList talk;
     QObject::connect(&rig.app, &shell::Vantrel::talkbackChanged, [&](const QString& t) { talk << t; });
@@ -81,7 +81,7 @@ TEST(Build, ViewEditsTheScriptAndMinimizeOnBuildAppliesToTheToolbarOnly)
 {
     BuildRig rig;
     rig.selectMap();
-    rig.app.form1().Min_Build->setChecked(true);
+    rig.app.mainWindow().Min_Build->setChecked(true);
     rig.app.buildMenuClicked(1);
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
     EXPECT_TRUE(rig.launcher.launches[0].edit);
@@ -140,7 +140,7 @@ TEST(Build, AnOptionValueThatWouldChangeTheScriptIsRefused)
         SCOPED_TRACE(c.value);
         BuildRig rig;
         rig.selectMap();
-        rig.app.form1().findChild<QRadioButton*>(c.custom)->click();
+        rig.app.mainWindow().findChild<QRadioButton*>(c.custom)->click();
         auto& d = rig.app.stage(c.stage);
         d.box(c.box)->setValue(1);
         d.field(c.field)->setText(QString::fromLatin1(c.value));
@@ -166,8 +166,8 @@ TEST(Build, ANameThatWouldChangeTheScriptIsRefused)
     for (const char* bad : {"dm\"1.map", "dm\n1.map", "dm\r1.map"}) {
         BuildRig rig;
         rig.touch(rig.maps + "/" + bad);
-        rig.app.form1().File1->refresh();
-        rig.app.form1().File1->setFileName(QString(bad));
+        rig.app.mainWindow().File1->refresh();
+        rig.app.mainWindow().File1->setFileName(QString(bad));
         rig.app.toolbarClicked(1);
         rig.app.toolbarClicked(2);
         ASSERT_EQ(rig.presenter.shown.size(), 2u) << bad;
@@ -180,7 +180,7 @@ TEST(Build, ANameThatWouldChangeTheScriptIsRefused)
 TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
 {
     BuildRig rig;
-    auto& f = rig.app.form1();
+    auto& f = rig.app.mainWindow();
     rig.selectMap(0);
     f.Option5->click(); // VIS Custom
     auto& vis = rig.app.stage(Stage::Vis);
@@ -214,12 +214,12 @@ TEST(PlayMap, OneLineScriptAndTheTwoGameArgsVariants)
 
     auto& q = rig.app.q3aSettings();
     rig.app.openQ3aSettings();
-    EXPECT_FALSE(rig.app.form1().isEnabled());
+    EXPECT_FALSE(rig.app.mainWindow().isEnabled());
     q.Check1->click();  // "sv_pure 0" cleared
     q.Check2->click();  // devmap off
     q.Option13->click(); // CTF
     q.Command1->click();
-    EXPECT_TRUE(rig.app.form1().isEnabled());
+    EXPECT_TRUE(rig.app.mainWindow().isEnabled());
     EXPECT_EQ(rig.stored("MAIN", "sv_pure"), "0");
     EXPECT_EQ(rig.stored("MAIN", "devmap"), "0");
     EXPECT_EQ(rig.stored("MAIN", "Ctf"), "<absent>") << "the game type is saved with MAIN at the end";
@@ -255,26 +255,26 @@ TEST(PlayMap, OkWithAMissingModFolderKeepsTheDialogOpen)
     EXPECT_EQ(rig.presenter.texts(), QStringList{"Invalid game folder or missing maps folder"});
     EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Plain);
     EXPECT_TRUE(q.parentWidget()->isVisible());
-    EXPECT_FALSE(rig.app.form1().isEnabled());
+    EXPECT_FALSE(rig.app.mainWindow().isEnabled());
     EXPECT_EQ(rig.stored("MAIN", "gamename"), "nomod");
     EXPECT_TRUE(rig.app.shared.GameArgs.contains("+set fs_game nomod +set bot_enable 1 +devmap "));
 
     QDir().mkpath(rig.game + "nomod/maps");
     rig.touch(rig.game + "nomod/maps/mod1.map");
     q.Command1->click();
-    EXPECT_EQ(rig.app.form1().File1->path(), rig.game + "nomod/maps");
-    EXPECT_EQ(rig.app.form1().File1->count(), 1);
+    EXPECT_EQ(rig.app.mainWindow().File1->path(), rig.game + "nomod/maps");
+    EXPECT_EQ(rig.app.mainWindow().File1->count(), 1);
 }
 
 TEST(BotFile, ModesOptionsChoosersBuildAndClose)
 {
     BuildRig rig;
     auto& app = rig.app;
-    app.form1().Command9->click();
+    app.mainWindow().Command9->click();
     ASSERT_NE(app.bspcForm(), nullptr);
     auto& b = *app.bspcForm();
     EXPECT_TRUE(b.isVisible());
-    EXPECT_TRUE(app.form1().isEnabled()) << "Advanced leaves the main window usable";
+    EXPECT_TRUE(app.mainWindow().isEnabled()) << "Advanced leaves the main window usable";
     EXPECT_EQ(b.File1->count(), 1);
     EXPECT_EQ(b.windowTitle(), "BSPC Options");
 
@@ -336,7 +336,7 @@ TEST(BotFile, CloseBoxDiscardsAndBasicAasReloadsAnOpenDialog)
     app.openBspcForm();
     EXPECT_EQ(app.bspcForm()->Check14->value(), 1);
     app.bspcForm()->Check14->setValue(0);
-    app.form1().Check4->click();
+    app.mainWindow().Check4->click();
     EXPECT_EQ(app.bspcForm()->Check14->value(), 1) << "reloaded from the store";
 }
 
@@ -345,7 +345,7 @@ TEST(BotFile, MapClickRefreshesItsListAndSetsTheFrameTitle)
     BuildRig rig;
     auto& app = rig.app;
     rig.touch(rig.maps + "/dm2.bsp");
-    dialogs::FileList& list = *app.form1().File1;
+    dialogs::FileList& list = *app.mainWindow().File1;
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
     EXPECT_EQ(app.frame().windowTitle(), "Tessark for GTKRadiant - dm1.map");
     ASSERT_NE(app.bspcForm(), nullptr) << "created by the click, hidden";
@@ -377,14 +377,14 @@ TEST(Build, ACompilerThatNeverAnswersIsClassicAfterTheLimitAndTheWindowStaysResp
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(10);
-    app.form1().Option11->click(); // VLIGHT Normal
+    app.mainWindow().Option11->click(); // VLIGHT Normal
     QTest::qWait(300);
     EXPECT_GE(ticks, 10);
-    EXPECT_TRUE(app.form1().Option11->isChecked());
+    EXPECT_TRUE(app.mainWindow().Option11->isChecked());
     EXPECT_TRUE(app.builds().probe().asking(q3map));
 
     // A build meanwhile waits for the rest of the limit only, then writes the classic lines.
-    app.form1().File1->setCurrentRow(0);
+    app.mainWindow().File1->setCurrentRow(0);
     app.toolbarClicked(1);
     EXPECT_LT(clock.elapsed(), 2000 + 1000);
     EXPECT_FALSE(app.builds().probe().asking(q3map));

@@ -48,7 +48,7 @@ struct FrameRig : Rig {
     }
     bool itemsShown() const
     {
-        auto& p = app.form1().mnuPopUp;
+        auto& p = app.mainWindow().mnuPopUp;
         return p[0]->isVisible() && p[4]->isVisible() && p[5]->isVisible();
     }
 };
@@ -60,14 +60,14 @@ TEST(Tray, MinimizeSendsToTrayAndRestoreBringsBack)
     FrameRig rig;
     auto& app = rig.app;
     EXPECT_TRUE(rig.itemsShown()) << "all six before the first resize with the tray option";
-    app.form1().Min_tray->setChecked(true);
+    app.mainWindow().Min_tray->setChecked(true);
     app.minimizeFrame();
     EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a map file first."});
     EXPECT_FALSE(app.frame().isMinimized());
     EXPECT_FALSE(app.trayIconShown());
     EXPECT_FALSE(rig.itemsShown());
 
-    app.form1().File1->setCurrentRow(0);
+    app.mainWindow().File1->setCurrentRow(0);
     app.minimizeFrame();
     EXPECT_FALSE(app.frame().isVisible());
     EXPECT_TRUE(app.trayIconShown());
@@ -85,8 +85,8 @@ TEST(Tray, WithoutATrayMinimizingStaysOnTheTaskBar)
 {
     FrameRig rig;
     rig.trayAvailable = false;
-    rig.app.form1().Min_tray->setChecked(true);
-    rig.app.form1().File1->setCurrentRow(0);
+    rig.app.mainWindow().Min_tray->setChecked(true);
+    rig.app.mainWindow().File1->setCurrentRow(0);
     rig.app.minimizeFrame();
     EXPECT_TRUE(rig.app.frame().isVisible());
     EXPECT_TRUE(rig.app.frame().isMinimized());
@@ -96,9 +96,9 @@ TEST(Tray, WithoutATrayMinimizingStaysOnTheTaskBar)
 TEST(Tray, BuildWithBothOptionsGoesToTheTrayBeforeWriting)
 {
     FrameRig rig;
-    rig.app.form1().Min_tray->setChecked(true);
-    rig.app.form1().Min_Build->setChecked(true);
-    rig.app.form1().File1->setCurrentRow(0);
+    rig.app.mainWindow().Min_tray->setChecked(true);
+    rig.app.mainWindow().Min_Build->setChecked(true);
+    rig.app.mainWindow().File1->setCurrentRow(0);
     rig.app.toolbarClicked(1);
     EXPECT_FALSE(rig.app.frame().isVisible());
     EXPECT_TRUE(rig.app.trayIconShown());
@@ -115,7 +115,7 @@ TEST(Tray, DoubleClickBuildsUnderTheGuard)
     EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a MAP file to compile."});
     EXPECT_TRUE(rig.launcher.launches.empty());
 
-    app.form1().File1->setCurrentRow(0);
+    app.mainWindow().File1->setCurrentRow(0);
     app.trayMessage(512); // a plain move does nothing
     app.trayMessage(515); // the guard was released: the icon still answers
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
@@ -127,12 +127,12 @@ TEST(Tray, RightClickPopsUpTheBuildMenuWithRestoreAsDefault)
 {
     FrameRig rig;
     auto& app = rig.app;
-    app.form1().File1->setCurrentRow(0);
+    app.mainWindow().File1->setCurrentRow(0);
     bool sawMenu = false;
     QTimer::singleShot(50, [&] {
-        QMenu* menu = app.form1().buildMenu;
+        QMenu* menu = app.mainWindow().buildMenu;
         sawMenu = menu->isVisible();
-        EXPECT_EQ(menu->defaultAction(), app.form1().mnuPopUp[0]);
+        EXPECT_EQ(menu->defaultAction(), app.mainWindow().mnuPopUp[0]);
         app.trayMessage(515); // dropped while the menu is open
         menu->close();
     });
@@ -149,12 +149,12 @@ TEST(BspInfo, WaitBoxThenViewerWithTheReportAsItIs)
     auto& app = rig.app;
     app.toolbarClicked(4);
     EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a BSP file to get info."});
-    EXPECT_TRUE(app.form1().isEnabled());
+    EXPECT_TRUE(app.mainWindow().isEnabled());
 
-    app.form1().File1->setCurrentRow(0);
+    app.mainWindow().File1->setCurrentRow(0);
     rig.launcher.output = "  12 models,  4512\r\nentities, brushes\r\n";
     app.toolbarClicked(4);
-    EXPECT_FALSE(app.form1().isEnabled());
+    EXPECT_FALSE(app.mainWindow().isEnabled());
     auto& wait = app.waitBox();
     EXPECT_TRUE(wait.isVisible());
     EXPECT_EQ(wait.windowTitle(), "Retrieving BSP info for dm1.map");
@@ -169,9 +169,9 @@ TEST(BspInfo, WaitBoxThenViewerWithTheReportAsItIs)
     auto* viewer = app.infoViewer();
     EXPECT_EQ(viewer->windowTitle(), "BSP info for " + rig.maps + "/dm1.map");
     EXPECT_EQ(viewer->Text1->toPlainText(), "  12 models,  4512\nentities, brushes\n");
-    EXPECT_FALSE(app.form1().isEnabled());
+    EXPECT_FALSE(app.mainWindow().isEnabled());
     viewer->close(); // the close box
-    EXPECT_TRUE(app.form1().isEnabled());
+    EXPECT_TRUE(app.mainWindow().isEnabled());
 }
 
 TEST(BspInfo, LogViewAndItsMissingFile)
@@ -191,9 +191,9 @@ TEST(BspInfo, LogViewAndItsMissingFile)
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->windowTitle(), "junk.txt");
     EXPECT_EQ(viewer->Text1->toPlainText(), "q3map: \"a, b\"\n");
-    EXPECT_TRUE(app.form1().isEnabled());
+    EXPECT_TRUE(app.mainWindow().isEnabled());
     viewer->Command1->click();
-    EXPECT_TRUE(app.form1().isEnabled());
+    EXPECT_TRUE(app.mainWindow().isEnabled());
     EXPECT_TRUE(rig.launcher.runs.empty()) << "the log view runs nothing";
 }
 
@@ -203,19 +203,19 @@ TEST(Help, ActivatesAnOpenWindowElseOpensTheFileElseSaysItIsMissing)
     QTemporaryDir program;
     rig.programFolder = program.path();
     auto& app = rig.start();
-    app.form1().mnuHelp->trigger();
-    app.form1().mnuFAQ->trigger();
+    app.mainWindow().mnuHelp->trigger();
+    app.mainWindow().mnuFAQ->trigger();
     EXPECT_EQ(rig.presenter.texts(),
               QStringList({"TESSARK.chm is either missing or corrupt please reinstall Tessark.",
                            "V3I FAQ.chm is either missing or corrupt please reinstall Tessark."}));
     rig.touch(program.filePath("TESSARK.chm"));
-    app.form1().mnuHelp->trigger();
+    app.mainWindow().mnuHelp->trigger();
     ASSERT_EQ(rig.launcher.documents.size(), 1u);
     EXPECT_EQ(rig.launcher.documents[0], program.filePath("TESSARK.chm"));
     EXPECT_EQ(rig.presenter.shown.size(), 2u) << "an opened file says nothing";
     QFile::remove(program.filePath("TESSARK.chm"));
     rig.launcher.windows = {"Tessark Help - Getting started"};
-    app.form1().mnuHelp->trigger();
+    app.mainWindow().mnuHelp->trigger();
     EXPECT_EQ(rig.presenter.shown.size(), 2u) << "an open help window is only brought to the front";
     EXPECT_EQ(rig.launcher.documents.size(), 1u);
 }
@@ -232,7 +232,7 @@ TEST(Help, FindsTheInstalledFileAndSaysWhenNothingCanOpenIt)
     rig.programFolder = prefix.filePath("bin");
     rig.launcher.documentOutcome = {false, "No program was found to open \"" + help + "\"."};
     auto& app = rig.start();
-    app.form1().mnuHelp->trigger();
+    app.mainWindow().mnuHelp->trigger();
     ASSERT_EQ(rig.launcher.documents.size(), 1u);
     EXPECT_EQ(rig.launcher.documents[0], help);
     EXPECT_TRUE(rig.launcher.whatToInstall.contains("xchm or kchmviewer")) << rig.launcher.whatToInstall.toStdString();
@@ -275,18 +275,18 @@ TEST(ProgramIcon, TheWindowsShowTheMenuEntrysPictures)
         EXPECT_TRUE(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                     == installed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
-    EXPECT_EQ(rig.app.form1().windowIcon().cacheKey(), icon.cacheKey());
+    EXPECT_EQ(rig.app.mainWindow().windowIcon().cacheKey(), icon.cacheKey());
 }
 
 TEST(About, DisablesTheMainWindowUntilOkAndOpensLinks)
 {
     FrameRig rig;
     auto& app = rig.app;
-    app.form1().mnuAbout->trigger();
+    app.mainWindow().mnuAbout->trigger();
     auto& about = app.aboutBox();
     EXPECT_TRUE(about.isVisible());
     EXPECT_EQ(about.windowTitle(), "Tessark v2.0 w/plugin support for GTKRadiant");
-    EXPECT_FALSE(app.form1().isEnabled());
+    EXPECT_FALSE(app.mainWindow().isEnabled());
     auto* mail = about.findChild<dialogs::LinkLabel*>("Label5");
     ASSERT_NE(mail, nullptr);
     EXPECT_EQ(mail->cursor().shape(), Qt::PointingHandCursor);
@@ -295,5 +295,5 @@ TEST(About, DisablesTheMainWindowUntilOkAndOpensLinks)
     EXPECT_EQ(rig.launcher.urls[0].scheme(), "mailto");
     about.Command1->click();
     EXPECT_FALSE(about.isVisible());
-    EXPECT_TRUE(app.form1().isEnabled());
+    EXPECT_TRUE(app.mainWindow().isEnabled());
 }

@@ -34,8 +34,8 @@ TEST(FirstRun, SettingsDialogThenMainWindowAndExitWritesEveryKey)
     QTest::keyClick(&d, Qt::Key_Return);
     EXPECT_FALSE(rig.settingsDialogShown());
     EXPECT_TRUE(rig.mainShown());
-    EXPECT_EQ(app.form1().File1->path(), rig.maps);
-    EXPECT_EQ(app.form1().File1->count(), 1);
+    EXPECT_EQ(app.mainWindow().File1->path(), rig.maps);
+    EXPECT_EQ(app.mainWindow().File1->count(), 1);
     EXPECT_EQ(rig.stored("MAIN", "Version"), "1.4");
     EXPECT_EQ(rig.stored("MAIN", "Q3map.exe"), rig.game + "q3map.exe");
 
@@ -175,7 +175,7 @@ TEST(StartUp, AStoreThatCannotBeReadIsExplainedAndKept)
         EXPECT_EQ(kept.readAll(), before) << c.name;
         EXPECT_FALSE(QFile::exists(rig.store->file())) << c.name;
         EXPECT_TRUE(rig.settingsDialogShown()) << c.name;
-        EXPECT_EQ(app.form1().Log->isChecked(), c.logChecked) << c.name;
+        EXPECT_EQ(app.mainWindow().Log->isChecked(), c.logChecked) << c.name;
     }
 }
 
@@ -217,7 +217,7 @@ TEST(StartUp, StoredStateReachesTheControlsAndTheExitWritesItBack)
     rig.store->saveSetting("MISC", "Runq3", "1");
     auto& app = rig.start();
     ASSERT_TRUE(rig.mainShown());
-    auto& f = app.form1();
+    auto& f = app.mainWindow();
     EXPECT_TRUE(f.Option1->isChecked());
     EXPECT_EQ(f.Check1->value(), 1) << "MISC loads after the mode reaction cleared it";
     EXPECT_TRUE(f.Command7->isEnabled()) << "LIGHT Custom";
@@ -229,7 +229,7 @@ TEST(StartUp, StoredStateReachesTheControlsAndTheExitWritesItBack)
     EXPECT_EQ(app.shared.MapsPath, rig.maps);
 
     f.File1->setCurrentRow(0);
-    app.form1().mnuPopUp[5]->trigger(); // "Exit" of the build menu: six, then seven
+    app.mainWindow().mnuPopUp[5]->trigger(); // "Exit" of the build menu: six, then seven
     EXPECT_GE(rig.ended, 1);
     EXPECT_EQ(rig.stored("MAIN", "LastFile"), "dm1.map");
     EXPECT_EQ(rig.stored("BSP", "None"), "True");
@@ -249,8 +249,8 @@ TEST(StartUp, FileTypeBspEnablesBspInfoAndOtherTypesNot)
         rig.store->saveSetting("MAIN", "Filetype", type);
         auto& app = rig.start();
         EXPECT_EQ(app.frame().buttons[4]->isEnabled(), enabled) << type;
-        EXPECT_EQ(app.form1().Combo1->currentText(), type);
-        EXPECT_EQ(app.form1().File1->count(), listed) << type;
+        EXPECT_EQ(app.mainWindow().Combo1->currentText(), type);
+        EXPECT_EQ(app.mainWindow().File1->count(), listed) << type;
     }
 }
 
@@ -259,9 +259,9 @@ TEST(StartUp, AutomationLoadsShowsNothingAndHidesLoadLast)
     Rig rig;
     rig.store->saveSetting("MAIN", "Log", "True");
     auto& app = rig.start(true);
-    EXPECT_TRUE(app.form1().Log->isChecked());
+    EXPECT_TRUE(app.mainWindow().Log->isChecked());
     EXPECT_FALSE(app.frame().isVisible());
-    EXPECT_FALSE(app.form1().LoadLast->isVisible());
+    EXPECT_FALSE(app.mainWindow().LoadLast->isVisible());
     EXPECT_TRUE(app.shared.GamePath.isEmpty());
 }
 
@@ -274,7 +274,7 @@ TEST(StartUp, FsGameMovesTheMapListToTheModFolder)
     rig.store->saveSetting("MAIN", "gamename", "mymod");
     auto& app = rig.start();
     ASSERT_TRUE(rig.mainShown());
-    EXPECT_EQ(app.form1().File1->path(), rig.game + "mymod/maps");
+    EXPECT_EQ(app.mainWindow().File1->path(), rig.game + "mymod/maps");
     EXPECT_TRUE(app.q3aSettings().Text1->isEnabled());
 }
 
@@ -315,7 +315,7 @@ TEST(StageModes, LoadOrderAndReactions)
         for (auto [s, k, v] : c.keys)
             rig.store->saveSetting(s, k, v);
         auto& app = rig.start();
-        auto& f = app.form1();
+        auto& f = app.mainWindow();
         const auto set = [&](const char* name) { return f.findChild<QRadioButton*>(name)->isChecked(); };
         for (const char* name : c.set)
             EXPECT_TRUE(set(name)) << c.name << ": " << name;
@@ -336,7 +336,7 @@ TEST(StageModes, UserClicksFollowTheReactionTable)
     Rig rig;
     rig.seedPaths();
     auto& app = rig.start();
-    auto& f = app.form1();
+    auto& f = app.mainWindow();
     f.Check1->setValue(1);
     f.Check2->setValue(1);
     f.Option9->click(); // BSP Custom keeps its pause
@@ -378,11 +378,11 @@ TEST(StageDialogs, OkStoresAtOnceCancelReloadsAndFirstRunCancelGivesDefaults)
     auto& vis = app.stage(Stage::Vis);
     EXPECT_EQ(vis.field("Text5")->text(), "0");
     app.openStageOptions(Stage::Vis);
-    EXPECT_FALSE(app.form1().isEnabled());
+    EXPECT_FALSE(app.mainWindow().isEnabled());
     EXPECT_FALSE(app.frame().Toolbar1->isEnabled());
     QTest::keyClick(&vis, Qt::Key_Escape);
     EXPECT_EQ(vis.field("Text5")->text(), "") << "the key's default";
-    EXPECT_TRUE(app.form1().isEnabled());
+    EXPECT_TRUE(app.mainWindow().isEnabled());
 
     auto& light = app.stage(Stage::Light);
     EXPECT_EQ(light.field("Text1")->text(), "0");
@@ -433,13 +433,13 @@ TEST(ProgramSettings, MenuModeAndTheFailureOfOk)
     rig.seedPaths();
     auto& app = rig.start();
     ASSERT_TRUE(rig.mainShown());
-    app.form1().settings->trigger();
+    app.mainWindow().settings->trigger();
     auto& d = app.settingsDialog();
     EXPECT_TRUE(d.Command1->isVisible());
     EXPECT_FALSE(d.cmdEnd->isVisible());
     EXPECT_TRUE(d.Command2->isEnabled());
     EXPECT_EQ(d.Text1->text(), rig.game);
-    EXPECT_FALSE(app.form1().isEnabled());
+    EXPECT_FALSE(app.mainWindow().isEnabled());
 
     // A game folder without baseq3/maps and no map selected: the message, the dialog stays.
     const QString other = rig.dir.filePath("other") + "/";
@@ -459,7 +459,7 @@ TEST(ProgramSettings, MenuModeAndTheFailureOfOk)
 
     d.Command1->click();
     EXPECT_FALSE(rig.settingsDialogShown());
-    EXPECT_TRUE(app.form1().isEnabled());
+    EXPECT_TRUE(app.mainWindow().isEnabled());
     EXPECT_TRUE(app.frame().Toolbar1->isEnabled());
 }
 
@@ -469,7 +469,7 @@ TEST(ProgramSettings, WithAMapSelectedOkStoresEvenWithoutMapsFolder)
     rig.seedPaths();
     rig.touch(rig.maps + "/dm1.map");
     auto& app = rig.start();
-    app.form1().File1->setCurrentRow(0);
+    app.mainWindow().File1->setCurrentRow(0);
     app.openProgramSettings();
     const QString other = rig.dir.filePath("other") + "/";
     app.settingsDialog().Text1->setText(other);
@@ -484,7 +484,7 @@ TEST(Exit, ClosingTheFrameSavesAllSevenAndAFailedWriteIsShownWithTheFile)
     Rig rig;
     rig.seedPaths();
     auto& app = rig.start();
-    app.form1().Log->setChecked(true);
+    app.mainWindow().Log->setChecked(true);
     app.frame().close();
     EXPECT_EQ(rig.ended, 1);
     EXPECT_EQ(rig.stored("MAIN", "Log"), "True");

@@ -17,10 +17,10 @@ namespace tessark::shell {
 
 // The main window: map list, file type, stage modes, bot and pause options, and the menus
 // that the frame shows in its menu bar. Its controls are the settings while Vantrel runs.
-class Form1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Form1(QWidget* parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr);
 
     static constexpr int kWidth = 5385, kHeight = 6315;
     static inline const QString kCaption = QStringLiteral("Tessark for GTKRadiant");

@@ -1,4 +1,4 @@
-#include "Form1.h"
+#include "MainWindow.h"
 
 #include "Twips.h"
 #include "Widgets.h"
@@ -32,10 +32,10 @@ QAction* action(const char* name, const QString& text, QWidget* owner, QKeySeque
 
 } // namespace
 
-Form1::Form1(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(kCaption);
     resize(tw(kWidth), tw(kHeight));
 
@@ -155,20 +155,20 @@ Form1::Form1(QWidget* parent)
     for (QRadioButton* b : {Option1, Option2, Option9, Option3, Option4, Option5, Option6, Option7, Option8, Option10,
                             Option11, Option12})
         connect(b, &QRadioButton::clicked, this, [this, b] { stageClicked(b); });
-    connect(Combo1, &QComboBox::activated, this, &Form1::combo1Clicked);
+    connect(Combo1, &QComboBox::activated, this, &MainWindow::combo1Clicked);
     // Setting the pattern reads the folder again.
     connect(Command4, &QPushButton::clicked, this, [this] { File1->setPattern(Combo1->currentText()); });
-    connect(File1, &dialogs::FileList::fileClicked, this, &Form1::mapClicked);
-    connect(Check4, &QCheckBox::stateChanged, this, &Form1::basicAasClicked);
+    connect(File1, &dialogs::FileList::fileClicked, this, &MainWindow::mapClicked);
+    connect(Check4, &QCheckBox::stateChanged, this, &MainWindow::basicAasClicked);
 }
 
-void Form1::setOption(QRadioButton* button)
+void MainWindow::setOption(QRadioButton* button)
 {
     button->setChecked(true);
     emit button->clicked(true);
 }
 
-void Form1::stageClicked(QRadioButton* b)
+void MainWindow::stageClicked(QRadioButton* b)
 {
     if (!b->isChecked())
         return;
@@ -200,7 +200,7 @@ void Form1::stageClicked(QRadioButton* b)
     }
 }
 
-void Form1::filterSwitch()
+void MainWindow::filterSwitch()
 {
     // Setting the text is not a click: the BSP Info button keeps its state.
     if (Combo1->currentText() == QLatin1String("*.bsp")) {
@@ -209,7 +209,7 @@ void Form1::filterSwitch()
     }
 }
 
-void Form1::combo1Clicked()
+void MainWindow::combo1Clicked()
 {
     const QString text = Combo1->currentText();
     File1->setPattern(text);
