@@ -164,14 +164,14 @@ Vantrel::~Vantrel()
 
 settings::Controls& Vantrel::controls() { return *m_controls; }
 
-MDIForm1& Vantrel::frame()
+Frame& Vantrel::frame()
 {
     if (!m_frame) {
-        m_frame = std::make_unique<MDIForm1>();
-        connect(m_frame.get(), &MDIForm1::toolbarClicked, this, &Vantrel::toolbarClicked);
-        connect(m_frame.get(), &MDIForm1::closing, this, &Vantrel::unloadMainWindow);
+        m_frame = std::make_unique<Frame>();
+        connect(m_frame.get(), &Frame::toolbarClicked, this, &Vantrel::toolbarClicked);
+        connect(m_frame.get(), &Frame::closing, this, &Vantrel::unloadMainWindow);
         // Queued: the frame cannot be hidden from inside its own state change.
-        connect(m_frame.get(), &MDIForm1::resized, this, &Vantrel::frameResized, Qt::QueuedConnection);
+        connect(m_frame.get(), &Frame::resized, this, &Vantrel::frameResized, Qt::QueuedConnection);
         m_frame->setWindowIcon(programIcon());
     }
     return *m_frame;
@@ -577,7 +577,7 @@ void Vantrel::frameResized()
 {
     if (!m_mainWindow)
         return;
-    MDIForm1& f = frame();
+    Frame& f = frame();
     const FrameState state = f.isMinimized()   ? FrameState::Minimized
                              : f.isMaximized() ? FrameState::Maximized
                                                : FrameState::Normal;
@@ -592,7 +592,7 @@ void Vantrel::frameResized()
     if (a.hideTrayItems)
         showTrayItems(false);
     if (a.snapSize)
-        f.resize(tw(MDIForm1::kWidth), tw(MDIForm1::kHeight));
+        f.resize(tw(Frame::kWidth), tw(Frame::kHeight));
     if (a.setNormal)
         f.showNormal();
     if (a.noMapMessage)

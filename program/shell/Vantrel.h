@@ -5,7 +5,7 @@
 #include "MainWindow.h"
 #include "HelpCommands.h"
 #include "Launcher.h"
-#include "MDIForm1.h"
+#include "Frame.h"
 #include "ScriptText.h"
 #include "SharedStrings.h"
 #include "StageDialog.h"
@@ -55,7 +55,7 @@ public:
 
     SharedStrings shared;
 
-    MDIForm1& frame();
+    Frame& frame();
     MainWindow& mainWindow();
     QMdiSubWindow& mainWindowChild();
     dialogs::StageDialog& stage(Stage stage);
@@ -182,7 +182,7 @@ private:
     std::unique_ptr<HelpCommands> m_help;
     bool m_automation = false;
     QString m_talkback = QStringLiteral("Text1");
-    std::unique_ptr<MDIForm1> m_frame;
+    std::unique_ptr<Frame> m_frame;
     MainWindow* m_mainWindow = nullptr;
     QMdiSubWindow* m_mainWindowChild = nullptr;
     std::array<dialogs::StageDialog*, 4> m_stages{};

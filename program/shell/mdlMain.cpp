@@ -149,7 +149,7 @@ void Vantrel::loadAndPrepare()
 
     enableCustomOptionButtons();
     mainWindowChild().resize(tw(MainWindow::kWidth), tw(MainWindow::kHeight));
-    frame().setFixedSize(tw(MDIForm1::kWidth), tw(MDIForm1::kHeight));
+    frame().setFixedSize(tw(Frame::kWidth), tw(Frame::kHeight));
     pointMapListAtMapsPath();
 }
 

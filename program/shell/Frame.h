@@ -12,10 +12,10 @@ namespace tessark::shell {
 
 // The frame: title, menu bar, toolbar and the client area holding the main window and the
 // child dialogs. It keeps one fixed size.
-class MDIForm1 : public QMainWindow {
+class Frame : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MDIForm1(QWidget* parent = nullptr);
+    explicit Frame(QWidget* parent = nullptr);
 
     static constexpr int kWidth = 5180, kHeight = 6300;
 

@@ -1,4 +1,4 @@
-#include "MDIForm1.h"
+#include "Frame.h"
 
 #include "Look.h"
 #include "Twips.h"
@@ -10,11 +10,11 @@ namespace tessark::shell {
 
 using dialogs::tw;
 
-MDIForm1::MDIForm1(QWidget* parent)
+Frame::Frame(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("MDIForm1"));
+    setObjectName(QStringLiteral("Frame"));
     setWindowTitle(QStringLiteral("Tessark for GTKRadiant"));
 
     m_area = new QMdiArea(this);
@@ -55,7 +55,7 @@ MDIForm1::MDIForm1(QWidget* parent)
     setFixedSize(tw(kWidth), tw(kHeight));
 }
 
-QMdiSubWindow* MDIForm1::addChild(QWidget* widget, bool withTitleBar)
+QMdiSubWindow* Frame::addChild(QWidget* widget, bool withTitleBar)
 {
     auto* sub = new QMdiSubWindow(m_area);
     sub->setObjectName(widget->objectName() + QStringLiteral("Window"));
@@ -75,7 +75,7 @@ QMdiSubWindow* MDIForm1::addChild(QWidget* widget, bool withTitleBar)
     return sub;
 }
 
-void MDIForm1::closeEvent(QCloseEvent* event)
+void Frame::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     emit closing();
@@ -85,14 +85,14 @@ void MDIForm1::closeEvent(QCloseEvent* event)
 
 namespace tessark::shell {
 
-void MDIForm1::changeEvent(QEvent* event)
+void Frame::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         emit resized();
 }
 
-void MDIForm1::resizeEvent(QResizeEvent* event)
+void Frame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     emit resized();
