@@ -102,9 +102,9 @@ int main(int argc, char** argv)
         ok &= save(v.stage(stage).parentWidget(), out + "/" + name + "-options.png");
         v.stage(stage).cancelButton()->click();
     }
-    v.openQ3aSettings();
-    ok &= save(v.q3aSettings().parentWidget(), out + "/game-settings.png");
-    v.q3aSettings().Command2->click();
+    v.openGameDialog();
+    ok &= save(v.gameDialog().parentWidget(), out + "/game-settings.png");
+    v.gameDialog().Command2->click();
     v.openProgramSettings();
     ok &= save(v.settingsDialog().parentWidget(), out + "/program-settings.png");
     ok &= save(&v.frame(), out + "/frame-with-dialog.png");

@@ -23,11 +23,11 @@ constexpr KeyDef kKeys[] = {
     {"MAIN", "Connect",    Flag, "False", Main, LoadSave, MainWindow, "Connect"},
     {"MAIN", "LoadLast",   Flag, "False", Main, LoadSave, MainWindow, "LoadLast"},
     // The game dialog's keys: loaded here, saved only by that dialog's OK.
-    {"MAIN", "devmap",     Box,  "1",     Main, LoadOnly, frmQ3asettings, "Check2"},
-    {"MAIN", "bot_enable", Box,  "1",     Main, LoadOnly, frmQ3asettings, "Check4"},
-    {"MAIN", "sv_pure",    Box,  "1",     Main, LoadOnly, frmQ3asettings, "Check1"},
-    {"MAIN", "fs_game",    Box,  "0",     Main, LoadOnly, frmQ3asettings, "Check3"},
-    {"MAIN", "gamename",   Text, "",      Main, LoadOnly, frmQ3asettings, "Text1"},
+    {"MAIN", "devmap",     Box,  "1",     Main, LoadOnly, GameDialog, "Check2"},
+    {"MAIN", "bot_enable", Box,  "1",     Main, LoadOnly, GameDialog, "Check4"},
+    {"MAIN", "sv_pure",    Box,  "1",     Main, LoadOnly, GameDialog, "Check1"},
+    {"MAIN", "fs_game",    Box,  "0",     Main, LoadOnly, GameDialog, "Check3"},
+    {"MAIN", "gamename",   Text, "",      Main, LoadOnly, GameDialog, "Text1"},
     // Written by SaveMainSettings only; the start-up and the automation read them directly.
     {"MAIN", "Version",    Text, "0",     Main, SaveOnly, Shared, "Version"},
     {"MAIN", "Quake3path", Text, "",      Main, SaveOnly, Shared, "GamePath"},
@@ -49,10 +49,10 @@ constexpr KeyDef kKeys[] = {
     {"VLIGHT", "Normal", Flag, "False", Main, LoadSave, MainWindow, "Option11"},
     {"VLIGHT", "Custom", Flag, "False", Main, LoadSave, MainWindow, "Option12"},
     // Game type, held by the game dialog but copied with MAIN.
-    {"MAIN", "Ffa",    Flag, "True",  Main, LoadSave, frmQ3asettings, "Option10"},
-    {"MAIN", "1on1",   Flag, "False", Main, LoadSave, frmQ3asettings, "Option11"},
-    {"MAIN", "Teamdm", Flag, "False", Main, LoadSave, frmQ3asettings, "Option12"},
-    {"MAIN", "Ctf",    Flag, "False", Main, LoadSave, frmQ3asettings, "Option13"},
+    {"MAIN", "Ffa",    Flag, "True",  Main, LoadSave, GameDialog, "Option10"},
+    {"MAIN", "1on1",   Flag, "False", Main, LoadSave, GameDialog, "Option11"},
+    {"MAIN", "Teamdm", Flag, "False", Main, LoadSave, GameDialog, "Option12"},
+    {"MAIN", "Ctf",    Flag, "False", Main, LoadSave, GameDialog, "Option13"},
 
     {"BSP", "Draw",            Box,  "0", Bsp, LoadSave, BSPForm, "Check5"},
     {"BSP", "Expand",          Box,  "0", Bsp, LoadSave, BSPForm, "Check6"},

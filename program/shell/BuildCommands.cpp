@@ -106,7 +106,7 @@ build::BuildInputs BuildCommands::buildInputs()
     in.runQ3 = f.Check5->value() == 1;
     in.connect = f.Connect->isChecked();
     in.log = f.Log->isChecked();
-    const auto& q = m_app.q3aSettings();
+    const auto& q = m_app.gameDialog();
     in.gameType = q.Option10->isChecked() ? build::GameType::Ffa
         : q.Option11->isChecked()         ? build::GameType::OneOnOne
         : q.Option12->isChecked()         ? build::GameType::TeamDm

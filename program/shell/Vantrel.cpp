@@ -115,8 +115,8 @@ private:
             return &m_app.stage(Stage::Vlight);
         case BSPCForm:
             return &m_app.loadBspcForm();
-        case frmQ3asettings:
-            return &m_app.q3aSettings();
+        case GameDialog:
+            return &m_app.gameDialog();
         case Shared:
             break;
         }
@@ -153,7 +153,7 @@ Vantrel::Vantrel(Services services)
 Vantrel::~Vantrel()
 {
     // Dialogs that were loaded but never shown have no place in the frame yet.
-    for (QWidget* w : std::initializer_list<QWidget*>{m_stages[0], m_stages[1], m_stages[2], m_stages[3], m_q3a, m_settings})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_stages[0], m_stages[1], m_stages[2], m_stages[3], m_gameDialog, m_settings})
         if (w && !w->parentWidget())
             delete w;
     delete m_bspc;
@@ -212,7 +212,7 @@ void Vantrel::wireMainWindow()
     connect(f.Command7, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Light); });
     connect(f.Command10, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Vlight); });
     connect(f.Command9, &QPushButton::clicked, this, &Vantrel::openBspcForm);
-    connect(f.q3asettings, &QAction::triggered, this, &Vantrel::openQ3aSettings);
+    connect(f.q3asettings, &QAction::triggered, this, &Vantrel::openGameDialog);
     connect(f.settings, &QAction::triggered, this, &Vantrel::openProgramSettings);
     connect(f.exit, &QAction::triggered, this, &Vantrel::exitFromMenu);
     connect(f.mnuHelp, &QAction::triggered, this, [this] { showHelp(false); });
@@ -236,15 +236,15 @@ dialogs::StageDialog& Vantrel::stage(Stage s)
     return *slot;
 }
 
-dialogs::frmQ3asettings& Vantrel::q3aSettings()
+dialogs::GameDialog& Vantrel::gameDialog()
 {
-    if (!m_q3a) {
-        m_q3a = new dialogs::frmQ3asettings;
-        m_centred[m_q3a] = true;
-        connect(m_q3a, &dialogs::frmQ3asettings::okClicked, this, &Vantrel::q3aOk);
-        connect(m_q3a, &dialogs::frmQ3asettings::cancelClicked, this, &Vantrel::q3aCancel);
+    if (!m_gameDialog) {
+        m_gameDialog = new dialogs::GameDialog;
+        m_centred[m_gameDialog] = true;
+        connect(m_gameDialog, &dialogs::GameDialog::okClicked, this, &Vantrel::gameDialogOk);
+        connect(m_gameDialog, &dialogs::GameDialog::cancelClicked, this, &Vantrel::gameDialogCancel);
     }
-    return *m_q3a;
+    return *m_gameDialog;
 }
 
 dialogs::frmSetting& Vantrel::settingsDialog()
@@ -284,13 +284,13 @@ dialogs::BSPCForm& Vantrel::loadBspcForm()
 
 QString Vantrel::gameMapsFolder()
 {
-    const auto& d = q3aSettings();
+    const auto& d = gameDialog();
     return gameSubfolder(shared.GamePath, d.Check3->value() == 1 ? d.Text1->text() : QStringLiteral("baseq3"));
 }
 
 QString Vantrel::gameArgsOfDialog(build::GameArgsVariant variant)
 {
-    const auto& d = q3aSettings();
+    const auto& d = gameDialog();
     return build::gameArgs({d.Check1->value(), d.Check3->value(), d.Check4->value(), d.Check2->value(), d.Text1->text()},
                            variant);
 }
@@ -395,16 +395,16 @@ void Vantrel::stageCancel(Stage s)
     closeChild(&stage(s));
 }
 
-void Vantrel::openQ3aSettings()
+void Vantrel::openGameDialog()
 {
-    dialogs::frmQ3asettings& d = q3aSettings();
+    dialogs::GameDialog& d = gameDialog();
     setMainAndToolbarEnabled(false);
     showChild(&d);
 }
 
-void Vantrel::q3aOk()
+void Vantrel::gameDialogOk()
 {
-    auto& d = q3aSettings();
+    auto& d = gameDialog();
     try {
         settings::Store::Batch batch(store());
         for (const char* key : {"devmap", "sv_pure", "fs_game", "bot_enable", "gamename"})
@@ -430,13 +430,13 @@ void Vantrel::q3aOk()
     closeChild(&d);
 }
 
-void Vantrel::q3aCancel()
+void Vantrel::gameDialogCancel()
 {
     std::vector<const settings::KeyDef*> keys;
     for (const char* key : {"devmap", "sv_pure", "fs_game", "gamename"})
         keys.push_back(&settings::keyDef("MAIN", key));
     settings::loadKeys(keys, store(), controls(), settings::OnBadValue::Skip);
-    closeChild(&q3aSettings());
+    closeChild(&gameDialog());
 }
 
 void Vantrel::openProgramSettings()

@@ -11,7 +11,7 @@
 #include "StageDialog.h"
 #include "Store.h"
 #include "Ui.h"
-#include "frmQ3asettings.h"
+#include "GameDialog.h"
 #include "frmAbout.h"
 #include "frmInfo.h"
 #include "frmSetting.h"
@@ -59,7 +59,7 @@ public:
     MainWindow& mainWindow();
     QMdiSubWindow& mainWindowChild();
     dialogs::StageDialog& stage(Stage stage);
-    dialogs::frmQ3asettings& q3aSettings();
+    dialogs::GameDialog& gameDialog();
     dialogs::frmSetting& settingsDialog();
     // The bot-file dialog lives between its opening and its closing; nullptr when not loaded.
     dialogs::BSPCForm* bspcForm() const { return m_bspc; }
@@ -80,7 +80,7 @@ public:
     void showMainWindow();
     void setMainAndToolbarEnabled(bool enabled);
     void openStageOptions(Stage stage);
-    void openQ3aSettings();
+    void openGameDialog();
     void openProgramSettings();
     void openBspcForm();
     void toolbarClicked(int index);
@@ -161,8 +161,8 @@ private:
     void centreOnFrame(QWidget* dialog);
     void stageOk(Stage stage);
     void stageCancel(Stage stage);
-    void q3aOk();
-    void q3aCancel();
+    void gameDialogOk();
+    void gameDialogCancel();
     void settingsOk();
     void bspcClose(bool save);
     void mapClicked();
@@ -186,7 +186,7 @@ private:
     MainWindow* m_mainWindow = nullptr;
     QMdiSubWindow* m_mainWindowChild = nullptr;
     std::array<dialogs::StageDialog*, 4> m_stages{};
-    dialogs::frmQ3asettings* m_q3a = nullptr;
+    dialogs::GameDialog* m_gameDialog = nullptr;
     dialogs::frmSetting* m_settings = nullptr;
     QPointer<dialogs::BSPCForm> m_bspc;
     std::unique_ptr<FormControls> m_controls;

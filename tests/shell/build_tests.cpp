@@ -212,8 +212,8 @@ TEST(PlayMap, OneLineScriptAndTheTwoGameArgsVariants)
     const QByteArray exe = "\"" + (rig.game + "quake3.exe").toLocal8Bit() + "\"";
     EXPECT_EQ(contents(rig.script()), exe + " +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap \"dm1\"\r\n");
 
-    auto& q = rig.app.q3aSettings();
-    rig.app.openQ3aSettings();
+    auto& q = rig.app.gameDialog();
+    rig.app.openGameDialog();
     EXPECT_FALSE(rig.app.mainWindow().isEnabled());
     q.Check1->click();  // "sv_pure 0" cleared
     q.Check2->click();  // devmap off
@@ -231,8 +231,8 @@ TEST(PlayMap, CancelReloadsFourKeysAndKeepsTheGameType)
 {
     BuildRig rig;
     rig.selectMap(0);
-    auto& q = rig.app.q3aSettings();
-    rig.app.openQ3aSettings();
+    auto& q = rig.app.gameDialog();
+    rig.app.openGameDialog();
     q.Check1->click();
     q.Check4->click();
     q.Option11->click();
@@ -246,8 +246,8 @@ TEST(PlayMap, CancelReloadsFourKeysAndKeepsTheGameType)
 TEST(PlayMap, OkWithAMissingModFolderKeepsTheDialogOpen)
 {
     BuildRig rig;
-    auto& q = rig.app.q3aSettings();
-    rig.app.openQ3aSettings();
+    auto& q = rig.app.gameDialog();
+    rig.app.openGameDialog();
     q.Check3->click();
     EXPECT_TRUE(q.Text1->isEnabled());
     q.Text1->setText("nomod");

@@ -275,7 +275,7 @@ TEST(StartUp, FsGameMovesTheMapListToTheModFolder)
     auto& app = rig.start();
     ASSERT_TRUE(rig.mainShown());
     EXPECT_EQ(app.mainWindow().File1->path(), rig.game + "mymod/maps");
-    EXPECT_TRUE(app.q3aSettings().Text1->isEnabled());
+    EXPECT_TRUE(app.gameDialog().Text1->isEnabled());
 }
 
 // Stage modes as loaded: each row is the stored None/Normal/Custom of the four stages.

@@ -1,4 +1,4 @@
-#include "frmQ3asettings.h"
+#include "GameDialog.h"
 
 #include "Twips.h"
 #include "Widgets.h"
@@ -10,10 +10,10 @@
 namespace tessark::dialogs {
 
 
-frmQ3asettings::frmQ3asettings(QWidget* parent)
+GameDialog::GameDialog(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmQ3asettings"));
+    setObjectName(QStringLiteral("GameDialog"));
     setWindowTitle(QStringLiteral("Quake3 settings"));
     setFixedSize(tw(3030), tw(2640));
 
@@ -58,11 +58,11 @@ frmQ3asettings::frmQ3asettings(QWidget* parent)
 
     // The mod folder field is usable only while "fs_game" is ticked, also when loaded by code.
     connect(Check3, &QCheckBox::stateChanged, this, [this] { Text1->setEnabled(Check3->value() != 0); });
-    connect(Command1, &QPushButton::clicked, this, &frmQ3asettings::okClicked);
-    connect(Command2, &QPushButton::clicked, this, &frmQ3asettings::cancelClicked);
+    connect(Command1, &QPushButton::clicked, this, &GameDialog::okClicked);
+    connect(Command2, &QPushButton::clicked, this, &GameDialog::cancelClicked);
 }
 
-void frmQ3asettings::keyPressEvent(QKeyEvent* event)
+void GameDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         Command1->click();

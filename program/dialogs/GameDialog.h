@@ -10,10 +10,10 @@
 namespace tessark::dialogs {
 
 // "Quake3 settings": the game type and the optional game command line settings.
-class frmQ3asettings : public QWidget {
+class GameDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit frmQ3asettings(QWidget* parent = nullptr);
+    explicit GameDialog(QWidget* parent = nullptr);
 
     QRadioButton* Option10; // "FFA"
     QRadioButton* Option11; // "1 on 1"
