@@ -106,9 +106,9 @@ int main(int argc, char** argv)
     ok &= save(v.gameDialog().parentWidget(), out + "/game-settings.png");
     v.gameDialog().Command2->click();
     v.openProgramSettings();
-    ok &= save(v.settingsDialog().parentWidget(), out + "/program-settings.png");
+    ok &= save(v.pathsDialog().parentWidget(), out + "/program-settings.png");
     ok &= save(&v.frame(), out + "/frame-with-dialog.png");
-    v.settingsDialog().Command1->click();
+    v.pathsDialog().Command1->click();
     v.openBspcForm();
     ok &= save(v.bspcForm(), out + "/bspc.png");
     v.showAbout();

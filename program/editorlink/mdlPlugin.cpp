@@ -16,7 +16,7 @@ void selectEditorMap(shell::Vantrel& app)
 
 void fillSettingsPaths(shell::Vantrel& app)
 {
-    app.settingsDialog().setPaths(app.shared.GamePath, app.shared.Q3mapPath, app.shared.BspcPath);
+    app.pathsDialog().setPaths(app.shared.GamePath, app.shared.Q3mapPath, app.shared.BspcPath);
 }
 
 } // namespace
@@ -48,7 +48,7 @@ void BuildFromEditor(shell::Vantrel& app)
 
 void showSettingsDialog(shell::Vantrel& app)
 {
-    app.showChild(&app.settingsDialog());
+    app.showChild(&app.pathsDialog());
 }
 
 } // namespace tessark::editorlink::mdlPlugin

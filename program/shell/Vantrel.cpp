@@ -153,7 +153,7 @@ Vantrel::Vantrel(Services services)
 Vantrel::~Vantrel()
 {
     // Dialogs that were loaded but never shown have no place in the frame yet.
-    for (QWidget* w : std::initializer_list<QWidget*>{m_stages[0], m_stages[1], m_stages[2], m_stages[3], m_gameDialog, m_settings})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_stages[0], m_stages[1], m_stages[2], m_stages[3], m_gameDialog, m_pathsDialog})
         if (w && !w->parentWidget())
             delete w;
     delete m_bspc;
@@ -247,16 +247,16 @@ dialogs::GameDialog& Vantrel::gameDialog()
     return *m_gameDialog;
 }
 
-dialogs::frmSetting& Vantrel::settingsDialog()
+dialogs::PathsDialog& Vantrel::pathsDialog()
 {
-    if (!m_settings) {
-        m_settings = new dialogs::frmSetting(m_services.chooser);
-        m_settings->setPaths(shared.GamePath, shared.Q3mapPath, shared.BspcPath);
-        connect(m_settings, &dialogs::frmSetting::okClicked, this, &Vantrel::settingsOk);
-        connect(m_settings, &dialogs::frmSetting::endClicked, this, &Vantrel::end);
-        connect(m_settings, &dialogs::frmSetting::cancelClicked, this, [this] { closeChild(m_settings); });
+    if (!m_pathsDialog) {
+        m_pathsDialog = new dialogs::PathsDialog(m_services.chooser);
+        m_pathsDialog->setPaths(shared.GamePath, shared.Q3mapPath, shared.BspcPath);
+        connect(m_pathsDialog, &dialogs::PathsDialog::okClicked, this, &Vantrel::pathsOk);
+        connect(m_pathsDialog, &dialogs::PathsDialog::endClicked, this, &Vantrel::end);
+        connect(m_pathsDialog, &dialogs::PathsDialog::cancelClicked, this, [this] { closeChild(m_pathsDialog); });
     }
-    return *m_settings;
+    return *m_pathsDialog;
 }
 
 dialogs::BSPCForm& Vantrel::loadBspcForm()
@@ -441,7 +441,7 @@ void Vantrel::gameDialogCancel()
 
 void Vantrel::openProgramSettings()
 {
-    dialogs::frmSetting& d = settingsDialog();
+    dialogs::PathsDialog& d = pathsDialog();
     setMainAndToolbarEnabled(false);
     QMdiSubWindow* sub = childWindowOf(&d);
     sub->move((frame().width() - sub->width()) / 2, qMax(0, (frame().height() - sub->height()) / 2));
@@ -450,9 +450,9 @@ void Vantrel::openProgramSettings()
     d.setPaths(shared.GamePath, shared.Q3mapPath, shared.BspcPath);
 }
 
-void Vantrel::settingsOk()
+void Vantrel::pathsOk()
 {
-    dialogs::frmSetting& d = settingsDialog();
+    dialogs::PathsDialog& d = pathsDialog();
     try {
         shared.GamePath = d.Text1->text();
         shared.MapsPath = gameSubfolder(shared.GamePath, QStringLiteral("baseq3"));

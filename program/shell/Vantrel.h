@@ -14,7 +14,7 @@
 #include "GameDialog.h"
 #include "frmAbout.h"
 #include "frmInfo.h"
-#include "frmSetting.h"
+#include "PathsDialog.h"
 #include "frmWait.h"
 
 #include <QObject>
@@ -60,7 +60,7 @@ public:
     QMdiSubWindow& mainWindowChild();
     dialogs::StageDialog& stage(Stage stage);
     dialogs::GameDialog& gameDialog();
-    dialogs::frmSetting& settingsDialog();
+    dialogs::PathsDialog& pathsDialog();
     // The bot-file dialog lives between its opening and its closing; nullptr when not loaded.
     dialogs::BSPCForm* bspcForm() const { return m_bspc; }
     dialogs::BSPCForm& loadBspcForm();
@@ -163,7 +163,7 @@ private:
     void stageCancel(Stage stage);
     void gameDialogOk();
     void gameDialogCancel();
-    void settingsOk();
+    void pathsOk();
     void bspcClose(bool save);
     void mapClicked();
 
@@ -187,7 +187,7 @@ private:
     QMdiSubWindow* m_mainWindowChild = nullptr;
     std::array<dialogs::StageDialog*, 4> m_stages{};
     dialogs::GameDialog* m_gameDialog = nullptr;
-    dialogs::frmSetting* m_settings = nullptr;
+    dialogs::PathsDialog* m_pathsDialog = nullptr;
     QPointer<dialogs::BSPCForm> m_bspc;
     std::unique_ptr<FormControls> m_controls;
     std::unique_ptr<BuildCommands> m_builds;

@@ -90,7 +90,7 @@ void Vantrel::Main(bool startedForAutomation)
     if (mainSetting(store(), "Quake3path").isEmpty()) {
         // Nothing is loaded, so the first save would write the controls over what the file holds.
         store().keepBeforeNextWrite();
-        showChild(&settingsDialog());
+        showChild(&pathsDialog());
         return;
     }
     if (mainSetting(store(), "Version") != QLatin1String(settings::kVersion)) {
@@ -99,7 +99,7 @@ void Vantrel::Main(bool startedForAutomation)
         } catch (const Failure&) {
             // A failed deletion is ignored; the dialog asks for the paths again.
         }
-        showChild(&settingsDialog());
+        showChild(&pathsDialog());
         return;
     }
     // A large maps folder is read while the windows are made (unless main() began it earlier).
@@ -190,7 +190,7 @@ QString Vantrel::discardSettings(const QString& cause)
 void Vantrel::recoverFromStartFailure(const QString& cause)
 {
     message(discardSettings(cause), Style::Exclamation);
-    showChild(&settingsDialog());
+    showChild(&pathsDialog());
 }
 
 } // namespace tessark::shell

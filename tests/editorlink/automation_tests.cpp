@@ -496,7 +496,7 @@ TEST(DispatchBSPCommand, AFailedPathCheckOpensTheSettingsDialog)
         EXPECT_FALSE(app.mainWindow().LoadLast->isVisible()) << c.name;
         EXPECT_EQ(app.shared.Q3mapPath.isEmpty(), c.toolsCleared) << c.name;
         EXPECT_EQ(app.shared.BspcPath.isEmpty(), c.toolsCleared) << c.name;
-        EXPECT_TRUE(rig.settingsDialogShown() && app.settingsDialog().cmdEnd->isVisible()) << c.name;
+        EXPECT_TRUE(rig.settingsDialogShown() && app.pathsDialog().cmdEnd->isVisible()) << c.name;
     }
 }
 
@@ -523,7 +523,7 @@ TEST(DispatchBSPCommand, BuildMapWritesAndStartsTheScriptAndMinimisesTheFrame)
     EXPECT_TRUE(app.frame().isMinimized());
     EXPECT_TRUE(rig.mainShown());
     EXPECT_FALSE(rig.settingsDialogShown());
-    auto& d = app.settingsDialog();
+    auto& d = app.pathsDialog();
     EXPECT_EQ(d.Text1->text(), rig.game);
     EXPECT_EQ(d.Text2->text(), rig.game + "q3map.exe");
     EXPECT_EQ(d.Text3->text(), rig.game + "bspc.exe");
@@ -565,8 +565,8 @@ TEST(DispatchBSPCommand, OpenTessarkShowsTheMainWindowOnTheMap)
     EXPECT_FALSE(rig.settingsDialogShown());
     EXPECT_EQ(app.mainWindow().File1->fileName(), "dm1.map");
     EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map");
-    EXPECT_EQ(app.settingsDialog().Text1->text(), rig.game);
-    EXPECT_EQ(app.settingsDialog().Text3->text(), rig.game + "bspc.exe");
+    EXPECT_EQ(app.pathsDialog().Text1->text(), rig.game);
+    EXPECT_EQ(app.pathsDialog().Text3->text(), rig.game + "bspc.exe");
     EXPECT_TRUE(rig.launcher.launches.empty());
     EXPECT_FALSE(rig.scriptWritten());
     EXPECT_EQ(app.talkback(), "Text1");

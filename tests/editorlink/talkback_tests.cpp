@@ -191,7 +191,7 @@ TEST(TalkBack, ALinkedClientGetsEveryTextAfterItsLinkAndNoOneElseDoes)
         EXPECT_EQ(d.format, 1u);
         EXPECT_EQ(d.flags, 0);
     }
-    EXPECT_EQ(app.settingsDialog().isVisible(), false);
+    EXPECT_EQ(app.pathsDialog().isVisible(), false);
     EXPECT_EQ(rig.server->loadedDdeForm()->Talkback->text(), "TriggerListen");
     EXPECT_TRUE(bystanderLog.received.isEmpty());
 }

@@ -161,7 +161,7 @@ struct Rig {
     QString stored(const char* section, const char* key) const { return store->getSetting(section, key, "<absent>"); }
     bool settingsDialogShown() const
     {
-        const QWidget* window = app->settingsDialog().parentWidget();
+        const QWidget* window = app->pathsDialog().parentWidget();
         return window && window->isVisible();
     }
     bool mainShown() const { return app->mainWindowChild().isVisible(); }

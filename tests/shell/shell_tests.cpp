@@ -15,7 +15,7 @@ TEST(FirstRun, SettingsDialogThenMainWindowAndExitWritesEveryKey)
     rig.touch(rig.maps + "/dm1.map");
     auto& app = rig.start();
     ASSERT_TRUE(rig.settingsDialogShown());
-    auto& d = app.settingsDialog();
+    auto& d = app.pathsDialog();
     EXPECT_FALSE(d.Command2->isEnabled());
     EXPECT_TRUE(d.cmdEnd->isVisible());
 
@@ -81,7 +81,7 @@ TEST(FirstRun, EndingWithTheFirstRunCancelSavesNothing)
 {
     Rig rig;
     auto& app = rig.start();
-    app.settingsDialog().cmdEnd->click();
+    app.pathsDialog().cmdEnd->click();
     EXPECT_EQ(rig.ended, 1);
     EXPECT_FALSE(QFile::exists(rig.store->file()));
 }
@@ -374,7 +374,7 @@ TEST(StageDialogs, OkStoresAtOnceCancelReloadsAndFirstRunCancelGivesDefaults)
 {
     Rig rig;
     auto& app = rig.start(); // first run: nothing loaded
-    app.settingsDialog().cmdEnd->setVisible(false);
+    app.pathsDialog().cmdEnd->setVisible(false);
     auto& vis = app.stage(Stage::Vis);
     EXPECT_EQ(vis.field("Text5")->text(), "0");
     app.openStageOptions(Stage::Vis);
@@ -434,7 +434,7 @@ TEST(ProgramSettings, MenuModeAndTheFailureOfOk)
     auto& app = rig.start();
     ASSERT_TRUE(rig.mainShown());
     app.mainWindow().settings->trigger();
-    auto& d = app.settingsDialog();
+    auto& d = app.pathsDialog();
     EXPECT_TRUE(d.Command1->isVisible());
     EXPECT_FALSE(d.cmdEnd->isVisible());
     EXPECT_TRUE(d.Command2->isEnabled());
@@ -472,8 +472,8 @@ TEST(ProgramSettings, WithAMapSelectedOkStoresEvenWithoutMapsFolder)
     app.mainWindow().File1->setCurrentRow(0);
     app.openProgramSettings();
     const QString other = rig.dir.filePath("other") + "/";
-    app.settingsDialog().Text1->setText(other);
-    app.settingsDialog().Command2->click();
+    app.pathsDialog().Text1->setText(other);
+    app.pathsDialog().Command2->click();
     EXPECT_TRUE(rig.presenter.shown.empty());
     EXPECT_EQ(rig.stored("MAIN", "Quake3path"), other);
     EXPECT_FALSE(rig.settingsDialogShown());

@@ -1,4 +1,4 @@
-#include "frmSetting.h"
+#include "PathsDialog.h"
 
 #include "Twips.h"
 #include "Widgets.h"
@@ -22,11 +22,11 @@ const QString kAllFiles = QStringLiteral("All files (*)");
 
 } // namespace
 
-frmSetting::frmSetting(Chooser& chooser, QWidget* parent)
+PathsDialog::PathsDialog(Chooser& chooser, QWidget* parent)
     : QWidget(parent)
     , m_chooser(chooser)
 {
-    setObjectName(QStringLiteral("frmSetting"));
+    setObjectName(QStringLiteral("PathsDialog"));
     setWindowTitle(QStringLiteral("Tessark Settings"));
     setFixedSize(tw(3735), tw(2535));
 
@@ -46,34 +46,34 @@ frmSetting::frmSetting(Chooser& chooser, QWidget* parent)
     Command1 = pushButton("Command1", "&Cancel", twRect(2040, 2040, 975, 375), this);
     Command1->hide();
 
-    connect(cmdSelect, &QPushButton::clicked, this, &frmSetting::chooseGameFolder);
-    connect(Command3, &QPushButton::clicked, this, &frmSetting::chooseQ3map);
-    connect(Command4, &QPushButton::clicked, this, &frmSetting::chooseBspc);
-    connect(Command2, &QPushButton::clicked, this, &frmSetting::okClicked);
-    connect(cmdEnd, &QPushButton::clicked, this, &frmSetting::endClicked);
-    connect(Command1, &QPushButton::clicked, this, &frmSetting::cancelClicked);
+    connect(cmdSelect, &QPushButton::clicked, this, &PathsDialog::chooseGameFolder);
+    connect(Command3, &QPushButton::clicked, this, &PathsDialog::chooseQ3map);
+    connect(Command4, &QPushButton::clicked, this, &PathsDialog::chooseBspc);
+    connect(Command2, &QPushButton::clicked, this, &PathsDialog::okClicked);
+    connect(cmdEnd, &QPushButton::clicked, this, &PathsDialog::endClicked);
+    connect(Command1, &QPushButton::clicked, this, &PathsDialog::cancelClicked);
 }
 
-void frmSetting::setPaths(const QString& gamePath, const QString& q3mapPath, const QString& bspcPath)
+void PathsDialog::setPaths(const QString& gamePath, const QString& q3mapPath, const QString& bspcPath)
 {
     Text1->setText(gamePath);
     Text2->setText(q3mapPath);
     Text3->setText(bspcPath);
 }
 
-void frmSetting::useMenuMode()
+void PathsDialog::useMenuMode()
 {
     cmdEnd->hide();
     Command1->show();
     Command2->setEnabled(true);
 }
 
-void frmSetting::applyOkRule()
+void PathsDialog::applyOkRule()
 {
     Command2->setEnabled(!Text1->text().isEmpty() && !Text2->text().isEmpty() && !Text3->text().isEmpty());
 }
 
-void frmSetting::chooseGameFolder()
+void PathsDialog::chooseGameFolder()
 {
     const auto folder = m_chooser.chooseFolder(this, QStringLiteral("Please Select your Quake3 folder"));
     if (!folder)
@@ -82,7 +82,7 @@ void frmSetting::chooseGameFolder()
     applyOkRule();
 }
 
-void frmSetting::chooseQ3map()
+void PathsDialog::chooseQ3map()
 {
     Text2->setText(m_chooser.chooseFile(this, QStringLiteral("Please select your Quake3 compiling utility!"),
                                         Text1->text(), Text2->text(),
@@ -90,14 +90,14 @@ void frmSetting::chooseQ3map()
     applyOkRule();
 }
 
-void frmSetting::chooseBspc()
+void PathsDialog::chooseBspc()
 {
     Text3->setText(m_chooser.chooseFile(this, QStringLiteral("Please select your Quake3 BOT compiling utility!"),
                                         Text1->text(), Text3->text(), {QStringLiteral("Bspc (bspc.exe)"), kAllFiles}));
     applyOkRule();
 }
 
-void frmSetting::keyPressEvent(QKeyEvent* event)
+void PathsDialog::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Command2->isEnabled()) {
         Command2->click();

@@ -11,10 +11,10 @@ namespace tessark::dialogs {
 
 // "Tessark Settings": the game folder and the two tool paths. "&OK" is the opener's (it sets the
 // shared strings and stores them); this class keeps the fields and the OK-button rule.
-class frmSetting : public QWidget {
+class PathsDialog : public QWidget {
     Q_OBJECT
 public:
-    frmSetting(Chooser& chooser, QWidget* parent = nullptr);
+    PathsDialog(Chooser& chooser, QWidget* parent = nullptr);
 
     QLineEdit* Text1;
     QLineEdit* Text2;
