@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     // Every click on a map refreshes the bot-file dialog's list.
     // Selecting a row is the user's pick: the list reports it as a click.
     const double click = timed(runs, window, [&](int i) { f.File1->setCurrentRow(i % files); });
-    const int bots = v.bspcForm() ? v.bspcForm()->File1->count() : -1;
+    const int bots = v.botFileDialog() ? v.botFileDialog()->File1->count() : -1;
     const double refreshNew = timed(
         runs, window, [&](int) { f.Command4->click(); },
         [&](int i) { QFile(maps + QStringLiteral("new%1.map").arg(i)).open(QIODevice::WriteOnly); });

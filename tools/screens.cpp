@@ -109,8 +109,8 @@ int main(int argc, char** argv)
     ok &= save(v.pathsDialog().parentWidget(), out + "/program-settings.png");
     ok &= save(&v.frame(), out + "/frame-with-dialog.png");
     v.pathsDialog().Command1->click();
-    v.openBspcForm();
-    ok &= save(v.bspcForm(), out + "/bspc.png");
+    v.openBotFileDialog();
+    ok &= save(v.botFileDialog(), out + "/bspc.png");
     v.showAbout();
     ok &= save(&v.aboutBox(), out + "/about.png");
     v.aboutBox().Command1->click();

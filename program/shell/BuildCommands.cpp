@@ -38,11 +38,11 @@ void BuildCommands::compilerPathKnown()
         m_probe.ask(m_shared.Q3mapPath);
 }
 
-void BuildCommands::bspcBuild()
+void BuildCommands::botFileBuild()
 {
-    if (m_app.bspcForm()->File1->fileName().isEmpty()) {
+    if (m_app.botFileDialog()->File1->fileName().isEmpty()) {
         m_app.message(
-            QStringLiteral("Please select a BSP file to compile."), Style::Exclamation, m_app.bspcForm());
+            QStringLiteral("Please select a BSP file to compile."), Style::Exclamation, m_app.botFileDialog());
         return;
     }
     if (WriteBotScript())
@@ -190,7 +190,7 @@ bool BuildCommands::writePlayScript()
 
 bool BuildCommands::WriteBotScript()
 {
-    dialogs::BSPCForm& d = *m_app.bspcForm();
+    dialogs::BotFileDialog& d = *m_app.botFileDialog();
     build::BotInputs in;
     in.bspcPath = m_shared.BspcPath;
     in.folder = d.File1->path();

@@ -38,7 +38,7 @@ public:
     // The toolbar's, the menu's and the tray's build: a map must be selected.
     void build(const QString& noMapMessage, bool minimizeFirst, bool edit, QWidget* owner);
     void playMap(bool fromToolbar);
-    void bspcBuild();
+    void botFileBuild();
 
 private:
     build::BuildInputs buildInputs();

@@ -113,8 +113,8 @@ private:
             return &m_app.stage(Stage::Light);
         case VLIGHTForm:
             return &m_app.stage(Stage::Vlight);
-        case BSPCForm:
-            return &m_app.loadBspcForm();
+        case BotFileDialog:
+            return &m_app.loadBotFileDialog();
         case GameDialog:
             return &m_app.gameDialog();
         case Shared:
@@ -156,7 +156,7 @@ Vantrel::~Vantrel()
     for (QWidget* w : std::initializer_list<QWidget*>{m_stages[0], m_stages[1], m_stages[2], m_stages[3], m_gameDialog, m_pathsDialog})
         if (w && !w->parentWidget())
             delete w;
-    delete m_bspc;
+    delete m_botFileDialog;
     delete m_info;
     delete m_wait;
     m_help.reset();
@@ -204,14 +204,14 @@ void Vantrel::wireMainWindow()
     connect(&f, &MainWindow::mapClicked, this, &Vantrel::mapClicked);
     connect(&f, &MainWindow::basicAasClicked, this, [this] {
         // Reload the bot-file settings into an open bot-file dialog, discarding its unsaved edits.
-        if (m_bspc)
+        if (m_botFileDialog)
             LoadBspcSettings(store(), controls(), settings::OnBadValue::Skip);
     });
     connect(f.Command6, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Bsp); });
     connect(f.Command8, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Vis); });
     connect(f.Command7, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Light); });
     connect(f.Command10, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Vlight); });
-    connect(f.Command9, &QPushButton::clicked, this, &Vantrel::openBspcForm);
+    connect(f.Command9, &QPushButton::clicked, this, &Vantrel::openBotFileDialog);
     connect(f.q3asettings, &QAction::triggered, this, &Vantrel::openGameDialog);
     connect(f.settings, &QAction::triggered, this, &Vantrel::openProgramSettings);
     connect(f.exit, &QAction::triggered, this, &Vantrel::exitFromMenu);
@@ -259,27 +259,27 @@ dialogs::PathsDialog& Vantrel::pathsDialog()
     return *m_pathsDialog;
 }
 
-dialogs::BSPCForm& Vantrel::loadBspcForm()
+dialogs::BotFileDialog& Vantrel::loadBotFileDialog()
 {
-    if (!m_bspc) {
-        m_bspc = new dialogs::BSPCForm(m_services.chooser);
-        m_bspc->setWindowFlag(Qt::WindowStaysOnTopHint);
-        m_bspc->setWindowIcon(mainWindow().windowIcon());
-        connect(m_bspc, &dialogs::BSPCForm::buildClicked, this, [this] { m_builds->bspcBuild(); });
-        connect(m_bspc, &dialogs::BSPCForm::closeClicked, this, [this] { bspcClose(true); });
-        connect(m_bspc, &dialogs::BSPCForm::closedByBox, this, [this] { bspcClose(false); });
+    if (!m_botFileDialog) {
+        m_botFileDialog = new dialogs::BotFileDialog(m_services.chooser);
+        m_botFileDialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+        m_botFileDialog->setWindowIcon(mainWindow().windowIcon());
+        connect(m_botFileDialog, &dialogs::BotFileDialog::buildClicked, this, [this] { m_builds->botFileBuild(); });
+        connect(m_botFileDialog, &dialogs::BotFileDialog::closeClicked, this, [this] { botFileDialogClose(true); });
+        connect(m_botFileDialog, &dialogs::BotFileDialog::closedByBox, this, [this] { botFileDialogClose(false); });
         // Modes first (the table's order), so their enabling rules run before the boxes load.
         LoadBspcSettings(store(), controls(), settings::OnBadValue::Skip);
         const QString folder = mainWindow().File1->path();
         if (!folder.isEmpty()) {
             try {
-                m_bspc->File1->setPath(folder);
+                m_botFileDialog->File1->setPath(folder);
             } catch (const Failure&) {
                 // The map folder went away: the list stays empty.
             }
         }
     }
-    return *m_bspc;
+    return *m_botFileDialog;
 }
 
 QString Vantrel::gameMapsFolder()
@@ -483,33 +483,33 @@ void Vantrel::pathsOk()
     }
 }
 
-void Vantrel::openBspcForm()
+void Vantrel::openBotFileDialog()
 {
-    dialogs::BSPCForm& d = loadBspcForm();
-    d.resize(tw(dialogs::BSPCForm::kOuterWidth), tw(dialogs::BSPCForm::kOuterHeight));
+    dialogs::BotFileDialog& d = loadBotFileDialog();
+    d.resize(tw(dialogs::BotFileDialog::kOuterWidth), tw(dialogs::BotFileDialog::kOuterHeight));
     d.show();
     d.raise();
     d.activateWindow();
 }
 
-void Vantrel::bspcClose(bool save)
+void Vantrel::botFileDialogClose(bool save)
 {
     if (save) {
         try {
             SaveBspcSettings(store(), controls());
         } catch (const Failure& f) {
-            message(f.message(), Style::Plain, m_bspc);
+            message(f.message(), Style::Plain, m_botFileDialog);
             return;
         }
     }
-    m_bspc->hide();
-    m_bspc->deleteLater();
-    m_bspc = nullptr;
+    m_botFileDialog->hide();
+    m_botFileDialog->deleteLater();
+    m_botFileDialog = nullptr;
 }
 
 void Vantrel::mapClicked()
 {
-    loadBspcForm().File1->refresh();
+    loadBotFileDialog().File1->refresh();
     frame().setWindowTitle(MainWindow::kCaption + QStringLiteral(" - ") + mainWindow().File1->fileName());
 }
 

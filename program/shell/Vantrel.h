@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BSPCForm.h"
+#include "BotFileDialog.h"
 #include "Controls.h"
 #include "MainWindow.h"
 #include "HelpCommands.h"
@@ -62,8 +62,8 @@ public:
     dialogs::GameDialog& gameDialog();
     dialogs::PathsDialog& pathsDialog();
     // The bot-file dialog lives between its opening and its closing; nullptr when not loaded.
-    dialogs::BSPCForm* bspcForm() const { return m_bspc; }
-    dialogs::BSPCForm& loadBspcForm();
+    dialogs::BotFileDialog* botFileDialog() const { return m_botFileDialog; }
+    dialogs::BotFileDialog& loadBotFileDialog();
     settings::Controls& controls();
     settings::Store& store() { return m_services.store; }
     dialogs::Presenter& presenter() { return m_services.presenter; }
@@ -82,7 +82,7 @@ public:
     void openStageOptions(Stage stage);
     void openGameDialog();
     void openProgramSettings();
-    void openBspcForm();
+    void openBotFileDialog();
     void toolbarClicked(int index);
     void buildMenuClicked(int index);
 
@@ -164,7 +164,7 @@ private:
     void gameDialogOk();
     void gameDialogCancel();
     void pathsOk();
-    void bspcClose(bool save);
+    void botFileDialogClose(bool save);
     void mapClicked();
 
     HelpCommands& help();
@@ -188,7 +188,7 @@ private:
     std::array<dialogs::StageDialog*, 4> m_stages{};
     dialogs::GameDialog* m_gameDialog = nullptr;
     dialogs::PathsDialog* m_pathsDialog = nullptr;
-    QPointer<dialogs::BSPCForm> m_bspc;
+    QPointer<dialogs::BotFileDialog> m_botFileDialog;
     std::unique_ptr<FormControls> m_controls;
     std::unique_ptr<BuildCommands> m_builds;
     QHash<QWidget*, bool> m_centred; // child dialogs that centre themselves on first load

@@ -55,7 +55,7 @@ TEST_F(EndToEnd, BotFileDialogRunsBspcBat)
     auto& app = start();
     rig.touch(rig.maps + "/dm1.bsp");
     app.mainWindow().Command9->click();
-    auto& b = *app.bspcForm();
+    auto& b = *app.botFileDialog();
     b.File1->refresh();
     b.File1->setCurrentRow(0);
     b.Option2->click();

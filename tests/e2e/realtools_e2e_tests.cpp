@@ -123,7 +123,7 @@ TEST_F(RealBuild, EveryBotFileModeWithBreadthfirstMakesItsOutput)
         SCOPED_TRACE(c.mode);
         QFile::remove(rig.maps + "/" + c.output);
         app.mainWindow().Command9->click();
-        auto& b = *app.bspcForm();
+        auto& b = *app.botFileDialog();
         b.File1->refresh();
         b.File1->setFileName("box.bsp");
         b.findChild<QRadioButton*>(c.mode)->click();

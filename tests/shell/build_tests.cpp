@@ -271,8 +271,8 @@ TEST(BotFile, ModesOptionsChoosersBuildAndClose)
     BuildRig rig;
     auto& app = rig.app;
     app.mainWindow().Command9->click();
-    ASSERT_NE(app.bspcForm(), nullptr);
-    auto& b = *app.bspcForm();
+    ASSERT_NE(app.botFileDialog(), nullptr);
+    auto& b = *app.botFileDialog();
     EXPECT_TRUE(b.isVisible());
     EXPECT_TRUE(app.mainWindow().isEnabled()) << "Advanced leaves the main window usable";
     EXPECT_EQ(b.File1->count(), 1);
@@ -316,7 +316,7 @@ TEST(BotFile, ModesOptionsChoosersBuildAndClose)
 
     b.Command2->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(app.bspcForm(), nullptr);
+    EXPECT_EQ(app.botFileDialog(), nullptr);
     EXPECT_EQ(rig.stored("BSPC", "Optimize"), "1");
     EXPECT_EQ(rig.stored("BSPC", "Threads"), "1");
 }
@@ -325,19 +325,19 @@ TEST(BotFile, CloseBoxDiscardsAndBasicAasReloadsAnOpenDialog)
 {
     BuildRig rig;
     auto& app = rig.app;
-    app.openBspcForm();
-    app.bspcForm()->Check14->setValue(1);
-    app.bspcForm()->close();
+    app.openBotFileDialog();
+    app.botFileDialog()->Check14->setValue(1);
+    app.botFileDialog()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(app.bspcForm(), nullptr);
+    EXPECT_EQ(app.botFileDialog(), nullptr);
     EXPECT_EQ(rig.stored("BSPC", "Optimize"), "<absent>");
 
     rig.store->saveSetting("BSPC", "Optimize", "1");
-    app.openBspcForm();
-    EXPECT_EQ(app.bspcForm()->Check14->value(), 1);
-    app.bspcForm()->Check14->setValue(0);
+    app.openBotFileDialog();
+    EXPECT_EQ(app.botFileDialog()->Check14->value(), 1);
+    app.botFileDialog()->Check14->setValue(0);
     app.mainWindow().Check4->click();
-    EXPECT_EQ(app.bspcForm()->Check14->value(), 1) << "reloaded from the store";
+    EXPECT_EQ(app.botFileDialog()->Check14->value(), 1) << "reloaded from the store";
 }
 
 TEST(BotFile, MapClickRefreshesItsListAndSetsTheFrameTitle)
@@ -348,9 +348,9 @@ TEST(BotFile, MapClickRefreshesItsListAndSetsTheFrameTitle)
     dialogs::FileList& list = *app.mainWindow().File1;
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
     EXPECT_EQ(app.frame().windowTitle(), "Tessark for GTKRadiant - dm1.map");
-    ASSERT_NE(app.bspcForm(), nullptr) << "created by the click, hidden";
-    EXPECT_FALSE(app.bspcForm()->isVisible());
-    EXPECT_EQ(app.bspcForm()->File1->count(), 2);
+    ASSERT_NE(app.botFileDialog(), nullptr) << "created by the click, hidden";
+    EXPECT_FALSE(app.botFileDialog()->isVisible());
+    EXPECT_EQ(app.botFileDialog()->File1->count(), 2);
 }
 
 TEST(Build, ACompilerThatNeverAnswersIsClassicAfterTheLimitAndTheWindowStaysResponsive)

@@ -1,4 +1,4 @@
-#include "BSPCForm.h"
+#include "BotFileDialog.h"
 
 #include "Twips.h"
 #include "Widgets.h"
@@ -9,11 +9,11 @@
 namespace tessark::dialogs {
 
 
-BSPCForm::BSPCForm(Chooser& chooser, QWidget* parent)
+BotFileDialog::BotFileDialog(Chooser& chooser, QWidget* parent)
     : QWidget(parent)
     , m_chooser(chooser)
 {
-    setObjectName(QStringLiteral("BSPCForm"));
+    setObjectName(QStringLiteral("BotFileDialog"));
     setWindowTitle(QStringLiteral("BSPC Options"));
     setFixedSize(tw(4815), tw(4935));
 
@@ -61,13 +61,13 @@ BSPCForm::BSPCForm(Chooser& chooser, QWidget* parent)
             Text2->clear();
     });
     connect(Command3, &QPushButton::clicked, File1, &FileList::refresh);
-    connect(Command4, &QPushButton::clicked, this, &BSPCForm::chooseConfigFile);
-    connect(Command5, &QPushButton::clicked, this, &BSPCForm::chooseOutputFolder);
-    connect(Command1, &QPushButton::clicked, this, &BSPCForm::buildClicked);
-    connect(Command2, &QPushButton::clicked, this, &BSPCForm::closeClicked);
+    connect(Command4, &QPushButton::clicked, this, &BotFileDialog::chooseConfigFile);
+    connect(Command5, &QPushButton::clicked, this, &BotFileDialog::chooseOutputFolder);
+    connect(Command1, &QPushButton::clicked, this, &BotFileDialog::buildClicked);
+    connect(Command2, &QPushButton::clicked, this, &BotFileDialog::closeClicked);
 }
 
-void BSPCForm::applyMode(QRadioButton* mode)
+void BotFileDialog::applyMode(QRadioButton* mode)
 {
     if (!mode->isChecked())
         return;
@@ -84,7 +84,7 @@ void BSPCForm::applyMode(QRadioButton* mode)
         set(b, map);
 }
 
-void BSPCForm::chooseOutputFolder()
+void BotFileDialog::chooseOutputFolder()
 {
     const auto folder = m_chooser.chooseFolder(this, QStringLiteral("Please Select an output folder for you .aas file"));
     if (!folder)
@@ -93,14 +93,14 @@ void BSPCForm::chooseOutputFolder()
     Check5->setValue(1);
 }
 
-void BSPCForm::chooseConfigFile()
+void BotFileDialog::chooseConfigFile()
 {
     Text4->setText(m_chooser.chooseFile(this, QStringLiteral("Please select your config file!"), QString(),
                                         Text4->text(), {QStringLiteral("Config File (*.*)"), QStringLiteral("All files (*)")}));
     Check1->setValue(Text4->text().isEmpty() ? 0 : 1);
 }
 
-void BSPCForm::closeEvent(QCloseEvent* event)
+void BotFileDialog::closeEvent(QCloseEvent* event)
 {
     event->accept();
     emit closedByBox();

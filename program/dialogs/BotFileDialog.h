@@ -13,10 +13,10 @@ namespace tessark::dialogs {
 
 // "BSPC Options": every bspc mode and option, for the ".bsp" files of the map folder.
 // "&Build" and "&Close" are the opener's; the mode rules and the choosers live here.
-class BSPCForm : public QWidget {
+class BotFileDialog : public QWidget {
     Q_OBJECT
 public:
-    BSPCForm(Chooser& chooser, QWidget* parent = nullptr);
+    BotFileDialog(Chooser& chooser, QWidget* parent = nullptr);
 
     FileList* File1;
     QPushButton* Command3; // "&Refresh"
