@@ -118,7 +118,7 @@ int main(int argc, char** argv)
     ok &= save(&v.waitBox(), out + "/wait.png");
     QTimer::singleShot(2500, &app, [] { QCoreApplication::exit(0); });
     app.exec();
-    if (v.infoViewer())
-        ok &= save(v.infoViewer(), out + "/info.png");
+    if (v.reportViewer())
+        ok &= save(v.reportViewer(), out + "/info.png");
     return ok ? 0 : 1;
 }

@@ -157,7 +157,7 @@ Vantrel::~Vantrel()
         if (w && !w->parentWidget())
             delete w;
     delete m_botFileDialog;
-    delete m_info;
+    delete m_viewer;
     delete m_wait;
     m_help.reset();
 }
@@ -687,19 +687,19 @@ void Vantrel::bspInfo()
     w.raise();
 }
 
-dialogs::frmInfo& Vantrel::openViewer(const QString& caption)
+dialogs::ReportViewer& Vantrel::openViewer(const QString& caption)
 {
     // Every opening starts from a freshly loaded, empty viewer.
-    if (m_info) {
-        m_info->disconnect(this);
-        delete m_info;
+    if (m_viewer) {
+        m_viewer->disconnect(this);
+        delete m_viewer;
     }
-    m_info = new dialogs::frmInfo;
-    m_info->setAttribute(Qt::WA_DeleteOnClose);
-    m_info->setWindowTitle(caption);
-    m_info->setWindowIcon(mainWindow().windowIcon());
-    connect(m_info, &dialogs::frmInfo::closed, this, &Vantrel::viewerClosed);
-    return *m_info;
+    m_viewer = new dialogs::ReportViewer;
+    m_viewer->setAttribute(Qt::WA_DeleteOnClose);
+    m_viewer->setWindowTitle(caption);
+    m_viewer->setWindowIcon(mainWindow().windowIcon());
+    connect(m_viewer, &dialogs::ReportViewer::closed, this, &Vantrel::viewerClosed);
+    return *m_viewer;
 }
 
 void Vantrel::waitTimerFired()
@@ -708,14 +708,14 @@ void Vantrel::waitTimerFired()
     w.Timer1->stop();
     MainWindow& f = mainWindow();
     const QString map = f.File1->path() + QLatin1Char('/') + f.File1->fileName();
-    dialogs::frmInfo& viewer = openViewer(QStringLiteral("BSP info for ") + map);
+    dialogs::ReportViewer& viewer = openViewer(QStringLiteral("BSP info for ") + map);
     const QString report = shared.GamePath + QStringLiteral("info.txt");
     launcher().runAndWait(shared.Q3mapPath, {QStringLiteral("-info"), map}, shared.GamePath, report);
     w.hide();
     if (const auto reason = viewer.load(report))
         message(QStringLiteral("Cannot read %1: %2").arg(report, *reason), Style::Plain, &viewer);
     viewer.setWindowFlag(Qt::WindowStaysOnTopHint);
-    viewer.resize(tw(dialogs::frmInfo::kWidth), tw(dialogs::frmInfo::kHeight));
+    viewer.resize(tw(dialogs::ReportViewer::kWidth), tw(dialogs::ReportViewer::kHeight));
     viewer.show();
     viewer.raise();
 }
@@ -727,7 +727,7 @@ void Vantrel::viewLog()
         message(QStringLiteral("No junk.txt to view"), Style::Plain, &mainWindow());
         return;
     }
-    dialogs::frmInfo& viewer = openViewer(BuildCommands::kLog);
+    dialogs::ReportViewer& viewer = openViewer(BuildCommands::kLog);
     if (const auto reason = viewer.load(log))
         message(QStringLiteral("Cannot read %1: %2").arg(log, *reason), Style::Plain, &viewer);
     viewer.show();

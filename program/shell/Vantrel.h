@@ -13,7 +13,7 @@
 #include "Ui.h"
 #include "GameDialog.h"
 #include "frmAbout.h"
-#include "frmInfo.h"
+#include "ReportViewer.h"
 #include "PathsDialog.h"
 #include "frmWait.h"
 
@@ -126,7 +126,7 @@ public:
 
     // BSP information and the log view.
     dialogs::frmWait& waitBox();
-    dialogs::frmInfo* infoViewer() const { return m_info; }
+    dialogs::ReportViewer* reportViewer() const { return m_viewer; }
     void bspInfo();
     void viewLog();
 
@@ -170,7 +170,7 @@ private:
     HelpCommands& help();
 
     void waitTimerFired();
-    dialogs::frmInfo& openViewer(const QString& caption);
+    dialogs::ReportViewer& openViewer(const QString& caption);
     void viewerClosed();
 
     Services m_services;
@@ -178,7 +178,7 @@ private:
     bool TrayBusy = false;
     int TrayMessage = 0;
     dialogs::frmWait* m_wait = nullptr;
-    QPointer<dialogs::frmInfo> m_info;
+    QPointer<dialogs::ReportViewer> m_viewer;
     std::unique_ptr<HelpCommands> m_help;
     bool m_automation = false;
     QString m_talkback = QStringLiteral("Text1");

@@ -75,13 +75,13 @@ TEST_F(EndToEnd, BspInfoRunsTheCompilerAndShowsItsReportAsItIs)
     app.mainWindow().File1->setCurrentRow(0);
     ASSERT_TRUE(app.frame().buttons[4]->isEnabled());
     app.frame().buttons[4]->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.infoViewer() && app.infoViewer()->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.reportViewer() && app.reportViewer()->isVisible(); }, 10000));
     EXPECT_EQ(read(record), "== q3map.exe\ncwd: " + rig.dir.filePath("Quake 3 Ä") + "\narg: -info\narg: " + rig.maps
                                 + "/dm1.bsp\n");
     const QString report = read(rig.game + "info.txt");
     EXPECT_TRUE(report.contains("entities, brushes, planes: 1, 2, 3\n   \"quoted, text\"  end\n")) << report.toStdString();
-    EXPECT_EQ(app.infoViewer()->Text1->toPlainText(), report);
+    EXPECT_EQ(app.reportViewer()->Text1->toPlainText(), report);
     EXPECT_FALSE(app.mainWindow().isEnabled());
-    app.infoViewer()->Command1->click();
+    app.reportViewer()->Command1->click();
     EXPECT_TRUE(app.mainWindow().isEnabled());
 }

@@ -159,14 +159,14 @@ TEST(BspInfo, WaitBoxThenViewerWithTheReportAsItIs)
     EXPECT_TRUE(wait.isVisible());
     EXPECT_EQ(wait.windowTitle(), "Retrieving BSP info for dm1.map");
     EXPECT_EQ(wait.Timer1->interval(), 2000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.infoViewer() && app.infoViewer()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.reportViewer() && app.reportViewer()->isVisible(); }, 5000));
     EXPECT_FALSE(wait.isVisible());
     ASSERT_EQ(rig.launcher.runs.size(), 1u);
     const auto& run = rig.launcher.runs[0];
     EXPECT_EQ(run.program, rig.game + "q3map.exe");
     EXPECT_EQ(run.args, QStringList({"-info", rig.maps + "/dm1.map"}));
     EXPECT_EQ(run.out, rig.game + "info.txt");
-    auto* viewer = app.infoViewer();
+    auto* viewer = app.reportViewer();
     EXPECT_EQ(viewer->windowTitle(), "BSP info for " + rig.maps + "/dm1.map");
     EXPECT_EQ(viewer->Text1->toPlainText(), "  12 models,  4512\nentities, brushes\n");
     EXPECT_FALSE(app.mainWindow().isEnabled());
@@ -187,7 +187,7 @@ TEST(BspInfo, LogViewAndItsMissingFile)
         f.write("q3map: \"a, b\"\n");
     }
     app.toolbarClicked(5);
-    auto* viewer = app.infoViewer();
+    auto* viewer = app.reportViewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->windowTitle(), "junk.txt");
     EXPECT_EQ(viewer->Text1->toPlainText(), "q3map: \"a, b\"\n");

@@ -1,4 +1,4 @@
-#include "frmInfo.h"
+#include "ReportViewer.h"
 
 #include "Twips.h"
 
@@ -9,10 +9,10 @@
 
 namespace tessark::dialogs {
 
-frmInfo::frmInfo(QWidget* parent)
+ReportViewer::ReportViewer(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmInfo"));
+    setObjectName(QStringLiteral("ReportViewer"));
     resize(tw(kWidth), tw(kHeight));
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -27,7 +27,7 @@ frmInfo::frmInfo(QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
 }
 
-std::optional<QString> frmInfo::load(const QString& file)
+std::optional<QString> ReportViewer::load(const QString& file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
@@ -39,7 +39,7 @@ std::optional<QString> frmInfo::load(const QString& file)
     return std::nullopt;
 }
 
-void frmInfo::closeEvent(QCloseEvent* event)
+void ReportViewer::closeEvent(QCloseEvent* event)
 {
     event->accept();
     emit closed();

@@ -9,10 +9,10 @@ namespace tessark::dialogs {
 
 // The viewer for the BSP information report and the compile log. It shows a file's text
 // exactly as it is.
-class frmInfo : public QWidget {
+class ReportViewer : public QWidget {
     Q_OBJECT
 public:
-    explicit frmInfo(QWidget* parent = nullptr);
+    explicit ReportViewer(QWidget* parent = nullptr);
 
     static constexpr int kWidth = 6720, kHeight = 6375;
 
