@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     ok &= save(&v.aboutBox(), out + "/about.png");
     v.aboutBox().Command1->click();
     v.bspInfo();
-    ok &= save(&v.waitBox(), out + "/wait.png");
+    ok &= save(&v.infoWaitBox(), out + "/wait.png");
     QTimer::singleShot(2500, &app, [] { QCoreApplication::exit(0); });
     app.exec();
     if (v.reportViewer())

@@ -158,7 +158,7 @@ Vantrel::~Vantrel()
             delete w;
     delete m_botFileDialog;
     delete m_viewer;
-    delete m_wait;
+    delete m_infoWait;
     m_help.reset();
 }
 
@@ -661,14 +661,14 @@ void Vantrel::trayMessage(int msg)
 
 // ---- BSP information and the log view --------------------------------------------------------
 
-dialogs::frmWait& Vantrel::waitBox()
+dialogs::InfoWaitBox& Vantrel::infoWaitBox()
 {
-    if (!m_wait) {
-        m_wait = new dialogs::frmWait;
-        m_wait->setWindowIcon(mainWindow().windowIcon());
-        connect(m_wait->Timer1, &QTimer::timeout, this, &Vantrel::waitTimerFired);
+    if (!m_infoWait) {
+        m_infoWait = new dialogs::InfoWaitBox;
+        m_infoWait->setWindowIcon(mainWindow().windowIcon());
+        connect(m_infoWait->Timer1, &QTimer::timeout, this, &Vantrel::waitTimerFired);
     }
-    return *m_wait;
+    return *m_infoWait;
 }
 
 void Vantrel::bspInfo()
@@ -679,8 +679,8 @@ void Vantrel::bspInfo()
         return;
     }
     f.setEnabled(false);
-    dialogs::frmWait& w = waitBox();
-    w.resize(tw(dialogs::frmWait::kWidth), tw(dialogs::frmWait::kHeight));
+    dialogs::InfoWaitBox& w = infoWaitBox();
+    w.resize(tw(dialogs::InfoWaitBox::kWidth), tw(dialogs::InfoWaitBox::kHeight));
     w.Timer1->start();
     w.setWindowTitle(QStringLiteral("Retrieving BSP info for ") + f.File1->fileName());
     w.show();
@@ -704,7 +704,7 @@ dialogs::ReportViewer& Vantrel::openViewer(const QString& caption)
 
 void Vantrel::waitTimerFired()
 {
-    dialogs::frmWait& w = waitBox();
+    dialogs::InfoWaitBox& w = infoWaitBox();
     w.Timer1->stop();
     MainWindow& f = mainWindow();
     const QString map = f.File1->path() + QLatin1Char('/') + f.File1->fileName();

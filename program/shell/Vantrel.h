@@ -15,7 +15,7 @@
 #include "frmAbout.h"
 #include "ReportViewer.h"
 #include "PathsDialog.h"
-#include "frmWait.h"
+#include "InfoWaitBox.h"
 
 #include <QObject>
 #include <QHash>
@@ -125,7 +125,7 @@ public:
     void trayMessage(int message);
 
     // BSP information and the log view.
-    dialogs::frmWait& waitBox();
+    dialogs::InfoWaitBox& infoWaitBox();
     dialogs::ReportViewer* reportViewer() const { return m_viewer; }
     void bspInfo();
     void viewLog();
@@ -177,7 +177,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     bool TrayBusy = false;
     int TrayMessage = 0;
-    dialogs::frmWait* m_wait = nullptr;
+    dialogs::InfoWaitBox* m_infoWait = nullptr;
     QPointer<dialogs::ReportViewer> m_viewer;
     std::unique_ptr<HelpCommands> m_help;
     bool m_automation = false;

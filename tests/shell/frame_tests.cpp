@@ -155,7 +155,7 @@ TEST(BspInfo, WaitBoxThenViewerWithTheReportAsItIs)
     rig.launcher.output = "  12 models,  4512\r\nentities, brushes\r\n";
     app.toolbarClicked(4);
     EXPECT_FALSE(app.mainWindow().isEnabled());
-    auto& wait = app.waitBox();
+    auto& wait = app.infoWaitBox();
     EXPECT_TRUE(wait.isVisible());
     EXPECT_EQ(wait.windowTitle(), "Retrieving BSP info for dm1.map");
     EXPECT_EQ(wait.Timer1->interval(), 2000);

@@ -1,13 +1,13 @@
-#include "frmWait.h"
+#include "InfoWaitBox.h"
 
 #include "Twips.h"
 
 namespace tessark::dialogs {
 
-frmWait::frmWait(QWidget* parent)
+InfoWaitBox::InfoWaitBox(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("frmWait"));
+    setObjectName(QStringLiteral("InfoWaitBox"));
     setWindowTitle(QStringLiteral("Retrieving BSP info"));
     Label1 = new QLabel(QStringLiteral("Retrieving BSP info. Please wait."), this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -7,10 +7,10 @@
 namespace tessark::dialogs {
 
 // The small box shown while the BSP information run is prepared.
-class frmWait : public QWidget {
+class InfoWaitBox : public QWidget {
     Q_OBJECT
 public:
-    explicit frmWait(QWidget* parent = nullptr);
+    explicit InfoWaitBox(QWidget* parent = nullptr);
 
     static constexpr int kWidth = 4800, kHeight = 1830;
 
