@@ -51,14 +51,14 @@ void HelpCommands::showHelp(bool faq)
         m_context.presenter.message(&m_context.mainWindow(), opened.message, dialogs::Style::Exclamation);
 }
 
-dialogs::frmAbout& HelpCommands::aboutBox()
+dialogs::AboutBox& HelpCommands::aboutBox()
 {
     if (!m_about) {
-        m_about = new dialogs::frmAbout;
+        m_about = new dialogs::AboutBox;
         m_about->setWindowIcon(m_context.mainWindow().windowIcon());
-        connect(m_about, &dialogs::frmAbout::linkClicked, this,
+        connect(m_about, &dialogs::AboutBox::linkClicked, this,
             [this](const QUrl& url) { m_context.launcher.openUrl(url); });
-        connect(m_about, &dialogs::frmAbout::okClicked, this, [this] {
+        connect(m_about, &dialogs::AboutBox::okClicked, this, [this] {
             m_about->hide();
             m_context.mainWindow().setEnabled(true);
             m_context.showMainWindow();
@@ -70,7 +70,7 @@ dialogs::frmAbout& HelpCommands::aboutBox()
 void HelpCommands::showAbout()
 {
     m_context.mainWindow().setEnabled(false);
-    dialogs::frmAbout& a = aboutBox();
+    dialogs::AboutBox& a = aboutBox();
     a.show();
     a.raise();
     a.activateWindow();

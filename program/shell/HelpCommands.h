@@ -2,7 +2,7 @@
 
 #include "Launcher.h"
 #include "Ui.h"
-#include "frmAbout.h"
+#include "AboutBox.h"
 
 #include <QObject>
 
@@ -35,11 +35,11 @@ public:
 
     void showHelp(bool faq);
     void showAbout();
-    dialogs::frmAbout& aboutBox();
+    dialogs::AboutBox& aboutBox();
 
 private:
     Context m_context;
-    dialogs::frmAbout* m_about = nullptr;
+    dialogs::AboutBox* m_about = nullptr;
 };
 
 } // namespace tessark::shell

@@ -753,6 +753,6 @@ HelpCommands& Vantrel::help()
 
 void Vantrel::showHelp(bool faq) { help().showHelp(faq); }
 void Vantrel::showAbout() { help().showAbout(); }
-dialogs::frmAbout& Vantrel::aboutBox() { return help().aboutBox(); }
+dialogs::AboutBox& Vantrel::aboutBox() { return help().aboutBox(); }
 
 } // namespace tessark::shell

@@ -12,7 +12,7 @@
 #include "Store.h"
 #include "Ui.h"
 #include "GameDialog.h"
-#include "frmAbout.h"
+#include "AboutBox.h"
 #include "ReportViewer.h"
 #include "PathsDialog.h"
 #include "InfoWaitBox.h"
@@ -133,7 +133,7 @@ public:
     // Help and about.
     void showHelp(bool faq);
     void showAbout();
-    dialogs::frmAbout& aboutBox();
+    dialogs::AboutBox& aboutBox();
 
     // The frame's child window that holds a dialog (made when first needed).
     QMdiSubWindow* childWindowOf(QWidget* widget);

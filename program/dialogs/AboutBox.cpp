@@ -1,4 +1,4 @@
-#include "frmAbout.h"
+#include "AboutBox.h"
 
 #include "Twips.h"
 
@@ -64,10 +64,10 @@ QPixmap logo()
 
 } // namespace
 
-frmAbout::frmAbout(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("frmAbout"));
+    setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("Tessark v2.0 w/plugin support for GTKRadiant"));
     setFixedSize(tw(kWidth), tw(kHeight) - tw(375));
     const AboutInfo& info = aboutInfo();
@@ -82,7 +82,7 @@ frmAbout::frmAbout(QWidget* parent)
     auto link = [this](const char* name, const QString& text, const QUrl& target, int left, int top, int width) {
         auto* l = new LinkLabel(QString::fromLatin1(name), text, target, this);
         l->setGeometry(twRect(left, top, width, 255));
-        connect(l, &LinkLabel::linkClicked, this, &frmAbout::linkClicked);
+        connect(l, &LinkLabel::linkClicked, this, &AboutBox::linkClicked);
         return l;
     };
     const auto mail = [](const QString& a) { return QUrl(QStringLiteral("mailto:") + a); };
@@ -92,7 +92,7 @@ frmAbout::frmAbout(QWidget* parent)
     image->setPixmap(logo());
     image->setScaledContents(true);
     image->setGeometry(twRect(240, 240, 3900, 3900));
-    connect(image, &LinkLabel::linkClicked, this, &frmAbout::linkClicked);
+    connect(image, &LinkLabel::linkClicked, this, &AboutBox::linkClicked);
 
     plain("Label1", QStringLiteral("Developed By:"), twRect(4200, 120, 3615, 255));
     link("Label5", info.developer1, mail(info.developer1), 4560, 360, 3300);
@@ -118,7 +118,7 @@ frmAbout::frmAbout(QWidget* parent)
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(twRect(4920, 4320, 2175, 495));
     Command1->setDefault(true);
-    connect(Command1, &QPushButton::clicked, this, &frmAbout::okClicked);
+    connect(Command1, &QPushButton::clicked, this, &AboutBox::okClicked);
 }
 
 } // namespace tessark::dialogs

@@ -32,10 +32,10 @@ private:
 };
 
 // "Tessark v2.0 w/plugin support for GTKRadiant": credits, links and the disclaimer.
-class frmAbout : public QWidget {
+class AboutBox : public QWidget {
     Q_OBJECT
 public:
-    explicit frmAbout(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     static constexpr int kWidth = 7980, kHeight = 5370;
 
