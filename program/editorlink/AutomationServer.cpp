@@ -2,7 +2,7 @@
 
 #include "ClassFactory.h"
 #include "ClassFactoryAdaptor.h"
-#include "DDEForm.h"
+#include "TalkBackSource.h"
 #include "DdeAdaptor.h"
 #include "Ui.h"
 #include "Vantrel.h"
@@ -23,7 +23,7 @@ AutomationServer::AutomationServer(
     new ClassFactoryAdaptor(m_factory.get());
     m_app.frame().installEventFilter(this);
     connect(&m_app, &shell::Vantrel::talkbackChanged, this,
-        [this](const QString& text) { ddeForm().setTalkback(text); });
+        [this](const QString& text) { talkBackSource().setTalkback(text); });
 }
 
 AutomationServer::~AutomationServer()
@@ -65,10 +65,10 @@ bool AutomationServer::start()
     return true;
 }
 
-DDEForm& AutomationServer::ddeForm()
+TalkBackSource& AutomationServer::talkBackSource()
 {
     if (!m_dde) {
-        m_dde = std::make_unique<DDEForm>(*this);
+        m_dde = std::make_unique<TalkBackSource>(*this);
         new DdeAdaptor(m_dde.get());
         if (m_serving)
             m_bus.registerObject(kDdePath, m_dde.get(), QDBusConnection::ExportAdaptors);

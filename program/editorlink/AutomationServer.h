@@ -18,7 +18,7 @@ class Vantrel;
 namespace tessark::editorlink {
 
 class ClassFactory;
-class DDEForm;
+class TalkBackSource;
 
 inline const QString kServiceName = QStringLiteral("net.tessark.Vantrel");
 inline const QString kFactoryPath = QStringLiteral("/net/tessark/Vantrel");
@@ -46,8 +46,8 @@ public:
     ClassFactory& factory() { return *m_factory; }
 
     // The talk-back form, created (and put on the bus) by its first use.
-    DDEForm& ddeForm();
-    DDEForm* loadedDdeForm() const { return m_dde.get(); }
+    TalkBackSource& talkBackSource();
+    TalkBackSource* loadedTalkBackSource() const { return m_dde.get(); }
 
     // A message box titled "Vantrel" that does not block, shown when the boxes before it were
     // closed: the methods that show one keep their caller waiting through a delayed reply and
@@ -76,7 +76,7 @@ private:
     bool m_windowShown = false;
     bool m_allReleased = false;
     std::unique_ptr<ClassFactory> m_factory;
-    std::unique_ptr<DDEForm> m_dde;
+    std::unique_ptr<TalkBackSource> m_dde;
     int m_boxes = 0; // shown or waiting their turn
 };
 

@@ -3,7 +3,7 @@
 #include "AutomationServer.h"
 #include "BuildCommands.h"
 #include "ClassFactory.h"
-#include "DDEForm.h"
+#include "TalkBackSource.h"
 #include "Failure.h"
 #include "Limits.h"
 #include "Vantrel.h"
@@ -209,7 +209,7 @@ void CTessark::runCommand(AutomationServer& server, const QString& message, cons
     // No box of a command waits: each is shown in its turn, and the call is answered meanwhile.
     const dialogs::Presenter::Deferral deferred(app.presenter());
     try {
-        server.ddeForm();
+        server.talkBackSource();
 
         const bool exeNamed = s.GameExePath == s.GamePath + kExeName;
         const bool exeThere = exeNamed && fileThere(s.GameExePath);

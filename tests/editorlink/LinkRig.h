@@ -4,7 +4,7 @@
 
 #include "AutomationServer.h"
 #include "ClassFactory.h"
-#include "DDEForm.h"
+#include "TalkBackSource.h"
 #include "Fakes.h"
 #include "PrivateBus.h"
 

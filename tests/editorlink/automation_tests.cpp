@@ -137,8 +137,8 @@ TEST(Objects, PingAndDoDdeSucceedBeforeAnySettingsAndReturnNothing)
     EXPECT_TRUE(ping.arguments().isEmpty());
     EXPECT_TRUE(succeeded(rig.plugin->object(object, "DoDDE")));
     EXPECT_EQ(app.talkback(), "Pointfile");
-    ASSERT_NE(rig.server->loadedDdeForm(), nullptr);
-    EXPECT_EQ(rig.server->loadedDdeForm()->Talkback->text(), "Pointfile");
+    ASSERT_NE(rig.server->loadedTalkBackSource(), nullptr);
+    EXPECT_EQ(rig.server->loadedTalkBackSource()->Talkback->text(), "Pointfile");
 }
 
 TEST(Objects, ReleaseAndALeavingClientEndTheirObjectsOnly)
@@ -577,9 +577,9 @@ TEST(DispatchBSPCommand, AnUnknownMessageOnlyReadiesTheTalkBackSource)
     for (const char* message : { "About...", "build map", "Build Map ", "" }) {
         CommandRig rig;
         auto& app = *rig.app;
-        ASSERT_EQ(rig.server->loadedDdeForm(), nullptr);
+        ASSERT_EQ(rig.server->loadedTalkBackSource(), nullptr);
         ASSERT_TRUE(succeeded(rig.dispatch(message, rig.map))) << message;
-        EXPECT_NE(rig.server->loadedDdeForm(), nullptr) << message;
+        EXPECT_NE(rig.server->loadedTalkBackSource(), nullptr) << message;
         EXPECT_FALSE(app.frame().isVisible()) << message;
         EXPECT_TRUE(app.shared.EditorMapName.isEmpty()) << message;
         EXPECT_TRUE(app.mainWindow().File1->fileName().isEmpty()) << message;

@@ -104,7 +104,7 @@ TEST(TalkBack, TheSourceAnswersOnlyOnceACommandMadeItReady)
     const QDBusMessage early = rig.plugin->call(editorlink::kDdePath, editorlink::kDdeInterface, "Advise",
         { "TalkBack", QVariant::fromValue(uint(1)) });
     EXPECT_EQ(early.type(), QDBusMessage::ErrorMessage);
-    EXPECT_EQ(rig.server->loadedDdeForm(), nullptr);
+    EXPECT_EQ(rig.server->loadedTalkBackSource(), nullptr);
 }
 
 TEST(TalkBack, InitiateShowsTheLinkOpenBoxBeforeAcknowledgingTheRightNames)
@@ -157,7 +157,7 @@ TEST(TalkBack, AdviseAcceptsTheItemInAnyCaseInTextFormatOnly)
         EXPECT_EQ(r.signature(), "q");
         EXPECT_EQ(r.arguments().value(0).value<ushort>(), c.status) << c.item << " " << c.format;
         EXPECT_EQ(
-            rig.server->loadedDdeForm()->linkedClients().contains(client->bus().baseService()), c.status != 0)
+            rig.server->loadedTalkBackSource()->linkedClients().contains(client->bus().baseService()), c.status != 0)
             << c.item << " " << c.format;
     }
 }
@@ -192,7 +192,7 @@ TEST(TalkBack, ALinkedClientGetsEveryTextAfterItsLinkAndNoOneElseDoes)
         EXPECT_EQ(d.flags, 0);
     }
     EXPECT_EQ(app.pathsDialog().isVisible(), false);
-    EXPECT_EQ(rig.server->loadedDdeForm()->Talkback->text(), "TriggerListen");
+    EXPECT_EQ(rig.server->loadedTalkBackSource()->Talkback->text(), "TriggerListen");
     EXPECT_TRUE(bystanderLog.received.isEmpty());
 }
 
@@ -203,7 +203,7 @@ TEST(TalkBack, AClientThatLeavesIsUnlinked)
     auto editor = rig.newClient();
     rig.link(*editor);
     rig.link(*rig.plugin);
-    auto& form = *rig.server->loadedDdeForm();
+    auto& form = *rig.server->loadedTalkBackSource();
     ASSERT_EQ(form.linkedClients().size(), 2);
     const QString stays = rig.plugin->bus().baseService();
     editor->leave();

@@ -1,4 +1,4 @@
-#include "DDEForm.h"
+#include "TalkBackSource.h"
 
 #include "AutomationServer.h"
 
@@ -6,7 +6,7 @@
 
 namespace tessark::editorlink {
 
-DDEForm::DDEForm(AutomationServer& server)
+TalkBackSource::TalkBackSource(AutomationServer& server)
     : m_server(server)
     , m_clients(QString(), server.bus(), QDBusServiceWatcher::WatchForUnregistration)
 {
@@ -14,10 +14,10 @@ DDEForm::DDEForm(AutomationServer& server)
     setWindowTitle(QStringLiteral("DDEForm"));
     Talkback = new QLineEdit(QStringLiteral("Text1"), this);
     Talkback->setObjectName(QStringLiteral("Talkback"));
-    connect(&m_clients, &QDBusServiceWatcher::serviceUnregistered, this, &DDEForm::clientLeft);
+    connect(&m_clients, &QDBusServiceWatcher::serviceUnregistered, this, &TalkBackSource::clientLeft);
 }
 
-bool DDEForm::Initiate(const QString& application, const QString& topic)
+bool TalkBackSource::Initiate(const QString& application, const QString& topic)
 {
     if (application.compare(QLatin1String("Tessark"), Qt::CaseInsensitive) != 0
         || topic.compare(QLatin1String("DDEForm"), Qt::CaseInsensitive) != 0)
@@ -33,7 +33,7 @@ bool DDEForm::Initiate(const QString& application, const QString& topic)
     return true;
 }
 
-ushort DDEForm::Advise(const QString& item, uint format)
+ushort TalkBackSource::Advise(const QString& item, uint format)
 {
     if (item.compare(QLatin1String("Talkback"), Qt::CaseInsensitive) != 0 || format != kTextFormat)
         return 0;
@@ -51,7 +51,7 @@ ushort DDEForm::Advise(const QString& item, uint format)
     return kPositiveAck;
 }
 
-void DDEForm::setTalkback(const QString& text)
+void TalkBackSource::setTalkback(const QString& text)
 {
     Talkback->setText(text);
     QByteArray value = text.toLocal8Bit();
@@ -65,7 +65,7 @@ void DDEForm::setTalkback(const QString& text)
     }
 }
 
-QStringList DDEForm::linkedClients() const
+QStringList TalkBackSource::linkedClients() const
 {
     QStringList out;
     for (const Link& link : m_links)
@@ -73,7 +73,7 @@ QStringList DDEForm::linkedClients() const
     return out;
 }
 
-void DDEForm::clientLeft(const QString& client)
+void TalkBackSource::clientLeft(const QString& client)
 {
     std::erase_if(m_links, [&](const Link& link) { return link.client == client; });
     m_clients.removeWatchedService(client);

@@ -13,10 +13,10 @@ class AutomationServer;
 
 // The talk-back source: application "Tessark", topic "DDEForm", item "Talkback" in text format.
 // Its text box holds the talk-back text; every assignment goes to each linked client.
-class DDEForm : public QWidget, protected QDBusContext {
+class TalkBackSource : public QWidget, protected QDBusContext {
     Q_OBJECT
 public:
-    explicit DDEForm(AutomationServer& server);
+    explicit TalkBackSource(AutomationServer& server);
 
     QLineEdit* Talkback;
 
