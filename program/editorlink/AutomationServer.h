@@ -26,7 +26,7 @@ inline const QString kObjectPathPrefix = QStringLiteral("/net/tessark/Vantrel/CT
 inline const QString kDdePath = QStringLiteral("/net/tessark/Vantrel/DDEForm");
 inline const QString kDdeInterface = QStringLiteral("net.tessark.Vantrel.Dde");
 
-// Vantrel's side of the editor link on one bus: the class factory with its CTessark objects and
+// Vantrel's side of the editor link on one bus: the class factory with its AutomationObject objects and
 // the talk-back source, the bus name, and the end of a process that only the editor wanted.
 class AutomationServer : public QObject {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "ClassFactory.h"
 
 #include "AutomationServer.h"
-#include "CTessark.h"
+#include "AutomationObject.h"
 #include "CTessarkAdaptor.h"
 #include "Properties.h"
 
@@ -28,7 +28,7 @@ QDBusObjectPath ClassFactory::CreateInstance()
 {
     const QString owner = calledFromDBus() ? message().service() : QString();
     const QString path = kObjectPathPrefix + QString::number(m_next++);
-    auto* object = new CTessark(m_server, path, owner);
+    auto* object = new AutomationObject(m_server, path, owner);
     new CTessarkAdaptor(object);
     new PropertiesAdaptor(object);
     m_server.bus().registerObject(path, object, QDBusConnection::ExportAdaptors);
@@ -44,7 +44,7 @@ QDBusObjectPath ClassFactory::CreateInstance()
     return QDBusObjectPath(path);
 }
 
-CTessark* ClassFactory::object(const QString& path) const
+AutomationObject* ClassFactory::object(const QString& path) const
 {
     const auto it = m_objects.find(path);
     return it == m_objects.end() ? nullptr : it->second;
@@ -58,7 +58,7 @@ bool ClassFactory::ownsAny(const QString& owner) const
     return false;
 }
 
-void ClassFactory::release(CTessark* object)
+void ClassFactory::release(AutomationObject* object)
 {
     const auto it = m_objects.find(object->path());
     if (it == m_objects.end())
@@ -75,11 +75,11 @@ void ClassFactory::release(CTessark* object)
 
 void ClassFactory::ownerLeft(const QString& owner)
 {
-    std::vector<CTessark*> left;
+    std::vector<AutomationObject*> left;
     for (const auto& [path, object] : m_objects)
         if (object->owner() == owner)
             left.push_back(object);
-    for (CTessark* object : left)
+    for (AutomationObject* object : left)
         release(object);
 }
 

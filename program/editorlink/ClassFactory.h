@@ -10,9 +10,9 @@
 namespace tessark::editorlink {
 
 class AutomationServer;
-class CTessark;
+class AutomationObject;
 
-// Creates CTessark objects for the clients on the bus. Each object belongs to the client that
+// Creates AutomationObject objects for the clients on the bus. Each object belongs to the client that
 // created it and lives until that client releases it or leaves the bus.
 class ClassFactory : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -23,9 +23,9 @@ public:
     // Over the bus: a new object with empty properties, owned by the caller.
     QDBusObjectPath CreateInstance();
 
-    void release(CTessark* object);
+    void release(AutomationObject* object);
     int count() const { return int(m_objects.size()); }
-    CTessark* object(const QString& path) const;
+    AutomationObject* object(const QString& path) const;
 
 private:
     void ownerLeft(const QString& owner);
@@ -34,7 +34,7 @@ private:
     AutomationServer& m_server;
     QDBusServiceWatcher m_owners;
     quint64 m_next = 1;
-    std::map<QString, CTessark*> m_objects; // by object path
+    std::map<QString, AutomationObject*> m_objects; // by object path
 };
 
 } // namespace tessark::editorlink

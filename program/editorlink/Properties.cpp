@@ -1,10 +1,10 @@
 #include "Properties.h"
 
-#include "CTessark.h"
+#include "AutomationObject.h"
 
 namespace tessark::editorlink {
 
-PropertiesAdaptor::PropertiesAdaptor(CTessark* object)
+PropertiesAdaptor::PropertiesAdaptor(AutomationObject* object)
     : QDBusAbstractAdaptor(object)
     , m_object(object)
 {

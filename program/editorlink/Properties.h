@@ -6,9 +6,9 @@
 
 namespace tessark::editorlink {
 
-class CTessark;
+class AutomationObject;
 
-// org.freedesktop.DBus.Properties of a CTessark object, served by the object itself rather than
+// org.freedesktop.DBus.Properties of a AutomationObject object, served by the object itself rather than
 // by QtDBus, so that a value of the wrong type or size is refused with InvalidArgs.
 class PropertiesAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
@@ -16,7 +16,7 @@ class PropertiesAdaptor : public QDBusAbstractAdaptor {
     // The bus's own description of the interface stands already; no second one.
     Q_CLASSINFO("D-Bus Introspection", "")
 public:
-    explicit PropertiesAdaptor(CTessark* object);
+    explicit PropertiesAdaptor(AutomationObject* object);
 
 public slots:
     QDBusVariant Get(const QString& interface, const QString& name);
@@ -24,7 +24,7 @@ public slots:
     void Set(const QString& interface, const QString& name, const QDBusVariant& value);
 
 private:
-    CTessark* m_object;
+    AutomationObject* m_object;
 };
 
 } // namespace tessark::editorlink

@@ -1,4 +1,4 @@
-// CTessark over a private bus: the methods, the objects' life and the bus name.
+// AutomationObject over a private bus: the methods, the objects' life and the bus name.
 #include "LinkRig.h"
 
 #include <QDBusConnectionInterface>

@@ -81,7 +81,7 @@ public:
     // Vantrel on the bus.
     bool vantrelOnBus();
     unsigned vantrelPid();
-    // The paths of the CTessark objects Vantrel serves.
+    // The paths of the AutomationObject objects Vantrel serves.
     std::vector<std::string> vantrelObjects();
     // The first visible window of `pid` titled by `name` that was not closed yet.
     std::string awaitWindow(unsigned pid, const std::string& name, int timeoutMs = 30000);

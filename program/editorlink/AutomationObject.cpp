@@ -1,4 +1,4 @@
-#include "CTessark.h"
+#include "AutomationObject.h"
 
 #include "AutomationServer.h"
 #include "BuildCommands.h"
@@ -54,14 +54,14 @@ bool fileThere(const QString& path)
 
 } // namespace
 
-CTessark::CTessark(AutomationServer& server, QString path, QString owner)
+AutomationObject::AutomationObject(AutomationServer& server, QString path, QString owner)
     : m_server(server)
     , m_path(std::move(path))
     , m_owner(std::move(owner))
 {
 }
 
-bool CTessark::refuse(QDBusError::ErrorType type, const QString& text)
+bool AutomationObject::refuse(QDBusError::ErrorType type, const QString& text)
 {
     if (!calledFromDBus())
         throw Failure(text);
@@ -69,7 +69,7 @@ bool CTessark::refuse(QDBusError::ErrorType type, const QString& text)
     return true;
 }
 
-bool CTessark::refuseLong(const char* method, std::initializer_list<std::pair<const char*, const QString*>> arguments)
+bool AutomationObject::refuseLong(const char* method, std::initializer_list<std::pair<const char*, const QString*>> arguments)
 {
     for (const auto& [name, text] : arguments)
         if (const auto why = tooLong(QStringLiteral("The argument %1 of %2").arg(QLatin1String(name), QLatin1String(method)), *text))
@@ -77,14 +77,14 @@ bool CTessark::refuseLong(const char* method, std::initializer_list<std::pair<co
     return false;
 }
 
-bool CTessark::refuseInterface(const QString& interface)
+bool AutomationObject::refuseInterface(const QString& interface)
 {
     if (interface.isEmpty() || interface == kInterface)
         return false;
     return refuse(QDBusError::UnknownInterface, QStringLiteral("%1 has no interface %2").arg(m_path, interface));
 }
 
-QVariant CTessark::propertyGet(const QString& interface, const QString& name)
+QVariant AutomationObject::propertyGet(const QString& interface, const QString& name)
 {
     if (refuseInterface(interface))
         return QString();
@@ -95,7 +95,7 @@ QVariant CTessark::propertyGet(const QString& interface, const QString& name)
     return property(name.toLatin1().constData());
 }
 
-QVariantMap CTessark::propertyGetAll(const QString& interface)
+QVariantMap AutomationObject::propertyGetAll(const QString& interface)
 {
     QVariantMap all;
     if (refuseInterface(interface))
@@ -105,7 +105,7 @@ QVariantMap CTessark::propertyGetAll(const QString& interface)
     return all;
 }
 
-void CTessark::propertySet(const QString& interface, const QString& name, const QVariant& value)
+void AutomationObject::propertySet(const QString& interface, const QString& name, const QVariant& value)
 {
     if (refuseInterface(interface))
         return;
@@ -125,7 +125,7 @@ void CTessark::propertySet(const QString& interface, const QString& name, const 
     setProperty(name.toLatin1().constData(), value);
 }
 
-QDBusMessage CTessark::holdReply()
+QDBusMessage AutomationObject::holdReply()
 {
     if (!calledFromDBus())
         return {};
@@ -133,7 +133,7 @@ QDBusMessage CTessark::holdReply()
     return message();
 }
 
-void CTessark::RadiantSettings(const QString& gamepath, const QString& basepath, const QString& toolspath)
+void AutomationObject::RadiantSettings(const QString& gamepath, const QString& basepath, const QString& toolspath)
 {
     if (refuseLong("RadiantSettings", { { "gamepath", &gamepath }, { "basepath", &basepath }, { "toolspath", &toolspath } }))
         return;
@@ -185,7 +185,7 @@ void CTessark::RadiantSettings(const QString& gamepath, const QString& basepath,
     });
 }
 
-void CTessark::DispatchBSPCommand(const QString& message, const QString& mapname)
+void AutomationObject::DispatchBSPCommand(const QString& message, const QString& mapname)
 {
     if (refuseLong("DispatchBSPCommand", { { "message", &message }, { "mapname", &mapname } }))
         return;
@@ -201,7 +201,7 @@ void CTessark::DispatchBSPCommand(const QString& message, const QString& mapname
     });
 }
 
-void CTessark::runCommand(AutomationServer& server, const QString& message, const QString& mapname,
+void AutomationObject::runCommand(AutomationServer& server, const QString& message, const QString& mapname,
     const std::function<QDBusMessage()>& holdReply)
 {
     shell::Vantrel& app = server.app();
@@ -243,7 +243,7 @@ void CTessark::runCommand(AutomationServer& server, const QString& message, cons
 
 // The start-up's preparation as a start by the user does it, without the last map; when that
 // fails too, the start-up's own recovery with a box the caller waits for.
-void CTessark::recover(AutomationServer& server, const std::function<QDBusMessage()>& holdReply)
+void AutomationObject::recover(AutomationServer& server, const std::function<QDBusMessage()>& holdReply)
 {
     shell::Vantrel& app = server.app();
     QString cause;
@@ -265,15 +265,15 @@ void CTessark::recover(AutomationServer& server, const std::function<QDBusMessag
     });
 }
 
-void CTessark::Ping() { }
+void AutomationObject::Ping() { }
 
-void CTessark::DoDDE()
+void AutomationObject::DoDDE()
 {
     shell::Vantrel& app = m_server.app();
     app.presenter().whenNoBoxLoop([&app] { app.setTalkback(QStringLiteral("Pointfile")); });
 }
 
-short CTessark::EndListen(short status)
+short AutomationObject::EndListen(short status)
 {
     const QDBusMessage call = holdReply();
     AutomationServer& server = m_server;
@@ -286,7 +286,7 @@ short CTessark::EndListen(short status)
     return status;
 }
 
-void CTessark::Release()
+void AutomationObject::Release()
 {
     // Only the client that holds the reference gives it back; its leaving the bus does too.
     if (calledFromDBus() && message().service() != m_owner) {

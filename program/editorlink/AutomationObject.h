@@ -16,7 +16,7 @@ class AutomationServer;
 
 // The automation class. Its seven properties are the object's own storage; its methods work on
 // the program's shared strings and windows.
-class CTessark : public QObject, protected QDBusContext {
+class AutomationObject : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_PROPERTY(QString strQ3path MEMBER m_strQ3path)
     Q_PROPERTY(QString strQ3pathLen MEMBER m_strQ3pathLen)
@@ -26,7 +26,7 @@ class CTessark : public QObject, protected QDBusContext {
     Q_PROPERTY(QString basepath MEMBER m_basepath)
     Q_PROPERTY(QString toolspath MEMBER m_toolspath)
 public:
-    CTessark(AutomationServer& server, QString path, QString owner);
+    AutomationObject(AutomationServer& server, QString path, QString owner);
 
     const QString& path() const { return m_path; }
     const QString& owner() const { return m_owner; }
