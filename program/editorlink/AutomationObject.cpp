@@ -7,7 +7,7 @@
 #include "Failure.h"
 #include "Limits.h"
 #include "Vantrel.h"
-#include "mdlPlugin.h"
+#include "EditorCommands.h"
 
 #include <QDBusArgument>
 #include <QDBusError>
@@ -217,10 +217,10 @@ void AutomationObject::runCommand(AutomationServer& server, const QString& messa
         if (toolsThere) {
             if (message == QLatin1String("Open Tessark")) {
                 s.EditorMapName = mapname;
-                mdlPlugin::OpenFromEditor(app);
+                EditorCommands::OpenFromEditor(app);
             } else if (message == QLatin1String("Build Map")) {
                 s.EditorMapName = mapname;
-                mdlPlugin::BuildFromEditor(app);
+                EditorCommands::BuildFromEditor(app);
             }
             return;
         }
@@ -233,9 +233,9 @@ void AutomationObject::runCommand(AutomationServer& server, const QString& messa
         shell::MainWindow& f = app.mainWindow();
         f.File1->setFileName(mapname);
         f.LoadLast->setVisible(false);
-        app.setMainCaption(mdlPlugin::kEditorCaption + f.File1->fileName());
+        app.setMainCaption(EditorCommands::kEditorCaption + f.File1->fileName());
         app.mainWindowChild().hide();
-        mdlPlugin::showSettingsDialog(app);
+        EditorCommands::showSettingsDialog(app);
     } catch (const std::exception&) {
         recover(server, holdReply);
     }
@@ -260,7 +260,7 @@ void AutomationObject::recover(AutomationServer& server, const std::function<QDB
     const QString text = app.discardSettings(cause);
     const QDBusMessage call = holdReply();
     server.showBox(text, QMessageBox::Warning, [&server, &app, call] {
-        mdlPlugin::showSettingsDialog(app);
+        EditorCommands::showSettingsDialog(app);
         server.reply(call);
     });
 }

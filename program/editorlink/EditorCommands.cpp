@@ -1,9 +1,9 @@
-#include "mdlPlugin.h"
+#include "EditorCommands.h"
 
 #include "BuildCommands.h"
 #include "Vantrel.h"
 
-namespace tessark::editorlink::mdlPlugin {
+namespace tessark::editorlink::EditorCommands {
 
 namespace {
 
@@ -51,4 +51,4 @@ void showSettingsDialog(shell::Vantrel& app)
     app.showChild(&app.pathsDialog());
 }
 
-} // namespace tessark::editorlink::mdlPlugin
+} // namespace tessark::editorlink::EditorCommands

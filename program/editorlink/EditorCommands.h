@@ -8,7 +8,7 @@ class Vantrel;
 
 // The two editor commands, on the map named by the shared string EditorMapName. Both let a
 // failure (a map the file list cannot take) go to the caller.
-namespace tessark::editorlink::mdlPlugin {
+namespace tessark::editorlink::EditorCommands {
 
 inline const QString kEditorCaption = QStringLiteral("Tessark for GTKRadiant - ");
 
@@ -20,4 +20,4 @@ void BuildFromEditor(shell::Vantrel& app);
 // The program settings dialog as the start-up shows it: the frame around it, the dialog on top.
 void showSettingsDialog(shell::Vantrel& app);
 
-} // namespace tessark::editorlink::mdlPlugin
+} // namespace tessark::editorlink::EditorCommands
