@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     SilentPresenter presenter;
     shell::DesktopChooser chooser;
     shell::Vantrel v({store, *launcher, presenter, chooser, [] {}, [] { return false; }});
-    v.Main(false);
+    v.start(false);
     v.mainWindow().File1->setCurrentRow(0);
     v.mainWindow().Option12->click(); // all four stages and their dialogs
     v.mainWindow().Check4->setValue(1);

@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     shell::DesktopPresenter presenter;
     shell::DesktopChooser chooser;
     shell::Vantrel v({store, *launcher, presenter, chooser, [] {}, [] { return false; }});
-    v.Main(false);
+    v.start(false);
     shell::MainWindow& f = v.mainWindow();
     QWidget& window = v.frame();
     QCoreApplication::processEvents();

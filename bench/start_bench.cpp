@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     tessark::shell::DesktopPresenter presenter;
     tessark::shell::DesktopChooser chooser;
     tessark::shell::Vantrel vantrel({store, *launcher, presenter, chooser, [] {}});
-    vantrel.Main(false);
+    vantrel.start(false);
     endWhenShown(&vantrel.frame());
     return QApplication::exec();
 }

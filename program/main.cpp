@@ -53,6 +53,6 @@ int main(int argc, char** argv)
     tessark::editorlink::AutomationServer editorLink(
         vantrel, QDBusConnection::sessionBus(), automation, [] { QCoreApplication::exit(0); });
     editorLink.start();
-    vantrel.Main(automation);
+    vantrel.start(automation);
     return QApplication::exec();
 }

@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         first.Main(false);
         ok &= save(&first.frame(), out + "/first-run.png");
     }
-    v.Main(false);
+    v.start(false);
     v.mainWindow().File1->setCurrentRow(1);
 
     ok &= save(&v.frame(), out + "/main.png");

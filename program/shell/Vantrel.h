@@ -69,8 +69,8 @@ public:
     dialogs::Presenter& presenter() { return m_services.presenter; }
     platform::Launcher& launcher() { return m_services.launcher; }
 
-    // mdlMain: the start-up, once.
-    void Main(bool startedForAutomation);
+    // The start-up, once.
+    void start(bool startedForAutomation);
     // Starts reading the maps folder that the stored settings name, on a thread of its own, so
     // that a large one is read while the program starts.
     static void readMapsFolderAhead(const settings::Store& store);

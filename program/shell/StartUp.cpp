@@ -1,4 +1,4 @@
-// mdlMain: the start-up, once.
+// The start-up, once.
 #include "Vantrel.h"
 
 #include "BuildCommands.h"
@@ -64,7 +64,7 @@ void Vantrel::readMapsFolderAhead(const settings::Store& store)
         gameSubfolder(mainSetting(store, "Quake3path"), mod ? mainSetting(store, "gamename") : QStringLiteral("baseq3")));
 }
 
-void Vantrel::Main(bool startedForAutomation)
+void Vantrel::start(bool startedForAutomation)
 {
     m_automation = startedForAutomation;
     // A save that was cut short left its file aside; the store itself is whole either way.
