@@ -82,7 +82,7 @@ int main(int argc, char** argv)
         // The first start: nothing stored yet.
         settings::Store empty(tmp.filePath("first/Orvane.ini"));
         shell::Vantrel first({empty, launcher, presenter, chooser, [] {}});
-        first.Main(false);
+        first.start(false);
         ok &= save(&first.frame(), out + "/first-run.png");
     }
     v.start(false);

@@ -65,7 +65,7 @@ struct ConsoleBuild : ::testing::Test {
     {
         rig.app = std::make_unique<shell::Vantrel>(shell::Services {
             *rig.store, *desktop, rig.presenter, rig.chooser, [] {}, [] { return false; } });
-        rig.app->Main(false);
+        rig.app->start(false);
         return *rig.app;
     }
     bool waitFor(const QString& text, const QString& file, int timeoutMs = 20000)

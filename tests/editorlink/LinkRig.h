@@ -144,7 +144,7 @@ struct LinkRig : Rig {
         server = std::make_unique<editorlink::AutomationServer>(
             *app, serverBus, automation, [this] { ++endRequests; });
         server->start();
-        app->Main(automation);
+        app->start(automation);
         plugin = newClient();
         return *app;
     }

@@ -155,7 +155,7 @@ struct Rig {
         app = std::make_unique<shell::Vantrel>(
             shell::Services{*store, launcher, presenter, chooser, [this] { ++ended; }, [this] { return trayAvailable; },
                            programFolder});
-        app->Main(automation);
+        app->start(automation);
         return *app;
     }
     QString stored(const char* section, const char* key) const { return store->getSetting(section, key, "<absent>"); }
