@@ -22,7 +22,7 @@ public:
     virtual bool flag(const KeyDef& key) = 0;
     virtual QString text(const KeyDef& key) = 0;
 
-    // LoadMainSettings has put the game dialog's keys: build GameArgs (start-up variant).
+    // The MAIN loader has put the game dialog's keys: build GameArgs (start-up variant).
     virtual void gameKeysLoaded() = 0;
 };
 

@@ -16,7 +16,7 @@ using enum Owner;
 
 // clang-format off
 constexpr KeyDef kKeys[] = {
-    // MAIN, in the order LoadMainSettings / SaveMainSettings copy them.
+    // MAIN, in the order the MAIN loader and saver copy them.
     {"MAIN", "Mintotray",  Flag, "False", Main, LoadSave, MainWindow, "Min_tray"},
     {"MAIN", "Minbuild",   Flag, "False", Main, LoadSave, MainWindow, "Min_Build"},
     {"MAIN", "Log",        Flag, "False", Main, LoadSave, MainWindow, "Log"},
@@ -28,7 +28,7 @@ constexpr KeyDef kKeys[] = {
     {"MAIN", "sv_pure",    Box,  "1",     Main, LoadOnly, GameDialog, "Check1"},
     {"MAIN", "fs_game",    Box,  "0",     Main, LoadOnly, GameDialog, "Check3"},
     {"MAIN", "gamename",   Text, "",      Main, LoadOnly, GameDialog, "Text1"},
-    // Written by SaveMainSettings only; the start-up and the automation read them directly.
+    // Written by the MAIN saver only; the start-up and the automation read them directly.
     {"MAIN", "Version",    Text, "0",     Main, SaveOnly, Shared, "Version"},
     {"MAIN", "Quake3path", Text, "",      Main, SaveOnly, Shared, "GamePath"},
     {"MAIN", "Q3map.exe",  Text, "",      Main, SaveOnly, Shared, "Q3mapPath"},

@@ -7,7 +7,7 @@ namespace tessark::settings {
 
 enum class Form { Box, Flag, Text };
 
-// The routine pair (loader in mdlRegread, saver in mdlRegwrite) that copies a key.
+// The routine pair (a loader and a saver) that copies a key.
 enum class Routine { Main, Bsp, Vis, Light, Vlight, Misc, Bspc };
 
 // Which direction of its routine pair copies the key.

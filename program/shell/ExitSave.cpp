@@ -2,26 +2,25 @@
 #include "Vantrel.h"
 
 #include "Failure.h"
-#include "Registry.h"
+#include "SectionLoaders.h"
 
 namespace tessark::shell {
 
 using dialogs::Style;
-using namespace settings::mdlRegwrite;
 
 void Vantrel::saveSections(bool withVlight)
 {
     try {
         // One replacement of the file: a kill leaves the old state or the new one.
         settings::Store::Batch batch(store());
-        SaveMainSettings(store(), controls());
-        SaveMiscSettings(store(), controls());
-        SaveBspSettings(store(), controls());
-        SaveVisSettings(store(), controls());
-        SaveLightSettings(store(), controls());
+        settings::save(settings::Routine::Main, store(), controls());
+        settings::save(settings::Routine::Misc, store(), controls());
+        settings::save(settings::Routine::Bsp, store(), controls());
+        settings::save(settings::Routine::Vis, store(), controls());
+        settings::save(settings::Routine::Light, store(), controls());
         if (withVlight)
-            SaveVlightSettings(store(), controls());
-        SaveBspcSettings(store(), controls());
+            settings::save(settings::Routine::Vlight, store(), controls());
+        settings::save(settings::Routine::Bspc, store(), controls());
         batch.commit();
     } catch (const Failure& f) {
         message(f.message(), Style::Exclamation);

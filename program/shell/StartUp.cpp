@@ -4,7 +4,7 @@
 #include "BuildCommands.h"
 #include "Failure.h"
 #include "KeyTable.h"
-#include "Registry.h"
+#include "SectionLoaders.h"
 #include "Twips.h"
 
 #include <QEvent>
@@ -16,7 +16,6 @@ namespace tessark::shell {
 
 using dialogs::Style;
 using dialogs::tw;
-using namespace settings::mdlRegread;
 
 namespace {
 
@@ -124,12 +123,12 @@ void Vantrel::start(bool startedForAutomation)
 void Vantrel::loadSections()
 {
     // BSPC is not among them: the bot-file dialog loads it when it is made.
-    LoadMainSettings(store(), controls());
-    LoadBspSettings(store(), controls());
-    LoadVisSettings(store(), controls());
-    LoadLightSettings(store(), controls());
-    LoadVlightSettings(store(), controls());
-    LoadMiscSettings(store(), controls());
+    settings::load(settings::Routine::Main, store(), controls());
+    settings::load(settings::Routine::Bsp, store(), controls());
+    settings::load(settings::Routine::Vis, store(), controls());
+    settings::load(settings::Routine::Light, store(), controls());
+    settings::load(settings::Routine::Vlight, store(), controls());
+    settings::load(settings::Routine::Misc, store(), controls());
 }
 
 void Vantrel::loadAndPrepare()

@@ -6,7 +6,7 @@
 #include "FrameRules.h"
 #include "Look.h"
 #include "KeyTable.h"
-#include "Registry.h"
+#include "SectionLoaders.h"
 #include "Twips.h"
 
 #include <QCoreApplication>
@@ -22,8 +22,6 @@ namespace tessark::shell {
 using dialogs::Style;
 using dialogs::TickBox;
 using dialogs::tw;
-using namespace settings::mdlRegread;
-using namespace settings::mdlRegwrite;
 
 // The controls behind the settings keys, found by the owner window and the object name.
 class Vantrel::FormControls : public settings::Controls {
@@ -205,7 +203,7 @@ void Vantrel::wireMainWindow()
     connect(&f, &MainWindow::basicAasClicked, this, [this] {
         // Reload the bot-file settings into an open bot-file dialog, discarding its unsaved edits.
         if (m_botFileDialog)
-            LoadBspcSettings(store(), controls(), settings::OnBadValue::Skip);
+            settings::load(settings::Routine::Bspc, store(), controls(), settings::OnBadValue::Skip);
     });
     connect(f.Command6, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Bsp); });
     connect(f.Command8, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Vis); });
@@ -269,7 +267,7 @@ dialogs::BotFileDialog& Vantrel::loadBotFileDialog()
         connect(m_botFileDialog, &dialogs::BotFileDialog::closeClicked, this, [this] { botFileDialogClose(true); });
         connect(m_botFileDialog, &dialogs::BotFileDialog::closedByBox, this, [this] { botFileDialogClose(false); });
         // Modes first (the table's order), so their enabling rules run before the boxes load.
-        LoadBspcSettings(store(), controls(), settings::OnBadValue::Skip);
+        settings::load(settings::Routine::Bspc, store(), controls(), settings::OnBadValue::Skip);
         const QString folder = mainWindow().File1->path();
         if (!folder.isEmpty()) {
             try {
@@ -496,7 +494,7 @@ void Vantrel::botFileDialogClose(bool save)
 {
     if (save) {
         try {
-            SaveBspcSettings(store(), controls());
+            settings::save(settings::Routine::Bspc, store(), controls());
         } catch (const Failure& f) {
             message(f.message(), Style::Plain, m_botFileDialog);
             return;

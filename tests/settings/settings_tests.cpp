@@ -1,7 +1,7 @@
 #include "Convert.h"
 #include "Failure.h"
 #include "KeyTable.h"
-#include "Registry.h"
+#include "SectionLoaders.h"
 #include "Store.h"
 
 #include <QDir>

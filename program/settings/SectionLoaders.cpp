@@ -1,4 +1,4 @@
-#include "Registry.h"
+#include "SectionLoaders.h"
 
 #include "Convert.h"
 #include "Failure.h"
@@ -79,7 +79,7 @@ void load(Routine routine, const Store& store, Controls& controls, OnBadValue on
 {
     for (const KeyDef* key : rowsOf(routine, true)) {
         loadOne(*key, store, controls, onBad);
-        // LoadMainSettings builds GameArgs right after the game dialog's keys, before the stage modes.
+        // The MAIN loader builds GameArgs right after the game dialog's keys, before the stage modes.
         if (routine == Routine::Main && std::strcmp(key->key, "gamename") == 0)
             controls.gameKeysLoaded();
     }
