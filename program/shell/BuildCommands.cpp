@@ -13,15 +13,15 @@ const QString BuildCommands::kLog = QStringLiteral("junk.txt");
 
 namespace {
 
-build::StageMode modeOf(QRadioButton* none, QRadioButton* normal, QRadioButton* custom)
+scripttext::StageMode modeOf(QRadioButton* none, QRadioButton* normal, QRadioButton* custom)
 {
     if (custom->isChecked())
-        return build::StageMode::Custom;
+        return scripttext::StageMode::Custom;
     if (normal->isChecked())
-        return build::StageMode::Normal;
+        return scripttext::StageMode::Normal;
     if (none->isChecked())
-        return build::StageMode::None;
-    return build::StageMode::Unset;
+        return scripttext::StageMode::None;
+    return scripttext::StageMode::Unset;
 }
 
 } // namespace
@@ -49,10 +49,10 @@ void BuildCommands::botFileBuild()
         launchScript(kBotScript, false, nullptr);
 }
 
-build::BuildInputs BuildCommands::buildInputs()
+scripttext::BuildInputs BuildCommands::buildInputs()
 {
     MainWindow& f = m_app.mainWindow();
-    build::BuildInputs in;
+    scripttext::BuildInputs in;
     in.q3mapPath = m_shared.Q3mapPath;
     in.gamePath = m_shared.GamePath;
     in.bspcPath = m_shared.BspcPath;
@@ -69,7 +69,7 @@ build::BuildInputs BuildCommands::buildInputs()
         = [](const dialogs::StageDialog& d, const char* box) { return d.box(box)->value() == 1; };
     const auto text = [](const dialogs::StageDialog& d, const char* field) { return d.field(field)->text(); };
     // A stage's dialog is read only while the stage is in mode Custom.
-    if (in.bsp == build::StageMode::Custom) {
+    if (in.bsp == scripttext::StageMode::Custom) {
         const auto& d = m_app.stage(Stage::Bsp);
         auto& o = in.bspOptions;
         o = { ticked(d, "Check5"), ticked(d, "Check6"), ticked(d, "Check7"), ticked(d, "Check8"),
@@ -79,19 +79,19 @@ build::BuildInputs BuildCommands::buildInputs()
             ticked(d, "Check21"), ticked(d, "Check24"), ticked(d, "Check22"), ticked(d, "Check26"),
             text(d, "Text1") };
     }
-    if (in.vis == build::StageMode::Custom) {
+    if (in.vis == scripttext::StageMode::Custom) {
         const auto& d = m_app.stage(Stage::Vis);
         in.visOptions = { ticked(d, "Check1"), ticked(d, "Check37"), ticked(d, "Check38"),
             ticked(d, "Check39"), ticked(d, "Check40"), text(d, "Text5") };
     }
-    if (in.light == build::StageMode::Custom) {
+    if (in.light == scripttext::StageMode::Custom) {
         const auto& d = m_app.stage(Stage::Light);
         in.lightOptions = { ticked(d, "Check27"), ticked(d, "Check28"), ticked(d, "Check29"),
             ticked(d, "Check35"), ticked(d, "Check30"), ticked(d, "Check31"), ticked(d, "Check32"),
             ticked(d, "Check2"), ticked(d, "Check3"), ticked(d, "Check33"), ticked(d, "Check1"),
             ticked(d, "Check34"), text(d, "Text3"), text(d, "Text2"), text(d, "Text1"), text(d, "Text4") };
     }
-    if (in.vlight == build::StageMode::Custom) {
+    if (in.vlight == scripttext::StageMode::Custom) {
         const auto& d = m_app.stage(Stage::Vlight);
         in.vlightOptions = { ticked(d, "Check27"), ticked(d, "Check28"), ticked(d, "Check29"),
             ticked(d, "Check35"), ticked(d, "Check30"), ticked(d, "Check31"), ticked(d, "Check32"),
@@ -107,17 +107,17 @@ build::BuildInputs BuildCommands::buildInputs()
     in.connect = f.Connect->isChecked();
     in.log = f.Log->isChecked();
     const auto& q = m_app.gameDialog();
-    in.gameType = q.Option10->isChecked() ? build::GameType::Ffa
-        : q.Option11->isChecked()         ? build::GameType::OneOnOne
-        : q.Option12->isChecked()         ? build::GameType::TeamDm
-        : q.Option13->isChecked()         ? build::GameType::Ctf
-                                          : build::GameType::Unset;
+    in.gameType = q.Option10->isChecked() ? scripttext::GameType::Ffa
+        : q.Option11->isChecked()         ? scripttext::GameType::OneOnOne
+        : q.Option12->isChecked()         ? scripttext::GameType::TeamDm
+        : q.Option13->isChecked()         ? scripttext::GameType::Ctf
+                                          : scripttext::GameType::Unset;
     return in;
 }
 
-bool BuildCommands::refuseUnsafe(const QStringList& texts, std::optional<build::UnsafeOption> option)
+bool BuildCommands::refuseUnsafe(const QStringList& texts, std::optional<scripttext::UnsafeOption> option)
 {
-    if (const auto bad = build::unsafeForScript(texts)) {
+    if (const auto bad = scripttext::unsafeForScript(texts)) {
         m_app.message(
             QStringLiteral("Cannot write the script: the name \"%1\" holds a line break or a double quote, "
                            "which a script line cannot carry. Rename it and try again.")
@@ -139,7 +139,7 @@ bool BuildCommands::refuseUnsafe(const QStringList& texts, std::optional<build::
 
 bool BuildCommands::writeOrReport(const QString& file, const QStringList& lines)
 {
-    if (const auto reason = build::writeScriptFile(file, lines)) {
+    if (const auto reason = scripttext::writeScriptFile(file, lines)) {
         m_app.message(QStringLiteral("Cannot write %1: %2").arg(file, *reason), Style::Exclamation);
         return false;
     }
@@ -148,16 +148,16 @@ bool BuildCommands::writeOrReport(const QString& file, const QStringList& lines)
 
 bool BuildCommands::WriteBuildScript()
 {
-    build::BuildInputs in = buildInputs();
+    scripttext::BuildInputs in = buildInputs();
     if (refuseUnsafe(
             { m_shared.GamePath, in.q3mapPath, in.bspcPath, in.gameExePath, in.mapFolder, in.mapFile },
-            build::unsafeOptionValue(in)))
+            scripttext::unsafeOptionValue(in)))
         return false;
     // Ready since the path became known; waits only while the compiler is still answering.
-    in.compiler = build::readCompilerHelp(m_probe.answer(in.q3mapPath));
+    in.compiler = scripttext::readCompilerHelp(m_probe.answer(in.q3mapPath));
     m_shared.MapFile = in.mapFile;
-    m_shared.MapBase = build::mapBase(in.mapFile);
-    const build::BuildScript script = build::buildScript(in);
+    m_shared.MapBase = scripttext::mapBase(in.mapFile);
+    const scripttext::BuildScript script = scripttext::buildScript(in);
     m_shared.GameTypeArg = script.gameTypeArg;
     for (auto [line, target] :
         { std::pair { &script.bspLine, &m_shared.BspLine }, { &script.visLine, &m_shared.VisLine },
@@ -168,7 +168,7 @@ bool BuildCommands::WriteBuildScript()
         return false;
     // Emptied only now: a script that could not be written leaves the last build's log alone.
     const QString log = m_shared.GamePath + kLog;
-    if (const auto reason = build::emptyFile(log)) {
+    if (const auto reason = scripttext::emptyFile(log)) {
         m_app.message(QStringLiteral("Cannot write %1: %2").arg(log, *reason), Style::Exclamation);
         return false;
     }
@@ -178,28 +178,28 @@ bool BuildCommands::WriteBuildScript()
 
 bool BuildCommands::writePlayScript()
 {
-    const build::BuildInputs in = buildInputs();
+    const scripttext::BuildInputs in = buildInputs();
     if (refuseUnsafe({ m_shared.GamePath, in.gameExePath, in.mapFile }))
         return false;
     m_shared.MapFile = in.mapFile;
-    m_shared.MapBase = build::mapBase(in.mapFile);
-    m_shared.GameTypeArg = build::gameTypeArg(in.gameType, m_shared.GameTypeArg);
+    m_shared.MapBase = scripttext::mapBase(in.mapFile);
+    m_shared.GameTypeArg = scripttext::gameTypeArg(in.gameType, m_shared.GameTypeArg);
     return writeOrReport(m_shared.GamePath + kScript,
-        { build::gameLine(m_shared.GameExePath, m_shared.GameTypeArg, m_shared.GameArgs, m_shared.MapBase) });
+        { scripttext::gameLine(m_shared.GameExePath, m_shared.GameTypeArg, m_shared.GameArgs, m_shared.MapBase) });
 }
 
 bool BuildCommands::WriteBotScript()
 {
     dialogs::BotFileDialog& d = *m_app.botFileDialog();
-    build::BotInputs in;
+    scripttext::BotInputs in;
     in.bspcPath = m_shared.BspcPath;
     in.folder = d.File1->path();
     in.file = d.File1->fileName();
-    in.mode = d.Option1->isChecked() ? build::BotMode::Bsp2aas
-        : d.Option2->isChecked()     ? build::BotMode::Bsp2map
-        : d.Option3->isChecked()     ? build::BotMode::Cluster
-        : d.Option4->isChecked()     ? build::BotMode::Reach
-                                     : build::BotMode::Unset;
+    in.mode = d.Option1->isChecked() ? scripttext::BotMode::Bsp2aas
+        : d.Option2->isChecked()     ? scripttext::BotMode::Bsp2map
+        : d.Option3->isChecked()     ? scripttext::BotMode::Cluster
+        : d.Option4->isChecked()     ? scripttext::BotMode::Reach
+                                     : scripttext::BotMode::Unset;
     const auto t = [](const TickBox* b) { return b->value() == 1; };
     in.breathfirst = t(d.Check9);
     in.freetree = t(d.Check12);
@@ -215,9 +215,9 @@ bool BuildCommands::WriteBotScript()
     in.cfgPath = d.Text4->text();
     in.outputPath = d.Text2->text();
     if (refuseUnsafe({ m_shared.GamePath, in.bspcPath, in.folder, in.file, in.cfgPath, in.outputPath },
-            build::unsafeOptionValue(in)))
+            scripttext::unsafeOptionValue(in)))
         return false;
-    m_shared.BspcArgs = build::botLine(in);
+    m_shared.BspcArgs = scripttext::botLine(in);
     return writeOrReport(m_shared.GamePath + kBotScript, { m_shared.BspcArgs });
 }
 

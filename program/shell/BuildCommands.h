@@ -41,9 +41,9 @@ public:
     void botFileBuild();
 
 private:
-    build::BuildInputs buildInputs();
+    scripttext::BuildInputs buildInputs();
     // Paths and names that a script line cannot carry, then an option value; the message shown.
-    bool refuseUnsafe(const QStringList& texts, std::optional<build::UnsafeOption> option = std::nullopt);
+    bool refuseUnsafe(const QStringList& texts, std::optional<scripttext::UnsafeOption> option = std::nullopt);
     bool writeOrReport(const QString& file, const QStringList& lines);
 
     Vantrel& m_app;

@@ -94,7 +94,7 @@ public:
         return as<dialogs::FileList>(key)->fileName();
     }
 
-    void gameKeysLoaded() override { m_app.shared.GameArgs = m_app.gameArgsOfDialog(build::GameArgsVariant::Startup); }
+    void gameKeysLoaded() override { m_app.shared.GameArgs = m_app.gameArgsOfDialog(scripttext::GameArgsVariant::Startup); }
 
 private:
     QWidget* owner(settings::Owner owner)
@@ -286,10 +286,10 @@ QString Vantrel::gameMapsFolder()
     return gameSubfolder(shared.GamePath, d.Check3->value() == 1 ? d.Text1->text() : QStringLiteral("baseq3"));
 }
 
-QString Vantrel::gameArgsOfDialog(build::GameArgsVariant variant)
+QString Vantrel::gameArgsOfDialog(scripttext::GameArgsVariant variant)
 {
     const auto& d = gameDialog();
-    return build::gameArgs({d.Check1->value(), d.Check3->value(), d.Check4->value(), d.Check2->value(), d.Text1->text()},
+    return scripttext::gameArgs({d.Check1->value(), d.Check3->value(), d.Check4->value(), d.Check2->value(), d.Text1->text()},
                            variant);
 }
 
@@ -413,7 +413,7 @@ void Vantrel::gameDialogOk()
         return;
     }
     try {
-        shared.GameArgs = gameArgsOfDialog(build::GameArgsVariant::Ok);
+        shared.GameArgs = gameArgsOfDialog(scripttext::GameArgsVariant::Ok);
         const QString folder = gameMapsFolder();
         MainWindow& f = mainWindow();
         if (f.File1->path() != folder) {

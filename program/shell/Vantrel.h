@@ -143,7 +143,7 @@ public:
     // The maps folder the game dialog names: the mod's when "fs_game" is ticked, else baseq3's.
     QString gameMapsFolder();
     // GameArgs from the game dialog's boxes and field.
-    QString gameArgsOfDialog(build::GameArgsVariant variant);
+    QString gameArgsOfDialog(scripttext::GameArgsVariant variant);
 
     // The main window's caption; the tray tip follows it.
     QString mainCaption() const;

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-namespace tessark::build {
+namespace tessark::scripttext {
 
 CompilerTraits readCompilerHelp(const QByteArray& output)
 {
@@ -31,4 +31,4 @@ CompilerTraits readCompilerHelp(const QByteArray& output)
     return traits;
 }
 
-} // namespace tessark::build
+} // namespace tessark::scripttext

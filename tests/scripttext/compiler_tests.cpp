@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tessark::build;
+using namespace tessark::scripttext;
 
 namespace {
 

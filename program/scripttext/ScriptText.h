@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace tessark::build {
+namespace tessark::scripttext {
 
 enum class StageMode { Unset, None, Normal, Custom }; // Unset: no button of the stage is set
 
@@ -119,4 +119,4 @@ std::optional<QString> writeScriptFile(const QString& path, const QStringList& l
 // Creates the file empty or empties it in place.
 std::optional<QString> emptyFile(const QString& path);
 
-} // namespace tessark::build
+} // namespace tessark::scripttext

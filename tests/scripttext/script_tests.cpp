@@ -10,7 +10,7 @@
 #include <functional>
 #include <thread>
 
-using namespace tessark::build;
+using namespace tessark::scripttext;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace tessark::build {
+namespace tessark::scripttext {
 
 namespace {
 
@@ -362,4 +362,4 @@ std::optional<QString> emptyFile(const QString& path)
     return std::nullopt;
 }
 
-} // namespace tessark::build
+} // namespace tessark::scripttext

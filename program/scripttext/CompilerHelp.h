@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-namespace tessark::build {
+namespace tessark::scripttext {
 
 // What a map compiler tells of itself when run with "-help". A compiler that prints no stage
 // list (it failed, hung, or is of the old kind) is the classic compiler: all false.
@@ -14,4 +14,4 @@ struct CompilerTraits {
 
 CompilerTraits readCompilerHelp(const QByteArray& output);
 
-} // namespace tessark::build
+} // namespace tessark::scripttext
