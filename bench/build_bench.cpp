@@ -55,10 +55,10 @@ int main(int argc, char** argv)
     shell::DesktopChooser chooser;
     shell::Vantrel v({store, *launcher, presenter, chooser, [] {}, [] { return false; }});
     v.start(false);
-    v.mainWindow().File1->setCurrentRow(0);
-    v.mainWindow().Option12->click(); // all four stages and their dialogs
-    v.mainWindow().Check4->setValue(1);
-    v.mainWindow().Check5->setValue(1);
+    v.mainWindow().mapList->setCurrentRow(0);
+    v.mainWindow().vlightCustom->click(); // all four stages and their dialogs
+    v.mainWindow().basicAas->setValue(1);
+    v.mainWindow().runGameAfterBuild->setValue(1);
     while (v.builds().probe().asking(game + "q3map.exe"))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     v.builds().WriteBuildScript();

@@ -87,21 +87,21 @@ int main(int argc, char** argv)
     shell::MainWindow& f = v.mainWindow();
     QWidget& window = v.frame();
     QCoreApplication::processEvents();
-    if (f.File1->count() != files) {
-        std::fprintf(stderr, "filelist_bench: the map list shows %d files, not %d\n", f.File1->count(), files);
+    if (f.mapList->count() != files) {
+        std::fprintf(stderr, "filelist_bench: the map list shows %d files, not %d\n", f.mapList->count(), files);
         return 1;
     }
 
-    const double refresh = timed(runs, window, [&](int) { f.Command4->click(); });
+    const double refresh = timed(runs, window, [&](int) { f.refreshButton->click(); });
     // Every click on a map refreshes the bot-file dialog's list.
     // Selecting a row is the user's pick: the list reports it as a click.
-    const double click = timed(runs, window, [&](int i) { f.File1->setCurrentRow(i % files); });
-    const int bots = v.botFileDialog() ? v.botFileDialog()->File1->count() : -1;
+    const double click = timed(runs, window, [&](int i) { f.mapList->setCurrentRow(i % files); });
+    const int bots = v.botFileDialog() ? v.botFileDialog()->bspList->count() : -1;
     const double refreshNew = timed(
-        runs, window, [&](int) { f.Command4->click(); },
+        runs, window, [&](int) { f.refreshButton->click(); },
         [&](int i) { QFile(maps + QStringLiteral("new%1.map").arg(i)).open(QIODevice::WriteOnly); });
     const double clickNew = timed(
-        runs, window, [&](int i) { f.File1->setCurrentRow((i + 1) % files); },
+        runs, window, [&](int i) { f.mapList->setCurrentRow((i + 1) % files); },
         [&](int i) { QFile(maps + QStringLiteral("new%1.bsp").arg(i)).open(QIODevice::WriteOnly); });
     std::printf("large maps folder (%d .map and %d .bsp files), median of %d to the painted window:\n"
                 "  main list \"&Refresh/Show All\": %.2f ms, after a new file %.2f ms\n"

@@ -86,7 +86,7 @@ int main(int argc, char** argv)
         ok &= save(&first.frame(), out + "/first-run.png");
     }
     v.start(false);
-    v.mainWindow().File1->setCurrentRow(1);
+    v.mainWindow().mapList->setCurrentRow(1);
 
     ok &= save(&v.frame(), out + "/main.png");
     for (auto [menu, name] : {std::pair{v.mainWindow().optionsMenu, "options-menu"}, {v.mainWindow().buildMenu, "build-menu"}}) {
@@ -104,16 +104,16 @@ int main(int argc, char** argv)
     }
     v.openGameDialog();
     ok &= save(v.gameDialog().parentWidget(), out + "/game-settings.png");
-    v.gameDialog().Command2->click();
+    v.gameDialog().cancelButton->click();
     v.openProgramSettings();
     ok &= save(v.pathsDialog().parentWidget(), out + "/program-settings.png");
     ok &= save(&v.frame(), out + "/frame-with-dialog.png");
-    v.pathsDialog().Command1->click();
+    v.pathsDialog().cancelButton->click();
     v.openBotFileDialog();
     ok &= save(v.botFileDialog(), out + "/bspc.png");
     v.showAbout();
     ok &= save(&v.aboutBox(), out + "/about.png");
-    v.aboutBox().Command1->click();
+    v.aboutBox().okButton->click();
     v.bspInfo();
     ok &= save(&v.infoWaitBox(), out + "/wait.png");
     QTimer::singleShot(2500, &app, [] { QCoreApplication::exit(0); });

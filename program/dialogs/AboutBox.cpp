@@ -114,11 +114,11 @@ AboutBox::AboutBox(QWidget* parent)
     plain("Label15", QStringLiteral("by id software™ the creators of"), twRect(240, 4410, 3900, 255), Qt::AlignHCenter);
     plain("Label16", QStringLiteral("Quake3 Arena©"), twRect(240, 4620, 3900, 255), Qt::AlignHCenter);
 
-    Command1 = new QPushButton(QStringLiteral("OK"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twRect(4920, 4320, 2175, 495));
-    Command1->setDefault(true);
-    connect(Command1, &QPushButton::clicked, this, &AboutBox::okClicked);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(twRect(4920, 4320, 2175, 495));
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &AboutBox::okClicked);
 }
 
 } // namespace tessark::dialogs

@@ -39,7 +39,7 @@ public:
 
     static constexpr int kWidth = 7980, kHeight = 5370;
 
-    QPushButton* Command1; // "OK"
+    QPushButton* okButton; // "OK"
 
 signals:
     void linkClicked(const QUrl& target);

@@ -18,29 +18,29 @@ class BotFileDialog : public QWidget {
 public:
     BotFileDialog(Chooser& chooser, QWidget* parent = nullptr);
 
-    FileList* File1;
-    QPushButton* Command3; // "&Refresh"
-    QRadioButton* Option1; // "-bsp2aas"
-    QRadioButton* Option2; // "-bsp2map"
-    QRadioButton* Option3; // "-cluster"
-    QRadioButton* Option4; // "-reach"
-    TickBox* Check8;       // "-noverbose"
-    TickBox* Check9;       // "-breathfirst"
-    TickBox* Check10;      // "-nobrushmerge"
-    TickBox* Check11;      // "-noliquids"
-    TickBox* Check12;      // "-freetree"
-    TickBox* Check13;      // "-nocsg"
-    TickBox* Check14;      // "-optimize"
-    TickBox* Check6;       // "-threads"
-    QLineEdit* Text1;      // thread count
-    TickBox* Check1;       // "-cfg"
-    QLineEdit* Text4;      // configuration file
-    QPushButton* Command4; // "..." for the configuration file
-    TickBox* Check5;       // "-output"
-    QLineEdit* Text2;      // output folder
-    QPushButton* Command5; // "..." for the output folder
-    QPushButton* Command1; // "&Build"
-    QPushButton* Command2; // "&Close"
+    FileList* bspList;
+    QPushButton* refreshButton; // "&Refresh"
+    QRadioButton* bsp2aas; // "-bsp2aas"
+    QRadioButton* bsp2map; // "-bsp2map"
+    QRadioButton* cluster; // "-cluster"
+    QRadioButton* reach; // "-reach"
+    TickBox* noverbose;       // "-noverbose"
+    TickBox* breadthfirst;       // "-breathfirst"
+    TickBox* nobrushmerge;      // "-nobrushmerge"
+    TickBox* noliquids;      // "-noliquids"
+    TickBox* freetree;      // "-freetree"
+    TickBox* nocsg;      // "-nocsg"
+    TickBox* optimize;      // "-optimize"
+    TickBox* threads;       // "-threads"
+    QLineEdit* threadCount;      // thread count
+    TickBox* cfg;       // "-cfg"
+    QLineEdit* cfgPath;      // configuration file
+    QPushButton* chooseCfgButton; // "..." for the configuration file
+    TickBox* output;       // "-output"
+    QLineEdit* outputPath;      // output folder
+    QPushButton* chooseOutputButton; // "..." for the output folder
+    QPushButton* buildButton; // "&Build"
+    QPushButton* closeButton; // "&Close"
 
     static constexpr int kOuterWidth = 4905, kOuterHeight = 5191;
 

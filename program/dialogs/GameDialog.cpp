@@ -20,27 +20,27 @@ GameDialog::GameDialog(QWidget* parent)
     auto* frame = new QGroupBox(QStringLiteral("Gametype"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(twRect(120, 60, 1335, 1335));
-    Option10 = optionButton("Option10", "FFA", twRect(120, 300, 1095, 255), frame);
-    Option11 = optionButton("Option11", "1 on 1", twRect(120, 540, 1095, 255), frame);
-    Option12 = optionButton("Option12", "Team DM", twRect(120, 780, 1095, 255), frame);
-    Option13 = optionButton("Option13", "CTF", twRect(120, 1020, 1095, 255), frame);
-    Option10->setChecked(true);
+    ffa = optionButton("ffa", "FFA", twRect(120, 300, 1095, 255), frame);
+    oneOnOne = optionButton("oneOnOne", "1 on 1", twRect(120, 540, 1095, 255), frame);
+    teamDm = optionButton("teamDm", "Team DM", twRect(120, 780, 1095, 255), frame);
+    ctf = optionButton("ctf", "CTF", twRect(120, 1020, 1095, 255), frame);
+    ffa->setChecked(true);
 
-    Check4 = new TickBox(QStringLiteral("Check4"), QStringLiteral("bot_enable"), this);
-    Check4->setGeometry(twRect(1560, 120, 1400, 255));
-    Check3 = new TickBox(QStringLiteral("Check3"), QStringLiteral("fs_game"), this);
-    Check3->setGeometry(twRect(1560, 380, 1400, 255));
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twRect(1560, 660, 1335, 285));
-    Text1->setEnabled(false);
-    Check2 = new TickBox(QStringLiteral("Check2"), QStringLiteral("devmap"), this);
-    Check2->setGeometry(twRect(1560, 1000, 1400, 255));
-    Check1 = new TickBox(QStringLiteral("Check1"), QStringLiteral("sv_pure 0"), this);
-    Check1->setGeometry(twRect(1560, 1260, 1400, 255));
-    Check1->setValue(1);
-    Check2->setValue(1);
-    Check4->setValue(1);
+    botEnable = new TickBox(QStringLiteral("botEnable"), QStringLiteral("bot_enable"), this);
+    botEnable->setGeometry(twRect(1560, 120, 1400, 255));
+    fsGame = new TickBox(QStringLiteral("fsGame"), QStringLiteral("fs_game"), this);
+    fsGame->setGeometry(twRect(1560, 380, 1400, 255));
+    gameName = new QLineEdit(this);
+    gameName->setObjectName(QStringLiteral("gameName"));
+    gameName->setGeometry(twRect(1560, 660, 1335, 285));
+    gameName->setEnabled(false);
+    devmap = new TickBox(QStringLiteral("devmap"), QStringLiteral("devmap"), this);
+    devmap->setGeometry(twRect(1560, 1000, 1400, 255));
+    svPure = new TickBox(QStringLiteral("svPure"), QStringLiteral("sv_pure 0"), this);
+    svPure->setGeometry(twRect(1560, 1260, 1400, 255));
+    svPure->setValue(1);
+    devmap->setValue(1);
+    botEnable->setValue(1);
 
     auto* label = new QLabel(QStringLiteral("Optional settings for Q3A command line."), this);
     label->setObjectName(QStringLiteral("Label1"));
@@ -48,28 +48,28 @@ GameDialog::GameDialog(QWidget* parent)
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(twRect(120, 1470, 2790, 495));
 
-    Command1 = new QPushButton(QStringLiteral("&Ok"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twRect(240, 2100, 1095, 375));
-    Command1->setDefault(true);
-    Command2 = new QPushButton(QStringLiteral("&Cancel"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twRect(1680, 2100, 1095, 375));
+    okButton = new QPushButton(QStringLiteral("&Ok"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(twRect(240, 2100, 1095, 375));
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(twRect(1680, 2100, 1095, 375));
 
     // The mod folder field is usable only while "fs_game" is ticked, also when loaded by code.
-    connect(Check3, &QCheckBox::stateChanged, this, [this] { Text1->setEnabled(Check3->value() != 0); });
-    connect(Command1, &QPushButton::clicked, this, &GameDialog::okClicked);
-    connect(Command2, &QPushButton::clicked, this, &GameDialog::cancelClicked);
+    connect(fsGame, &QCheckBox::stateChanged, this, [this] { gameName->setEnabled(fsGame->value() != 0); });
+    connect(okButton, &QPushButton::clicked, this, &GameDialog::okClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &GameDialog::cancelClicked);
 }
 
 void GameDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Command1->click();
+        okButton->click();
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        Command2->click();
+        cancelButton->click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -15,17 +15,17 @@ class GameDialog : public QWidget {
 public:
     explicit GameDialog(QWidget* parent = nullptr);
 
-    QRadioButton* Option10; // "FFA"
-    QRadioButton* Option11; // "1 on 1"
-    QRadioButton* Option12; // "Team DM"
-    QRadioButton* Option13; // "CTF"
-    TickBox* Check1;        // "sv_pure 0"
-    TickBox* Check2;        // "devmap"
-    TickBox* Check3;        // "fs_game"
-    TickBox* Check4;        // "bot_enable"
-    QLineEdit* Text1;       // the mod folder
-    QPushButton* Command1;  // "&Ok"
-    QPushButton* Command2;  // "&Cancel"
+    QRadioButton* ffa; // "FFA"
+    QRadioButton* oneOnOne; // "1 on 1"
+    QRadioButton* teamDm; // "Team DM"
+    QRadioButton* ctf; // "CTF"
+    TickBox* svPure;        // "sv_pure 0"
+    TickBox* devmap;        // "devmap"
+    TickBox* fsGame;        // "fs_game"
+    TickBox* botEnable;        // "bot_enable"
+    QLineEdit* gameName;       // the mod folder
+    QPushButton* okButton;  // "&Ok"
+    QPushButton* cancelButton;  // "&Cancel"
 
     static constexpr int kOuterWidth = 3120, kOuterHeight = 3030;
 

@@ -14,8 +14,8 @@ public:
 
     static constexpr int kWidth = 4800, kHeight = 1830;
 
-    QLabel* Label1;
-    QTimer* Timer1; // 2000 ms, off at rest
+    QLabel* label;
+    QTimer* timer; // 2000 ms, off at rest
 };
 
 } // namespace tessark::dialogs

@@ -31,46 +31,46 @@ PathsDialog::PathsDialog(Chooser& chooser, QWidget* parent)
     setFixedSize(tw(3735), tw(2535));
 
     textLabel("Label1", QStringLiteral("Location of Quake3 game folder:"), twRect(120, 120, 2655, 255), this);
-    Text1 = disabledField("Text1", twRect(120, 360, 3015, 285), this);
-    cmdSelect = pushButton("cmdSelect", "...", twRect(3240, 360, 375, 255), this);
+    gameFolder = disabledField("gameFolder", twRect(120, 360, 3015, 285), this);
+    chooseGameFolderButton = pushButton("chooseGameFolderButton", "...", twRect(3240, 360, 375, 255), this);
     textLabel("Label2", QStringLiteral("Location of q3map.exe"), twRect(120, 720, 2775, 255), this);
-    Text2 = disabledField("Text2", twRect(120, 960, 3015, 285), this);
-    Command3 = pushButton("Command3", "...", twRect(3240, 960, 375, 255), this);
+    mapCompiler = disabledField("mapCompiler", twRect(120, 960, 3015, 285), this);
+    chooseMapCompilerButton = pushButton("chooseMapCompilerButton", "...", twRect(3240, 960, 375, 255), this);
     textLabel("Label3", QStringLiteral("Location of Bspc.exe"), twRect(120, 1320, 2535, 255), this);
-    Text3 = disabledField("Text3", twRect(120, 1560, 3015, 285), this);
-    Command4 = pushButton("Command4", "...", twRect(3240, 1560, 375, 255), this);
-    Command2 = pushButton("Command2", "&OK", twRect(600, 2040, 975, 375), this);
-    Command2->setDefault(true);
-    Command2->setEnabled(false);
-    cmdEnd = pushButton("cmdEnd", "&Cancel", twRect(2040, 2040, 975, 375), this);
-    Command1 = pushButton("Command1", "&Cancel", twRect(2040, 2040, 975, 375), this);
-    Command1->hide();
+    botCompiler = disabledField("botCompiler", twRect(120, 1560, 3015, 285), this);
+    chooseBotCompilerButton = pushButton("chooseBotCompilerButton", "...", twRect(3240, 1560, 375, 255), this);
+    okButton = pushButton("okButton", "&OK", twRect(600, 2040, 975, 375), this);
+    okButton->setDefault(true);
+    okButton->setEnabled(false);
+    endButton = pushButton("endButton", "&Cancel", twRect(2040, 2040, 975, 375), this);
+    cancelButton = pushButton("cancelButton", "&Cancel", twRect(2040, 2040, 975, 375), this);
+    cancelButton->hide();
 
-    connect(cmdSelect, &QPushButton::clicked, this, &PathsDialog::chooseGameFolder);
-    connect(Command3, &QPushButton::clicked, this, &PathsDialog::chooseQ3map);
-    connect(Command4, &QPushButton::clicked, this, &PathsDialog::chooseBspc);
-    connect(Command2, &QPushButton::clicked, this, &PathsDialog::okClicked);
-    connect(cmdEnd, &QPushButton::clicked, this, &PathsDialog::endClicked);
-    connect(Command1, &QPushButton::clicked, this, &PathsDialog::cancelClicked);
+    connect(chooseGameFolderButton, &QPushButton::clicked, this, &PathsDialog::chooseGameFolder);
+    connect(chooseMapCompilerButton, &QPushButton::clicked, this, &PathsDialog::chooseQ3map);
+    connect(chooseBotCompilerButton, &QPushButton::clicked, this, &PathsDialog::chooseBspc);
+    connect(okButton, &QPushButton::clicked, this, &PathsDialog::okClicked);
+    connect(endButton, &QPushButton::clicked, this, &PathsDialog::endClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &PathsDialog::cancelClicked);
 }
 
 void PathsDialog::setPaths(const QString& gamePath, const QString& q3mapPath, const QString& bspcPath)
 {
-    Text1->setText(gamePath);
-    Text2->setText(q3mapPath);
-    Text3->setText(bspcPath);
+    gameFolder->setText(gamePath);
+    mapCompiler->setText(q3mapPath);
+    botCompiler->setText(bspcPath);
 }
 
 void PathsDialog::useMenuMode()
 {
-    cmdEnd->hide();
-    Command1->show();
-    Command2->setEnabled(true);
+    endButton->hide();
+    cancelButton->show();
+    okButton->setEnabled(true);
 }
 
 void PathsDialog::applyOkRule()
 {
-    Command2->setEnabled(!Text1->text().isEmpty() && !Text2->text().isEmpty() && !Text3->text().isEmpty());
+    okButton->setEnabled(!gameFolder->text().isEmpty() && !mapCompiler->text().isEmpty() && !botCompiler->text().isEmpty());
 }
 
 void PathsDialog::chooseGameFolder()
@@ -78,33 +78,33 @@ void PathsDialog::chooseGameFolder()
     const auto folder = m_chooser.chooseFolder(this, QStringLiteral("Please Select your Quake3 folder"));
     if (!folder)
         return;
-    Text1->setText(*folder + QLatin1Char('/'));
+    gameFolder->setText(*folder + QLatin1Char('/'));
     applyOkRule();
 }
 
 void PathsDialog::chooseQ3map()
 {
-    Text2->setText(m_chooser.chooseFile(this, QStringLiteral("Please select your Quake3 compiling utility!"),
-                                        Text1->text(), Text2->text(),
+    mapCompiler->setText(m_chooser.chooseFile(this, QStringLiteral("Please select your Quake3 compiling utility!"),
+                                        gameFolder->text(), mapCompiler->text(),
                                         {QStringLiteral("Q3map (q3map.exe)"), QStringLiteral("Other (*.exe)"), kAllFiles}));
     applyOkRule();
 }
 
 void PathsDialog::chooseBspc()
 {
-    Text3->setText(m_chooser.chooseFile(this, QStringLiteral("Please select your Quake3 BOT compiling utility!"),
-                                        Text1->text(), Text3->text(), {QStringLiteral("Bspc (bspc.exe)"), kAllFiles}));
+    botCompiler->setText(m_chooser.chooseFile(this, QStringLiteral("Please select your Quake3 BOT compiling utility!"),
+                                        gameFolder->text(), botCompiler->text(), {QStringLiteral("Bspc (bspc.exe)"), kAllFiles}));
     applyOkRule();
 }
 
 void PathsDialog::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Command2->isEnabled()) {
-        Command2->click();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && okButton->isEnabled()) {
+        okButton->click();
         return;
     }
-    if (event->key() == Qt::Key_Escape && Command1->isVisible()) {
-        Command1->click();
+    if (event->key() == Qt::Key_Escape && cancelButton->isVisible()) {
+        cancelButton->click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -16,15 +16,15 @@ class PathsDialog : public QWidget {
 public:
     PathsDialog(Chooser& chooser, QWidget* parent = nullptr);
 
-    QLineEdit* Text1;
-    QLineEdit* Text2;
-    QLineEdit* Text3;
-    QPushButton* cmdSelect;
-    QPushButton* Command3;
-    QPushButton* Command4;
-    QPushButton* Command2; // "&OK"
-    QPushButton* cmdEnd;   // "&Cancel" that ends the program
-    QPushButton* Command1; // "&Cancel" that closes the dialog
+    QLineEdit* gameFolder;
+    QLineEdit* mapCompiler;
+    QLineEdit* botCompiler;
+    QPushButton* chooseGameFolderButton;
+    QPushButton* chooseMapCompilerButton;
+    QPushButton* chooseBotCompilerButton;
+    QPushButton* okButton; // "&OK"
+    QPushButton* endButton;   // "&Cancel" that ends the program
+    QPushButton* cancelButton; // "&Cancel" that closes the dialog
 
     // Fills the three fields (the openers do this before showing it).
     void setPaths(const QString& gamePath, const QString& q3mapPath, const QString& bspcPath);

@@ -14,17 +14,17 @@ ReportViewer::ReportViewer(QWidget* parent)
 {
     setObjectName(QStringLiteral("ReportViewer"));
     resize(tw(kWidth), tw(kHeight));
-    Text1 = new QPlainTextEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setReadOnly(true);
-    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Text1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    Command1 = new QPushButton(QStringLiteral("&Close"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
+    textView = new QPlainTextEdit(this);
+    textView->setObjectName(QStringLiteral("textView"));
+    textView->setReadOnly(true);
+    textView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    textView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    closeButton = new QPushButton(QStringLiteral("&Close"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Text1);
-    layout->addWidget(Command1, 0, Qt::AlignHCenter);
-    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    layout->addWidget(textView);
+    layout->addWidget(closeButton, 0, Qt::AlignHCenter);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
 std::optional<QString> ReportViewer::load(const QString& file)
@@ -35,7 +35,7 @@ std::optional<QString> ReportViewer::load(const QString& file)
     // The report and the log are shown as they are, lines and characters unchanged.
     QString text = QString::fromLocal8Bit(f.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Text1->setPlainText(Text1->toPlainText() + text);
+    textView->setPlainText(textView->toPlainText() + text);
     return std::nullopt;
 }
 

@@ -16,8 +16,8 @@ public:
 
     static constexpr int kWidth = 6720, kHeight = 6375;
 
-    QPlainTextEdit* Text1;
-    QPushButton* Command1; // "&Close"
+    QPlainTextEdit* textView;
+    QPushButton* closeButton; // "&Close"
 
     // Appends the file's text; returns the reason when it cannot be read.
     std::optional<QString> load(const QString& file);

@@ -231,9 +231,9 @@ void AutomationObject::runCommand(AutomationServer& server, const QString& messa
         }
         s.EditorMapName = mapname;
         shell::MainWindow& f = app.mainWindow();
-        f.File1->setFileName(mapname);
-        f.LoadLast->setVisible(false);
-        app.setMainCaption(EditorCommands::kEditorCaption + f.File1->fileName());
+        f.mapList->setFileName(mapname);
+        f.loadLastMap->setVisible(false);
+        app.setMainCaption(EditorCommands::kEditorCaption + f.mapList->fileName());
         app.mainWindowChild().hide();
         EditorCommands::showSettingsDialog(app);
     } catch (const std::exception&) {
@@ -249,7 +249,7 @@ void AutomationObject::recover(AutomationServer& server, const std::function<QDB
     QString cause;
     try {
         app.loadAndPrepare();
-        app.mainWindow().LoadLast->setVisible(false);
+        app.mainWindow().loadLastMap->setVisible(false);
         app.showMainWindow();
         return;
     } catch (const Failure& f) {

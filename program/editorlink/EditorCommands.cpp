@@ -9,7 +9,7 @@ namespace {
 
 void selectEditorMap(shell::Vantrel& app)
 {
-    dialogs::FileList& list = *app.mainWindow().File1;
+    dialogs::FileList& list = *app.mainWindow().mapList;
     list.setFileName(app.shared.EditorMapName);
     app.setMainCaption(kEditorCaption + list.fileName());
 }

@@ -40,7 +40,7 @@ void BuildCommands::compilerPathKnown()
 
 void BuildCommands::botFileBuild()
 {
-    if (m_app.botFileDialog()->File1->fileName().isEmpty()) {
+    if (m_app.botFileDialog()->bspList->fileName().isEmpty()) {
         m_app.message(
             QStringLiteral("Please select a BSP file to compile."), Style::Exclamation, m_app.botFileDialog());
         return;
@@ -59,12 +59,12 @@ scripttext::BuildInputs BuildCommands::buildInputs()
     in.gameExePath = m_shared.GameExePath;
     in.gameArgs = m_shared.GameArgs;
     in.previousGameTypeArg = m_shared.GameTypeArg;
-    in.mapFolder = f.File1->path();
-    in.mapFile = f.File1->fileName();
-    in.bsp = modeOf(f.Option1, f.Option2, f.Option9);
-    in.vis = modeOf(f.Option3, f.Option4, f.Option5);
-    in.light = modeOf(f.Option6, f.Option7, f.Option8);
-    in.vlight = modeOf(f.Option10, f.Option11, f.Option12);
+    in.mapFolder = f.mapList->path();
+    in.mapFile = f.mapList->fileName();
+    in.bsp = modeOf(f.bspNone, f.bspNormal, f.bspCustom);
+    in.vis = modeOf(f.visNone, f.visNormal, f.visCustom);
+    in.light = modeOf(f.lightNone, f.lightNormal, f.lightCustom);
+    in.vlight = modeOf(f.vlightNone, f.vlightNormal, f.vlightCustom);
     const auto ticked
         = [](const dialogs::StageDialog& d, const char* box) { return d.box(box)->value() == 1; };
     const auto text = [](const dialogs::StageDialog& d, const char* field) { return d.field(field)->text(); };
@@ -98,19 +98,19 @@ scripttext::BuildInputs BuildCommands::buildInputs()
             ticked(d, "Check33"), ticked(d, "Check34"), ticked(d, "Check1"), text(d, "Text3"),
             text(d, "Text2"), text(d, "Text4"), text(d, "Text1") };
     }
-    in.pauseBsp = f.Check1->value() == 1;
-    in.pauseVis = f.Check2->value() == 1;
-    in.pauseLight = f.Check3->value() == 1;
-    in.pauseVlight = f.Check6->value() == 1;
-    in.basicAas = f.Check4->value() == 1;
-    in.runQ3 = f.Check5->value() == 1;
-    in.connect = f.Connect->isChecked();
-    in.log = f.Log->isChecked();
+    in.pauseBsp = f.pauseAfterBsp->value() == 1;
+    in.pauseVis = f.pauseAfterVis->value() == 1;
+    in.pauseLight = f.pauseAfterLight->value() == 1;
+    in.pauseVlight = f.pauseAfterVlight->value() == 1;
+    in.basicAas = f.basicAas->value() == 1;
+    in.runQ3 = f.runGameAfterBuild->value() == 1;
+    in.connect = f.connectCompiler->isChecked();
+    in.log = f.logOutput->isChecked();
     const auto& q = m_app.gameDialog();
-    in.gameType = q.Option10->isChecked() ? scripttext::GameType::Ffa
-        : q.Option11->isChecked()         ? scripttext::GameType::OneOnOne
-        : q.Option12->isChecked()         ? scripttext::GameType::TeamDm
-        : q.Option13->isChecked()         ? scripttext::GameType::Ctf
+    in.gameType = q.ffa->isChecked() ? scripttext::GameType::Ffa
+        : q.oneOnOne->isChecked()         ? scripttext::GameType::OneOnOne
+        : q.teamDm->isChecked()         ? scripttext::GameType::TeamDm
+        : q.ctf->isChecked()         ? scripttext::GameType::Ctf
                                           : scripttext::GameType::Unset;
     return in;
 }
@@ -193,27 +193,27 @@ bool BuildCommands::WriteBotScript()
     dialogs::BotFileDialog& d = *m_app.botFileDialog();
     scripttext::BotInputs in;
     in.bspcPath = m_shared.BspcPath;
-    in.folder = d.File1->path();
-    in.file = d.File1->fileName();
-    in.mode = d.Option1->isChecked() ? scripttext::BotMode::Bsp2aas
-        : d.Option2->isChecked()     ? scripttext::BotMode::Bsp2map
-        : d.Option3->isChecked()     ? scripttext::BotMode::Cluster
-        : d.Option4->isChecked()     ? scripttext::BotMode::Reach
+    in.folder = d.bspList->path();
+    in.file = d.bspList->fileName();
+    in.mode = d.bsp2aas->isChecked() ? scripttext::BotMode::Bsp2aas
+        : d.bsp2map->isChecked()     ? scripttext::BotMode::Bsp2map
+        : d.cluster->isChecked()     ? scripttext::BotMode::Cluster
+        : d.reach->isChecked()     ? scripttext::BotMode::Reach
                                      : scripttext::BotMode::Unset;
     const auto t = [](const TickBox* b) { return b->value() == 1; };
-    in.breathfirst = t(d.Check9);
-    in.freetree = t(d.Check12);
-    in.nocsg = t(d.Check13);
-    in.threads = t(d.Check6);
-    in.noliquids = t(d.Check11);
-    in.optimize = t(d.Check14);
-    in.noverbose = t(d.Check8);
-    in.nobrushmerge = t(d.Check10);
-    in.cfg = t(d.Check1);
-    in.output = t(d.Check5);
-    in.threadCount = d.Text1->text();
-    in.cfgPath = d.Text4->text();
-    in.outputPath = d.Text2->text();
+    in.breathfirst = t(d.breadthfirst);
+    in.freetree = t(d.freetree);
+    in.nocsg = t(d.nocsg);
+    in.threads = t(d.threads);
+    in.noliquids = t(d.noliquids);
+    in.optimize = t(d.optimize);
+    in.noverbose = t(d.noverbose);
+    in.nobrushmerge = t(d.nobrushmerge);
+    in.cfg = t(d.cfg);
+    in.output = t(d.output);
+    in.threadCount = d.threadCount->text();
+    in.cfgPath = d.cfgPath->text();
+    in.outputPath = d.outputPath->text();
     if (refuseUnsafe({ m_shared.GamePath, in.bspcPath, in.folder, in.file, in.cfgPath, in.outputPath },
             scripttext::unsafeOptionValue(in)))
         return false;
@@ -231,11 +231,11 @@ void BuildCommands::launchScript(const QString& script, bool edit, QWidget* owne
 
 void BuildCommands::build(const QString& noMapMessage, bool minimizeFirst, bool edit, QWidget* owner)
 {
-    if (m_app.mainWindow().File1->fileName().isEmpty()) {
+    if (m_app.mainWindow().mapList->fileName().isEmpty()) {
         m_app.message(noMapMessage, Style::Exclamation, owner);
         return;
     }
-    if (minimizeFirst && m_app.mainWindow().Min_Build->isChecked())
+    if (minimizeFirst && m_app.mainWindow().minimizeOnBuild->isChecked())
         m_app.minimizeFrame();
     if (WriteBuildScript())
         launchScript(kScript, edit, owner);
@@ -244,13 +244,13 @@ void BuildCommands::build(const QString& noMapMessage, bool minimizeFirst, bool 
 void BuildCommands::playMap(bool fromToolbar)
 {
     QWidget* owner = fromToolbar ? static_cast<QWidget*>(&m_app.frame()) : &m_app.mainWindow();
-    if (m_app.mainWindow().File1->fileName().isEmpty()) {
+    if (m_app.mainWindow().mapList->fileName().isEmpty()) {
         m_app.message(QStringLiteral("Please select a file to run."), Style::Exclamation, owner);
         return;
     }
     if (!writePlayScript())
         return;
-    if (fromToolbar && m_app.mainWindow().Min_Build->isChecked())
+    if (fromToolbar && m_app.mainWindow().minimizeOnBuild->isChecked())
         m_app.minimizeFrame();
     launchScript(kScript, false, owner);
 }

@@ -23,14 +23,14 @@ Frame::Frame(QWidget* parent)
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCentralWidget(m_area);
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setMovable(false);
-    Toolbar1->setFloatable(false);
-    Toolbar1->setIconSize(QSize(16, 16));
-    Toolbar1->setFixedHeight(tw(420));
-    Toolbar1->toggleViewAction()->setVisible(false);
-    addToolBar(Qt::TopToolBarArea, Toolbar1);
+    toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("toolbar"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setIconSize(QSize(16, 16));
+    toolbar->setFixedHeight(tw(420));
+    toolbar->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, toolbar);
     setContextMenuPolicy(Qt::NoContextMenu);
 
     const struct {
@@ -40,10 +40,10 @@ Frame::Frame(QWidget* parent)
                    {5, "View junk.txt"}, {6, nullptr}, {7, "Exit"}};
     for (const auto& e : entries) {
         if (!e.tip) {
-            buttons[e.index] = Toolbar1->addSeparator();
+            buttons[e.index] = toolbar->addSeparator();
             continue;
         }
-        QAction* a = Toolbar1->addAction(toolbarIcon(e.index), QString::fromLatin1(e.tip));
+        QAction* a = toolbar->addAction(toolbarIcon(e.index), QString::fromLatin1(e.tip));
         a->setObjectName(QStringLiteral("Button%1").arg(e.index));
         a->setToolTip(QString::fromLatin1(e.tip));
         const int index = e.index;

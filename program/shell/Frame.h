@@ -20,7 +20,7 @@ public:
     static constexpr int kWidth = 5180, kHeight = 6300;
 
     QMdiArea* area() const { return m_area; }
-    QToolBar* Toolbar1;
+    QToolBar* toolbar;
     // Buttons by their index 1 to 7; 3 and 6 are separators.
     std::array<QAction*, 8> buttons{};
 

@@ -25,25 +25,25 @@ public:
     static constexpr int kWidth = 5385, kHeight = 6315;
     static inline const QString kCaption = QStringLiteral("Tessark for GTKRadiant");
 
-    dialogs::FileList* File1;
-    QPushButton* Command4; // "&Refresh/Show All"
-    QRadioButton *Option1, *Option2, *Option9;   // BSP None / Normal / Custom
-    QRadioButton *Option3, *Option4, *Option5;   // VIS
-    QRadioButton *Option6, *Option7, *Option8;   // LIGHT
-    QRadioButton *Option10, *Option11, *Option12; // VLIGHT
-    QPushButton *Command6, *Command8, *Command7, *Command10; // the stages' "Options"
-    dialogs::TickBox* Check4; // "Basic .aas"
-    QPushButton* Command9;    // "Advanced"
-    dialogs::TickBox *Check1, *Check2, *Check3, *Check6; // pause after BSP, Vis, Light, Vlight
-    dialogs::TickBox* Check5; // "Run Q3 after Build"
-    QComboBox* Combo1;
+    dialogs::FileList* mapList;
+    QPushButton* refreshButton; // "&Refresh/Show All"
+    QRadioButton *bspNone, *bspNormal, *bspCustom;   // BSP None / Normal / Custom
+    QRadioButton *visNone, *visNormal, *visCustom;   // VIS
+    QRadioButton *lightNone, *lightNormal, *lightCustom;   // LIGHT
+    QRadioButton *vlightNone, *vlightNormal, *vlightCustom; // VLIGHT
+    QPushButton *bspOptions, *visOptions, *lightOptions, *vlightOptions; // the stages' "Options"
+    dialogs::TickBox* basicAas; // "Basic .aas"
+    QPushButton* botOptions;    // "Advanced"
+    dialogs::TickBox *pauseAfterBsp, *pauseAfterVis, *pauseAfterLight, *pauseAfterVlight; // pause after BSP, Vis, Light, Vlight
+    dialogs::TickBox* runGameAfterBuild; // "Run Q3 after Build"
+    QComboBox* fileType;
 
     QMenu* optionsMenu;
     QMenu* buildMenu; // mnuDummy, also the tray icon's menu
     QMenu* helpMenu;
-    QAction *LoadLast, *Connect, *Log, *Min_Build, *Min_tray, *q3asettings, *settings, *exit;
-    std::array<QAction*, 6> mnuPopUp; // "&Restore", "&View", "&Build", "Play Map", separator, "Exit"
-    QAction *mnuHelp, *mnuFAQ, *mnuAbout;
+    QAction *loadLastMap, *connectCompiler, *logOutput, *minimizeOnBuild, *minimizeToTray, *gameSettings, *programSettings, *exitProgram;
+    std::array<QAction*, 6> buildMenuItems; // "&Restore", "&View", "&Build", "Play Map", separator, "Exit"
+    QAction *helpContents, *faq, *about;
 
     // Sets an option button as code does: it becomes the set button and its click reaction runs,
     // also when it was set already.
@@ -58,7 +58,7 @@ signals:
 private:
     void stageClicked(QRadioButton* button);
     void filterSwitch();
-    void combo1Clicked();
+    void fileTypeChosen();
 };
 
 } // namespace tessark::shell

@@ -78,7 +78,7 @@ void Vantrel::start(bool startedForAutomation)
             // Nobody is watching yet: note it and keep serving the editor link.
             qWarning("vantrel: settings not fully loaded: %s", qUtf8Printable(f.message()));
         }
-        mainWindow().LoadLast->setVisible(false);
+        mainWindow().loadLastMap->setVisible(false);
         return;
     }
 
@@ -105,9 +105,9 @@ void Vantrel::start(bool startedForAutomation)
     readMapsFolderAhead(store());
     try {
         loadAndPrepare();
-        if (mainWindow().LoadLast->isChecked()) {
+        if (mainWindow().loadLastMap->isChecked()) {
             try {
-                mainWindow().File1->setFileName(mainSetting(store(), "LastFile"));
+                mainWindow().mapList->setFileName(mainSetting(store(), "LastFile"));
             } catch (const Failure&) {
                 // A last map that is gone leaves no selection.
             }
@@ -136,8 +136,8 @@ void Vantrel::loadAndPrepare()
     loadSections();
 
     MainWindow& f = mainWindow();
-    f.Combo1->setEditText(mainSetting(store(), "Filetype"));
-    if (f.Combo1->currentText() == QLatin1String("*.bsp"))
+    f.fileType->setEditText(mainSetting(store(), "Filetype"));
+    if (f.fileType->currentText() == QLatin1String("*.bsp"))
         frame().buttons[4]->setEnabled(true);
 
     shared.GamePath = mainSetting(store(), "Quake3path");
@@ -156,7 +156,7 @@ void Vantrel::enableCustomOptionButtons()
 {
     MainWindow& f = mainWindow();
     const std::pair<QRadioButton*, QPushButton*> stages[] = {
-        {f.Option9, f.Command6}, {f.Option5, f.Command8}, {f.Option8, f.Command7}, {f.Option12, f.Command10}};
+        {f.bspCustom, f.bspOptions}, {f.visCustom, f.visOptions}, {f.lightCustom, f.lightOptions}, {f.vlightCustom, f.vlightOptions}};
     for (auto [custom, options] : stages)
         if (custom->isChecked())
             options->setEnabled(true);
@@ -166,7 +166,7 @@ void Vantrel::pointMapListAtMapsPath()
 {
     MainWindow& f = mainWindow();
     try {
-        f.File1->setPathAndPattern(shared.MapsPath, f.Combo1->currentText());
+        f.mapList->setPathAndPattern(shared.MapsPath, f.fileType->currentText());
     } catch (const Failure&) {
         throw Failure(QStringLiteral("the maps folder \"%1\" does not exist").arg(shared.MapsPath));
     }

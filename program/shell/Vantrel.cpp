@@ -205,19 +205,19 @@ void Vantrel::wireMainWindow()
         if (m_botFileDialog)
             settings::load(settings::Routine::Bspc, store(), controls(), settings::OnBadValue::Skip);
     });
-    connect(f.Command6, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Bsp); });
-    connect(f.Command8, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Vis); });
-    connect(f.Command7, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Light); });
-    connect(f.Command10, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Vlight); });
-    connect(f.Command9, &QPushButton::clicked, this, &Vantrel::openBotFileDialog);
-    connect(f.q3asettings, &QAction::triggered, this, &Vantrel::openGameDialog);
-    connect(f.settings, &QAction::triggered, this, &Vantrel::openProgramSettings);
-    connect(f.exit, &QAction::triggered, this, &Vantrel::exitFromMenu);
-    connect(f.mnuHelp, &QAction::triggered, this, [this] { showHelp(false); });
-    connect(f.mnuFAQ, &QAction::triggered, this, [this] { showHelp(true); });
-    connect(f.mnuAbout, &QAction::triggered, this, &Vantrel::showAbout);
-    for (int i = 0; i < int(f.mnuPopUp.size()); ++i)
-        connect(f.mnuPopUp[i], &QAction::triggered, this, [this, i] { buildMenuClicked(i); });
+    connect(f.bspOptions, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Bsp); });
+    connect(f.visOptions, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Vis); });
+    connect(f.lightOptions, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Light); });
+    connect(f.vlightOptions, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Vlight); });
+    connect(f.botOptions, &QPushButton::clicked, this, &Vantrel::openBotFileDialog);
+    connect(f.gameSettings, &QAction::triggered, this, &Vantrel::openGameDialog);
+    connect(f.programSettings, &QAction::triggered, this, &Vantrel::openProgramSettings);
+    connect(f.exitProgram, &QAction::triggered, this, &Vantrel::exitFromMenu);
+    connect(f.helpContents, &QAction::triggered, this, [this] { showHelp(false); });
+    connect(f.faq, &QAction::triggered, this, [this] { showHelp(true); });
+    connect(f.about, &QAction::triggered, this, &Vantrel::showAbout);
+    for (int i = 0; i < int(f.buildMenuItems.size()); ++i)
+        connect(f.buildMenuItems[i], &QAction::triggered, this, [this, i] { buildMenuClicked(i); });
 }
 
 dialogs::StageDialog& Vantrel::stage(Stage s)
@@ -268,10 +268,10 @@ dialogs::BotFileDialog& Vantrel::loadBotFileDialog()
         connect(m_botFileDialog, &dialogs::BotFileDialog::closedByBox, this, [this] { botFileDialogClose(false); });
         // Modes first (the table's order), so their enabling rules run before the boxes load.
         settings::load(settings::Routine::Bspc, store(), controls(), settings::OnBadValue::Skip);
-        const QString folder = mainWindow().File1->path();
+        const QString folder = mainWindow().mapList->path();
         if (!folder.isEmpty()) {
             try {
-                m_botFileDialog->File1->setPath(folder);
+                m_botFileDialog->bspList->setPath(folder);
             } catch (const Failure&) {
                 // The map folder went away: the list stays empty.
             }
@@ -283,13 +283,13 @@ dialogs::BotFileDialog& Vantrel::loadBotFileDialog()
 QString Vantrel::gameMapsFolder()
 {
     const auto& d = gameDialog();
-    return gameSubfolder(shared.GamePath, d.Check3->value() == 1 ? d.Text1->text() : QStringLiteral("baseq3"));
+    return gameSubfolder(shared.GamePath, d.fsGame->value() == 1 ? d.gameName->text() : QStringLiteral("baseq3"));
 }
 
 QString Vantrel::gameArgsOfDialog(scripttext::GameArgsVariant variant)
 {
     const auto& d = gameDialog();
-    return scripttext::gameArgs({d.Check1->value(), d.Check3->value(), d.Check4->value(), d.Check2->value(), d.Text1->text()},
+    return scripttext::gameArgs({d.svPure->value(), d.fsGame->value(), d.botEnable->value(), d.devmap->value(), d.gameName->text()},
                            variant);
 }
 
@@ -330,7 +330,7 @@ void Vantrel::showMainWindow()
 void Vantrel::setMainAndToolbarEnabled(bool enabled)
 {
     mainWindow().setEnabled(enabled);
-    frame().Toolbar1->setEnabled(enabled);
+    frame().toolbar->setEnabled(enabled);
     // The main window's menus go with it.
     for (QMenu* menu : {m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu})
         menu->menuAction()->setEnabled(enabled);
@@ -366,7 +366,7 @@ void Vantrel::openStageOptions(Stage s)
     setMainAndToolbarEnabled(false);
     if (s == Stage::Bsp) {
         // The BSP dialog lands on the Options button's own Top and Left.
-        const QPushButton* options = mainWindow().Command6;
+        const QPushButton* options = mainWindow().bspOptions;
         childWindowOf(&d)->move(options->x(), options->y());
     }
     showChild(&d);
@@ -416,10 +416,10 @@ void Vantrel::gameDialogOk()
         shared.GameArgs = gameArgsOfDialog(scripttext::GameArgsVariant::Ok);
         const QString folder = gameMapsFolder();
         MainWindow& f = mainWindow();
-        if (f.File1->path() != folder) {
-            f.File1->setPath(folder);
-            f.File1->setPattern(f.Combo1->currentText());
-            f.File1->refresh();
+        if (f.mapList->path() != folder) {
+            f.mapList->setPath(folder);
+            f.mapList->setPattern(f.fileType->currentText());
+            f.mapList->refresh();
         }
     } catch (const Failure&) {
         message(QStringLiteral("Invalid game folder or missing maps folder"), Style::Plain, &d);
@@ -452,14 +452,14 @@ void Vantrel::pathsOk()
 {
     dialogs::PathsDialog& d = pathsDialog();
     try {
-        shared.GamePath = d.Text1->text();
+        shared.GamePath = d.gameFolder->text();
         shared.MapsPath = gameSubfolder(shared.GamePath, QStringLiteral("baseq3"));
-        shared.Q3mapPath = d.Text2->text();
-        shared.BspcPath = d.Text3->text();
+        shared.Q3mapPath = d.mapCompiler->text();
+        shared.BspcPath = d.botCompiler->text();
         m_builds->compilerPathKnown();
         MainWindow& f = mainWindow();
-        if (f.File1->fileName().isEmpty())
-            f.File1->setPath(shared.MapsPath);
+        if (f.mapList->fileName().isEmpty())
+            f.mapList->setPath(shared.MapsPath);
         childWindowOf(&d)->hide();
         setMainAndToolbarEnabled(true);
         mainWindowChild().move(0, 0);
@@ -507,8 +507,8 @@ void Vantrel::botFileDialogClose(bool save)
 
 void Vantrel::mapClicked()
 {
-    loadBotFileDialog().File1->refresh();
-    frame().setWindowTitle(MainWindow::kCaption + QStringLiteral(" - ") + mainWindow().File1->fileName());
+    loadBotFileDialog().bspList->refresh();
+    frame().setWindowTitle(MainWindow::kCaption + QStringLiteral(" - ") + mainWindow().mapList->fileName());
 }
 
 // ---- builds -----------------------------------------------------------------------------------
@@ -582,10 +582,10 @@ void Vantrel::frameResized()
     const bool trayAvailable
         = m_services.trayAvailable ? m_services.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
     const ResizeActions a
-        = shell::frameResized(m_mainWindow->Min_tray->isChecked(), state, !m_mainWindow->File1->fileName().isEmpty(), trayAvailable);
+        = shell::frameResized(m_mainWindow->minimizeToTray->isChecked(), state, !m_mainWindow->mapList->fileName().isEmpty(), trayAvailable);
     const auto showTrayItems = [this](bool shown) {
         for (int i : {0, 4, 5})
-            m_mainWindow->mnuPopUp[i]->setVisible(shown);
+            m_mainWindow->buildMenuItems[i]->setVisible(shown);
     };
     if (a.hideTrayItems)
         showTrayItems(false);
@@ -646,13 +646,13 @@ void Vantrel::trayMessage(int msg)
     } release{TrayBusy};
     MainWindow& f = mainWindow();
     if (TrayMessage == 515) {
-        if (f.File1->fileName().isEmpty()) {
+        if (f.mapList->fileName().isEmpty()) {
             message(QStringLiteral("Please select a MAP file to compile."), Style::Exclamation, &f);
         } else if (m_builds->WriteBuildScript()) {
             m_builds->launchScript(BuildCommands::kScript, false, &f);
         }
     } else if (TrayMessage == 517) {
-        f.buildMenu->setDefaultAction(f.mnuPopUp[0]);
+        f.buildMenu->setDefaultAction(f.buildMenuItems[0]);
         f.buildMenu->exec(QCursor::pos());
     }
 }
@@ -664,7 +664,7 @@ dialogs::InfoWaitBox& Vantrel::infoWaitBox()
     if (!m_infoWait) {
         m_infoWait = new dialogs::InfoWaitBox;
         m_infoWait->setWindowIcon(mainWindow().windowIcon());
-        connect(m_infoWait->Timer1, &QTimer::timeout, this, &Vantrel::waitTimerFired);
+        connect(m_infoWait->timer, &QTimer::timeout, this, &Vantrel::waitTimerFired);
     }
     return *m_infoWait;
 }
@@ -672,15 +672,15 @@ dialogs::InfoWaitBox& Vantrel::infoWaitBox()
 void Vantrel::bspInfo()
 {
     MainWindow& f = mainWindow();
-    if (f.File1->fileName().isEmpty()) {
+    if (f.mapList->fileName().isEmpty()) {
         message(QStringLiteral("Please select a BSP file to get info."), Style::Exclamation, &f);
         return;
     }
     f.setEnabled(false);
     dialogs::InfoWaitBox& w = infoWaitBox();
     w.resize(tw(dialogs::InfoWaitBox::kWidth), tw(dialogs::InfoWaitBox::kHeight));
-    w.Timer1->start();
-    w.setWindowTitle(QStringLiteral("Retrieving BSP info for ") + f.File1->fileName());
+    w.timer->start();
+    w.setWindowTitle(QStringLiteral("Retrieving BSP info for ") + f.mapList->fileName());
     w.show();
     w.raise();
 }
@@ -703,9 +703,9 @@ dialogs::ReportViewer& Vantrel::openViewer(const QString& caption)
 void Vantrel::waitTimerFired()
 {
     dialogs::InfoWaitBox& w = infoWaitBox();
-    w.Timer1->stop();
+    w.timer->stop();
     MainWindow& f = mainWindow();
-    const QString map = f.File1->path() + QLatin1Char('/') + f.File1->fileName();
+    const QString map = f.mapList->path() + QLatin1Char('/') + f.mapList->fileName();
     dialogs::ReportViewer& viewer = openViewer(QStringLiteral("BSP info for ") + map);
     const QString report = shared.GamePath + QStringLiteral("info.txt");
     launcher().runAndWait(shared.Q3mapPath, {QStringLiteral("-info"), map}, shared.GamePath, report);

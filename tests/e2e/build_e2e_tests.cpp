@@ -21,7 +21,7 @@ TEST_F(EndToEnd, BuildRunsEveryStageThroughTheConsoleAndLogsTheirOutput)
 {
     auto& app = start();
     ASSERT_TRUE(rig.mainShown());
-    app.mainWindow().File1->setCurrentRow(0);
+    app.mainWindow().mapList->setCurrentRow(0);
     app.frame().buttons[1]->trigger(); // the toolbar's "Build"
     ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
     ASSERT_TRUE(waitFor("== quake3.exe", record)) << read(terminalLog).toStdString();
@@ -44,7 +44,7 @@ TEST_F(EndToEnd, BuildRunsEveryStageThroughTheConsoleAndLogsTheirOutput)
 
     // Play Map replaces the script with the game line alone.
     QFile::remove(record);
-    app.mainWindow().mnuPopUp[3]->trigger();
+    app.mainWindow().buildMenuItems[3]->trigger();
     ASSERT_TRUE(waitFor("== quake3.exe", record));
     EXPECT_EQ(read(rig.game + "tessark.bat"), "\"" + rig.game + "quake3.exe\" +set g_gametype 0 +set sv_pure 0 "
                                                                 "+set bot_enable 1  +devmap \"dm1\"\r\n");
@@ -54,13 +54,13 @@ TEST_F(EndToEnd, BotFileDialogRunsBspcBat)
 {
     auto& app = start();
     rig.touch(rig.maps + "/dm1.bsp");
-    app.mainWindow().Command9->click();
+    app.mainWindow().botOptions->click();
     auto& b = *app.botFileDialog();
-    b.File1->refresh();
-    b.File1->setCurrentRow(0);
-    b.Option2->click();
-    b.Check11->setValue(1);
-    b.Command1->click();
+    b.bspList->refresh();
+    b.bspList->setCurrentRow(0);
+    b.bsp2map->click();
+    b.noliquids->setValue(1);
+    b.buildButton->click();
     ASSERT_TRUE(waitFor("== bspc.exe", record)) << read(terminalLog).toStdString();
     EXPECT_TRUE(read(record).endsWith("arg: -noliquids\narg: -bsp2map\narg: " + rig.maps + "/dm1.bsp\n"))
         << read(record).toStdString();
@@ -70,9 +70,9 @@ TEST_F(EndToEnd, BspInfoRunsTheCompilerAndShowsItsReportAsItIs)
 {
     auto& app = start();
     rig.touch(rig.maps + "/dm1.bsp");
-    app.mainWindow().Combo1->setCurrentIndex(0); // "*.bsp"
-    emit app.mainWindow().Combo1->activated(0);
-    app.mainWindow().File1->setCurrentRow(0);
+    app.mainWindow().fileType->setCurrentIndex(0); // "*.bsp"
+    emit app.mainWindow().fileType->activated(0);
+    app.mainWindow().mapList->setCurrentRow(0);
     ASSERT_TRUE(app.frame().buttons[4]->isEnabled());
     app.frame().buttons[4]->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.reportViewer() && app.reportViewer()->isVisible(); }, 10000));
@@ -80,8 +80,8 @@ TEST_F(EndToEnd, BspInfoRunsTheCompilerAndShowsItsReportAsItIs)
                                 + "/dm1.bsp\n");
     const QString report = read(rig.game + "info.txt");
     EXPECT_TRUE(report.contains("entities, brushes, planes: 1, 2, 3\n   \"quoted, text\"  end\n")) << report.toStdString();
-    EXPECT_EQ(app.reportViewer()->Text1->toPlainText(), report);
+    EXPECT_EQ(app.reportViewer()->textView->toPlainText(), report);
     EXPECT_FALSE(app.mainWindow().isEnabled());
-    app.reportViewer()->Command1->click();
+    app.reportViewer()->closeButton->click();
     EXPECT_TRUE(app.mainWindow().isEnabled());
 }

@@ -38,7 +38,7 @@ struct RealBuild : ConsoleBuild {
     // The toolbar's Build on box.map; waits for the game stand-in, the script's last line.
     void build(shell::Vantrel& app)
     {
-        app.mainWindow().File1->setFileName("box.map");
+        app.mainWindow().mapList->setFileName("box.map");
         app.frame().buttons[1]->trigger();
         ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
         ASSERT_TRUE(waitFor("== quake3.exe", record, 60000)) << read(terminalLog).toStdString();
@@ -73,8 +73,8 @@ TEST_F(RealBuild, VlightAfterVisKeepsTheVisibilityAndLightsTheMap)
         QFile::remove(bsp);
         auto& app = start();
         auto& f = app.mainWindow();
-        f.Check4->setValue(0); // no bot file: this is about the map
-        (custom ? f.Option12 : f.Option11)->click(); // LIGHT goes to None
+        f.basicAas->setValue(0); // no bot file: this is about the map
+        (custom ? f.vlightCustom : f.vlightNormal)->click(); // LIGHT goes to None
         if (custom) {
             auto& d = app.stage(Stage::Vlight);
             d.box("Check32")->setValue(1); // -v
@@ -93,10 +93,10 @@ TEST_F(RealBuild, EmptyThreadCountsInEveryStageStillBuild)
 {
     auto& app = start();
     auto& f = app.mainWindow();
-    f.Check4->setValue(0);
-    f.Option9->click(); // BSP, VIS and LIGHT Custom
-    f.Option5->click();
-    f.Option8->click();
+    f.basicAas->setValue(0);
+    f.bspCustom->click(); // BSP, VIS and LIGHT Custom
+    f.visCustom->click();
+    f.lightCustom->click();
     for (auto [stage, box, field] : { std::tuple { Stage::Bsp, "Check26", "Text1" },
              { Stage::Vis, "Check39", "Text5" }, { Stage::Light, "Check34", "Text4" } }) {
         app.stage(stage).box(box)->setValue(1);
@@ -117,25 +117,25 @@ TEST_F(RealBuild, EveryBotFileModeWithBreadthfirstMakesItsOutput)
         const char* mode;
         QString output;
     };
-    const Case cases[] = { { "Option1", "box.aas" }, { "Option2", "box_decompiled.map" },
-        { "Option3", "box.aas" }, { "Option4", "box.aas" } };
+    const Case cases[] = { { "bsp2aas", "box.aas" }, { "bsp2map", "box_decompiled.map" },
+        { "cluster", "box.aas" }, { "reach", "box.aas" } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         QFile::remove(rig.maps + "/" + c.output);
-        app.mainWindow().Command9->click();
+        app.mainWindow().botOptions->click();
         auto& b = *app.botFileDialog();
-        b.File1->refresh();
-        b.File1->setFileName("box.bsp");
+        b.bspList->refresh();
+        b.bspList->setFileName("box.bsp");
         b.findChild<QRadioButton*>(c.mode)->click();
-        b.Check9->setValue(1); // -breadthfirst
-        b.Check6->setValue(1); // -threads, count left empty
-        b.Text1->clear();
-        b.Command1->click();
+        b.breadthfirst->setValue(1); // -breadthfirst
+        b.threads->setValue(1); // -threads, count left empty
+        b.threadCount->clear();
+        b.buildButton->click();
         EXPECT_TRUE(read(rig.game + "bspc.bat").contains("-breadthfirst "))
             << read(rig.game + "bspc.bat").toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(rig.maps + "/" + c.output); }, 30000))
             << read(terminalLog).toStdString();
-        b.Command2->click(); // "&Close"
+        b.closeButton->click(); // "&Close"
     }
 }
 

@@ -490,13 +490,13 @@ TEST(DispatchBSPCommand, AFailedPathCheckOpensTheSettingsDialog)
         EXPECT_TRUE(rig.launcher.launches.empty()) << c.name;
         EXPECT_FALSE(QFile::exists(rig.game + "tessark.bat")) << c.name;
         EXPECT_EQ(app.shared.EditorMapName, map) << c.name;
-        EXPECT_EQ(app.mainWindow().File1->path(), rig.maps) << c.name;
-        EXPECT_EQ(app.mainWindow().File1->fileName(), "dm1.map") << c.name;
+        EXPECT_EQ(app.mainWindow().mapList->path(), rig.maps) << c.name;
+        EXPECT_EQ(app.mainWindow().mapList->fileName(), "dm1.map") << c.name;
         EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map") << c.name;
-        EXPECT_FALSE(app.mainWindow().LoadLast->isVisible()) << c.name;
+        EXPECT_FALSE(app.mainWindow().loadLastMap->isVisible()) << c.name;
         EXPECT_EQ(app.shared.Q3mapPath.isEmpty(), c.toolsCleared) << c.name;
         EXPECT_EQ(app.shared.BspcPath.isEmpty(), c.toolsCleared) << c.name;
-        EXPECT_TRUE(rig.settingsDialogShown() && app.pathsDialog().cmdEnd->isVisible()) << c.name;
+        EXPECT_TRUE(rig.settingsDialogShown() && app.pathsDialog().endButton->isVisible()) << c.name;
     }
 }
 
@@ -524,9 +524,9 @@ TEST(DispatchBSPCommand, BuildMapWritesAndStartsTheScriptAndMinimisesTheFrame)
     EXPECT_TRUE(rig.mainShown());
     EXPECT_FALSE(rig.settingsDialogShown());
     auto& d = app.pathsDialog();
-    EXPECT_EQ(d.Text1->text(), rig.game);
-    EXPECT_EQ(d.Text2->text(), rig.game + "q3map.exe");
-    EXPECT_EQ(d.Text3->text(), rig.game + "bspc.exe");
+    EXPECT_EQ(d.gameFolder->text(), rig.game);
+    EXPECT_EQ(d.mapCompiler->text(), rig.game + "q3map.exe");
+    EXPECT_EQ(d.botCompiler->text(), rig.game + "bspc.exe");
     EXPECT_EQ(contents(rig.store->file()), storeBefore) << "a build saves nothing";
 }
 
@@ -563,10 +563,10 @@ TEST(DispatchBSPCommand, OpenTessarkShowsTheMainWindowOnTheMap)
     EXPECT_TRUE(rig.mainShown());
     EXPECT_FALSE(app.frame().isMinimized());
     EXPECT_FALSE(rig.settingsDialogShown());
-    EXPECT_EQ(app.mainWindow().File1->fileName(), "dm1.map");
+    EXPECT_EQ(app.mainWindow().mapList->fileName(), "dm1.map");
     EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map");
-    EXPECT_EQ(app.pathsDialog().Text1->text(), rig.game);
-    EXPECT_EQ(app.pathsDialog().Text3->text(), rig.game + "bspc.exe");
+    EXPECT_EQ(app.pathsDialog().gameFolder->text(), rig.game);
+    EXPECT_EQ(app.pathsDialog().botCompiler->text(), rig.game + "bspc.exe");
     EXPECT_TRUE(rig.launcher.launches.empty());
     EXPECT_FALSE(rig.scriptWritten());
     EXPECT_EQ(app.talkback(), "Text1");
@@ -582,7 +582,7 @@ TEST(DispatchBSPCommand, AnUnknownMessageOnlyReadiesTheTalkBackSource)
         EXPECT_NE(rig.server->loadedTalkBackSource(), nullptr) << message;
         EXPECT_FALSE(app.frame().isVisible()) << message;
         EXPECT_TRUE(app.shared.EditorMapName.isEmpty()) << message;
-        EXPECT_TRUE(app.mainWindow().File1->fileName().isEmpty()) << message;
+        EXPECT_TRUE(app.mainWindow().mapList->fileName().isEmpty()) << message;
         EXPECT_TRUE(rig.launcher.launches.empty()) << message;
         EXPECT_FALSE(rig.scriptWritten()) << message;
     }
@@ -598,10 +598,10 @@ TEST(DispatchBSPCommand, AMapTheListCannotTakeRunsTheRecovery)
     ASSERT_TRUE(succeeded(r)) << r.errorMessage().toStdString();
     EXPECT_TRUE(rig.mainShown());
     EXPECT_FALSE(rig.settingsDialogShown());
-    EXPECT_FALSE(app.mainWindow().LoadLast->isVisible());
-    EXPECT_EQ(app.mainWindow().File1->path(), rig.maps);
-    EXPECT_EQ(app.mainWindow().File1->count(), 1);
-    EXPECT_TRUE(app.mainWindow().File1->fileName().isEmpty()) << "the last map is not selected";
+    EXPECT_FALSE(app.mainWindow().loadLastMap->isVisible());
+    EXPECT_EQ(app.mainWindow().mapList->path(), rig.maps);
+    EXPECT_EQ(app.mainWindow().mapList->count(), 1);
+    EXPECT_TRUE(app.mainWindow().mapList->fileName().isEmpty()) << "the last map is not selected";
     EXPECT_EQ(app.shared.MapsPath, rig.maps);
     EXPECT_EQ(app.shared.GameExePath, rig.game + "quake3.exe");
     EXPECT_FALSE(rig.scriptWritten());

@@ -24,7 +24,7 @@ struct BuildRig : Rig {
         : app((seedPaths(), touch(maps + "/dm1.map"), touch(maps + "/dm1.bsp"), start()))
     {
     }
-    void selectMap(int row = 0) { app.mainWindow().File1->setCurrentRow(row); }
+    void selectMap(int row = 0) { app.mainWindow().mapList->setCurrentRow(row); }
     QString script() const { return game + "tessark.bat"; }
 };
 
@@ -39,7 +39,7 @@ TEST(Build, ToolbarWritesTheScriptEmptiesTheLogAndOpensIt)
         log.open(QIODevice::WriteOnly);
         log.write("old output");
     }
-    rig.app.mainWindow().Log->setChecked(true);
+    rig.app.mainWindow().logOutput->setChecked(true);
     rig.selectMap(0); // dm1.map (dm1.bsp sorts first)
     QStringList talk;
     QObject::connect(&rig.app, &shell::Vantrel::talkbackChanged, [&](const QString& t) { talk << t; });
@@ -81,7 +81,7 @@ TEST(Build, ViewEditsTheScriptAndMinimizeOnBuildAppliesToTheToolbarOnly)
 {
     BuildRig rig;
     rig.selectMap();
-    rig.app.mainWindow().Min_Build->setChecked(true);
+    rig.app.mainWindow().minimizeOnBuild->setChecked(true);
     rig.app.buildMenuClicked(1);
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
     EXPECT_TRUE(rig.launcher.launches[0].edit);
@@ -128,13 +128,12 @@ TEST(Build, AnOptionValueThatWouldChangeTheScriptIsRefused)
         Stage stage;
         const char *custom, *box, *field, *value, *named;
     };
-    // Custom buttons: BSP Option9, VIS Option5, LIGHT Option8, VLIGHT Option12.
-    const Case cases[] = {
-        {Stage::Light, "Option8", "Check1", "Text1", "8\"", "the LIGHT option \"-samplesize\""},
-        {Stage::Light, "Option8", "Check27", "Text3", "1>", "the LIGHT option \"-area\""},
-        {Stage::Bsp, "Option9", "Check26", "Text1", "4<", "the BSP option \"-threads\""},
-        {Stage::Vis, "Option5", "Check39", "Text5", "2\n", "the VIS option \"-threads\""},
-        {Stage::Vlight, "Option12", "Check33", "Text2", "\r3", "the VLIGHT option \"-point\""},
+        const Case cases[] = {
+        {Stage::Light, "lightCustom", "Check1", "Text1", "8\"", "the LIGHT option \"-samplesize\""},
+        {Stage::Light, "lightCustom", "Check27", "Text3", "1>", "the LIGHT option \"-area\""},
+        {Stage::Bsp, "bspCustom", "Check26", "Text1", "4<", "the BSP option \"-threads\""},
+        {Stage::Vis, "visCustom", "Check39", "Text5", "2\n", "the VIS option \"-threads\""},
+        {Stage::Vlight, "vlightCustom", "Check33", "Text2", "\r3", "the VLIGHT option \"-point\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -166,8 +165,8 @@ TEST(Build, ANameThatWouldChangeTheScriptIsRefused)
     for (const char* bad : {"dm\"1.map", "dm\n1.map", "dm\r1.map"}) {
         BuildRig rig;
         rig.touch(rig.maps + "/" + bad);
-        rig.app.mainWindow().File1->refresh();
-        rig.app.mainWindow().File1->setFileName(QString(bad));
+        rig.app.mainWindow().mapList->refresh();
+        rig.app.mainWindow().mapList->setFileName(QString(bad));
         rig.app.toolbarClicked(1);
         rig.app.toolbarClicked(2);
         ASSERT_EQ(rig.presenter.shown.size(), 2u) << bad;
@@ -182,23 +181,23 @@ TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
     BuildRig rig;
     auto& f = rig.app.mainWindow();
     rig.selectMap(0);
-    f.Option5->click(); // VIS Custom
+    f.visCustom->click(); // VIS Custom
     auto& vis = rig.app.stage(Stage::Vis);
     vis.box("Check1")->setValue(1);
     vis.box("Check39")->setValue(1);
     vis.field("Text5")->clear(); // "-threads" ticked without a count: left out
-    f.Option11->click(); // VLIGHT Normal: LIGHT None, and "-saveprt" without its box
-    f.Option2->click();
-    f.Check3->setValue(1);
+    f.vlightNormal->click(); // VLIGHT Normal: LIGHT None, and "-saveprt" without its box
+    f.bspNormal->click();
+    f.pauseAfterLight->setValue(1);
     rig.app.toolbarClicked(1);
     const QByteArray q3map = "\"" + (rig.game + "q3map.exe").toLocal8Bit() + "\"";
     const QByteArray bsp = " \"" + (rig.maps + "/dm1.bsp").toLocal8Bit() + "\"\r\n";
     EXPECT_EQ(contents(rig.script()), q3map + " \"" + (rig.maps + "/dm1.map").toLocal8Bit() + "\"\r\n" + q3map
                                           + " -vis -fast -saveprt " + bsp.mid(1) + q3map + " -vlight" + bsp);
 
-    f.Option1->click();
-    f.Option3->click();
-    f.Option10->click();
+    f.bspNone->click();
+    f.visNone->click();
+    f.vlightNone->click();
     rig.app.toolbarClicked(1);
     EXPECT_EQ(contents(rig.script()), "");
     EXPECT_EQ(rig.launcher.launches.size(), 2u);
@@ -215,10 +214,10 @@ TEST(PlayMap, OneLineScriptAndTheTwoGameArgsVariants)
     auto& q = rig.app.gameDialog();
     rig.app.openGameDialog();
     EXPECT_FALSE(rig.app.mainWindow().isEnabled());
-    q.Check1->click();  // "sv_pure 0" cleared
-    q.Check2->click();  // devmap off
-    q.Option13->click(); // CTF
-    q.Command1->click();
+    q.svPure->click();  // "sv_pure 0" cleared
+    q.devmap->click();  // devmap off
+    q.ctf->click(); // CTF
+    q.okButton->click();
     EXPECT_TRUE(rig.app.mainWindow().isEnabled());
     EXPECT_EQ(rig.stored("MAIN", "sv_pure"), "0");
     EXPECT_EQ(rig.stored("MAIN", "devmap"), "0");
@@ -233,12 +232,12 @@ TEST(PlayMap, CancelReloadsFourKeysAndKeepsTheGameType)
     rig.selectMap(0);
     auto& q = rig.app.gameDialog();
     rig.app.openGameDialog();
-    q.Check1->click();
-    q.Check4->click();
-    q.Option11->click();
+    q.svPure->click();
+    q.botEnable->click();
+    q.oneOnOne->click();
     QTest::keyClick(&q, Qt::Key_Escape);
-    EXPECT_EQ(q.Check1->value(), 1) << "sv_pure reloaded";
-    EXPECT_EQ(q.Check4->value(), 0) << "bot_enable kept";
+    EXPECT_EQ(q.svPure->value(), 1) << "sv_pure reloaded";
+    EXPECT_EQ(q.botEnable->value(), 0) << "bot_enable kept";
     rig.app.toolbarClicked(2);
     EXPECT_TRUE(contents(rig.script()).contains(" +set g_gametype 1 +set sv_pure 0 +set bot_enable 1  +devmap"));
 }
@@ -248,10 +247,10 @@ TEST(PlayMap, OkWithAMissingModFolderKeepsTheDialogOpen)
     BuildRig rig;
     auto& q = rig.app.gameDialog();
     rig.app.openGameDialog();
-    q.Check3->click();
-    EXPECT_TRUE(q.Text1->isEnabled());
-    q.Text1->setText("nomod");
-    q.Command1->click();
+    q.fsGame->click();
+    EXPECT_TRUE(q.gameName->isEnabled());
+    q.gameName->setText("nomod");
+    q.okButton->click();
     EXPECT_EQ(rig.presenter.texts(), QStringList{"Invalid game folder or missing maps folder"});
     EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Plain);
     EXPECT_TRUE(q.parentWidget()->isVisible());
@@ -261,60 +260,60 @@ TEST(PlayMap, OkWithAMissingModFolderKeepsTheDialogOpen)
 
     QDir().mkpath(rig.game + "nomod/maps");
     rig.touch(rig.game + "nomod/maps/mod1.map");
-    q.Command1->click();
-    EXPECT_EQ(rig.app.mainWindow().File1->path(), rig.game + "nomod/maps");
-    EXPECT_EQ(rig.app.mainWindow().File1->count(), 1);
+    q.okButton->click();
+    EXPECT_EQ(rig.app.mainWindow().mapList->path(), rig.game + "nomod/maps");
+    EXPECT_EQ(rig.app.mainWindow().mapList->count(), 1);
 }
 
 TEST(BotFile, ModesOptionsChoosersBuildAndClose)
 {
     BuildRig rig;
     auto& app = rig.app;
-    app.mainWindow().Command9->click();
+    app.mainWindow().botOptions->click();
     ASSERT_NE(app.botFileDialog(), nullptr);
     auto& b = *app.botFileDialog();
     EXPECT_TRUE(b.isVisible());
     EXPECT_TRUE(app.mainWindow().isEnabled()) << "Advanced leaves the main window usable";
-    EXPECT_EQ(b.File1->count(), 1);
+    EXPECT_EQ(b.bspList->count(), 1);
     EXPECT_EQ(b.windowTitle(), "BSPC Options");
 
-    b.Check9->setValue(1);
-    b.Check14->setValue(1);
-    b.Option3->click(); // -cluster: all seven cleared and disabled
-    for (auto* box : {b.Check8, b.Check9, b.Check10, b.Check11, b.Check12, b.Check13, b.Check14}) {
+    b.breadthfirst->setValue(1);
+    b.optimize->setValue(1);
+    b.cluster->click(); // -cluster: all seven cleared and disabled
+    for (auto* box : {b.noverbose, b.breadthfirst, b.nobrushmerge, b.noliquids, b.freetree, b.nocsg, b.optimize}) {
         EXPECT_EQ(box->value(), 0);
         EXPECT_FALSE(box->isEnabled());
     }
-    b.Option2->click();
-    EXPECT_TRUE(b.Check10->isEnabled());
-    EXPECT_FALSE(b.Check8->isEnabled());
-    b.Option1->click();
+    b.bsp2map->click();
+    EXPECT_TRUE(b.nobrushmerge->isEnabled());
+    EXPECT_FALSE(b.noverbose->isEnabled());
+    b.bsp2aas->click();
 
     rig.chooser.folders.push_back(QString("/out put"));
-    b.Command5->click();
-    EXPECT_EQ(b.Text2->text(), "/out put");
-    EXPECT_EQ(b.Check5->value(), 1);
-    b.Check5->click();
-    EXPECT_EQ(b.Text2->text(), "");
+    b.chooseOutputButton->click();
+    EXPECT_EQ(b.outputPath->text(), "/out put");
+    EXPECT_EQ(b.output->value(), 1);
+    b.output->click();
+    EXPECT_EQ(b.outputPath->text(), "");
     rig.chooser.files.push_back(QString()); // cancelled with an empty field clears -cfg
-    b.Check1->setValue(1);
-    b.Command4->click();
-    EXPECT_EQ(b.Check1->value(), 0);
+    b.cfg->setValue(1);
+    b.chooseCfgButton->click();
+    EXPECT_EQ(b.cfg->value(), 0);
     EXPECT_EQ(rig.chooser.asked.back().title, "Please select your config file!");
 
-    b.Command1->click();
+    b.buildButton->click();
     EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a BSP file to compile."});
-    b.File1->setCurrentRow(0);
-    b.Check6->setValue(1);
-    b.Check14->setValue(1);
-    b.Command1->click();
+    b.bspList->setCurrentRow(0);
+    b.threads->setValue(1);
+    b.optimize->setValue(1);
+    b.buildButton->click();
     EXPECT_EQ(contents(rig.game + "bspc.bat"), "\"" + (rig.game + "bspc.exe").toLocal8Bit() + "\" -threads 0 -optimize -bsp2aas \""
                                                    + (rig.maps + "/dm1.bsp").toLocal8Bit() + "\" \r\n");
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
     EXPECT_EQ(rig.launcher.launches[0].script, "bspc.bat");
     EXPECT_EQ(rig.stored("BSPC", "Optimize"), "<absent>") << "Build saves nothing";
 
-    b.Command2->click();
+    b.closeButton->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(app.botFileDialog(), nullptr);
     EXPECT_EQ(rig.stored("BSPC", "Optimize"), "1");
@@ -326,7 +325,7 @@ TEST(BotFile, CloseBoxDiscardsAndBasicAasReloadsAnOpenDialog)
     BuildRig rig;
     auto& app = rig.app;
     app.openBotFileDialog();
-    app.botFileDialog()->Check14->setValue(1);
+    app.botFileDialog()->optimize->setValue(1);
     app.botFileDialog()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(app.botFileDialog(), nullptr);
@@ -334,10 +333,10 @@ TEST(BotFile, CloseBoxDiscardsAndBasicAasReloadsAnOpenDialog)
 
     rig.store->saveSetting("BSPC", "Optimize", "1");
     app.openBotFileDialog();
-    EXPECT_EQ(app.botFileDialog()->Check14->value(), 1);
-    app.botFileDialog()->Check14->setValue(0);
-    app.mainWindow().Check4->click();
-    EXPECT_EQ(app.botFileDialog()->Check14->value(), 1) << "reloaded from the store";
+    EXPECT_EQ(app.botFileDialog()->optimize->value(), 1);
+    app.botFileDialog()->optimize->setValue(0);
+    app.mainWindow().basicAas->click();
+    EXPECT_EQ(app.botFileDialog()->optimize->value(), 1) << "reloaded from the store";
 }
 
 TEST(BotFile, MapClickRefreshesItsListAndSetsTheFrameTitle)
@@ -345,12 +344,12 @@ TEST(BotFile, MapClickRefreshesItsListAndSetsTheFrameTitle)
     BuildRig rig;
     auto& app = rig.app;
     rig.touch(rig.maps + "/dm2.bsp");
-    dialogs::FileList& list = *app.mainWindow().File1;
+    dialogs::FileList& list = *app.mainWindow().mapList;
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
     EXPECT_EQ(app.frame().windowTitle(), "Tessark for GTKRadiant - dm1.map");
     ASSERT_NE(app.botFileDialog(), nullptr) << "created by the click, hidden";
     EXPECT_FALSE(app.botFileDialog()->isVisible());
-    EXPECT_EQ(app.botFileDialog()->File1->count(), 2);
+    EXPECT_EQ(app.botFileDialog()->bspList->count(), 2);
 }
 
 TEST(Build, ACompilerThatNeverAnswersIsClassicAfterTheLimitAndTheWindowStaysResponsive)
@@ -377,14 +376,14 @@ TEST(Build, ACompilerThatNeverAnswersIsClassicAfterTheLimitAndTheWindowStaysResp
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(10);
-    app.mainWindow().Option11->click(); // VLIGHT Normal
+    app.mainWindow().vlightNormal->click(); // VLIGHT Normal
     QTest::qWait(300);
     EXPECT_GE(ticks, 10);
-    EXPECT_TRUE(app.mainWindow().Option11->isChecked());
+    EXPECT_TRUE(app.mainWindow().vlightNormal->isChecked());
     EXPECT_TRUE(app.builds().probe().asking(q3map));
 
     // A build meanwhile waits for the rest of the limit only, then writes the classic lines.
-    app.mainWindow().File1->setCurrentRow(0);
+    app.mainWindow().mapList->setCurrentRow(0);
     app.toolbarClicked(1);
     EXPECT_LT(clock.elapsed(), 2000 + 1000);
     EXPECT_FALSE(app.builds().probe().asking(q3map));

@@ -48,7 +48,7 @@ struct FrameRig : Rig {
     }
     bool itemsShown() const
     {
-        auto& p = app.mainWindow().mnuPopUp;
+        auto& p = app.mainWindow().buildMenuItems;
         return p[0]->isVisible() && p[4]->isVisible() && p[5]->isVisible();
     }
 };
@@ -60,14 +60,14 @@ TEST(Tray, MinimizeSendsToTrayAndRestoreBringsBack)
     FrameRig rig;
     auto& app = rig.app;
     EXPECT_TRUE(rig.itemsShown()) << "all six before the first resize with the tray option";
-    app.mainWindow().Min_tray->setChecked(true);
+    app.mainWindow().minimizeToTray->setChecked(true);
     app.minimizeFrame();
     EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a map file first."});
     EXPECT_FALSE(app.frame().isMinimized());
     EXPECT_FALSE(app.trayIconShown());
     EXPECT_FALSE(rig.itemsShown());
 
-    app.mainWindow().File1->setCurrentRow(0);
+    app.mainWindow().mapList->setCurrentRow(0);
     app.minimizeFrame();
     EXPECT_FALSE(app.frame().isVisible());
     EXPECT_TRUE(app.trayIconShown());
@@ -85,8 +85,8 @@ TEST(Tray, WithoutATrayMinimizingStaysOnTheTaskBar)
 {
     FrameRig rig;
     rig.trayAvailable = false;
-    rig.app.mainWindow().Min_tray->setChecked(true);
-    rig.app.mainWindow().File1->setCurrentRow(0);
+    rig.app.mainWindow().minimizeToTray->setChecked(true);
+    rig.app.mainWindow().mapList->setCurrentRow(0);
     rig.app.minimizeFrame();
     EXPECT_TRUE(rig.app.frame().isVisible());
     EXPECT_TRUE(rig.app.frame().isMinimized());
@@ -96,9 +96,9 @@ TEST(Tray, WithoutATrayMinimizingStaysOnTheTaskBar)
 TEST(Tray, BuildWithBothOptionsGoesToTheTrayBeforeWriting)
 {
     FrameRig rig;
-    rig.app.mainWindow().Min_tray->setChecked(true);
-    rig.app.mainWindow().Min_Build->setChecked(true);
-    rig.app.mainWindow().File1->setCurrentRow(0);
+    rig.app.mainWindow().minimizeToTray->setChecked(true);
+    rig.app.mainWindow().minimizeOnBuild->setChecked(true);
+    rig.app.mainWindow().mapList->setCurrentRow(0);
     rig.app.toolbarClicked(1);
     EXPECT_FALSE(rig.app.frame().isVisible());
     EXPECT_TRUE(rig.app.trayIconShown());
@@ -115,7 +115,7 @@ TEST(Tray, DoubleClickBuildsUnderTheGuard)
     EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a MAP file to compile."});
     EXPECT_TRUE(rig.launcher.launches.empty());
 
-    app.mainWindow().File1->setCurrentRow(0);
+    app.mainWindow().mapList->setCurrentRow(0);
     app.trayMessage(512); // a plain move does nothing
     app.trayMessage(515); // the guard was released: the icon still answers
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
@@ -127,12 +127,12 @@ TEST(Tray, RightClickPopsUpTheBuildMenuWithRestoreAsDefault)
 {
     FrameRig rig;
     auto& app = rig.app;
-    app.mainWindow().File1->setCurrentRow(0);
+    app.mainWindow().mapList->setCurrentRow(0);
     bool sawMenu = false;
     QTimer::singleShot(50, [&] {
         QMenu* menu = app.mainWindow().buildMenu;
         sawMenu = menu->isVisible();
-        EXPECT_EQ(menu->defaultAction(), app.mainWindow().mnuPopUp[0]);
+        EXPECT_EQ(menu->defaultAction(), app.mainWindow().buildMenuItems[0]);
         app.trayMessage(515); // dropped while the menu is open
         menu->close();
     });
@@ -151,14 +151,14 @@ TEST(BspInfo, WaitBoxThenViewerWithTheReportAsItIs)
     EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a BSP file to get info."});
     EXPECT_TRUE(app.mainWindow().isEnabled());
 
-    app.mainWindow().File1->setCurrentRow(0);
+    app.mainWindow().mapList->setCurrentRow(0);
     rig.launcher.output = "  12 models,  4512\r\nentities, brushes\r\n";
     app.toolbarClicked(4);
     EXPECT_FALSE(app.mainWindow().isEnabled());
     auto& wait = app.infoWaitBox();
     EXPECT_TRUE(wait.isVisible());
     EXPECT_EQ(wait.windowTitle(), "Retrieving BSP info for dm1.map");
-    EXPECT_EQ(wait.Timer1->interval(), 2000);
+    EXPECT_EQ(wait.timer->interval(), 2000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.reportViewer() && app.reportViewer()->isVisible(); }, 5000));
     EXPECT_FALSE(wait.isVisible());
     ASSERT_EQ(rig.launcher.runs.size(), 1u);
@@ -168,7 +168,7 @@ TEST(BspInfo, WaitBoxThenViewerWithTheReportAsItIs)
     EXPECT_EQ(run.out, rig.game + "info.txt");
     auto* viewer = app.reportViewer();
     EXPECT_EQ(viewer->windowTitle(), "BSP info for " + rig.maps + "/dm1.map");
-    EXPECT_EQ(viewer->Text1->toPlainText(), "  12 models,  4512\nentities, brushes\n");
+    EXPECT_EQ(viewer->textView->toPlainText(), "  12 models,  4512\nentities, brushes\n");
     EXPECT_FALSE(app.mainWindow().isEnabled());
     viewer->close(); // the close box
     EXPECT_TRUE(app.mainWindow().isEnabled());
@@ -190,9 +190,9 @@ TEST(BspInfo, LogViewAndItsMissingFile)
     auto* viewer = app.reportViewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->windowTitle(), "junk.txt");
-    EXPECT_EQ(viewer->Text1->toPlainText(), "q3map: \"a, b\"\n");
+    EXPECT_EQ(viewer->textView->toPlainText(), "q3map: \"a, b\"\n");
     EXPECT_TRUE(app.mainWindow().isEnabled());
-    viewer->Command1->click();
+    viewer->closeButton->click();
     EXPECT_TRUE(app.mainWindow().isEnabled());
     EXPECT_TRUE(rig.launcher.runs.empty()) << "the log view runs nothing";
 }
@@ -203,19 +203,19 @@ TEST(Help, ActivatesAnOpenWindowElseOpensTheFileElseSaysItIsMissing)
     QTemporaryDir program;
     rig.programFolder = program.path();
     auto& app = rig.start();
-    app.mainWindow().mnuHelp->trigger();
-    app.mainWindow().mnuFAQ->trigger();
+    app.mainWindow().helpContents->trigger();
+    app.mainWindow().faq->trigger();
     EXPECT_EQ(rig.presenter.texts(),
               QStringList({"TESSARK.chm is either missing or corrupt please reinstall Tessark.",
                            "V3I FAQ.chm is either missing or corrupt please reinstall Tessark."}));
     rig.touch(program.filePath("TESSARK.chm"));
-    app.mainWindow().mnuHelp->trigger();
+    app.mainWindow().helpContents->trigger();
     ASSERT_EQ(rig.launcher.documents.size(), 1u);
     EXPECT_EQ(rig.launcher.documents[0], program.filePath("TESSARK.chm"));
     EXPECT_EQ(rig.presenter.shown.size(), 2u) << "an opened file says nothing";
     QFile::remove(program.filePath("TESSARK.chm"));
     rig.launcher.windows = {"Tessark Help - Getting started"};
-    app.mainWindow().mnuHelp->trigger();
+    app.mainWindow().helpContents->trigger();
     EXPECT_EQ(rig.presenter.shown.size(), 2u) << "an open help window is only brought to the front";
     EXPECT_EQ(rig.launcher.documents.size(), 1u);
 }
@@ -232,7 +232,7 @@ TEST(Help, FindsTheInstalledFileAndSaysWhenNothingCanOpenIt)
     rig.programFolder = prefix.filePath("bin");
     rig.launcher.documentOutcome = {false, "No program was found to open \"" + help + "\"."};
     auto& app = rig.start();
-    app.mainWindow().mnuHelp->trigger();
+    app.mainWindow().helpContents->trigger();
     ASSERT_EQ(rig.launcher.documents.size(), 1u);
     EXPECT_EQ(rig.launcher.documents[0], help);
     EXPECT_TRUE(rig.launcher.whatToInstall.contains("xchm or kchmviewer")) << rig.launcher.whatToInstall.toStdString();
@@ -282,7 +282,7 @@ TEST(About, DisablesTheMainWindowUntilOkAndOpensLinks)
 {
     FrameRig rig;
     auto& app = rig.app;
-    app.mainWindow().mnuAbout->trigger();
+    app.mainWindow().about->trigger();
     auto& about = app.aboutBox();
     EXPECT_TRUE(about.isVisible());
     EXPECT_EQ(about.windowTitle(), "Tessark v2.0 w/plugin support for GTKRadiant");
@@ -293,7 +293,7 @@ TEST(About, DisablesTheMainWindowUntilOkAndOpensLinks)
     QTest::mouseClick(mail, Qt::LeftButton);
     ASSERT_EQ(rig.launcher.urls.size(), 1u);
     EXPECT_EQ(rig.launcher.urls[0].scheme(), "mailto");
-    about.Command1->click();
+    about.okButton->click();
     EXPECT_FALSE(about.isVisible());
     EXPECT_TRUE(app.mainWindow().isEnabled());
 }

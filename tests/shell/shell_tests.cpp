@@ -16,17 +16,17 @@ TEST(FirstRun, SettingsDialogThenMainWindowAndExitWritesEveryKey)
     auto& app = rig.start();
     ASSERT_TRUE(rig.settingsDialogShown());
     auto& d = app.pathsDialog();
-    EXPECT_FALSE(d.Command2->isEnabled());
-    EXPECT_TRUE(d.cmdEnd->isVisible());
+    EXPECT_FALSE(d.okButton->isEnabled());
+    EXPECT_TRUE(d.endButton->isVisible());
 
     rig.chooser.folders.push_back(rig.dir.filePath("quake3"));
     rig.chooser.files = {rig.game + "q3map.exe", rig.game + "bspc.exe"};
-    d.cmdSelect->click();
-    EXPECT_EQ(d.Text1->text(), rig.game);
-    EXPECT_FALSE(d.Command2->isEnabled());
-    d.Command3->click();
-    d.Command4->click();
-    EXPECT_TRUE(d.Command2->isEnabled());
+    d.chooseGameFolderButton->click();
+    EXPECT_EQ(d.gameFolder->text(), rig.game);
+    EXPECT_FALSE(d.okButton->isEnabled());
+    d.chooseMapCompilerButton->click();
+    d.chooseBotCompilerButton->click();
+    EXPECT_TRUE(d.okButton->isEnabled());
     EXPECT_EQ(rig.chooser.asked[1].title, "Please select your Quake3 compiling utility!");
     EXPECT_EQ(rig.chooser.asked[1].filters.first(), "Q3map (q3map.exe)");
     EXPECT_EQ(rig.chooser.asked[2].filters, QStringList({"Bspc (bspc.exe)", "All files (*)"}));
@@ -34,8 +34,8 @@ TEST(FirstRun, SettingsDialogThenMainWindowAndExitWritesEveryKey)
     QTest::keyClick(&d, Qt::Key_Return);
     EXPECT_FALSE(rig.settingsDialogShown());
     EXPECT_TRUE(rig.mainShown());
-    EXPECT_EQ(app.mainWindow().File1->path(), rig.maps);
-    EXPECT_EQ(app.mainWindow().File1->count(), 1);
+    EXPECT_EQ(app.mainWindow().mapList->path(), rig.maps);
+    EXPECT_EQ(app.mainWindow().mapList->count(), 1);
     EXPECT_EQ(rig.stored("MAIN", "Version"), "1.4");
     EXPECT_EQ(rig.stored("MAIN", "Q3map.exe"), rig.game + "q3map.exe");
 
@@ -81,7 +81,7 @@ TEST(FirstRun, EndingWithTheFirstRunCancelSavesNothing)
 {
     Rig rig;
     auto& app = rig.start();
-    app.pathsDialog().cmdEnd->click();
+    app.pathsDialog().endButton->click();
     EXPECT_EQ(rig.ended, 1);
     EXPECT_FALSE(QFile::exists(rig.store->file()));
 }
@@ -175,7 +175,7 @@ TEST(StartUp, AStoreThatCannotBeReadIsExplainedAndKept)
         EXPECT_EQ(kept.readAll(), before) << c.name;
         EXPECT_FALSE(QFile::exists(rig.store->file())) << c.name;
         EXPECT_TRUE(rig.settingsDialogShown()) << c.name;
-        EXPECT_EQ(app.mainWindow().Log->isChecked(), c.logChecked) << c.name;
+        EXPECT_EQ(app.mainWindow().logOutput->isChecked(), c.logChecked) << c.name;
     }
 }
 
@@ -218,18 +218,18 @@ TEST(StartUp, StoredStateReachesTheControlsAndTheExitWritesItBack)
     auto& app = rig.start();
     ASSERT_TRUE(rig.mainShown());
     auto& f = app.mainWindow();
-    EXPECT_TRUE(f.Option1->isChecked());
-    EXPECT_EQ(f.Check1->value(), 1) << "MISC loads after the mode reaction cleared it";
-    EXPECT_TRUE(f.Command7->isEnabled()) << "LIGHT Custom";
-    EXPECT_FALSE(f.Command10->isEnabled());
-    EXPECT_EQ(f.File1->count(), 2); // both maps, whatever the case of ".map"
-    EXPECT_EQ(f.File1->fileName(), "dm2.MAP");
+    EXPECT_TRUE(f.bspNone->isChecked());
+    EXPECT_EQ(f.pauseAfterBsp->value(), 1) << "MISC loads after the mode reaction cleared it";
+    EXPECT_TRUE(f.lightOptions->isEnabled()) << "LIGHT Custom";
+    EXPECT_FALSE(f.vlightOptions->isEnabled());
+    EXPECT_EQ(f.mapList->count(), 2); // both maps, whatever the case of ".map"
+    EXPECT_EQ(f.mapList->fileName(), "dm2.MAP");
     EXPECT_EQ(app.stage(Stage::Vis).box("Check37")->value(), 1);
     EXPECT_EQ(app.shared.GameExePath, rig.game + "quake3.exe");
     EXPECT_EQ(app.shared.MapsPath, rig.maps);
 
-    f.File1->setCurrentRow(0);
-    app.mainWindow().mnuPopUp[5]->trigger(); // "Exit" of the build menu: six, then seven
+    f.mapList->setCurrentRow(0);
+    app.mainWindow().buildMenuItems[5]->trigger(); // "Exit" of the build menu: six, then seven
     EXPECT_GE(rig.ended, 1);
     EXPECT_EQ(rig.stored("MAIN", "LastFile"), "dm1.map");
     EXPECT_EQ(rig.stored("BSP", "None"), "True");
@@ -249,8 +249,8 @@ TEST(StartUp, FileTypeBspEnablesBspInfoAndOtherTypesNot)
         rig.store->saveSetting("MAIN", "Filetype", type);
         auto& app = rig.start();
         EXPECT_EQ(app.frame().buttons[4]->isEnabled(), enabled) << type;
-        EXPECT_EQ(app.mainWindow().Combo1->currentText(), type);
-        EXPECT_EQ(app.mainWindow().File1->count(), listed) << type;
+        EXPECT_EQ(app.mainWindow().fileType->currentText(), type);
+        EXPECT_EQ(app.mainWindow().mapList->count(), listed) << type;
     }
 }
 
@@ -259,9 +259,9 @@ TEST(StartUp, AutomationLoadsShowsNothingAndHidesLoadLast)
     Rig rig;
     rig.store->saveSetting("MAIN", "Log", "True");
     auto& app = rig.start(true);
-    EXPECT_TRUE(app.mainWindow().Log->isChecked());
+    EXPECT_TRUE(app.mainWindow().logOutput->isChecked());
     EXPECT_FALSE(app.frame().isVisible());
-    EXPECT_FALSE(app.mainWindow().LoadLast->isVisible());
+    EXPECT_FALSE(app.mainWindow().loadLastMap->isVisible());
     EXPECT_TRUE(app.shared.GamePath.isEmpty());
 }
 
@@ -274,8 +274,8 @@ TEST(StartUp, FsGameMovesTheMapListToTheModFolder)
     rig.store->saveSetting("MAIN", "gamename", "mymod");
     auto& app = rig.start();
     ASSERT_TRUE(rig.mainShown());
-    EXPECT_EQ(app.mainWindow().File1->path(), rig.game + "mymod/maps");
-    EXPECT_TRUE(app.gameDialog().Text1->isEnabled());
+    EXPECT_EQ(app.mainWindow().mapList->path(), rig.game + "mymod/maps");
+    EXPECT_TRUE(app.gameDialog().gameName->isEnabled());
 }
 
 // Stage modes as loaded: each row is the stored None/Normal/Custom of the four stages.
@@ -287,27 +287,27 @@ TEST(StageModes, LoadOrderAndReactions)
         std::vector<const char*> set;     // the buttons that end up set
         std::vector<const char*> enabled; // the Options buttons that end up enabled
     } cases[] = {
-        {"defaults", {}, {"Option2", "Option4", "Option7", "Option10"}, {}},
+        {"defaults", {}, {"bspNormal", "visNormal", "lightNormal", "vlightNone"}, {}},
         {"None and Normal both True: Normal wins",
          {{"BSP", "None", "True"}},
-         {"Option2"},
+         {"bspNormal"},
          {}},
         {"all three False: nothing set",
          {{"VIS", "Normal", "False"}},
-         {"Option2", "Option7", "Option10"},
+         {"bspNormal", "lightNormal", "vlightNone"},
          {}},
         {"LIGHT Custom then VLIGHT Normal loads as LIGHT None",
          {{"LIGHT", "Normal", "False"}, {"LIGHT", "Custom", "True"}, {"VLIGHT", "None", "False"}, {"VLIGHT", "Normal", "True"}},
-         {"Option6", "Option11"},
+         {"lightNone", "vlightNormal"},
          {}},
         {"VLIGHT Custom",
          {{"LIGHT", "Normal", "False"}, {"LIGHT", "None", "True"}, {"VLIGHT", "None", "False"}, {"VLIGHT", "Custom", "True"}},
-         {"Option6", "Option12"},
-         {"Command10"}},
+         {"lightNone", "vlightCustom"},
+         {"vlightOptions"}},
         {"BSP and VIS Custom",
          {{"BSP", "Normal", "False"}, {"BSP", "Custom", "True"}, {"VIS", "Normal", "False"}, {"VIS", "Custom", "True"}},
-         {"Option9", "Option5"},
-         {"Command6", "Command8"}},
+         {"bspCustom", "visCustom"},
+         {"bspOptions", "visOptions"}},
     };
     for (const Case& c : cases) {
         Rig rig;
@@ -320,9 +320,9 @@ TEST(StageModes, LoadOrderAndReactions)
         for (const char* name : c.set)
             EXPECT_TRUE(set(name)) << c.name << ": " << name;
         if (QByteArray(c.name).startsWith("all three")) {
-            EXPECT_FALSE(f.Option3->isChecked() || f.Option4->isChecked() || f.Option5->isChecked());
+            EXPECT_FALSE(f.visNone->isChecked() || f.visNormal->isChecked() || f.visCustom->isChecked());
         }
-        for (QPushButton* b : {f.Command6, f.Command8, f.Command7, f.Command10}) {
+        for (QPushButton* b : {f.bspOptions, f.visOptions, f.lightOptions, f.vlightOptions}) {
             const bool shouldBe = std::find_if(c.enabled.begin(), c.enabled.end(), [&](const char* n) {
                                       return b->objectName() == n;
                                   }) != c.enabled.end();
@@ -337,36 +337,36 @@ TEST(StageModes, UserClicksFollowTheReactionTable)
     rig.seedPaths();
     auto& app = rig.start();
     auto& f = app.mainWindow();
-    f.Check1->setValue(1);
-    f.Check2->setValue(1);
-    f.Option9->click(); // BSP Custom keeps its pause
-    EXPECT_EQ(f.Check1->value(), 1);
-    EXPECT_TRUE(f.Command6->isEnabled());
-    f.Option5->click(); // VIS Custom clears its pause
-    EXPECT_EQ(f.Check2->value(), 0);
-    f.Option12->click(); // VLIGHT Custom sets LIGHT None
-    EXPECT_TRUE(f.Option6->isChecked());
-    EXPECT_FALSE(f.Check3->isEnabled());
-    f.Check6->setValue(1);
-    f.Option8->click(); // LIGHT Custom sets VLIGHT None, clearing its pause
-    EXPECT_TRUE(f.Option10->isChecked());
-    EXPECT_FALSE(f.Command10->isEnabled());
-    EXPECT_EQ(f.Check6->value(), 0);
-    EXPECT_TRUE(f.Command7->isEnabled());
+    f.pauseAfterBsp->setValue(1);
+    f.pauseAfterVis->setValue(1);
+    f.bspCustom->click(); // BSP Custom keeps its pause
+    EXPECT_EQ(f.pauseAfterBsp->value(), 1);
+    EXPECT_TRUE(f.bspOptions->isEnabled());
+    f.visCustom->click(); // VIS Custom clears its pause
+    EXPECT_EQ(f.pauseAfterVis->value(), 0);
+    f.vlightCustom->click(); // VLIGHT Custom sets LIGHT None
+    EXPECT_TRUE(f.lightNone->isChecked());
+    EXPECT_FALSE(f.pauseAfterLight->isEnabled());
+    f.pauseAfterVlight->setValue(1);
+    f.lightCustom->click(); // LIGHT Custom sets VLIGHT None, clearing its pause
+    EXPECT_TRUE(f.vlightNone->isChecked());
+    EXPECT_FALSE(f.vlightOptions->isEnabled());
+    EXPECT_EQ(f.pauseAfterVlight->value(), 0);
+    EXPECT_TRUE(f.lightOptions->isEnabled());
 
     // "*.bsp" sets BSP None and enables BSP Info; BSP Normal brings "*.map" back, BSP Info stays.
-    f.Combo1->setCurrentIndex(0);
-    emit f.Combo1->activated(0);
-    EXPECT_TRUE(f.Option1->isChecked());
-    EXPECT_FALSE(f.Check1->isEnabled());
-    EXPECT_EQ(f.Check1->value(), 0);
+    f.fileType->setCurrentIndex(0);
+    emit f.fileType->activated(0);
+    EXPECT_TRUE(f.bspNone->isChecked());
+    EXPECT_FALSE(f.pauseAfterBsp->isEnabled());
+    EXPECT_EQ(f.pauseAfterBsp->value(), 0);
     EXPECT_TRUE(app.frame().buttons[4]->isEnabled());
-    f.Option2->click();
-    EXPECT_EQ(f.Combo1->currentText(), "*.map");
-    EXPECT_EQ(f.File1->pattern(), "*.map");
+    f.bspNormal->click();
+    EXPECT_EQ(f.fileType->currentText(), "*.map");
+    EXPECT_EQ(f.mapList->pattern(), "*.map");
     EXPECT_TRUE(app.frame().buttons[4]->isEnabled());
-    f.Combo1->setCurrentIndex(2);
-    emit f.Combo1->activated(2);
+    f.fileType->setCurrentIndex(2);
+    emit f.fileType->activated(2);
     EXPECT_FALSE(app.frame().buttons[4]->isEnabled());
 }
 
@@ -374,12 +374,12 @@ TEST(StageDialogs, OkStoresAtOnceCancelReloadsAndFirstRunCancelGivesDefaults)
 {
     Rig rig;
     auto& app = rig.start(); // first run: nothing loaded
-    app.pathsDialog().cmdEnd->setVisible(false);
+    app.pathsDialog().endButton->setVisible(false);
     auto& vis = app.stage(Stage::Vis);
     EXPECT_EQ(vis.field("Text5")->text(), "0");
     app.openStageOptions(Stage::Vis);
     EXPECT_FALSE(app.mainWindow().isEnabled());
-    EXPECT_FALSE(app.frame().Toolbar1->isEnabled());
+    EXPECT_FALSE(app.frame().toolbar->isEnabled());
     QTest::keyClick(&vis, Qt::Key_Escape);
     EXPECT_EQ(vis.field("Text5")->text(), "") << "the key's default";
     EXPECT_TRUE(app.mainWindow().isEnabled());
@@ -433,19 +433,19 @@ TEST(ProgramSettings, MenuModeAndTheFailureOfOk)
     rig.seedPaths();
     auto& app = rig.start();
     ASSERT_TRUE(rig.mainShown());
-    app.mainWindow().settings->trigger();
+    app.mainWindow().programSettings->trigger();
     auto& d = app.pathsDialog();
-    EXPECT_TRUE(d.Command1->isVisible());
-    EXPECT_FALSE(d.cmdEnd->isVisible());
-    EXPECT_TRUE(d.Command2->isEnabled());
-    EXPECT_EQ(d.Text1->text(), rig.game);
+    EXPECT_TRUE(d.cancelButton->isVisible());
+    EXPECT_FALSE(d.endButton->isVisible());
+    EXPECT_TRUE(d.okButton->isEnabled());
+    EXPECT_EQ(d.gameFolder->text(), rig.game);
     EXPECT_FALSE(app.mainWindow().isEnabled());
 
     // A game folder without baseq3/maps and no map selected: the message, the dialog stays.
     const QString other = rig.dir.filePath("other") + "/";
     QDir().mkpath(other);
-    d.Text1->setText(other);
-    d.Command2->click();
+    d.gameFolder->setText(other);
+    d.okButton->click();
     ASSERT_EQ(rig.presenter.texts(),
               QStringList{"Please select a valid Quake3 game folder. Folder must contain a BASEQ3\\MAPS folder"});
     EXPECT_TRUE(rig.settingsDialogShown());
@@ -454,13 +454,13 @@ TEST(ProgramSettings, MenuModeAndTheFailureOfOk)
 
     // A cancelled folder chooser leaves the field and the button as they were.
     rig.chooser.folders.push_back(std::nullopt);
-    d.cmdSelect->click();
-    EXPECT_EQ(d.Text1->text(), other);
+    d.chooseGameFolderButton->click();
+    EXPECT_EQ(d.gameFolder->text(), other);
 
-    d.Command1->click();
+    d.cancelButton->click();
     EXPECT_FALSE(rig.settingsDialogShown());
     EXPECT_TRUE(app.mainWindow().isEnabled());
-    EXPECT_TRUE(app.frame().Toolbar1->isEnabled());
+    EXPECT_TRUE(app.frame().toolbar->isEnabled());
 }
 
 TEST(ProgramSettings, WithAMapSelectedOkStoresEvenWithoutMapsFolder)
@@ -469,11 +469,11 @@ TEST(ProgramSettings, WithAMapSelectedOkStoresEvenWithoutMapsFolder)
     rig.seedPaths();
     rig.touch(rig.maps + "/dm1.map");
     auto& app = rig.start();
-    app.mainWindow().File1->setCurrentRow(0);
+    app.mainWindow().mapList->setCurrentRow(0);
     app.openProgramSettings();
     const QString other = rig.dir.filePath("other") + "/";
-    app.pathsDialog().Text1->setText(other);
-    app.pathsDialog().Command2->click();
+    app.pathsDialog().gameFolder->setText(other);
+    app.pathsDialog().okButton->click();
     EXPECT_TRUE(rig.presenter.shown.empty());
     EXPECT_EQ(rig.stored("MAIN", "Quake3path"), other);
     EXPECT_FALSE(rig.settingsDialogShown());
@@ -484,7 +484,7 @@ TEST(Exit, ClosingTheFrameSavesAllSevenAndAFailedWriteIsShownWithTheFile)
     Rig rig;
     rig.seedPaths();
     auto& app = rig.start();
-    app.mainWindow().Log->setChecked(true);
+    app.mainWindow().logOutput->setChecked(true);
     app.frame().close();
     EXPECT_EQ(rig.ended, 1);
     EXPECT_EQ(rig.stored("MAIN", "Log"), "True");
