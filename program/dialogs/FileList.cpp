@@ -116,8 +116,6 @@ int FileList::count() const { return m_model->rowCount(); }
 
 QString FileList::text(int row) const { return m_model->index(row).data().toString(); }
 
-int FileList::currentRow() const { return currentIndex().row(); }
-
 void FileList::setCurrentRow(int row)
 {
     const QModelIndex index = m_model->index(row);

@@ -27,7 +27,6 @@ public:
 
     int count() const;
     QString text(int row) const;
-    int currentRow() const;
     // Makes `row` the current and selected one (-1: none), as a user's pick would.
     void setCurrentRow(int row);
 
