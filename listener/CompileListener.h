@@ -51,7 +51,6 @@ public:
     void start();
     // "stop listening": closes the listener and any connection, reporting nothing.
     void stop();
-    bool active() const { return m_active; }
 
 private:
     static gboolean onIncoming(GSocket* socket, GIOCondition condition, gpointer self);

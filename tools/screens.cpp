@@ -19,8 +19,8 @@ using namespace tessark;
 namespace {
 
 struct NoLauncher : platform::Launcher {
-    platform::Outcome openScript(const QString&, const QString&) override { return {}; }
-    platform::Outcome editScript(const QString&, const QString&) override { return {}; }
+    Status openScript(const QString&, const QString&) override { return {}; }
+    Status editScript(const QString&, const QString&) override { return {}; }
     void openUrl(const QUrl&) override {}
     bool activateWindowByTitle(const QString&) override { return false; }
     void runAndWait(const QString&, const QStringList&, const QString&, const QString& out) override

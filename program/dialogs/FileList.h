@@ -1,43 +1,13 @@
 #pragma once
 
+#include "FolderListings.h"
+
 #include <QListView>
-#include <QRegularExpression>
-#include <QStringList>
 #include <QStringListModel>
 
 #include <vector>
 
 namespace tessark::dialogs {
-
-// Wildcard patterns separated by ";", matched without regard to letter case; compiled once.
-class FilePattern {
-public:
-    explicit FilePattern(const QString& pattern);
-    bool matches(const QString& fileName) const;
-    // The same, given the name in lower case too.
-    bool matches(const QString& fileName, const QString& lowerName) const;
-
-private:
-    struct Part {
-        QString suffix;           // "*.map": the name ends with ".map" (the usual case, no expression)
-        bool asciiSuffix = false; // then lower case compares as well as case folding
-        bool any = false;         // "*"
-        QRegularExpression other; // anything else
-    };
-    std::vector<Part> m_parts;
-};
-
-bool matchesPattern(const QString& fileName, const QString& pattern);
-// The plain files of `folder` that match, sorted without regard to case (ties by case).
-// Hidden files are left out.
-QStringList listFiles(const QString& folder, const QString& pattern);
-// Starts reading `folder` on a thread of its own, for a list that will show it soon.
-void readFolderAhead(const QString& folder);
-
-// A file a list shows, with its name in lower case (the list's order is by that, then by case).
-struct Entry {
-    QString name, lower;
-};
 
 // The files of one folder matching a pattern. A view over a list of names: a folder of
 // thousands of files makes no widget item per file.
@@ -57,7 +27,6 @@ public:
 
     int count() const;
     QString text(int row) const;
-    int currentRow() const;
     // Makes `row` the current and selected one (-1: none), as a user's pick would.
     void setCurrentRow(int row);
 
@@ -72,13 +41,13 @@ signals:
     void fileClicked();
 
 private:
-    bool updateRows(const std::vector<Entry>& now);
+    bool updateRows(const std::vector<platform::ListedFile>& now);
     int rowOf(const QString& name) const;
 
     QStringListModel* m_model;
     QString m_path;
     QString m_pattern = QStringLiteral("*.*");
-    std::vector<Entry> m_shown; // what the list holds, in its order
+    std::vector<platform::ListedFile> m_shown; // what the list holds, in its order
     bool m_byCode = false;
 };
 

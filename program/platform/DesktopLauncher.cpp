@@ -12,15 +12,6 @@
 
 namespace tessark::platform {
 
-namespace {
-
-Outcome failure(const QString& message)
-{
-    return { false, message };
-}
-
-} // namespace
-
 DesktopSystem DesktopSystem::real()
 {
     return {
@@ -40,44 +31,46 @@ DesktopLauncher::DesktopLauncher(QString consoleProgram, DesktopSystem system)
 {
 }
 
-Outcome DesktopLauncher::startInTerminal(
+Status DesktopLauncher::startInTerminal(
     const QStringList& commandLine, const QString& dir, const QString& what)
 {
     const TerminalChoice choice
         = terminalCommand(commandLine, dir, m_system.variable("TERMINAL"), m_system.findExecutable);
     if (!choice.command) {
-        return failure(QStringLiteral("No terminal emulator was found to run %1. Looked for: %2.")
-                           .arg(what, choice.lookedFor.join(QLatin1String(", "))));
+        return Failed { QStringLiteral("No terminal emulator was found to run %1. Looked for: %2.")
+                            .arg(what, choice.lookedFor.join(QLatin1String(", "))) };
     }
     if (!m_system.startDetached(*choice.command, dir))
-        return failure(
-            QStringLiteral("The terminal \"%1\" could not be started.").arg(choice.command->program));
+        return Failed {
+            QStringLiteral("The terminal \"%1\" could not be started.").arg(choice.command->program)
+        };
     return {};
 }
 
-Outcome DesktopLauncher::openScript(const QString& dir, const QString& script)
+Status DesktopLauncher::openScript(const QString& dir, const QString& script)
 {
     const QString path = QDir(dir).filePath(script);
     if (!QFileInfo(path).isFile())
-        return failure(
-            QStringLiteral("The script \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
+        return Failed {
+            QStringLiteral("The script \"%1\" does not exist.").arg(QDir::toNativeSeparators(path))
+        };
     if (m_console.isEmpty()) {
-        return failure(QStringLiteral("vantrel-console was found neither beside Vantrel nor on PATH, "
-                                      "so \"%1\" cannot be run.")
-                           .arg(script));
+        return Failed { QStringLiteral("vantrel-console was found neither beside Vantrel nor on PATH, "
+                                       "so \"%1\" cannot be run.")
+                            .arg(script) };
     }
     // The script goes by its name: the console shows the game folder as its prompt and the tools
     // write "junk.txt" there, as on Windows.
     return startInTerminal({ m_console, script }, dir, QStringLiteral("\"%1\"").arg(script));
 }
 
-Outcome DesktopLauncher::editScript(const QString& dir, const QString& script)
+Status DesktopLauncher::editScript(const QString& dir, const QString& script)
 {
     // Never through xdg-open or a MIME lookup of the script itself: ".bat" may be associated
     // with a program that runs it.
     const QString path = QFileInfo(QDir(dir).filePath(script)).absoluteFilePath();
     if (!QFileInfo(path).isFile())
-        return failure(QStringLiteral("The script \"%1\" does not exist.").arg(path));
+        return Failed { QStringLiteral("The script \"%1\" does not exist.").arg(path) };
 
     const QStringList editor
         = editorFromEnvironment(m_system.variable("VISUAL"), m_system.variable("EDITOR"), path);
@@ -88,16 +81,16 @@ Outcome DesktopLauncher::editScript(const QString& dir, const QString& script)
     if (app.status == TextAppResult::Status::Opened)
         return {};
     if (app.status == TextAppResult::Status::Failed)
-        return failure(QStringLiteral("The text editor could not open \"%1\": %2").arg(path, app.detail));
+        return Failed { QStringLiteral("The text editor could not open \"%1\": %2").arg(path, app.detail) };
 
     // Debian's own choice of editor (~/.selected_editor, the "editor" alternative, nano, vi).
     if (!m_system.findExecutable(QStringLiteral("sensible-editor")).isEmpty())
         return startInTerminal(
             { QStringLiteral("sensible-editor"), path }, dir, QStringLiteral("sensible-editor"));
 
-    return failure(QStringLiteral("No text editor was found to open \"%1\". Set VISUAL or EDITOR, or choose "
-                                  "a default application for plain text files (text/plain).")
-                       .arg(path));
+    return Failed { QStringLiteral("No text editor was found to open \"%1\". Set VISUAL or EDITOR, or choose "
+                                   "a default application for plain text files (text/plain).")
+                        .arg(path) };
 }
 
 void DesktopLauncher::openUrl(const QUrl& url)
@@ -105,7 +98,7 @@ void DesktopLauncher::openUrl(const QUrl& url)
     QDesktopServices::openUrl(url);
 }
 
-Outcome DesktopLauncher::openDocument(const QString& file, const QString& whatToInstall)
+Status DesktopLauncher::openDocument(const QString& file, const QString& whatToInstall)
 {
     // Through the desktop's own choice of application, which also tells when there is none:
     // handing the file to xdg-open blindly would fail unseen.
@@ -114,12 +107,14 @@ Outcome DesktopLauncher::openDocument(const QString& file, const QString& whatTo
     case TextAppResult::Status::Opened:
         return {};
     case TextAppResult::Status::NoApp:
-        return failure(QStringLiteral("No program was found to open \"%1\" (a file of type %2). %3")
-                           .arg(QDir::toNativeSeparators(file), app.detail, whatToInstall));
+        return Failed { QStringLiteral("No program was found to open \"%1\" (a file of type %2). %3")
+                            .arg(QDir::toNativeSeparators(file), app.detail, whatToInstall) };
     case TextAppResult::Status::Failed:
         break;
     }
-    return failure(QStringLiteral("\"%1\" could not be opened: %2").arg(QDir::toNativeSeparators(file), app.detail));
+    return Failed {
+        QStringLiteral("\"%1\" could not be opened: %2").arg(QDir::toNativeSeparators(file), app.detail)
+    };
 }
 
 bool DesktopLauncher::activateWindowByTitle(const QString& prefix)

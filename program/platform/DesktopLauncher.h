@@ -28,16 +28,16 @@ class DesktopLauncher : public Launcher {
 public:
     DesktopLauncher(QString consoleProgram, DesktopSystem system);
 
-    Outcome openScript(const QString& dir, const QString& script) override;
-    Outcome editScript(const QString& dir, const QString& script) override;
+    Status openScript(const QString& dir, const QString& script) override;
+    Status editScript(const QString& dir, const QString& script) override;
     void openUrl(const QUrl& url) override;
-    Outcome openDocument(const QString& file, const QString& whatToInstall) override;
+    Status openDocument(const QString& file, const QString& whatToInstall) override;
     bool activateWindowByTitle(const QString& prefix) override;
     void runAndWait(const QString& program, const QStringList& arguments, const QString& workingDir,
         const QString& stdoutFile) override;
 
 private:
-    Outcome startInTerminal(const QStringList& commandLine, const QString& dir, const QString& what);
+    Status startInTerminal(const QStringList& commandLine, const QString& dir, const QString& what);
 
     QString m_console;
     DesktopSystem m_system;

@@ -3,6 +3,8 @@
 // Everything Vantrel asks of the desktop: running a script in a terminal, opening it in a text
 // editor, opening a document or link, finding a window by title, running a tool and waiting.
 
+#include "Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -11,24 +13,19 @@
 
 namespace tessark::platform {
 
-struct Outcome {
-    bool ok = true;
-    QString message; // for the user, when !ok
-};
-
 class Launcher {
 public:
     virtual ~Launcher() = default;
 
     // Starts a terminal in `dir` running `vantrel-console <script>` and returns at once.
-    virtual Outcome openScript(const QString& dir, const QString& script) = 0;
+    virtual Status openScript(const QString& dir, const QString& script) = 0;
     // Opens `dir/script` in a text editor; never runs it.
-    virtual Outcome editScript(const QString& dir, const QString& script) = 0;
+    virtual Status editScript(const QString& dir, const QString& script) = 0;
     // A help file, a web address or a mailto: link; the result is not examined.
     virtual void openUrl(const QUrl& url) = 0;
     // Opens a document with the desktop's application for its type. When there is none, the
     // message names the file and ends with `whatToInstall`.
-    virtual Outcome openDocument(const QString& file, const QString& whatToInstall)
+    virtual Status openDocument(const QString& file, const QString& whatToInstall)
     {
         Q_UNUSED(whatToInstall);
         openUrl(QUrl::fromLocalFile(file));

@@ -223,10 +223,10 @@ bool BuildCommands::WriteBotScript()
 
 void BuildCommands::launchScript(const QString& script, bool edit, QWidget* owner)
 {
-    const platform::Outcome outcome = edit ? m_app.launcher().editScript(m_shared.GamePath, script)
-                                           : m_app.launcher().openScript(m_shared.GamePath, script);
-    if (!outcome.ok)
-        m_app.message(outcome.message, Style::Plain, owner);
+    const Status outcome = edit ? m_app.launcher().editScript(m_shared.GamePath, script)
+                                : m_app.launcher().openScript(m_shared.GamePath, script);
+    if (!outcome.ok())
+        m_app.message(outcome.message(), Style::Plain, owner);
 }
 
 void BuildCommands::build(const QString& noMapMessage, bool minimizeFirst, bool edit, QWidget* owner)

@@ -45,10 +45,10 @@ void HelpCommands::showHelp(bool faq)
             dialogs::Style::Exclamation);
         return;
     }
-    const platform::Outcome opened = m_context.launcher.openDocument(
+    const Status opened = m_context.launcher.openDocument(
         file, QStringLiteral("Install a CHM viewer such as xchm or kchmviewer to read it."));
-    if (!opened.ok)
-        m_context.presenter.message(&m_context.mainWindow(), opened.message, dialogs::Style::Exclamation);
+    if (!opened.ok())
+        m_context.presenter.message(&m_context.mainWindow(), opened.message(), dialogs::Style::Exclamation);
 }
 
 dialogs::AboutBox& HelpCommands::aboutBox()

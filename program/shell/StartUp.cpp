@@ -59,7 +59,7 @@ void Vantrel::readMapsFolderAhead(const settings::Store& store)
 {
     // The folder the map list will show, as the stored game settings name it.
     const bool mod = mainSetting(store, "fs_game").trimmed() == QLatin1String("1");
-    dialogs::readFolderAhead(
+    platform::readFolderAhead(
         gameSubfolder(mainSetting(store, "Quake3path"), mod ? mainSetting(store, "gamename") : QStringLiteral("baseq3")));
 }
 

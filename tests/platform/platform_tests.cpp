@@ -185,8 +185,8 @@ protected:
 TEST_F(DesktopLaunch, openScriptStartsTheConsoleInATerminalInTheGameFolder)
 {
     FakeDesktop desktop;
-    const Outcome outcome = desktop.launcher().openScript(m_dir, script);
-    EXPECT_TRUE(outcome.ok) << outcome.message.toStdString();
+    const tessark::Status outcome = desktop.launcher().openScript(m_dir, script);
+    EXPECT_TRUE(outcome.ok()) << outcome.message().toStdString();
     ASSERT_EQ(desktop.started.size(), 1u);
     EXPECT_EQ(
         desktop.started[0].first, (Command { "/usr/bin/x-terminal-emulator", { "-e", console, script } }));
@@ -220,9 +220,9 @@ TEST_F(DesktopLaunch, openScriptSaysWhyItCannotStart)
         FakeDesktop desktop;
         desktop.executables = c.executables;
         desktop.startWorks = c.startWorks;
-        const Outcome outcome = desktop.launcher(c.consoleProgram).openScript(m_dir, c.scriptName);
-        EXPECT_FALSE(outcome.ok);
-        EXPECT_TRUE(outcome.message.contains(c.message)) << outcome.message.toStdString();
+        const tessark::Status outcome = desktop.launcher(c.consoleProgram).openScript(m_dir, c.scriptName);
+        EXPECT_FALSE(outcome.ok());
+        EXPECT_TRUE(outcome.message().contains(c.message)) << outcome.message().toStdString();
         EXPECT_EQ(desktop.started.size(), c.starts);
     }
 }
@@ -262,9 +262,9 @@ TEST_F(DesktopLaunch, editScriptOnlyEverHandsTheScriptToAnEditor)
         desktop.environment = c.environment;
         desktop.executables = c.executables;
         desktop.textApp = c.textApp;
-        const Outcome outcome = desktop.launcher().editScript(m_dir, script);
-        EXPECT_EQ(outcome.ok, c.ok) << outcome.message.toStdString();
-        EXPECT_TRUE(outcome.message.contains(c.message)) << outcome.message.toStdString();
+        const tessark::Status outcome = desktop.launcher().editScript(m_dir, script);
+        EXPECT_EQ(outcome.ok(), c.ok) << outcome.message().toStdString();
+        EXPECT_TRUE(outcome.message().contains(c.message)) << outcome.message().toStdString();
         ASSERT_EQ(desktop.started.size(), c.started ? 1u : 0u);
         if (c.started) {
             EXPECT_EQ(desktop.started[0].first.program, c.started->program);
@@ -278,9 +278,9 @@ TEST_F(DesktopLaunch, editScriptRefusesAMissingScript)
 {
     FakeDesktop desktop;
     desktop.environment = { { "VISUAL", "vim" } };
-    const Outcome outcome = desktop.launcher().editScript(m_dir, "bspc.bat");
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(outcome.message.contains("bspc.bat\" does not exist")) << outcome.message.toStdString();
+    const tessark::Status outcome = desktop.launcher().editScript(m_dir, "bspc.bat");
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_TRUE(outcome.message().contains("bspc.bat\" does not exist")) << outcome.message().toStdString();
     EXPECT_TRUE(desktop.started.empty());
     EXPECT_TRUE(desktop.openedWithTextApp.isEmpty());
 }
@@ -308,9 +308,9 @@ TEST_F(DesktopLaunch, openDocumentSaysWhatToInstallWhenNothingCanOpenIt)
         SCOPED_TRACE(c.name);
         FakeDesktop desktop;
         desktop.documentApp = c.app;
-        const Outcome outcome = desktop.launcher().openDocument(help, advice);
-        EXPECT_EQ(outcome.ok, c.ok);
-        EXPECT_EQ(outcome.message, c.message);
+        const tessark::Status outcome = desktop.launcher().openDocument(help, advice);
+        EXPECT_EQ(outcome.ok(), c.ok);
+        EXPECT_EQ(outcome.message(), c.message);
         EXPECT_EQ(desktop.openedWithDocumentApp, QStringList { help });
         EXPECT_TRUE(desktop.started.empty());
     }
@@ -347,8 +347,8 @@ protected:
 TEST_F(RealDesktop, openScriptStartsTerminalDetachedWithSeparateArguments)
 {
     qputenv("TERMINAL", STUB_TOOL);
-    const Outcome outcome = makeDesktopLauncher(console)->openScript(m_dir, script);
-    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    const tessark::Status outcome = makeDesktopLauncher(console)->openScript(m_dir, script);
+    ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
     EXPECT_EQ(waitForRecord(),
         (QStringList { "cwd=" + QDir(m_dir).canonicalPath(), "arg=-e", "arg=" + console, "arg=" + script }));
 }
@@ -371,8 +371,8 @@ TEST_F(RealDesktop, editScriptFallsBackToTheDesktopsTextEditor)
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
 
-    const Outcome outcome = makeDesktopLauncher(console)->editScript(m_dir, script);
-    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    const tessark::Status outcome = makeDesktopLauncher(console)->editScript(m_dir, script);
+    ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
     const QStringList record = waitForRecord();
     ASSERT_EQ(record.size(), 2);
     EXPECT_EQ(record[1], "arg=" + m_path);
@@ -398,8 +398,8 @@ TEST_F(RealDesktop, openDocumentStartsTheDesktopsApplicationForTheHelpFile)
     const QString help = m_dir + "/TESSARK.chm";
     QFile(help).open(QIODevice::WriteOnly);
 
-    const Outcome outcome = makeDesktopLauncher(console)->openDocument(help, "Install a viewer.");
-    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    const tessark::Status outcome = makeDesktopLauncher(console)->openDocument(help, "Install a viewer.");
+    ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
     const QStringList record = waitForRecord();
     ASSERT_EQ(record.size(), 2);
     EXPECT_EQ(record[1], "arg=" + help);
@@ -433,8 +433,8 @@ TEST_F(RealDesktop, openDocumentFindsTheViewerThroughXdgUtilsWithoutMimeinfoCach
         f.write(QByteArray("ITSF\x03\0\0\0\x60\0\0\0", 12)); // what makes it a CHM file by its content
     }
 
-    const Outcome outcome = makeDesktopLauncher(console)->openDocument(help, "Install a viewer.");
-    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    const tessark::Status outcome = makeDesktopLauncher(console)->openDocument(help, "Install a viewer.");
+    ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
     const QStringList record = waitForRecord();
     ASSERT_EQ(record.size(), 2);
     EXPECT_EQ(record[1], "arg=" + help);
@@ -450,11 +450,11 @@ TEST_F(RealDesktop, openDocumentOnADesktopWithoutApplicationsSaysSo)
     const QString help = m_dir + "/TESSARK.chm";
     QFile(help).open(QIODevice::WriteOnly);
 
-    const Outcome outcome = makeDesktopLauncher(console)->openDocument(help, "Install a CHM viewer.");
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(outcome.message.startsWith("No program was found to open \"" + help + "\""))
-        << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.endsWith(" Install a CHM viewer.")) << outcome.message.toStdString();
+    const tessark::Status outcome = makeDesktopLauncher(console)->openDocument(help, "Install a CHM viewer.");
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_TRUE(outcome.message().startsWith("No program was found to open \"" + help + "\""))
+        << outcome.message().toStdString();
+    EXPECT_TRUE(outcome.message().endsWith(" Install a CHM viewer.")) << outcome.message().toStdString();
     EXPECT_FALSE(QTest::qWaitFor([&] { return QFile::exists(m_record); }, 300)) << "nothing was started";
 }
 

@@ -71,13 +71,13 @@ struct FakeLauncher : platform::Launcher {
         bool edit;
     };
     std::vector<Launch> launches;
-    platform::Outcome next;
-    platform::Outcome openScript(const QString& dir, const QString& script) override
+    Status next;
+    Status openScript(const QString& dir, const QString& script) override
     {
         launches.push_back({dir, script, false});
         return next;
     }
-    platform::Outcome editScript(const QString& dir, const QString& script) override
+    Status editScript(const QString& dir, const QString& script) override
     {
         launches.push_back({dir, script, true});
         return next;
@@ -86,8 +86,8 @@ struct FakeLauncher : platform::Launcher {
     void openUrl(const QUrl& url) override { urls.push_back(url); }
     std::vector<QString> documents;
     QString whatToInstall;
-    platform::Outcome documentOutcome;
-    platform::Outcome openDocument(const QString& file, const QString& advice) override
+    Status documentOutcome;
+    Status openDocument(const QString& file, const QString& advice) override
     {
         documents.push_back(file);
         whatToInstall = advice;

@@ -1,9 +1,8 @@
-// The map and bot-file lists: which files they show, in which order, and what a refresh keeps.
+// The map and bot-file lists: what they show of a folder, and what a refresh keeps.
 #include "FileList.h"
+#include "FolderListings.h"
 
-#include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,7 +12,7 @@
 #include <time.h>
 
 using tessark::dialogs::FileList;
-using tessark::dialogs::listFiles;
+using tessark::platform::listFiles;
 
 namespace {
 
@@ -23,52 +22,7 @@ void touch(const QString& path)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
 }
 
-// What the lists showed before they were made fast: QDir's sorted listing, one expression a
-// pattern part.
-QStringList shownBefore(const QString& folder, const QString& pattern)
-{
-    QStringList out;
-    for (const QString& name :
-         QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-        for (const QString& part : pattern.split(';', Qt::SkipEmptyParts)) {
-            const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(part.trimmed()),
-                                        QRegularExpression::CaseInsensitiveOption);
-            if (re.match(name).hasMatch()) {
-                out << name;
-                break;
-            }
-        }
-    }
-    return out;
-}
-
 } // namespace
-
-TEST(FileList, ShowsTheSameFilesInTheSameOrderAsQDir)
-{
-    QTemporaryDir dir;
-    for (const char* name : {"b.map", "A.map", "Zeta.MAP", "dm10.map", "dm2.map", "c.bsp", "d.map.bak", "e.map.",
-                             "\xc3\xa9t\xc3\xa9.map", ".hidden.map", "noext", "a b.map", "x.reg"})
-        touch(dir.filePath(QString::fromUtf8(name)));
-    QDir(dir.path()).mkdir("folder.map");
-    QFile::link(dir.filePath("b.map"), dir.filePath("link.map"));
-    QFile::link(dir.filePath("gone"), dir.filePath("broken.map"));
-    for (const char* pattern : {"*.map", "*.MAP", "*.bsp", "*.map;*.bsp", " *.map ; *.reg ", "*", "*.*", "d?.map",
-                                "[ab]*", "*.map.", "nothing.*", ""}) {
-        EXPECT_EQ(listFiles(dir.path(), pattern), shownBefore(dir.path(), pattern)) << pattern;
-    }
-    EXPECT_EQ(listFiles(dir.path(), "*.map"),
-              QStringList({"a b.map", "A.map", "b.map", "dm10.map", "dm2.map", "link.map", "Zeta.MAP",
-                           QString::fromUtf8("\xc3\xa9t\xc3\xa9.map")}));
-}
-
-TEST(FileList, NamesAlikeButForCaseComeInCaseOrder)
-{
-    QTemporaryDir dir;
-    for (const char* name : {"a.map", "B.map", "A.map", "b.map"})
-        touch(dir.filePath(name));
-    EXPECT_EQ(listFiles(dir.path(), "*.map"), QStringList({"A.map", "a.map", "B.map", "b.map"}));
-}
 
 TEST(FileList, ARefreshOfAnUnchangedFolderKeepsTheListAndANewFileKeepsTheSelection)
 {

@@ -230,14 +230,14 @@ TEST(Help, FindsTheInstalledFileAndSaysWhenNothingCanOpenIt)
     const QString help = prefix.filePath("share/tessark/TESSARK.chm");
     rig.touch(help);
     rig.programFolder = prefix.filePath("bin");
-    rig.launcher.documentOutcome = {false, "No program was found to open \"" + help + "\"."};
+    rig.launcher.documentOutcome = Failed{"No program was found to open \"" + help + "\"."};
     auto& app = rig.start();
     app.mainWindow().helpContents->trigger();
     ASSERT_EQ(rig.launcher.documents.size(), 1u);
     EXPECT_EQ(rig.launcher.documents[0], help);
     EXPECT_TRUE(rig.launcher.whatToInstall.contains("xchm or kchmviewer")) << rig.launcher.whatToInstall.toStdString();
     ASSERT_EQ(rig.presenter.shown.size(), 1u);
-    EXPECT_EQ(rig.presenter.shown[0].text, rig.launcher.documentOutcome.message);
+    EXPECT_EQ(rig.presenter.shown[0].text, rig.launcher.documentOutcome.message());
     EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Exclamation);
 }
 
