@@ -3,6 +3,7 @@
 // user would, and the script Vantrel writes runs in vantrel-console (through a stand-in terminal)
 // and calls the stand-in tools, which record their arguments.
 
+#include "BusConnection.h"
 #include "Desktop.h"
 #include "HostProcess.h"
 #include "MainLoop.h"
@@ -118,8 +119,8 @@ protected:
         setEnv("TERMINAL", terminal);
         setEnv("TESSARK_STANDIN_RECORD", m_record);
         setEnv("TESSARK_STANDIN_EXIT", std::nullopt);
-        m_bus = std::make_unique<PrivateBus>(TESSARK_SERVICE_DIR);
-        m_query = m_bus->connect();
+        m_bus = std::make_unique<PrivateBus>(TESSARK_ACTIVATION_BUS_CONFIG);
+        m_query = connectToBus(m_bus->address());
         ASSERT_FALSE(vantrelOnBus());
     }
 

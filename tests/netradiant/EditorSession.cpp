@@ -1,5 +1,6 @@
 #include "EditorSession.h"
 
+#include "BusConnection.h"
 #include "MainLoop.h"
 #include "RealTools.h"
 
@@ -60,12 +61,7 @@ RealTools findRealTools()
 
 EndListenWatch::EndListenWatch(const std::string& busAddress)
 {
-    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(busAddress.c_str(),
-        GDBusConnectionFlags(
-            G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    if (!connection)
-        return;
+    GDBusConnection* connection = connectToBus(busAddress);
     m_filter = g_dbus_connection_add_filter(connection, filter, this, nullptr);
     const gchar* rules[]
         = { "type='method_call',interface='net.tessark.Vantrel.CTessark',member='EndListen'", nullptr };
@@ -225,8 +221,8 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module)
     setEnv("TERMINAL", terminal);
     setEnv("TESSARK_STANDIN_RECORD", m_dir + "/record.txt");
     setEnv("TESSARK_STANDIN_EXIT", std::nullopt);
-    m_bus = std::make_unique<PrivateBus>(TESSARK_SERVICE_DIR);
-    m_query = m_bus->connect();
+    m_bus = std::make_unique<PrivateBus>(TESSARK_ACTIVATION_BUS_CONFIG);
+    m_query = connectToBus(m_bus->address());
     m_endListen = std::make_unique<EndListenWatch>(m_bus->address());
     if (!m_query || !m_endListen->ready())
         fail("the private bus gave no connection");

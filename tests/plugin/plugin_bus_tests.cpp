@@ -1,6 +1,7 @@
 // The automation and talk-back clients of TessarkPlugin, loaded by the real radiant-host and
 // talking to a fake Vantrel on a private bus.
 
+#include "BusConnection.h"
 #include "FakeVantrel.h"
 #include "HostProcess.h"
 #include "MainLoop.h"
@@ -161,7 +162,7 @@ TEST_F(PluginOnBus, DataBeforeTheLinkOrFromOthersIsIgnored)
     startHost();
     buildAndLink();
 
-    GDBusConnection* stranger = bus.connect();
+    GDBusConnection* stranger = connectToBus(bus.address());
     FakeVantrel::emitDataFrom(stranger, vantrel->linkedClient(), text("TriggerListen"));
     EXPECT_EQ(dataLog(text("TriggerSleep")), "got WM_DDE_DATA\n[editor] stop listening\n");
     g_object_unref(stranger);

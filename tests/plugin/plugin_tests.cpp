@@ -2,6 +2,7 @@
 // conversions it applies to everything that crosses to the bus.
 
 #include "Bus.h"
+#include "BusConnection.h"
 #include "FakeVantrel.h"
 #include "HostInterface.h"
 #include "MainLoop.h"
@@ -16,6 +17,7 @@
 #include <vector>
 
 using namespace tessark::plugin;
+using tessark::testing::connectToBus;
 using tessark::testing::FakeScript;
 using tessark::testing::FakeVantrel;
 using tessark::testing::FakeVantrelThread;
@@ -420,7 +422,7 @@ TEST_F(LoadedPlugin, UnloadReleasesTheObjectAndLeavesTheBus)
 
     ASSERT_EQ(dlclose(m_library), 0);
     m_library = nullptr;
-    GDBusConnection* observer = bus.connect();
+    GDBusConnection* observer = connectToBus(bus.address());
     EXPECT_TRUE(runUntil([&] { return !nameHasOwner(observer, client); }, 5000));
     bool released = false;
     EXPECT_TRUE(runUntil(
