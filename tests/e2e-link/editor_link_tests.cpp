@@ -4,7 +4,7 @@
 // and calls the stand-in tools, which record their arguments.
 
 #include "BusConnection.h"
-#include "Desktop.h"
+#include "DesktopTools.h"
 #include "HostProcess.h"
 #include "MainLoop.h"
 #include "PrivateBus.h"

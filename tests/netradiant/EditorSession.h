@@ -5,7 +5,7 @@
 // a game folder with the test maps, an X server with GLX, a private session bus that starts the
 // built vantrel, and a terminal that runs Vantrel's scripts in vantrel-console.
 
-#include "Desktop.h"
+#include "DesktopTools.h"
 #include "HostProcess.h"
 #include "PrivateBus.h"
 
