@@ -6,10 +6,8 @@
 #include "Desktop.h"
 #include "HostProcess.h"
 #include "MainLoop.h"
-#include "PrivateBus.h"
 #include "Store.h"
 
-#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,8 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
-#include <set>
 #include <unistd.h>
 
 using namespace tessark::testing;
@@ -26,29 +22,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kService[] = "net.tessark.Vantrel";
 constexpr char kLinkOK[] = "g_DDELinkStatus = LinkOK\n";
 constexpr char kLinkAnswered[] = "Done, Received WM_DDE_ACK!\n"
                                  "Received SettingNotify WM_DDE_ACK\n"
                                  "g_DDELinkStatus = LinkOK\n";
 constexpr char kListened[] = "got WM_DDE_DATA\n[editor] start listening\n";
 constexpr int kStartMs = 30000; // activation of a sanitizer build on a busy machine
-
-std::string readFile(const std::string& path)
-{
-    gchar* text = nullptr;
-    gsize length = 0;
-    if (!g_file_get_contents(path.c_str(), &text, &length, nullptr))
-        return {};
-    std::string out(text, length);
-    g_free(text);
-    return out;
-}
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    ASSERT_TRUE(g_file_set_contents(path.c_str(), text.c_str(), gssize(text.size()), nullptr)) << path;
-}
 
 fs::path executableOf(pid_t pid)
 {
@@ -61,65 +40,30 @@ protected:
     void SetUp() override
     {
         for (const char* tool : { "Xvfb", "xdotool", "dbus-daemon" }) {
-            gchar* path = g_find_program_in_path(tool);
-            const bool present = path != nullptr;
-            g_free(path);
-            if (!present)
+            if (!inPath(tool))
                 GTEST_SKIP() << "the editor link test needs Xvfb, xdotool and dbus-daemon; " << tool
                              << " is missing";
         }
 
-        gchar* tmp = g_dir_make_tmp("tessark-e2e-link-XXXXXX", nullptr);
-        ASSERT_NE(tmp, nullptr);
-        // Physical paths: the tools record the working directory the kernel reports.
-        m_dir = fs::canonical(tmp).string();
-        g_free(tmp);
+        m_desktop = std::make_unique<Desktop>("e2e-link");
+        ASSERT_FALSE(m_desktop->dir().empty());
+        ASSERT_FALSE(m_desktop->xvfb().display().empty()) << "Xvfb gave no display";
+        m_dir = m_desktop->dir();
         m_gameDir = m_dir + "/Quake 3 Ä";
         m_game = m_gameDir + "/";
         m_maps = m_game + "baseq3/maps/";
-        m_record = m_dir + "/record.txt";
-        m_terminalLog = m_dir + "/terminal.txt";
-        m_consoleLog = m_dir + "/console.txt";
+        m_record = m_desktop->record();
+        m_terminalLog = m_desktop->terminalLog();
+        m_consoleLog = m_desktop->consoleLog();
         fs::create_directories(m_maps);
-        fs::create_directories(m_dir + "/config");
-        fs::create_directories(m_dir + "/runtime");
-        fs::permissions(m_dir + "/runtime", fs::perms::owner_all);
         for (const char* map : { "dm1.map", "dm2.map" })
-            writeFile(m_maps + map, "{\n}\n");
+            ASSERT_TRUE(writeFile(m_maps + map, "{\n}\n")) << map;
         for (const char* tool : { "q3map.exe", "bspc.exe", "quake3.exe" })
             fs::copy_file(TESSARK_STANDIN, m_game + tool);
-        // A terminal that records how it was called and runs its command with input closed, as
-        // a user who never presses a key; its last line tells that the script has ended.
-        const std::string terminal = m_dir + "/terminal";
-        writeFile(terminal,
-            "#!/bin/sh\n"
-            "{ echo \"cwd=$(pwd -P)\"; for a in \"$@\"; do echo \"arg=$a\"; done; } >>'"
-                + m_terminalLog
-                + "'\n"
-                  "[ \"$1\" = \"-e\" ] && shift\n"
-                  "\"$@\" </dev/null >>'"
-                + m_consoleLog
-                + "' 2>&1\n"
-                  "echo \"status=$?\" >>'"
-                + m_terminalLog + "'\n");
-        fs::permissions(terminal, fs::perms::owner_all);
-
-        m_xvfb = std::make_unique<Xvfb>();
-        ASSERT_FALSE(m_xvfb->display().empty()) << "Xvfb gave no display";
-
-        // What Vantrel needs reaches it through the bus daemon, which passes its own environment
-        // to the services it starts.
-        setEnv("TESSARK_E2E_RUN", m_dir);
-        m_mark = "TESSARK_E2E_RUN=" + m_dir;
-        setEnv("DISPLAY", m_xvfb->display());
-        setEnv("QT_QPA_PLATFORM", "xcb");
-        setEnv("XDG_CONFIG_HOME", m_dir + "/config");
-        setEnv("XDG_RUNTIME_DIR", m_dir + "/runtime");
-        setEnv("TERMINAL", terminal);
-        setEnv("TESSARK_STANDIN_RECORD", m_record);
-        setEnv("TESSARK_STANDIN_EXIT", std::nullopt);
-        m_bus = std::make_unique<PrivateBus>(TESSARK_SERVICE_DIR);
-        m_query = m_bus->connect();
+        // A terminal that records how it was called.
+        ASSERT_TRUE(m_desktop->writeTerminal(
+            "{ echo \"cwd=$(pwd -P)\"; for a in \"$@\"; do echo \"arg=$a\"; done; } >>'" + m_terminalLog
+            + "'\n"));
         ASSERT_FALSE(vantrelOnBus());
     }
 
@@ -129,39 +73,7 @@ protected:
             EXPECT_EQ(m_host->finish(), 0) << "radiant-host did not end cleanly:\n" << m_host->output();
         }
         m_host.reset();
-        if (m_query)
-            g_object_unref(m_query);
-        // An activated Vantrel ends with its bus.
-        m_bus.reset();
-        if (!m_mark.empty()) {
-            runUntil([this] { return markedProcesses(m_mark).empty(); }, 20000);
-            for (pid_t pid : markedProcesses(m_mark)) {
-                ADD_FAILURE() << "process " << pid << " outlived its test: "
-                              << readFile("/proc/" + std::to_string(pid) + "/cmdline");
-                kill(pid, SIGKILL);
-            }
-        }
-        m_xvfb.reset();
-        for (auto it = m_savedEnv.rbegin(); it != m_savedEnv.rend(); ++it) {
-            if (it->second)
-                g_setenv(it->first.c_str(), it->second->c_str(), TRUE);
-            else
-                g_unsetenv(it->first.c_str());
-        }
-        if (!m_dir.empty()) {
-            std::error_code ignored;
-            fs::remove_all(m_dir, ignored);
-        }
-    }
-
-    void setEnv(const std::string& name, const std::optional<std::string>& value)
-    {
-        const char* old = g_getenv(name.c_str());
-        m_savedEnv.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value)
-            g_setenv(name.c_str(), value->c_str(), TRUE);
-        else
-            g_unsetenv(name.c_str());
+        m_desktop.reset();
     }
 
     // The editor, on map `map` of the game folder; its game and tools paths are the game
@@ -176,56 +88,18 @@ protected:
         // The link's own cases leave the compiler listener out; the loop's case turns it on.
         if (!m_listen)
             arguments.push_back("--no-listen");
-        m_host = std::make_unique<HostProcess>(TESSARK_HOST_PATH, arguments, m_bus->address(),
+        m_host = std::make_unique<HostProcess>(TESSARK_HOST_PATH, arguments, m_desktop->busAddress(),
             std::vector<std::pair<std::string, std::string>> { { "LC_ALL", "C.UTF-8" } });
     }
 
-    GVariant* busCall(const char* method, GVariant* parameters, const char* replyType)
-    {
-        return g_dbus_connection_call_sync(m_query, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-            "org.freedesktop.DBus", method, parameters, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE,
-            5000, nullptr, nullptr);
-    }
-
-    bool vantrelOnBus()
-    {
-        GVariant* reply = busCall("NameHasOwner", g_variant_new("(s)", kService), "(b)");
-        gboolean owned = FALSE;
-        if (reply) {
-            g_variant_get(reply, "(b)", &owned);
-            g_variant_unref(reply);
-        }
-        return owned;
-    }
-
-    unsigned vantrelPid()
-    {
-        GVariant* reply = busCall("GetConnectionUnixProcessID", g_variant_new("(s)", kService), "(u)");
-        guint32 pid = 0;
-        if (reply) {
-            g_variant_get(reply, "(u)", &pid);
-            g_variant_unref(reply);
-        }
-        return pid;
-    }
+    bool vantrelOnBus() { return m_desktop->vantrelOnBus(); }
+    unsigned vantrelPid() { return m_desktop->vantrelPid(); }
 
     // The first window of `pid` titled by `name` (a regular expression) that was not closed
     // yet; empty when none came. The host's output is collected meanwhile.
     std::string awaitWindow(unsigned pid, const std::string& name, int timeoutMs = 20000)
     {
-        std::string found;
-        runUntil(
-            [&] {
-                for (const std::string& id : visibleWindows(pid, name)) {
-                    if (!m_closed.count({ pid, id })) {
-                        found = id;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            timeoutMs);
-        return found;
+        return m_desktop->awaitWindow(pid, name, timeoutMs);
     }
 
     std::string awaitBox(unsigned pid) { return awaitWindow(pid, "^Vantrel$"); }
@@ -233,13 +107,12 @@ protected:
     // A user's Return on the box.
     bool pressReturn(unsigned pid, const std::string& box)
     {
-        m_closed.insert({ pid, box });
-        return pressReturnUntilGone(pid, box, "^Vantrel$");
+        return m_desktop->pressReturn(pid, box, "^Vantrel$");
     }
 
     bool pressKey(const std::string& window, const std::string& key)
     {
-        return runTool({ "xdotool", "windowfocus", "--sync", window, "key", key }).status == 0;
+        return m_desktop->pressKeys(window, { key });
     }
 
     // The editor's first command: Vantrel is started, the command goes through, and the link
@@ -261,10 +134,7 @@ protected:
     }
 
     // Waits until `n` scripts in all have run to their end in the terminal.
-    bool awaitScripts(long n)
-    {
-        return runUntil([&] { return count(readFile(m_terminalLog), "status=") >= n; }, 20000);
-    }
+    bool awaitScripts(long n) { return m_desktop->awaitScripts(n, 20000); }
 
     // What the stand-in tools record for one build of `map` with the default stages.
     std::string buildRecord(const std::string& map) const
@@ -280,16 +150,11 @@ protected:
         return "cwd=" + m_gameDir + "\narg=-e\narg=" TESSARK_CONSOLE "\narg=tessark.bat\nstatus=0\n";
     }
 
-    std::string m_dir, m_gameDir, m_game, m_maps, m_record, m_terminalLog, m_consoleLog, m_mark;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnv;
-    std::unique_ptr<Xvfb> m_xvfb;
-    std::unique_ptr<PrivateBus> m_bus;
-    GDBusConnection* m_query = nullptr;
+    std::string m_dir, m_gameDir, m_game, m_maps, m_record, m_terminalLog, m_consoleLog;
+    std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<HostProcess> m_host;
     unsigned m_vantrel = 0;
     bool m_listen = false;
-    // Closed boxes by process: a new Vantrel's windows may get the ids of a killed one's.
-    std::set<std::pair<unsigned, std::string>> m_closed;
 };
 
 } // namespace
@@ -398,7 +263,7 @@ TEST_F(EditorLink, RefusedAppTableKeepsEverythingFromVantrel)
     EXPECT_EQ(m_host->command("endlisten 0"), "");
     EXPECT_EQ(m_host->command("bsp Build Map"), warning);
     EXPECT_FALSE(vantrelOnBus());
-    for (pid_t pid : markedProcesses(m_mark))
+    for (pid_t pid : m_desktop->started())
         EXPECT_NE(executableOf(pid), fs::path(TESSARK_VANTREL)) << "Vantrel was started";
     EXPECT_FALSE(fs::exists(m_game + "tessark.bat"));
 }

@@ -6,7 +6,7 @@
 #include "ClassFactory.h"
 #include "TalkBackSource.h"
 #include "Fakes.h"
-#include "PrivateBus.h"
+#include "QtPrivateBus.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -122,7 +122,7 @@ inline void clickOk(QMessageBox* box)
 
 struct LinkRig : Rig {
     static inline int s_serial = 0;
-    PrivateBus bus { QStringLiteral(TESSARK_TEST_BUS_CONFIG) };
+    QtPrivateBus bus { QStringLiteral(TESSARK_BUS_CONFIG) };
     QString serverName = QStringLiteral("vantrel-%1").arg(++s_serial);
     QDBusConnection serverBus = QDBusConnection::connectToBus(bus.address(), serverName);
     int endRequests = 0;

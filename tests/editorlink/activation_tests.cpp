@@ -1,6 +1,6 @@
 // The built vantrel, started by a private bus for its clients, driven with gdbus and QtDBus from
 // this process. The boxes it shows are closed with a key press on an X server of the test's own.
-#include "PrivateBus.h"
+#include "QtPrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -61,7 +61,7 @@ struct ActivationRig {
     QString map;
     QProcess xvfb;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    std::unique_ptr<PrivateBus> bus;
+    std::unique_ptr<QtPrivateBus> bus;
     QString clientName = QStringLiteral("activation-client");
     std::unique_ptr<QDBusConnection> client;
 
@@ -98,7 +98,7 @@ struct ActivationRig {
             while (!xvfb.canReadLine() && xvfb.waitForReadyRead(10000)) { }
             env.insert("DISPLAY", ":" + QString::fromLatin1(xvfb.readLine()).trimmed());
         }
-        bus = std::make_unique<PrivateBus>(QStringLiteral(TESSARK_TEST_BUS_CONFIG), env);
+        bus = std::make_unique<QtPrivateBus>(QStringLiteral(TESSARK_TEST_BUS_CONFIG), env);
         client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus->address(), clientName));
     }
     ~ActivationRig()

@@ -1,33 +1,18 @@
 #include "EditorSession.h"
 
+#include "BusConnection.h"
 #include "MainLoop.h"
 #include "RealTools.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace tessark::testing {
 
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return bool(out);
-}
 
 std::string trimmed(std::string text)
 {
@@ -60,12 +45,7 @@ RealTools findRealTools()
 
 EndListenWatch::EndListenWatch(const std::string& busAddress)
 {
-    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(busAddress.c_str(),
-        GDBusConnectionFlags(
-            G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    if (!connection)
-        return;
+    GDBusConnection* connection = connectToBus(busAddress);
     m_filter = g_dbus_connection_add_filter(connection, filter, this, nullptr);
     const gchar* rules[]
         = { "type='method_call',interface='net.tessark.Vantrel.CTessark',member='EndListen'", nullptr };
@@ -124,16 +104,23 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module)
             return;
         }
     }
-    g_autofree gchar* tmp = g_dir_make_tmp("tessark-netradiant-XXXXXX", nullptr);
-    if (!tmp) {
+    m_desktop = std::make_unique<Desktop>("netradiant", "1600x1000x24", true);
+    if (m_desktop->dir().empty()) {
         fail("no temporary folder");
         return;
     }
-    // Physical paths: the tools report the working directory the kernel gives them.
-    m_dir = fs::canonical(tmp).string();
+    if (m_desktop->xvfb().display().empty()) {
+        fail("Xvfb did not start");
+        return;
+    }
+    if (!m_desktop->xvfb().hasExtension("GLX")) {
+        missing("Xvfb offers no GLX, which the editor's views need");
+        return;
+    }
+    const std::string& dir = m_desktop->dir();
 
     // A writable copy of the editor; settings/ beside the program keeps its settings there.
-    m_editorDir = m_dir + "/editor";
+    m_editorDir = dir + "/editor";
     if (runTool({ "cp", "-a", tools.editor + "/.", m_editorDir }, 120).status != 0
         || runTool({ "chmod", "-R", "u+w", m_editorDir }).status != 0) {
         fail("cannot copy the editor from " + tools.editor);
@@ -159,7 +146,7 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module)
         return;
     }
 
-    m_gameDir = m_dir + "/Quake 3 \xC3\x84";
+    m_gameDir = dir + "/Quake 3 \xC3\x84";
     m_game = m_gameDir + "/";
     m_maps = m_game + "baseq3/maps/";
     fs::create_directories(m_maps, error);
@@ -171,64 +158,23 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module)
     writeFile(m_maps + "leak.map", testMapText(TestMap::Leaking));
     writeTestTexture(m_gameDir);
     fs::copy_file(TESSARK_STANDIN, m_game + "quake3.exe", error);
-    fs::create_directories(m_dir + "/config", error);
-    fs::create_directories(m_dir + "/runtime", error);
-    fs::permissions(m_dir + "/runtime", fs::perms::owner_all, error);
     // The compiler streams to the editor only with "Connect" on.
     // The bot file too, with the real bot compiler.
-    writeFile(m_dir + "/config/Orvane.ini", "[MAIN]\nConnect=True\n\n[BSPC]\nBasicaas=1\n");
+    writeFile(m_desktop->configDir() + "/Orvane.ini", "[MAIN]\nConnect=True\n\n[BSPC]\nBasicaas=1\n");
 
-    // A terminal that runs its command with input closed, as a user who never presses a key;
-    // its last line tells that the script has ended.
-    m_terminalLog = m_dir + "/terminal.txt";
-    m_consoleLog = m_dir + "/console.txt";
-    const std::string terminal = m_dir + "/terminal";
     // A real terminal takes a moment to start; this one waits (a little at most) until the editor
     // listens on the compiler's port, so that the compiler meets a listener that Vantrel's
     // "TriggerListen" has just asked for.
-    writeFile(terminal,
-        "#!/bin/sh\n"
-        "for i in 1 2 3 4 5 6 7 8 9 10; do\n"
-        "  grep -q '^ *[0-9]*: 0100007F:9858 00000000:0000 0A' /proc/net/tcp && break\n"
-        "  sleep 0.2\n"
-        "done\n"
-        "[ \"$1\" = \"-e\" ] && shift\n"
-        "\"$@\" </dev/null >>'"
-            + m_consoleLog
-            + "' 2>&1\n"
-              "echo \"status=$?\" >>'"
-            + m_terminalLog + "'\n");
-    fs::permissions(terminal, fs::perms::owner_all, error);
-    if (error) {
-        fail("cannot prepare the game folder: " + error.message());
+    if (!m_desktop->writeTerminal(
+            "for i in 1 2 3 4 5 6 7 8 9 10; do\n"
+            "  grep -q '^ *[0-9]*: 0100007F:9858 00000000:0000 0A' /proc/net/tcp && break\n"
+            "  sleep 0.2\n"
+            "done\n")) {
+        fail("cannot prepare the game folder");
         return;
     }
-
-    m_xvfb = std::make_unique<Xvfb>("1600x1000x24", true);
-    if (m_xvfb->display().empty()) {
-        fail("Xvfb did not start");
-        return;
-    }
-    if (!m_xvfb->hasExtension("GLX")) {
-        missing("Xvfb offers no GLX, which the editor's views need");
-        return;
-    }
-
-    // What Vantrel needs reaches it through the bus daemon, which passes its own environment
-    // to the services it starts.
-    m_mark = "TESSARK_NETRADIANT_RUN=" + m_dir;
-    setEnv("TESSARK_NETRADIANT_RUN", m_dir);
-    setEnv("DISPLAY", m_xvfb->display());
-    setEnv("QT_QPA_PLATFORM", "xcb");
-    setEnv("XDG_CONFIG_HOME", m_dir + "/config");
-    setEnv("XDG_RUNTIME_DIR", m_dir + "/runtime");
-    setEnv("TERMINAL", terminal);
-    setEnv("TESSARK_STANDIN_RECORD", m_dir + "/record.txt");
-    setEnv("TESSARK_STANDIN_EXIT", std::nullopt);
-    m_bus = std::make_unique<PrivateBus>(TESSARK_SERVICE_DIR);
-    m_query = m_bus->connect();
-    m_endListen = std::make_unique<EndListenWatch>(m_bus->address());
-    if (!m_query || !m_endListen->ready())
+    m_endListen = std::make_unique<EndListenWatch>(m_desktop->busAddress());
+    if (!m_endListen->ready())
         fail("the private bus gave no connection");
 }
 
@@ -236,29 +182,7 @@ EditorSession::~EditorSession()
 {
     m_editor.reset();
     m_endListen.reset();
-    if (m_query)
-        g_object_unref(m_query);
-    // An activated Vantrel ends with its bus.
-    m_bus.reset();
-    if (!m_mark.empty()) {
-        runUntil([this] { return markedProcesses(m_mark).empty(); }, 20000);
-        for (pid_t pid : markedProcesses(m_mark)) {
-            ADD_FAILURE() << "process " << pid
-                          << " outlived its test: " << readFile("/proc/" + std::to_string(pid) + "/cmdline");
-            kill(pid, SIGKILL);
-        }
-    }
-    m_xvfb.reset();
-    for (auto it = m_savedEnv.rbegin(); it != m_savedEnv.rend(); ++it) {
-        if (it->second)
-            g_setenv(it->first.c_str(), it->second->c_str(), TRUE);
-        else
-            g_unsetenv(it->first.c_str());
-    }
-    if (!m_dir.empty()) {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
+    m_desktop.reset();
 }
 
 bool EditorSession::fail(const std::string& why)
@@ -272,16 +196,6 @@ void EditorSession::missing(const std::string& why)
 {
     m_unavailable = why;
     fail(why);
-}
-
-void EditorSession::setEnv(const std::string& name, const std::optional<std::string>& value)
-{
-    const char* old = g_getenv(name.c_str());
-    m_savedEnv.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value)
-        g_setenv(name.c_str(), value->c_str(), TRUE);
-    else
-        g_unsetenv(name.c_str());
 }
 
 bool EditorSession::startEditor(const std::string& map)
@@ -298,7 +212,7 @@ bool EditorSession::startEditor(const std::string& map)
     m_editor = std::make_unique<HostProcess>(m_editorDir + "/radiant.x86_64",
         std::vector<std::string> { "-global-gamefile", "q3.game", "-global-gamePrompt", "false",
             "-q3.game-EnginePath", m_game, m_maps + map },
-        m_bus->address(), environment, m_editorDir, true);
+        m_desktop->busAddress(), environment, m_editorDir, true);
     if (!m_editor->readUntil("Module Ready: 'plugin' 'Tessark'\n", 60000))
         return fail("the module did not get ready:\n" + console());
     if (!m_editor->readUntil("--- LoadMapFile ---\n", 60000))
@@ -327,10 +241,7 @@ bool EditorSession::pressInEditor(const std::vector<std::string>& keys, int dela
 
 bool EditorSession::pressIn(const std::string& window, const std::vector<std::string>& keys, int delayMs)
 {
-    std::vector<std::string> argv { "xdotool", "windowfocus", "--sync", window, "key", "--delay",
-        std::to_string(delayMs) };
-    argv.insert(argv.end(), keys.begin(), keys.end());
-    return runTool(argv).status == 0;
+    return m_desktop->pressKeys(window, keys, delayMs);
 }
 
 std::optional<HostProcess::Exit> EditorSession::closeEditor()
@@ -341,35 +252,9 @@ std::optional<HostProcess::Exit> EditorSession::closeEditor()
     return m_editor->waitForExit(30000);
 }
 
-bool EditorSession::vantrelOnBus()
-{
-    GVariant* reply = g_dbus_connection_call_sync(m_query, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-        "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", "net.tessark.Vantrel"),
-        G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-    gboolean owned = FALSE;
-    if (reply) {
-        g_variant_get(reply, "(b)", &owned);
-        g_variant_unref(reply);
-    }
-    return owned;
-}
-
-unsigned EditorSession::vantrelPid()
-{
-    GVariant* reply = g_dbus_connection_call_sync(m_query, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-        "org.freedesktop.DBus", "GetConnectionUnixProcessID", g_variant_new("(s)", "net.tessark.Vantrel"),
-        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-    guint32 pid = 0;
-    if (reply) {
-        g_variant_get(reply, "(u)", &pid);
-        g_variant_unref(reply);
-    }
-    return pid;
-}
-
 std::vector<std::string> EditorSession::vantrelObjects()
 {
-    GVariant* reply = g_dbus_connection_call_sync(m_query, "net.tessark.Vantrel",
+    GVariant* reply = g_dbus_connection_call_sync(m_desktop->query(), "net.tessark.Vantrel",
         "/net/tessark/Vantrel/CTessark", "org.freedesktop.DBus.Introspectable", "Introspect", nullptr,
         G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr);
     std::vector<std::string> objects;
@@ -388,25 +273,12 @@ std::vector<std::string> EditorSession::vantrelObjects()
 
 std::string EditorSession::awaitWindow(unsigned pid, const std::string& name, int timeoutMs)
 {
-    std::string found;
-    runUntil(
-        [&] {
-            for (const std::string& id : visibleWindows(pid, name)) {
-                if (!m_closed.count({ pid, id })) {
-                    found = id;
-                    return true;
-                }
-            }
-            return false;
-        },
-        timeoutMs);
-    return found;
+    return m_desktop->awaitWindow(pid, name, timeoutMs);
 }
 
 bool EditorSession::pressReturn(unsigned pid, const std::string& box)
 {
-    m_closed.insert({ pid, box });
-    return pressReturnUntilGone(pid, box, ".");
+    return m_desktop->pressReturn(pid, box, ".");
 }
 
 bool EditorSession::closeLinkOpenBox()
@@ -424,12 +296,12 @@ bool EditorSession::closeLinkOpenBox()
 
 bool EditorSession::awaitScripts(long n, int timeoutMs)
 {
-    return runUntil([&] { return count(readFile(m_terminalLog), "status=") >= n; }, timeoutMs);
+    return m_desktop->awaitScripts(n, timeoutMs);
 }
 
 std::string EditorSession::terminalLog() const
 {
-    return readFile(m_terminalLog);
+    return readFile(m_desktop->terminalLog());
 }
 
 std::string EditorSession::script() const
@@ -439,13 +311,13 @@ std::string EditorSession::script() const
 
 std::string EditorSession::consoleLog() const
 {
-    return readFile(m_consoleLog);
+    return readFile(m_desktop->consoleLog());
 }
 
 void EditorSession::screenshot(const std::string& name, bool console)
 {
     const char* dir = g_getenv("TESSARK_SCREENSHOTS");
-    if (!dir || !*dir || !m_xvfb)
+    if (!dir || !*dir || !m_desktop)
         return;
     if (console) {
         // The editor in front, its console pane pulled up from the bottom left (where this layout
@@ -459,7 +331,8 @@ void EditorSession::screenshot(const std::string& name, bool console)
     std::error_code error;
     fs::create_directories(dir, error);
     const std::string file = std::string(dir) + "/" + name + ".png";
-    if (runTool({ "import", "-display", m_xvfb->display(), "-window", "root", file }, 30).status != 0)
+    if (runTool({ "import", "-display", m_desktop->xvfb().display(), "-window", "root", file }, 30).status
+        != 0)
         ADD_FAILURE() << "no screenshot " << file << " (the command 'import' of ImageMagick takes it)";
 }
 

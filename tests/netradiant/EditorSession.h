@@ -2,21 +2,18 @@
 
 // NetRadiant-custom with the Tessark module, run as a mapper runs it: a writable copy of the
 // editor with the module in its plugins/ folder and the real compilers beside it as its tools,
-// a game folder with the test maps, an X server with GLX, a private session bus that starts the
-// built vantrel, and a terminal that runs Vantrel's scripts in vantrel-console.
+// a game folder with the test maps, on a desktop of the test's own with GLX, whose bus starts
+// the built vantrel and whose terminal runs Vantrel's scripts in vantrel-console.
 
 #include "Desktop.h"
 #include "HostProcess.h"
-#include "PrivateBus.h"
 
 #include <gio/gio.h>
 
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace tessark::testing {
@@ -79,8 +76,8 @@ public:
     std::optional<HostProcess::Exit> closeEditor();
 
     // Vantrel on the bus.
-    bool vantrelOnBus();
-    unsigned vantrelPid();
+    bool vantrelOnBus() { return m_desktop->vantrelOnBus(); }
+    unsigned vantrelPid() { return m_desktop->vantrelPid(); }
     // The paths of the AutomationObject objects Vantrel serves.
     std::vector<std::string> vantrelObjects();
     // The first visible window of `pid` titled by `name` that was not closed yet.
@@ -95,7 +92,7 @@ public:
     bool awaitScripts(long n, int timeoutMs = 60000);
 
     EndListenWatch& endListen() { return *m_endListen; }
-    GDBusConnection* query() { return m_query; }
+    GDBusConnection* query() { return m_desktop->query(); }
 
     const std::string& editorDir() const { return m_editorDir; }
     const std::string& game() const { return m_game; } // with its "/"
@@ -110,24 +107,17 @@ public:
     void screenshot(const std::string& name, bool console = false);
 
 private:
-    void setEnv(const std::string& name, const std::optional<std::string>& value);
     bool fail(const std::string& why);
     void missing(const std::string& why);
 
     std::string m_problem;
     std::string m_unavailable;
-    std::string m_dir, m_editorDir, m_gameDir, m_game, m_maps, m_mark;
-    std::string m_terminalLog, m_consoleLog;
+    std::string m_editorDir, m_gameDir, m_game, m_maps;
     std::string m_settingsVersion;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnv;
-    std::unique_ptr<Xvfb> m_xvfb;
-    std::unique_ptr<PrivateBus> m_bus;
-    GDBusConnection* m_query = nullptr;
+    std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<EndListenWatch> m_endListen;
     std::unique_ptr<HostProcess> m_editor;
     std::string m_mainWindow;
-    std::size_t m_consoleMark = 0;
-    std::set<std::pair<unsigned, std::string>> m_closed;
 };
 
 } // namespace tessark::testing

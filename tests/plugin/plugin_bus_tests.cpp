@@ -1,6 +1,7 @@
 // The automation and talk-back clients of TessarkPlugin, loaded by the real radiant-host and
 // talking to a fake Vantrel on a private bus.
 
+#include "BusConnection.h"
 #include "FakeVantrel.h"
 #include "HostProcess.h"
 #include "MainLoop.h"
@@ -130,22 +131,31 @@ TEST_F(PluginOnBus, TalkBackTextsDriveTheEditor)
         const char* log;
     };
     const Case cases[] = {
-        {"listen", text("TriggerListen"), "got WM_DDE_DATA\n[editor] start listening\n"},
-        {"sleep", text("TriggerSleep"), "got WM_DDE_DATA\n[editor] stop listening\n"},
-        {"line end", text("TriggerListen\n"), "got WM_DDE_DATA\n"},
-        {"letter case", text("triggerlisten"), "got WM_DDE_DATA\n"},
-        {"test text", text("Pointfile"), "got WM_DDE_DATA\n"},
-        {"empty", text(""), "got WM_DDE_DATA\n"},
-        {"after the terminator", text("TriggerSleep\0junk", 17), "got WM_DDE_DATA\n[editor] stop listening\n"},
-        {"acknowledgement asked", DataSignal{std::string("TriggerListen\0", 14), 1, 0x8000},
-         "got WM_DDE_DATA\n[editor] start listening\n"},
-        {"response bit", DataSignal{std::string("TriggerListen\0", 14), 1, 0x1000},
-         "got WM_DDE_DATA\nError: unexpected WM_DDE_DATA received from a WM_DDE_REQUEST\n"},
-        {"response bit, other format", DataSignal{std::string("x\0", 2), 13, 0x1000},
-         "got WM_DDE_DATA\nError: unexpected WM_DDE_DATA received from a WM_DDE_REQUEST\n"},
-        {"unicode format", DataSignal{std::string("TriggerListen\0", 14), 13},
-         "got WM_DDE_DATA\nERROR: unknown format!\n"
-         "cfFormat == 13, CF_ENHMETAFILE = 14 CF_OEMTEXT = 7 CF_SYLK = 4 CF_TEXT = 1 CF_UNICODETEXT = 13\n"},
+        {.name = "listen",
+         .data = text("TriggerListen"),
+         .log = "got WM_DDE_DATA\n[editor] start listening\n"},
+        {.name = "sleep", .data = text("TriggerSleep"), .log = "got WM_DDE_DATA\n[editor] stop listening\n"},
+        {.name = "line end", .data = text("TriggerListen\n"), .log = "got WM_DDE_DATA\n"},
+        {.name = "letter case", .data = text("triggerlisten"), .log = "got WM_DDE_DATA\n"},
+        {.name = "test text", .data = text("Pointfile"), .log = "got WM_DDE_DATA\n"},
+        {.name = "empty", .data = text(""), .log = "got WM_DDE_DATA\n"},
+        {.name = "after the terminator",
+         .data = text("TriggerSleep\0junk", 17),
+         .log = "got WM_DDE_DATA\n[editor] stop listening\n"},
+        {.name = "acknowledgement asked",
+         .data = DataSignal{.value = std::string("TriggerListen\0", 14), .format = 1, .flags = 0x8000},
+         .log = "got WM_DDE_DATA\n[editor] start listening\n"},
+        {.name = "response bit",
+         .data = DataSignal{.value = std::string("TriggerListen\0", 14), .format = 1, .flags = 0x1000},
+         .log = "got WM_DDE_DATA\nError: unexpected WM_DDE_DATA received from a WM_DDE_REQUEST\n"},
+        {.name = "response bit, other format",
+         .data = DataSignal{.value = std::string("x\0", 2), .format = 13, .flags = 0x1000},
+         .log = "got WM_DDE_DATA\nError: unexpected WM_DDE_DATA received from a WM_DDE_REQUEST\n"},
+        {.name = "unicode format",
+         .data = DataSignal{.value = std::string("TriggerListen\0", 14), .format = 13},
+         .log = "got WM_DDE_DATA\nERROR: unknown format!\n"
+                "cfFormat == 13, CF_ENHMETAFILE = 14 CF_OEMTEXT = 7 CF_SYLK = 4 "
+                "CF_TEXT = 1 CF_UNICODETEXT = 13\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dataLog(c.data), c.log) << c.name;
@@ -161,7 +171,7 @@ TEST_F(PluginOnBus, DataBeforeTheLinkOrFromOthersIsIgnored)
     startHost();
     buildAndLink();
 
-    GDBusConnection* stranger = bus.connect();
+    GDBusConnection* stranger = connectToBus(bus.address());
     FakeVantrel::emitDataFrom(stranger, vantrel->linkedClient(), text("TriggerListen"));
     EXPECT_EQ(dataLog(text("TriggerSleep")), "got WM_DDE_DATA\n[editor] stop listening\n");
     g_object_unref(stranger);
@@ -196,7 +206,10 @@ TEST_F(PluginOnBus, UnansweredInitiationIsNotTriedAgain)
         bool serveTalkBack;
         long initiations;
     };
-    const Case cases[] = {{"refused", true, 1}, {"no talk-back source", false, 0}};
+    const Case cases[] = {
+        {.name = "refused", .serveTalkBack = true, .initiations = 1},
+        {.name = "no talk-back source", .serveTalkBack = false, .initiations = 0},
+    };
     for (const Case& c : cases) {
         FakeScript script;
         script.initiateAnswer = false;
@@ -279,9 +292,9 @@ TEST_F(PluginOnBus, FailedDispatchLogsTheDescriptionAndForcesANewObject)
     };
     // 1023 bytes fit the description buffer; 511 two-byte characters are the most that do.
     const Case cases[] = {
-        {longText, longText.substr(0, 1022)},
-        {"", "no info on error"},
-        {"50% done: %s%n%d", "50% done: %s%n%d"},
+        {.message = longText, .shown = longText.substr(0, 1022)},
+        {.message = "", .shown = "no info on error"},
+        {.message = "50% done: %s%n%d", .shown = "50% done: %s%n%d"},
     };
     for (const Case& c : cases) {
         FakeScript script;
@@ -353,9 +366,14 @@ TEST_F(PluginOnBus, EndListenSendsTheLowSixteenBits)
         const char* argument;
         const char* call;
     };
-    const Case cases[] = {{"0", "EndListen(0)"},           {"65538", "EndListen(2)"},
-                          {"0x7FFF0001", "EndListen(1)"},  {"65535", "EndListen(-1)"},
-                          {"-1", "EndListen(-1)"},          {"0x18000", "EndListen(-32768)"}};
+    const Case cases[] = {
+        {.argument = "0", .call = "EndListen(0)"},
+        {.argument = "65538", .call = "EndListen(2)"},
+        {.argument = "0x7FFF0001", .call = "EndListen(1)"},
+        {.argument = "65535", .call = "EndListen(-1)"},
+        {.argument = "-1", .call = "EndListen(-1)"},
+        {.argument = "0x18000", .call = "EndListen(-32768)"},
+    };
     for (const Case& c : cases) {
         EXPECT_EQ(host->command(std::string("endlisten ") + c.argument), "") << c.argument;
         EXPECT_EQ(vantrel->calls().back(), c.call) << c.argument;

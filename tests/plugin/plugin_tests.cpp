@@ -2,6 +2,7 @@
 // conversions it applies to everything that crosses to the bus.
 
 #include "Bus.h"
+#include "BusConnection.h"
 #include "FakeVantrel.h"
 #include "HostInterface.h"
 #include "MainLoop.h"
@@ -16,6 +17,7 @@
 #include <vector>
 
 using namespace tessark::plugin;
+using tessark::testing::connectToBus;
 using tessark::testing::FakeScript;
 using tessark::testing::FakeVantrel;
 using tessark::testing::FakeVantrelThread;
@@ -133,9 +135,11 @@ TEST(HostInterface, SlotsFollowTheEditorOffsets)
         size_t memberOffset;
     };
     const Entry functions[] = {
-        {0x4c, 17, offsetof(QERFuncTable, m_pfnPrint)},         {0xd4, 51, offsetof(QERFuncTable, m_pfnKeyValue)},
-        {0xdc, 53, offsetof(QERFuncTable, m_pfnFillInterface)}, {0xfc, 61, offsetof(QERFuncTable, m_pfnGamePath)},
-        {0x100, 62, offsetof(QERFuncTable, m_pfnToolsPath)},
+        {.editorOffset = 0x4c, .slot = 17, .memberOffset = offsetof(QERFuncTable, m_pfnPrint)},
+        {.editorOffset = 0xd4, .slot = 51, .memberOffset = offsetof(QERFuncTable, m_pfnKeyValue)},
+        {.editorOffset = 0xdc, .slot = 53, .memberOffset = offsetof(QERFuncTable, m_pfnFillInterface)},
+        {.editorOffset = 0xfc, .slot = 61, .memberOffset = offsetof(QERFuncTable, m_pfnGamePath)},
+        {.editorOffset = 0x100, .slot = 62, .memberOffset = offsetof(QERFuncTable, m_pfnToolsPath)},
     };
     for (const Entry& entry : functions) {
         EXPECT_EQ(QERFuncSlot(entry.editorOffset), entry.slot) << entry.editorOffset;
@@ -144,12 +148,22 @@ TEST(HostInterface, SlotsFollowTheEditorOffsets)
     EXPECT_EQ(QERFuncSlot(288), kQERFuncSlots);
     EXPECT_EQ(sizeof(QERFuncTable), 8 + 70 * sizeof(void*));
 
-    const Entry app[] = {{4, 0, offsetof(_QERAppBSPFrontendTable, m_pfnMapName)},
-                         {8, 1, offsetof(_QERAppBSPFrontendTable, m_pfnStartListen)},
-                         {12, 2, offsetof(_QERAppBSPFrontendTable, m_pfnStopListen)}};
-    const Entry plug[] = {{4, 0, offsetof(_QERPlugBSPFrontendTable, m_pfnListBspCommands)},
-                          {8, 1, offsetof(_QERPlugBSPFrontendTable, m_pfnRunBspCommand)},
-                          {12, 2, offsetof(_QERPlugBSPFrontendTable, m_pfnOnEndListen)}};
+    const Entry app[] = {
+        {.editorOffset = 4, .slot = 0, .memberOffset = offsetof(_QERAppBSPFrontendTable, m_pfnMapName)},
+        {.editorOffset = 8, .slot = 1, .memberOffset = offsetof(_QERAppBSPFrontendTable, m_pfnStartListen)},
+        {.editorOffset = 12, .slot = 2, .memberOffset = offsetof(_QERAppBSPFrontendTable, m_pfnStopListen)},
+    };
+    const Entry plug[] = {
+        {.editorOffset = 4,
+         .slot = 0,
+         .memberOffset = offsetof(_QERPlugBSPFrontendTable, m_pfnListBspCommands)},
+        {.editorOffset = 8,
+         .slot = 1,
+         .memberOffset = offsetof(_QERPlugBSPFrontendTable, m_pfnRunBspCommand)},
+        {.editorOffset = 12,
+         .slot = 2,
+         .memberOffset = offsetof(_QERPlugBSPFrontendTable, m_pfnOnEndListen)},
+    };
     for (const auto& table : {app, plug}) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(QERBspSlot(table[i].editorOffset), table[i].slot);
@@ -274,13 +288,14 @@ TEST_F(LoadedPlugin, RequestInterfaceFillsOnlyTheBspTableOfTheRightSize)
         const char* console;
     };
     const char* warning = "WARNING: wrong m_nSize in Radiant-requested _QERPlugBSPFrontendTable interface\n";
+    const int32_t rightSize = sizeof(_QERPlugBSPFrontendTable);
     const Case cases[] = {
-        {&QERPlugBSPFrontendTable_GUID, int32_t(sizeof(_QERPlugBSPFrontendTable)), 1, ""},
-        {&QERPlugBSPFrontendTable_GUID, 20, 0, warning},
-        {&QERPlugBSPFrontendTable_GUID, 0, 0, warning},
-        {&otherGuid, int32_t(sizeof(_QERPlugBSPFrontendTable)), 0, ""},
-        {&QERAppBSPFrontendTable_GUID, int32_t(sizeof(_QERPlugBSPFrontendTable)), 0, ""},
-        {&otherGuid, 20, 0, ""},
+        {.guid = &QERPlugBSPFrontendTable_GUID, .size = rightSize, .result = 1, .console = ""},
+        {.guid = &QERPlugBSPFrontendTable_GUID, .size = 20, .result = 0, .console = warning},
+        {.guid = &QERPlugBSPFrontendTable_GUID, .size = 0, .result = 0, .console = warning},
+        {.guid = &otherGuid, .size = rightSize, .result = 0, .console = ""},
+        {.guid = &QERAppBSPFrontendTable_GUID, .size = rightSize, .result = 0, .console = ""},
+        {.guid = &otherGuid, .size = 20, .result = 0, .console = ""},
     };
     for (const Case& c : cases) {
         g_console.clear();
@@ -319,16 +334,16 @@ TEST_F(LoadedPlugin, DispatchMatchesCommandsExactly)
         const char* console;
     };
     const Case cases[] = {
-        {"About...", 1, ""},
-        {"about...", 0, ""},
-        {"ABOUT...", 0, ""},
-        {"About", 0, ""},
-        {"About... ", 0, ""},
-        {" About...", 0, ""},
-        {"", 0, ""},
-        {"Test...", 0, "WARNING: Test... ignored, no Tessark object\n"},
-        {"test...", 0, ""},
-        {"Test", 0, ""},
+        {.command = "About...", .boxes = 1, .console = ""},
+        {.command = "about...", .boxes = 0, .console = ""},
+        {.command = "ABOUT...", .boxes = 0, .console = ""},
+        {.command = "About", .boxes = 0, .console = ""},
+        {.command = "About... ", .boxes = 0, .console = ""},
+        {.command = " About...", .boxes = 0, .console = ""},
+        {.command = "", .boxes = 0, .console = ""},
+        {.command = "Test...", .boxes = 0, .console = "WARNING: Test... ignored, no Tessark object\n"},
+        {.command = "test...", .boxes = 0, .console = ""},
+        {.command = "Test", .boxes = 0, .console = ""},
     };
     for (const Case& c : cases) {
         g_boxes.clear();
@@ -420,7 +435,7 @@ TEST_F(LoadedPlugin, UnloadReleasesTheObjectAndLeavesTheBus)
 
     ASSERT_EQ(dlclose(m_library), 0);
     m_library = nullptr;
-    GDBusConnection* observer = bus.connect();
+    GDBusConnection* observer = connectToBus(bus.address());
     EXPECT_TRUE(runUntil([&] { return !nameHasOwner(observer, client); }, 5000));
     bool released = false;
     EXPECT_TRUE(runUntil(
@@ -473,19 +488,22 @@ TEST(TextConvert, Utf8ToEditorCutsBetweenCharacters)
     for (int i = 0; i < 2000; ++i)
         longUmlauts += "ä";
     const Case cases[] = {
-        {"abc", "UTF-8", 10, "abc"},
-        {"ääa", "UTF-8", 5, "ääa"},
-        {"äää", "UTF-8", 5, "ää"},
-        {"€€", "UTF-8", 5, "€"},
-        {"€€", "UTF-8", 6, "€€"},
-        {"😀x", "UTF-8", 3, ""},
-        {longUmlauts, "UTF-8", 1023, longUmlauts.substr(0, 1022)},
-        {"\xFFok", "UTF-8", 10, "\xEF\xBF\xBDok"},
-        {"äää", "ISO-8859-1", 2, "\xE4\xE4"},
-        {"a€b", "ISO-8859-1", 10, "a?b"},
-        {"a€b", "ISO-8859-15", 10, "a\xA4" "b"},
-        {longUmlauts, "ISO-8859-1", 1023, std::string(1023, '\xE4')},
-        {"", "UTF-8", 10, ""},
+        {.utf8 = "abc", .charset = "UTF-8", .maxBytes = 10, .expected = "abc"},
+        {.utf8 = "ääa", .charset = "UTF-8", .maxBytes = 5, .expected = "ääa"},
+        {.utf8 = "äää", .charset = "UTF-8", .maxBytes = 5, .expected = "ää"},
+        {.utf8 = "€€", .charset = "UTF-8", .maxBytes = 5, .expected = "€"},
+        {.utf8 = "€€", .charset = "UTF-8", .maxBytes = 6, .expected = "€€"},
+        {.utf8 = "😀x", .charset = "UTF-8", .maxBytes = 3, .expected = ""},
+        {.utf8 = longUmlauts, .charset = "UTF-8", .maxBytes = 1023, .expected = longUmlauts.substr(0, 1022)},
+        {.utf8 = "\xFFok", .charset = "UTF-8", .maxBytes = 10, .expected = "\xEF\xBF\xBDok"},
+        {.utf8 = "äää", .charset = "ISO-8859-1", .maxBytes = 2, .expected = "\xE4\xE4"},
+        {.utf8 = "a€b", .charset = "ISO-8859-1", .maxBytes = 10, .expected = "a?b"},
+        {.utf8 = "a€b", .charset = "ISO-8859-15", .maxBytes = 10, .expected = "a\xA4" "b"},
+        {.utf8 = longUmlauts,
+         .charset = "ISO-8859-1",
+         .maxBytes = 1023,
+         .expected = std::string(1023, '\xE4')},
+        {.utf8 = "", .charset = "UTF-8", .maxBytes = 10, .expected = ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(utf8ToEditor(c.utf8, c.maxBytes, c.charset), c.expected) << c.utf8.substr(0, 20) << " " << c.charset;
@@ -499,13 +517,13 @@ TEST(TextConvert, EditorToUtf8ReadsTheEditorsEncoding)
         std::string expected;
     };
     const Case cases[] = {
-        {nullptr, "UTF-8", ""},
-        {nullptr, "ISO-8859-1", ""},
-        {"/maps/dm1.map", "ANSI_X3.4-1968", "/maps/dm1.map"},
-        {"/maps/\xE4.map", "ISO-8859-1", "/maps/ä.map"},
-        {"/maps/ä.map", "UTF-8", "/maps/ä.map"},
-        {"/maps/\xE4.map", "UTF-8", "/maps/\xEF\xBF\xBD.map"},
-        {"/maps/\xE4.map", "ANSI_X3.4-1968", "/maps/\xEF\xBF\xBD.map"},
+        {.text = nullptr, .charset = "UTF-8", .expected = ""},
+        {.text = nullptr, .charset = "ISO-8859-1", .expected = ""},
+        {.text = "/maps/dm1.map", .charset = "ANSI_X3.4-1968", .expected = "/maps/dm1.map"},
+        {.text = "/maps/\xE4.map", .charset = "ISO-8859-1", .expected = "/maps/ä.map"},
+        {.text = "/maps/ä.map", .charset = "UTF-8", .expected = "/maps/ä.map"},
+        {.text = "/maps/\xE4.map", .charset = "UTF-8", .expected = "/maps/\xEF\xBF\xBD.map"},
+        {.text = "/maps/\xE4.map", .charset = "ANSI_X3.4-1968", .expected = "/maps/\xEF\xBF\xBD.map"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(editorToUtf8(c.text, c.charset), c.expected) << (c.text ? c.text : "(null)") << " " << c.charset;
@@ -520,10 +538,10 @@ TEST(DescribeError, TakesTheBusErrorsMessage)
         std::string expected;
     };
     const Case cases[] = {
-        {"Invalid procedure call or argument", "Invalid procedure call or argument"},
-        {"", "no info on error"},
-        {"100% done %s %n", "100% done %s %n"},
-        {std::string(3000, 'x'), std::string(kErrorTextBuffer - 1, 'x')},
+        {.message = "Invalid procedure call or argument", .expected = "Invalid procedure call or argument"},
+        {.message = "", .expected = "no info on error"},
+        {.message = "100% done %s %n", .expected = "100% done %s %n"},
+        {.message = std::string(3000, 'x'), .expected = std::string(kErrorTextBuffer - 1, 'x')},
     };
     for (const Case& c : cases) {
         GError* error = g_dbus_error_new_for_dbus_error("net.tessark.Vantrel.Error.Failed", c.message.c_str());

@@ -3,7 +3,7 @@
 // the bus's own org.freedesktop.DBus.Peer.Ping to the same process, for comparison.
 //
 //   editorlink_bench [calls=1000] [cold starts=5]
-#include "PrivateBus.h"
+#include "QtPrivateBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -20,7 +20,7 @@
 #include <cstdio>
 #include <vector>
 
-using tessark::testing::PrivateBus;
+using tessark::testing::QtPrivateBus;
 
 namespace {
 
@@ -91,7 +91,7 @@ int main(int argc, char** argv)
 
     std::vector<double> cold;
     for (int i = 0; i < coldStarts; ++i) {
-        PrivateBus bus(QStringLiteral(TESSARK_TEST_BUS_CONFIG), env);
+        QtPrivateBus bus(QStringLiteral(TESSARK_ACTIVATION_BUS_CONFIG), env);
         const QString name = QStringLiteral("cold-%1").arg(i);
         {
             QDBusConnection client = QDBusConnection::connectToBus(bus.address(), name);
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
         QThread::msleep(200);
     }
 
-    PrivateBus bus(QStringLiteral(TESSARK_TEST_BUS_CONFIG), env);
+    QtPrivateBus bus(QStringLiteral(TESSARK_ACTIVATION_BUS_CONFIG), env);
     QDBusConnection client = QDBusConnection::connectToBus(bus.address(), "bench");
     const QDBusMessage created = client.call(
         method(kService, "/net/tessark/Vantrel", "net.tessark.Vantrel.ClassFactory", "CreateInstance"));
