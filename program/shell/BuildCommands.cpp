@@ -155,15 +155,9 @@ bool BuildCommands::WriteBuildScript()
         return false;
     // Ready since the path became known; waits only while the compiler is still answering.
     in.compiler = scripttext::readCompilerHelp(m_probe.answer(in.q3mapPath));
-    m_shared.MapFile = in.mapFile;
     m_shared.MapBase = scripttext::mapBase(in.mapFile);
     const scripttext::BuildScript script = scripttext::buildScript(in);
     m_shared.GameTypeArg = script.gameTypeArg;
-    for (auto [line, target] :
-        { std::pair { &script.bspLine, &m_shared.BspLine }, { &script.visLine, &m_shared.VisLine },
-            { &script.lightLine, &m_shared.LightLine }, { &script.vlightLine, &m_shared.VlightLine } })
-        if (!line->isEmpty())
-            *target = *line;
     if (!writeOrReport(m_shared.GamePath + kScript, script.lines))
         return false;
     // Emptied only now: a script that could not be written leaves the last build's log alone.
@@ -181,7 +175,6 @@ bool BuildCommands::writePlayScript()
     const scripttext::BuildInputs in = buildInputs();
     if (refuseUnsafe({ m_shared.GamePath, in.gameExePath, in.mapFile }))
         return false;
-    m_shared.MapFile = in.mapFile;
     m_shared.MapBase = scripttext::mapBase(in.mapFile);
     m_shared.GameTypeArg = scripttext::gameTypeArg(in.gameType, m_shared.GameTypeArg);
     return writeOrReport(m_shared.GamePath + kScript,
@@ -217,8 +210,7 @@ bool BuildCommands::WriteBotScript()
     if (refuseUnsafe({ m_shared.GamePath, in.bspcPath, in.folder, in.file, in.cfgPath, in.outputPath },
             scripttext::unsafeOptionValue(in)))
         return false;
-    m_shared.BspcArgs = scripttext::botLine(in);
-    return writeOrReport(m_shared.GamePath + kBotScript, { m_shared.BspcArgs });
+    return writeOrReport(m_shared.GamePath + kBotScript, { scripttext::botLine(in) });
 }
 
 void BuildCommands::launchScript(const QString& script, bool edit, QWidget* owner)

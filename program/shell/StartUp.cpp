@@ -65,7 +65,6 @@ void Vantrel::readMapsFolderAhead(const settings::Store& store)
 
 void Vantrel::start(bool startedForAutomation)
 {
-    m_automation = startedForAutomation;
     // A save that was cut short left its file aside; the store itself is whole either way.
     store().removeLeftovers();
     if (startedForAutomation) {

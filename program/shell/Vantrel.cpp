@@ -372,12 +372,21 @@ void Vantrel::openStageOptions(Stage s)
     showChild(&d);
 }
 
+namespace {
+
+settings::Routine routineOf(Stage stage)
+{
+    static constexpr settings::Routine routines[]
+        = {settings::Routine::Bsp, settings::Routine::Vis, settings::Routine::Light, settings::Routine::Vlight};
+    return routines[static_cast<std::size_t>(stage)];
+}
+
+} // namespace
+
 void Vantrel::stageOk(Stage s)
 {
-    static constexpr settings::Routine routines[] = {settings::Routine::Bsp, settings::Routine::Vis,
-                                                     settings::Routine::Light, settings::Routine::Vlight};
     try {
-        settings::save(routines[static_cast<std::size_t>(s)], store(), controls());
+        settings::save(routineOf(s), store(), controls());
     } catch (const Failure& f) {
         message(f.message(), Style::Plain, &stage(s));
         return;
@@ -387,9 +396,7 @@ void Vantrel::stageOk(Stage s)
 
 void Vantrel::stageCancel(Stage s)
 {
-    static constexpr settings::Routine routines[] = {settings::Routine::Bsp, settings::Routine::Vis,
-                                                     settings::Routine::Light, settings::Routine::Vlight};
-    settings::load(routines[static_cast<std::size_t>(s)], store(), controls(), settings::OnBadValue::Skip);
+    settings::load(routineOf(s), store(), controls(), settings::OnBadValue::Skip);
     closeChild(&stage(s));
 }
 
@@ -635,7 +642,6 @@ bool Vantrel::trayIconShown() const { return m_tray && m_tray->isVisible(); }
 
 void Vantrel::trayMessage(int msg)
 {
-    TrayMessage = msg;
     // The message box and the menu run their own loops, in which the icon keeps reporting.
     if (TrayBusy)
         return;
@@ -645,13 +651,13 @@ void Vantrel::trayMessage(int msg)
         ~Release() { busy = false; }
     } release{TrayBusy};
     MainWindow& f = mainWindow();
-    if (TrayMessage == 515) {
+    if (msg == 515) {
         if (f.mapList->fileName().isEmpty()) {
             message(QStringLiteral("Please select a MAP file to compile."), Style::Exclamation, &f);
         } else if (m_builds->WriteBuildScript()) {
             m_builds->launchScript(BuildCommands::kScript, false, &f);
         }
-    } else if (TrayMessage == 517) {
+    } else if (msg == 517) {
         f.buildMenu->setDefaultAction(f.buildMenuItems[0]);
         f.buildMenu->exec(QCursor::pos());
     }

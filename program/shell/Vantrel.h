@@ -74,7 +74,6 @@ public:
     // Starts reading the maps folder that the stored settings name, on a thread of its own, so
     // that a large one is read while the program starts.
     static void readMapsFolderAhead(const settings::Store& store);
-    bool startedForAutomation() const { return m_automation; }
 
     // The main window's commands.
     void showMainWindow();
@@ -176,11 +175,9 @@ private:
     Services m_services;
     QSystemTrayIcon* m_tray = nullptr;
     bool TrayBusy = false;
-    int TrayMessage = 0;
     dialogs::InfoWaitBox* m_infoWait = nullptr;
     QPointer<dialogs::ReportViewer> m_viewer;
     std::unique_ptr<HelpCommands> m_help;
-    bool m_automation = false;
     QString m_talkback = QStringLiteral("Text1");
     std::unique_ptr<Frame> m_frame;
     MainWindow* m_mainWindow = nullptr;
