@@ -198,7 +198,7 @@ QMdiSubWindow& Vantrel::mainWindowChild()
 void Vantrel::wireMainWindow()
 {
     MainWindow& f = *m_mainWindow;
-    connect(&f, &MainWindow::bspInfoEnabled, this, [this](bool on) { frame().buttons[4]->setEnabled(on); });
+    connect(&f, &MainWindow::bspInfoEnabled, this, [this](bool on) { frame().button(ToolbarButton::BspInfo)->setEnabled(on); });
     connect(&f, &MainWindow::mapClicked, this, &Vantrel::mapClicked);
     connect(&f, &MainWindow::basicAasClicked, this, [this] {
         // Reload the bot-file settings into an open bot-file dialog, discarding its unsaved edits.
@@ -216,8 +216,9 @@ void Vantrel::wireMainWindow()
     connect(f.helpContents, &QAction::triggered, this, [this] { showHelp(false); });
     connect(f.faq, &QAction::triggered, this, [this] { showHelp(true); });
     connect(f.about, &QAction::triggered, this, &Vantrel::showAbout);
-    for (int i = 0; i < int(f.buildMenuItems.size()); ++i)
-        connect(f.buildMenuItems[i], &QAction::triggered, this, [this, i] { buildMenuClicked(i); });
+    using enum BuildMenuItem;
+    for (BuildMenuItem item : {Restore, View, Build, PlayMap, Exit})
+        connect(f.buildMenuItem(item), &QAction::triggered, this, [this, item] { buildMenuClicked(item); });
 }
 
 dialogs::StageDialog& Vantrel::stage(Stage s)
@@ -526,52 +527,50 @@ void Vantrel::setTalkback(const QString& text)
     emit talkbackChanged(text);
 }
 
-void Vantrel::toolbarClicked(int index)
+void Vantrel::toolbarClicked(ToolbarButton button)
 {
-    switch (index) {
-    case 1:
+    switch (button) {
+    case ToolbarButton::Build:
         m_builds->build(QStringLiteral("Please select a file to compile."), true, false, &frame());
         break;
-    case 2:
+    case ToolbarButton::PlayMap:
         m_builds->playMap(true);
         break;
-    case 4:
+    case ToolbarButton::BspInfo:
         bspInfo();
         break;
-    case 5:
+    case ToolbarButton::ViewLog:
         viewLog();
         break;
-    case 7:
+    case ToolbarButton::Exit:
         saveSections(true);
         end();
-        break;
-    default:
         break;
     }
 }
 
-void Vantrel::buildMenuClicked(int index)
+void Vantrel::buildMenuClicked(BuildMenuItem item)
 {
-    switch (index) {
-    case 0:
+    switch (item) {
+    case BuildMenuItem::Restore:
         frame().showNormal();
         frame().show();
         removeTrayIcon();
         break;
-    case 1:
+    case BuildMenuItem::View:
         m_builds->build(QStringLiteral("Please select a file to view batch file."), false, true, &mainWindow());
         break;
-    case 2:
+    case BuildMenuItem::Build:
         m_builds->build(QStringLiteral("Please select a file to compile."), false, false, &mainWindow());
         break;
-    case 3:
+    case BuildMenuItem::PlayMap:
         m_builds->playMap(false);
         break;
-    case 5:
+    case BuildMenuItem::Exit:
         saveSections(false);
         unloadMainWindow();
         break;
-    default:
+    case BuildMenuItem::Separator:
         break;
     }
 }
@@ -591,8 +590,8 @@ void Vantrel::frameResized()
     const ResizeActions a
         = shell::frameResized(m_mainWindow->minimizeToTray->isChecked(), state, !m_mainWindow->mapList->fileName().isEmpty(), trayAvailable);
     const auto showTrayItems = [this](bool shown) {
-        for (int i : {0, 4, 5})
-            m_mainWindow->buildMenuItems[i]->setVisible(shown);
+        for (BuildMenuItem item : {BuildMenuItem::Restore, BuildMenuItem::Separator, BuildMenuItem::Exit})
+            m_mainWindow->buildMenuItem(item)->setVisible(shown);
     };
     if (a.hideTrayItems)
         showTrayItems(false);
@@ -622,9 +621,9 @@ void Vantrel::AddTrayIcon()
         m_tray = new QSystemTrayIcon(this);
         connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::DoubleClick)
-                trayMessage(515);
+                trayMessage(TrayEvent::DoubleClick);
             else if (reason == QSystemTrayIcon::Context)
-                trayMessage(517);
+                trayMessage(TrayEvent::RightButtonUp);
         });
     }
     m_tray->setIcon(mainWindow().windowIcon());
@@ -640,7 +639,7 @@ void Vantrel::removeTrayIcon()
 
 bool Vantrel::trayIconShown() const { return m_tray && m_tray->isVisible(); }
 
-void Vantrel::trayMessage(int msg)
+void Vantrel::trayMessage(TrayEvent event)
 {
     // The message box and the menu run their own loops, in which the icon keeps reporting.
     if (TrayBusy)
@@ -651,14 +650,14 @@ void Vantrel::trayMessage(int msg)
         ~Release() { busy = false; }
     } release{TrayBusy};
     MainWindow& f = mainWindow();
-    if (msg == 515) {
+    if (event == TrayEvent::DoubleClick) {
         if (f.mapList->fileName().isEmpty()) {
             message(QStringLiteral("Please select a MAP file to compile."), Style::Exclamation, &f);
         } else if (m_builds->WriteBuildScript()) {
             m_builds->launchScript(BuildCommands::kScript, false, &f);
         }
-    } else if (msg == 517) {
-        f.buildMenu->setDefaultAction(f.buildMenuItems[0]);
+    } else if (event == TrayEvent::RightButtonUp) {
+        f.buildMenu->setDefaultAction(f.buildMenuItem(BuildMenuItem::Restore));
         f.buildMenu->exec(QCursor::pos());
     }
 }

@@ -29,6 +29,8 @@
 namespace tessark::shell {
 
 enum class Stage { Bsp, Vis, Light, Vlight };
+// What the tray icon reports of the mouse.
+enum class TrayEvent { Move, DoubleClick, RightButtonUp };
 class BuildCommands;
 
 // What the program needs from outside; tests pass fakes.
@@ -82,8 +84,8 @@ public:
     void openGameDialog();
     void openProgramSettings();
     void openBotFileDialog();
-    void toolbarClicked(int index);
-    void buildMenuClicked(int index);
+    void toolbarClicked(ToolbarButton button);
+    void buildMenuClicked(BuildMenuItem item);
 
     // The build commands and script writers.
     BuildCommands& builds() { return *m_builds; }
@@ -120,8 +122,7 @@ public:
     void removeTrayIcon();
     bool trayIconShown() const;
     const QSystemTrayIcon* trayIcon() const { return m_tray; }
-    // A tray mouse message: 515 left double-click, 517 right button released.
-    void trayMessage(int message);
+    void trayMessage(TrayEvent event);
 
     // BSP information and the log view.
     dialogs::InfoWaitBox& infoWaitBox();

@@ -700,7 +700,7 @@ TEST(Flood, ACommandDuringAWaitingBoxIsAnsweredAndRunsOnceTheBoxIsClosed)
             clickOk(userBox);
     });
     // The user's Build with no map selected: a box that waits, as the desktop shows it.
-    app.toolbarClicked(1);
+    app.toolbarClicked(shell::ToolbarButton::Build);
     EXPECT_TRUE(answeredInside);
     EXPECT_FALSE(ranInside) << "nothing of the editor's calls ran inside the user's box";
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.shared.EditorMapName == map; }, 5000));
