@@ -270,7 +270,7 @@ void AutomationObject::Ping() { }
 void AutomationObject::DoDDE()
 {
     shell::Vantrel& app = m_server.app();
-    app.presenter().whenNoBoxLoop([&app] { app.setTalkback(QStringLiteral("Pointfile")); });
+    app.presenter().whenNoBoxLoop([&app] { app.talkBack().set(QStringLiteral("Pointfile")); });
 }
 
 short AutomationObject::EndListen(short status)
@@ -280,7 +280,7 @@ short AutomationObject::EndListen(short status)
     server.showBox(
         QStringLiteral("EndListen called, status = %1 (0: ok, 1: no connection, 2: error)").arg(status),
         QMessageBox::NoIcon, [&server, call, status] {
-            server.app().setTalkback(QStringLiteral("TriggerSleep"));
+            server.app().talkBack().set(QStringLiteral("TriggerSleep"));
             server.reply(call, { QVariant::fromValue(qint16(status)) });
         });
     return status;

@@ -22,8 +22,8 @@ AutomationServer::AutomationServer(
 {
     new ClassFactoryAdaptor(m_factory.get());
     m_app.frame().installEventFilter(this);
-    connect(&m_app, &shell::Vantrel::talkbackChanged, this,
-        [this](const QString& text) { talkBackSource().setTalkback(text); });
+    connect(&m_app.talkBack(), &shell::TalkBack::changed, this,
+        [this](const QString& text) { talkBackSource().send(text); });
 }
 
 AutomationServer::~AutomationServer()
@@ -68,7 +68,7 @@ bool AutomationServer::start()
 TalkBackSource& AutomationServer::talkBackSource()
 {
     if (!m_dde) {
-        m_dde = std::make_unique<TalkBackSource>(*this);
+        m_dde = std::make_unique<TalkBackSource>(*this, m_app.talkBack());
         new DdeAdaptor(m_dde.get());
         if (m_serving)
             m_bus.registerObject(kDdePath, m_dde.get(), QDBusConnection::ExportAdaptors);

@@ -166,7 +166,7 @@ bool BuildCommands::WriteBuildScript()
         m_app.message(QStringLiteral("Cannot write %1: %2").arg(log, *reason), Style::Exclamation);
         return false;
     }
-    m_app.setTalkback(QStringLiteral("TriggerListen"));
+    m_app.talkBack().set(QStringLiteral("TriggerListen"));
     return true;
 }
 

@@ -521,12 +521,6 @@ void Vantrel::mapClicked()
 
 // ---- builds -----------------------------------------------------------------------------------
 
-void Vantrel::setTalkback(const QString& text)
-{
-    m_talkback = text;
-    emit talkbackChanged(text);
-}
-
 void Vantrel::toolbarClicked(ToolbarButton button)
 {
     switch (button) {

@@ -10,6 +10,7 @@
 #include "SharedStrings.h"
 #include "StageDialog.h"
 #include "Store.h"
+#include "TalkBack.h"
 #include "Ui.h"
 #include "GameDialog.h"
 #include "AboutBox.h"
@@ -92,9 +93,7 @@ public:
     // A message box of the program ("Vantrel"), owned by `owner` or the frame.
     void message(const QString& text, dialogs::Style style, QWidget* owner = nullptr);
 
-    // The talk-back text ("Text1" until a build or the editor link sets it).
-    QString talkback() const { return m_talkback; }
-    void setTalkback(const QString& text);
+    TalkBack& talkBack() { return m_talkBack; }
 
     // Exit sequences.
     void saveSections(bool withVlight);
@@ -149,9 +148,6 @@ public:
     QString mainCaption() const;
     void setMainCaption(const QString& caption);
 
-signals:
-    void talkbackChanged(const QString& text);
-
 private:
     class FormControls;
 
@@ -179,7 +175,7 @@ private:
     dialogs::InfoWaitBox* m_infoWait = nullptr;
     QPointer<dialogs::ReportViewer> m_viewer;
     std::unique_ptr<HelpCommands> m_help;
-    QString m_talkback = QStringLiteral("Text1");
+    TalkBack m_talkBack;
     std::unique_ptr<Frame> m_frame;
     MainWindow* m_mainWindow = nullptr;
     QMdiSubWindow* m_mainWindowChild = nullptr;

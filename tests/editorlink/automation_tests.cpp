@@ -136,9 +136,9 @@ TEST(Objects, PingAndDoDdeSucceedBeforeAnySettingsAndReturnNothing)
     EXPECT_TRUE(succeeded(ping));
     EXPECT_TRUE(ping.arguments().isEmpty());
     EXPECT_TRUE(succeeded(rig.plugin->object(object, "DoDDE")));
-    EXPECT_EQ(app.talkback(), "Pointfile");
+    EXPECT_EQ(app.talkBack().text(), "Pointfile");
     ASSERT_NE(rig.server->loadedTalkBackSource(), nullptr);
-    EXPECT_EQ(rig.server->loadedTalkBackSource()->Talkback->text(), "Pointfile");
+    EXPECT_EQ(rig.server->loadedTalkBackSource()->text(), "Pointfile");
 }
 
 TEST(Objects, ReleaseAndALeavingClientEndTheirObjectsOnly)
@@ -365,15 +365,15 @@ TEST(EndListen, TheCallerWaitsForTheBoxWhileOtherCallsAreServed)
         EXPECT_EQ(box->buttons().size(), 1);
         EXPECT_TRUE(succeeded(editor2->object(object2, "Ping")));
         EXPECT_FALSE(pending.isFinished());
-        EXPECT_NE(app.talkback(), "TriggerSleep");
+        EXPECT_NE(app.talkBack().text(), "TriggerSleep");
         clickOk(box);
         const QDBusMessage r = Client::finish(pending);
         ASSERT_TRUE(succeeded(r)) << r.errorMessage().toStdString();
         ASSERT_EQ(r.arguments().size(), 1);
         EXPECT_EQ(r.signature(), "n");
         EXPECT_EQ(r.arguments().first().value<qint16>(), status);
-        EXPECT_EQ(app.talkback(), "TriggerSleep");
-        app.setTalkback("Text1");
+        EXPECT_EQ(app.talkBack().text(), "TriggerSleep");
+        app.talkBack().set("Text1");
     }
 }
 
@@ -506,7 +506,7 @@ TEST(DispatchBSPCommand, BuildMapWritesAndStartsTheScriptAndMinimisesTheFrame)
     auto& app = *rig.app;
     const QByteArray storeBefore = contents(rig.store->file());
     QStringList talk;
-    QObject::connect(&app, &shell::Vantrel::talkbackChanged, [&](const QString& t) { talk << t; });
+    QObject::connect(&app.talkBack(), &shell::TalkBack::changed, [&](const QString& t) { talk << t; });
     const QDBusMessage r = rig.dispatch("Build Map", rig.map);
     ASSERT_TRUE(succeeded(r)) << r.errorMessage().toStdString();
     EXPECT_TRUE(r.arguments().isEmpty());
@@ -569,7 +569,7 @@ TEST(DispatchBSPCommand, OpenTessarkShowsTheMainWindowOnTheMap)
     EXPECT_EQ(app.pathsDialog().botCompiler->text(), rig.game + "bspc.exe");
     EXPECT_TRUE(rig.launcher.launches.empty());
     EXPECT_FALSE(rig.scriptWritten());
-    EXPECT_EQ(app.talkback(), "Text1");
+    EXPECT_EQ(app.talkBack().text(), "Text1");
 }
 
 TEST(DispatchBSPCommand, AnUnknownMessageOnlyReadiesTheTalkBackSource)

@@ -42,7 +42,7 @@ TEST(Build, ToolbarWritesTheScriptEmptiesTheLogAndOpensIt)
     rig.app.mainWindow().logOutput->setChecked(true);
     rig.selectMap(0); // dm1.map (dm1.bsp sorts first)
     QStringList talk;
-    QObject::connect(&rig.app, &shell::Vantrel::talkbackChanged, [&](const QString& t) { talk << t; });
+    QObject::connect(&rig.app.talkBack(), &shell::TalkBack::changed, [&](const QString& t) { talk << t; });
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
     ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
     const QByteArray q3map = (rig.game + "q3map.exe").toLocal8Bit();
