@@ -7,13 +7,6 @@ namespace tessark::editorlink::EditorCommands {
 
 namespace {
 
-void selectEditorMap(shell::Vantrel& app)
-{
-    dialogs::FileList& list = *app.mainWindow().mapList;
-    list.setFileName(app.shared.EditorMapName);
-    app.setMainCaption(kEditorCaption + list.fileName());
-}
-
 void fillSettingsPaths(shell::Vantrel& app)
 {
     app.pathsDialog().setPaths(app.shared.GamePath, app.shared.Q3mapPath, app.shared.BspcPath);
@@ -23,7 +16,7 @@ void fillSettingsPaths(shell::Vantrel& app)
 
 void OpenFromEditor(shell::Vantrel& app)
 {
-    selectEditorMap(app);
+    app.selectEditorMap(app.shared.EditorMapName);
     // The editor asks to see the window: bring the frame back from minimised as well.
     app.mainWindowChild().showNormal();
     app.frame().showNormal();
@@ -34,16 +27,9 @@ void OpenFromEditor(shell::Vantrel& app)
 
 void BuildFromEditor(shell::Vantrel& app)
 {
-    selectEditorMap(app);
-    // A script that could not be written was reported already; there is nothing to start.
-    const bool written = app.builds().WriteBuildScript();
-    if (written)
-        app.builds().launchScript(shell::BuildCommands::kScript, false, nullptr);
-    app.mainWindowChild().show();
-    if (written)
-        app.minimizeFrame();
+    app.builds().build(
+        { .map = app.shared.EditorMapName, .minimize = shell::Minimize::AfterLaunch, .showMainWindow = true });
     fillSettingsPaths(app);
-    app.showMainWindow();
 }
 
 void showSettingsDialog(shell::Vantrel& app)

@@ -1,6 +1,12 @@
 #include "BuildCommands.h"
 
-#include "Vantrel.h"
+#include "BotFileDialog.h"
+#include "GameDialog.h"
+#include "Launcher.h"
+#include "MainWindow.h"
+#include "SharedStrings.h"
+#include "StageDialog.h"
+#include "TalkBack.h"
 
 namespace tessark::shell {
 
@@ -26,9 +32,10 @@ scripttext::StageMode modeOf(QRadioButton* none, QRadioButton* normal, QRadioBut
 
 } // namespace
 
-BuildCommands::BuildCommands(Vantrel& app)
-    : m_app(app)
-    , m_shared(app.shared)
+BuildCommands::BuildCommands(BuildView& view, SharedStrings& shared, TalkBack& talkBack)
+    : m_app(view)
+    , m_shared(shared)
+    , m_talkBack(talkBack)
 {
 }
 
@@ -48,6 +55,8 @@ void BuildCommands::botFileBuild()
     if (WriteBotScript())
         launchScript(kBotScript, false, nullptr);
 }
+
+bool BuildCommands::mapSelected() { return !m_app.mainWindow().mapList->fileName().isEmpty(); }
 
 scripttext::BuildInputs BuildCommands::buildInputs()
 {
@@ -166,7 +175,7 @@ bool BuildCommands::WriteBuildScript()
         m_app.message(QStringLiteral("Cannot write %1: %2").arg(log, *reason), Style::Exclamation);
         return false;
     }
-    m_app.talkBack().set(QStringLiteral("TriggerListen"));
+    m_talkBack.set(QStringLiteral("TriggerListen"));
     return true;
 }
 
@@ -221,28 +230,35 @@ void BuildCommands::launchScript(const QString& script, bool edit, QWidget* owne
         m_app.message(outcome.message, Style::Plain, owner);
 }
 
-void BuildCommands::build(const QString& noMapMessage, bool minimizeFirst, bool edit, QWidget* owner)
+void BuildCommands::build(const BuildRequest& request)
 {
-    if (m_app.mainWindow().mapList->fileName().isEmpty()) {
-        m_app.message(noMapMessage, Style::Exclamation, owner);
+    if (request.map) {
+        m_app.selectEditorMap(*request.map);
+    } else if (!mapSelected()) {
+        m_app.message(request.noMapMessage, Style::Exclamation, request.owner);
         return;
     }
-    if (minimizeFirst && m_app.mainWindow().minimizeOnBuild->isChecked())
+    if (request.minimize == Minimize::BeforeWriting && m_app.mainWindow().minimizeOnBuild->isChecked())
         m_app.minimizeFrame();
-    if (WriteBuildScript())
-        launchScript(kScript, edit, owner);
+    // A script that could not be written was reported already; there is nothing to start.
+    const bool written = WriteBuildScript();
+    if (written)
+        launchScript(kScript, request.edit, request.owner);
+    if (written && request.minimize == Minimize::AfterLaunch)
+        m_app.minimizeFrame();
+    if (request.showMainWindow)
+        m_app.showMainWindow();
 }
 
-void BuildCommands::playMap(bool fromToolbar)
+void BuildCommands::playMap(QWidget* owner, bool minimizeOnBuild)
 {
-    QWidget* owner = fromToolbar ? static_cast<QWidget*>(&m_app.frame()) : &m_app.mainWindow();
-    if (m_app.mainWindow().mapList->fileName().isEmpty()) {
+    if (!mapSelected()) {
         m_app.message(QStringLiteral("Please select a file to run."), Style::Exclamation, owner);
         return;
     }
     if (!writePlayScript())
         return;
-    if (fromToolbar && m_app.mainWindow().minimizeOnBuild->isChecked())
+    if (minimizeOnBuild && m_app.mainWindow().minimizeOnBuild->isChecked())
         m_app.minimizeFrame();
     launchScript(kScript, false, owner);
 }

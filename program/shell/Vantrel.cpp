@@ -144,7 +144,7 @@ private:
 Vantrel::Vantrel(Services services)
     : m_services(std::move(services))
     , m_controls(std::make_unique<FormControls>(*this))
-    , m_builds(std::make_unique<BuildCommands>(*this))
+    , m_builds(std::make_unique<BuildCommands>(static_cast<BuildView&>(*this), shared, m_talkBack))
 {
 }
 
@@ -299,6 +299,13 @@ QString Vantrel::gameArgsOfDialog(scripttext::GameArgsVariant variant)
 QString Vantrel::mainCaption() const { return m_mainWindow ? m_mainWindow->windowTitle() : MainWindow::kCaption; }
 
 void Vantrel::setMainCaption(const QString& caption) { mainWindow().setWindowTitle(caption); }
+
+void Vantrel::selectEditorMap(const QString& map)
+{
+    dialogs::FileList& list = *mainWindow().mapList;
+    list.setFileName(map);
+    setMainCaption(MainWindow::kCaption + QStringLiteral(" - ") + list.fileName());
+}
 
 void Vantrel::message(const QString& text, Style style, QWidget* owner)
 {
@@ -525,10 +532,10 @@ void Vantrel::toolbarClicked(ToolbarButton button)
 {
     switch (button) {
     case ToolbarButton::Build:
-        m_builds->build(QStringLiteral("Please select a file to compile."), true, false, &frame());
+        m_builds->build({.noMapMessage = QStringLiteral("Please select a file to compile."), .minimize = Minimize::BeforeWriting});
         break;
     case ToolbarButton::PlayMap:
-        m_builds->playMap(true);
+        m_builds->playMap(nullptr, true);
         break;
     case ToolbarButton::BspInfo:
         bspInfo();
@@ -552,13 +559,13 @@ void Vantrel::buildMenuClicked(BuildMenuItem item)
         removeTrayIcon();
         break;
     case BuildMenuItem::View:
-        m_builds->build(QStringLiteral("Please select a file to view batch file."), false, true, &mainWindow());
+        m_builds->build({.noMapMessage = QStringLiteral("Please select a file to view batch file."), .edit = true, .owner = &mainWindow()});
         break;
     case BuildMenuItem::Build:
-        m_builds->build(QStringLiteral("Please select a file to compile."), false, false, &mainWindow());
+        m_builds->build({.noMapMessage = QStringLiteral("Please select a file to compile."), .owner = &mainWindow()});
         break;
     case BuildMenuItem::PlayMap:
-        m_builds->playMap(false);
+        m_builds->playMap(&mainWindow(), false);
         break;
     case BuildMenuItem::Exit:
         saveSections(false);
@@ -645,11 +652,7 @@ void Vantrel::trayMessage(TrayEvent event)
     } release{TrayBusy};
     MainWindow& f = mainWindow();
     if (event == TrayEvent::DoubleClick) {
-        if (f.mapList->fileName().isEmpty()) {
-            message(QStringLiteral("Please select a MAP file to compile."), Style::Exclamation, &f);
-        } else if (m_builds->WriteBuildScript()) {
-            m_builds->launchScript(BuildCommands::kScript, false, &f);
-        }
+        m_builds->build({.noMapMessage = QStringLiteral("Please select a MAP file to compile."), .owner = &f});
     } else if (event == TrayEvent::RightButtonUp) {
         f.buildMenu->setDefaultAction(f.buildMenuItem(BuildMenuItem::Restore));
         f.buildMenu->exec(QCursor::pos());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BotFileDialog.h"
+#include "BuildView.h"
 #include "Controls.h"
 #include "MainWindow.h"
 #include "HelpCommands.h"
@@ -29,7 +30,6 @@
 
 namespace tessark::shell {
 
-enum class Stage { Bsp, Vis, Light, Vlight };
 // What the tray icon reports of the mouse.
 enum class TrayEvent { Move, DoubleClick, RightButtonUp };
 class BuildCommands;
@@ -50,7 +50,7 @@ struct Services {
 
 // The program: its windows (created by their first use), its shared strings and the commands
 // that tie them together.
-class Vantrel : public QObject {
+class Vantrel : public QObject, private BuildView {
     Q_OBJECT
 public:
     explicit Vantrel(Services services);
@@ -59,18 +59,18 @@ public:
     SharedStrings shared;
 
     Frame& frame();
-    MainWindow& mainWindow();
+    MainWindow& mainWindow() override;
     QMdiSubWindow& mainWindowChild();
-    dialogs::StageDialog& stage(Stage stage);
-    dialogs::GameDialog& gameDialog();
+    dialogs::StageDialog& stage(Stage stage) override;
+    dialogs::GameDialog& gameDialog() override;
     dialogs::PathsDialog& pathsDialog();
     // The bot-file dialog lives between its opening and its closing; nullptr when not loaded.
-    dialogs::BotFileDialog* botFileDialog() const { return m_botFileDialog; }
+    dialogs::BotFileDialog* botFileDialog() const override { return m_botFileDialog; }
     dialogs::BotFileDialog& loadBotFileDialog();
     settings::Controls& controls();
     settings::Store& store() { return m_services.store; }
     dialogs::Presenter& presenter() { return m_services.presenter; }
-    platform::Launcher& launcher() { return m_services.launcher; }
+    platform::Launcher& launcher() override { return m_services.launcher; }
 
     // The start-up, once.
     void start(bool startedForAutomation);
@@ -79,7 +79,8 @@ public:
     static void readMapsFolderAhead(const settings::Store& store);
 
     // The main window's commands.
-    void showMainWindow();
+    void showMainWindow() override;
+    void selectEditorMap(const QString& map) override;
     void setMainAndToolbarEnabled(bool enabled);
     void openStageOptions(Stage stage);
     void openGameDialog();
@@ -91,7 +92,7 @@ public:
     // The build commands and script writers.
     BuildCommands& builds() { return *m_builds; }
     // A message box of the program ("Vantrel"), owned by `owner` or the frame.
-    void message(const QString& text, dialogs::Style style, QWidget* owner = nullptr);
+    void message(const QString& text, dialogs::Style style, QWidget* owner = nullptr) override;
 
     TalkBack& talkBack() { return m_talkBack; }
 
@@ -117,7 +118,7 @@ public:
     // The frame's size and state rules, the tray icon and its menu.
     void frameResized();
     void AddTrayIcon();
-    void minimizeFrame();
+    void minimizeFrame() override;
     void removeTrayIcon();
     bool trayIconShown() const;
     const QSystemTrayIcon* trayIcon() const { return m_tray; }
