@@ -98,4 +98,10 @@ void Frame::resizeEvent(QResizeEvent* event)
     emit resized();
 }
 
+void Frame::showEvent(QShowEvent* event)
+{
+    m_shown = true;
+    QMainWindow::showEvent(event);
+}
+
 } // namespace tessark::shell

@@ -28,6 +28,8 @@ public:
 
     // A child window of the frame: not shown until shown explicitly.
     QMdiSubWindow* addChild(QWidget* widget, bool withTitleBar);
+    // Whether the frame was ever shown, minimised included.
+    bool wasShown() const { return m_shown; }
 
 signals:
     void toolbarClicked(ToolbarButton button);
@@ -39,10 +41,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QMdiArea* m_area;
     std::array<QAction*, 8> m_buttons{}; // by place, separators included
+    bool m_shown = false;
 };
 
 } // namespace tessark::shell

@@ -3,6 +3,7 @@
 #include "BotFileDialog.h"
 #include "BuildView.h"
 #include "Controls.h"
+#include "EditorCommands.h"
 #include "MainWindow.h"
 #include "HelpCommands.h"
 #include "Launcher.h"
@@ -50,7 +51,7 @@ struct Services {
 
 // The program: its windows (created by their first use), its shared strings and the commands
 // that tie them together.
-class Vantrel : public QObject, private BuildView {
+class Vantrel : public QObject, public EditorCommands, private BuildView {
     Q_OBJECT
 public:
     explicit Vantrel(Services services);
@@ -69,7 +70,7 @@ public:
     dialogs::BotFileDialog& loadBotFileDialog();
     settings::Controls& controls();
     settings::Store& store() { return m_services.store; }
-    dialogs::Presenter& presenter() { return m_services.presenter; }
+    dialogs::Presenter& presenter() override { return m_services.presenter; }
     platform::Launcher& launcher() override { return m_services.launcher; }
 
     // The start-up, once.
@@ -94,7 +95,18 @@ public:
     // A message box of the program ("Vantrel"), owned by `owner` or the frame.
     void message(const QString& text, dialogs::Style style, QWidget* owner = nullptr) override;
 
-    TalkBack& talkBack() { return m_talkBack; }
+    TalkBack& talkBack() override { return m_talkBack; }
+
+    // The editor link's commands.
+    bool windowShown() const override;
+    ToolPaths storedPaths() const override;
+    ToolPaths paths() const override;
+    void setPaths(const ToolPaths& paths) override;
+    void openOnMap(const QString& map) override;
+    void buildMap(const QString& map) override;
+    void askForPaths(const QString& map) override;
+    void showSettingsDialog() override;
+    std::optional<QString> recover() override;
 
     // Exit sequences.
     void saveSections(bool withVlight);
@@ -153,6 +165,7 @@ private:
     class FormControls;
 
     void wireMainWindow();
+    void fillSettingsPaths();
     void end();
     void closeChild(QWidget* dialog);
     void centreOnFrame(QWidget* dialog);
