@@ -31,9 +31,10 @@
 
 namespace tessark::shell {
 
+class BuildCommands;
+
 // What the tray icon reports of the mouse.
 enum class TrayEvent { Move, DoubleClick, RightButtonUp };
-class BuildCommands;
 
 // What the program needs from outside; tests pass fakes.
 struct Services {
@@ -50,7 +51,10 @@ struct Services {
 };
 
 // The program: its windows (created by their first use), its shared strings and the commands
-// that tie them together.
+// that tie them together. Its parts, by file: Vantrel.cpp (putting them together, the settings'
+// controls), Windows.cpp (creation and placement), ChildDialogs.cpp, Dispatch.cpp (menus and
+// toolbar), TrayRules.cpp, Reports.cpp (BSP information, the log), StartUp.cpp, ExitSave.cpp and
+// EditorCommands.cpp (the editor link's commands). The build commands see it as a BuildView.
 class Vantrel : public QObject, public EditorCommands, private BuildView {
     Q_OBJECT
 public:
@@ -59,6 +63,7 @@ public:
 
     SharedStrings shared;
 
+    // The windows.
     Frame& frame();
     MainWindow& mainWindow() override;
     QMdiSubWindow& mainWindowChild();
@@ -67,11 +72,11 @@ public:
     dialogs::PathsDialog& pathsDialog();
     // The bot-file dialog lives between its opening and its closing; nullptr when not loaded.
     dialogs::BotFileDialog* botFileDialog() const override { return m_botFileDialog; }
-    dialogs::BotFileDialog& loadBotFileDialog();
-    settings::Controls& controls();
-    settings::Store& store() { return m_services.store; }
-    dialogs::Presenter& presenter() override { return m_services.presenter; }
-    platform::Launcher& launcher() override { return m_services.launcher; }
+    dialogs::InfoWaitBox& infoWaitBox();
+    dialogs::ReportViewer* reportViewer() const { return m_viewer; }
+    dialogs::AboutBox& aboutBox();
+    // The main window's caption; the tray tip follows it.
+    QString mainCaption() const;
 
     // The start-up, once.
     void start(bool startedForAutomation);
@@ -79,40 +84,78 @@ public:
     // that a large one is read while the program starts.
     static void readMapsFolderAhead(const settings::Store& store);
 
-    // The main window's commands.
-    void showMainWindow() override;
-    void selectEditorMap(const QString& map) override;
-    void setMainAndToolbarEnabled(bool enabled);
+    // What the user's clicks run.
+    void toolbarClicked(ToolbarButton button);
+    void buildMenuClicked(BuildMenuItem item);
+    void trayMessage(TrayEvent event);
     void openStageOptions(Stage stage);
     void openGameDialog();
     void openProgramSettings();
     void openBotFileDialog();
-    void toolbarClicked(ToolbarButton button);
-    void buildMenuClicked(BuildMenuItem item);
-
-    // The build commands and script writers.
-    BuildCommands& builds() { return *m_builds; }
-    // A message box of the program ("Vantrel"), owned by `owner` or the frame.
-    void message(const QString& text, dialogs::Style style, QWidget* owner = nullptr) override;
-
-    TalkBack& talkBack() override { return m_talkBack; }
-
-    // The editor link's commands.
-    bool windowShown() const override;
-    ToolPaths storedPaths() const override;
-    ToolPaths paths() const override;
-    void setPaths(const ToolPaths& paths) override;
-    void openOnMap(const QString& map) override;
-    void buildMap(const QString& map) override;
-    void askForPaths(const QString& map) override;
-    void showSettingsDialog() override;
-    std::optional<QString> recover() override;
-
-    // Exit sequences.
-    void saveSections(bool withVlight);
+    void bspInfo();
+    void showAbout();
     void exitFromMenu();     // "E&xit": six savers, then the end
     void unloadMainWindow(); // closing the frame, the toolbar's "Exit": seven savers, then the end
 
+    BuildCommands& builds() { return *m_builds; }
+    TalkBack& talkBack() override { return m_talkBack; }
+
+    // The frame minimized, by the tray rules to the tray.
+    void minimizeFrame() override;
+    bool trayIconShown() const;
+    const QSystemTrayIcon* trayIcon() const { return m_tray; }
+
+private:
+    class FormControls;
+
+    settings::Controls& controls();
+    settings::Store& store() { return m_services.store; }
+    platform::Launcher& launcher() override { return m_services.launcher; }
+    void end();
+    QString gameMapsFolder(); // the mod's maps folder when "fs_game" is ticked, else baseq3's
+    QString gameArgsOfDialog(scripttext::GameArgsVariant variant);
+
+    // Windows.cpp
+    dialogs::BotFileDialog& loadBotFileDialog();
+    void setMainCaption(const QString& caption);
+    void selectEditorMap(const QString& map) override;
+    // A message box of the program ("Vantrel"), owned by `owner` or the frame.
+    void message(const QString& text, dialogs::Style style, QWidget* owner = nullptr) override;
+    // The frame's child window that holds a dialog (made when first needed).
+    QMdiSubWindow* childWindowOf(QWidget* widget);
+    void showMainWindow() override;
+    void setMainAndToolbarEnabled(bool enabled);
+    // Shows a child dialog in front of the frame's other child windows.
+    void showChild(QWidget* dialog);
+    void closeChild(QWidget* dialog);
+    void centreOnFrame(QWidget* dialog);
+
+    // ChildDialogs.cpp
+    void stageOk(Stage stage);
+    void stageCancel(Stage stage);
+    void gameDialogOk();
+    void gameDialogCancel();
+    void pathsOk();
+    void botFileDialogClose(bool save);
+    void mapClicked();
+
+    // Dispatch.cpp
+    void wireMainWindow();
+    HelpCommands& help();
+    void showHelp(bool faq);
+
+    // TrayRules.cpp
+    void frameResized();
+    void addTrayIcon();
+    void removeTrayIcon();
+
+    // Reports.cpp
+    void waitTimerFired();
+    dialogs::ReportViewer& openViewer(const QString& caption);
+    void viewLog();
+    void viewerClosed();
+
+    // StartUp.cpp
     // The stage-mode keys of the start-up that enable the Options buttons.
     void enableCustomOptionButtons();
     // Points the map list at MapsPath with the file type's pattern (throws Failure).
@@ -127,65 +170,25 @@ public:
     // Sets the store aside as Orvane.ini.bak; the message that says so, and why (`cause`).
     QString discardSettings(const QString& cause);
 
-    // The frame's size and state rules, the tray icon and its menu.
-    void frameResized();
-    void AddTrayIcon();
-    void minimizeFrame() override;
-    void removeTrayIcon();
-    bool trayIconShown() const;
-    const QSystemTrayIcon* trayIcon() const { return m_tray; }
-    void trayMessage(TrayEvent event);
+    // ExitSave.cpp
+    void saveSections(bool withVlight);
 
-    // BSP information and the log view.
-    dialogs::InfoWaitBox& infoWaitBox();
-    dialogs::ReportViewer* reportViewer() const { return m_viewer; }
-    void bspInfo();
-    void viewLog();
-
-    // Help and about.
-    void showHelp(bool faq);
-    void showAbout();
-    dialogs::AboutBox& aboutBox();
-
-    // The frame's child window that holds a dialog (made when first needed).
-    QMdiSubWindow* childWindowOf(QWidget* widget);
-    // Shows a child dialog in front of the frame's other child windows.
-    void showChild(QWidget* dialog);
-
-    // The maps folder the game dialog names: the mod's when "fs_game" is ticked, else baseq3's.
-    QString gameMapsFolder();
-    // GameArgs from the game dialog's boxes and field.
-    QString gameArgsOfDialog(scripttext::GameArgsVariant variant);
-
-    // The main window's caption; the tray tip follows it.
-    QString mainCaption() const;
-    void setMainCaption(const QString& caption);
-
-private:
-    class FormControls;
-
-    void wireMainWindow();
+    // EditorCommands.cpp
+    dialogs::Presenter& presenter() override { return m_services.presenter; }
+    bool windowShown() const override;
+    ToolPaths storedPaths() const override;
+    ToolPaths paths() const override;
+    void setPaths(const ToolPaths& paths) override;
+    void openOnMap(const QString& map) override;
+    void buildMap(const QString& map) override;
+    void askForPaths(const QString& map) override;
+    void showSettingsDialog() override;
+    std::optional<QString> recover() override;
     void fillSettingsPaths();
-    void end();
-    void closeChild(QWidget* dialog);
-    void centreOnFrame(QWidget* dialog);
-    void stageOk(Stage stage);
-    void stageCancel(Stage stage);
-    void gameDialogOk();
-    void gameDialogCancel();
-    void pathsOk();
-    void botFileDialogClose(bool save);
-    void mapClicked();
-
-    HelpCommands& help();
-
-    void waitTimerFired();
-    dialogs::ReportViewer& openViewer(const QString& caption);
-    void viewerClosed();
 
     Services m_services;
     QSystemTrayIcon* m_tray = nullptr;
-    bool TrayBusy = false;
+    bool m_trayBusy = false;
     dialogs::InfoWaitBox* m_infoWait = nullptr;
     QPointer<dialogs::ReportViewer> m_viewer;
     std::unique_ptr<HelpCommands> m_help;
