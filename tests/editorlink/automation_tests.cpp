@@ -530,6 +530,41 @@ TEST(DispatchBSPCommand, BuildMapWritesAndStartsTheScriptAndMinimisesTheFrame)
     EXPECT_EQ(contents(rig.store->file()), storeBefore) << "a build saves nothing";
 }
 
+// The editor's build minimises after the launch, and only when the script was written, whatever
+// "Minumize on Build" says; the main window is shown either way.
+TEST(DispatchBSPCommand, BuildMapMinimisesOnceTheScriptIsWrittenAndLaunched)
+{
+    struct Case {
+        const char* name;
+        bool writable;
+        const char* box; // how the one box starts
+        bool minimised;
+    } cases[] = {
+        { .name = "written, the launch refused", .writable = true, .box = "No terminal", .minimised = true },
+        { .name = "not written", .writable = false, .box = "Cannot write ", .minimised = false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandRig rig;
+        auto& app = *rig.app;
+        if (!c.writable)
+            QDir().mkpath(rig.game + "tessark.bat");
+        rig.launcher.next = { false, "No terminal" };
+        app.mainWindow().minimizeOnBuild->setChecked(true);
+        bool minimisedAtBox = true;
+        rig.presenter.whileShown = [&] { minimisedAtBox = app.frame().isMinimized(); };
+        ASSERT_TRUE(succeeded(rig.dispatch("Build Map", rig.map)));
+        ASSERT_EQ(rig.presenter.shown.size(), 1u);
+        EXPECT_TRUE(rig.presenter.shown[0].text.startsWith(c.box)) << rig.presenter.shown[0].text.toStdString();
+        EXPECT_EQ(rig.presenter.shown[0].owner, &app.frame());
+        EXPECT_FALSE(minimisedAtBox);
+        EXPECT_EQ(rig.launcher.launches.size(), c.writable ? 1u : 0u);
+        EXPECT_EQ(app.frame().isMinimized(), c.minimised);
+        EXPECT_TRUE(rig.mainShown());
+        EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map");
+    }
+}
+
 TEST(DispatchBSPCommand, TheEditorsCompilerIsAskedWhatItIsBeforeTheBuild)
 {
     CommandRig rig;

@@ -77,6 +77,70 @@ TEST(Build, EachCallerAsksForAMapWithItsOwnMessage)
     EXPECT_FALSE(QFile::exists(rig.script()));
 }
 
+// The callers of the one build differ in their no-map message, the owner of their boxes, whether
+// "Minumize on Build" minimizes the frame before the script is written, and edit or open.
+TEST(Build, EachCallerOwnsItsBoxesAndMinimizesInItsTurn)
+{
+    using shell::Vantrel;
+    struct Case {
+        const char* name;
+        void (*click)(Vantrel&);
+        const char* noMap;
+        bool frameOwns; // else the main window
+        bool minimizesFirst;
+        bool edit;
+    } cases[] = {
+        {.name = "toolbar Build",
+         .click = [](Vantrel& a) { a.toolbarClicked(shell::ToolbarButton::Build); },
+         .noMap = "Please select a file to compile.",
+         .frameOwns = true,
+         .minimizesFirst = true,
+         .edit = false},
+        {.name = "menu View",
+         .click = [](Vantrel& a) { a.buildMenuClicked(shell::BuildMenuItem::View); },
+         .noMap = "Please select a file to view batch file.",
+         .frameOwns = false,
+         .minimizesFirst = false,
+         .edit = true},
+        {.name = "menu Build",
+         .click = [](Vantrel& a) { a.buildMenuClicked(shell::BuildMenuItem::Build); },
+         .noMap = "Please select a file to compile.",
+         .frameOwns = false,
+         .minimizesFirst = false,
+         .edit = false},
+        {.name = "tray double-click",
+         .click = [](Vantrel& a) { a.trayMessage(shell::TrayEvent::DoubleClick); },
+         .noMap = "Please select a MAP file to compile.",
+         .frameOwns = false,
+         .minimizesFirst = false,
+         .edit = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildRig rig;
+        const QWidget* owner = c.frameOwns ? static_cast<QWidget*>(&rig.app.frame()) : &rig.app.mainWindow();
+        rig.app.mainWindow().minimizeOnBuild->setChecked(true);
+        c.click(rig.app);
+        ASSERT_EQ(rig.presenter.texts(), QStringList{c.noMap});
+        EXPECT_EQ(rig.presenter.shown[0].owner, owner);
+        EXPECT_TRUE(rig.launcher.launches.empty());
+
+        // A launch that fails is reported to the caller's window, after the script was written.
+        rig.selectMap();
+        rig.launcher.next = {false, "No terminal"};
+        bool minimizedAtBox = false;
+        rig.presenter.whileShown = [&] { minimizedAtBox = rig.app.frame().isMinimized(); };
+        c.click(rig.app);
+        ASSERT_EQ(rig.launcher.launches.size(), 1u);
+        EXPECT_EQ(rig.launcher.launches[0].edit, c.edit);
+        ASSERT_EQ(rig.presenter.shown.size(), 2u);
+        EXPECT_EQ(rig.presenter.shown[1].text, "No terminal");
+        EXPECT_EQ(rig.presenter.shown[1].owner, owner);
+        EXPECT_EQ(minimizedAtBox, c.minimizesFirst);
+        EXPECT_EQ(rig.app.frame().isMinimized(), c.minimizesFirst);
+    }
+}
+
 TEST(Build, ViewEditsTheScriptAndMinimizeOnBuildAppliesToTheToolbarOnly)
 {
     BuildRig rig;
