@@ -11,8 +11,8 @@
 
 namespace tessark::editorlink {
 
-AutomationServer::AutomationServer(
-    shell::EditorCommands& program, QDBusConnection bus, bool startedForAutomation, std::function<void()> endProcess)
+AutomationServer::AutomationServer(shell::EditorCommands& program, QDBusConnection bus,
+    bool startedForAutomation, std::function<void()> endProcess)
     : m_program(program)
     , m_bus(std::move(bus))
     , m_automation(startedForAutomation)
@@ -77,7 +77,8 @@ TalkBackSource& AutomationServer::talkBackSource()
 void AutomationServer::showBox(const QString& text, QMessageBox::Icon icon, std::function<void()> then)
 {
     ++m_boxes;
-    m_program.presenter().post(text, icon == QMessageBox::Warning ? dialogs::Style::Exclamation : dialogs::Style::Plain,
+    m_program.presenter().post(text,
+        icon == QMessageBox::Warning ? dialogs::Style::Exclamation : dialogs::Style::Plain,
         [this, then = std::move(then)] {
             --m_boxes;
             then();
@@ -103,7 +104,8 @@ void AutomationServer::objectReleased()
 // object does.
 void AutomationServer::endIfUnused()
 {
-    if (m_automation && m_allReleased && m_factory->count() == 0 && !m_program.windowShown() && m_boxes == 0) {
+    if (m_automation && m_allReleased && m_factory->count() == 0 && !m_program.windowShown()
+        && m_boxes == 0) {
         m_allReleased = false;
         QMetaObject::invokeMethod(
             this, [this] { m_endProcess(); }, Qt::QueuedConnection);

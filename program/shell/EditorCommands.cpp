@@ -16,7 +16,10 @@ ToolPaths Vantrel::storedPaths() const
     return {stored("Quake3path"), QString(), stored("Q3map.exe"), stored("Bspc.exe")};
 }
 
-ToolPaths Vantrel::paths() const { return {shared.GamePath, shared.GameExePath, shared.Q3mapPath, shared.BspcPath}; }
+ToolPaths Vantrel::paths() const
+{
+    return { shared.GamePath, shared.GameExePath, shared.Q3mapPath, shared.BspcPath };
+}
 
 void Vantrel::setPaths(const ToolPaths& paths)
 {
@@ -27,7 +30,10 @@ void Vantrel::setPaths(const ToolPaths& paths)
     m_builds->compilerPathKnown();
 }
 
-void Vantrel::fillSettingsPaths() { pathsDialog().setPaths(shared.GamePath, shared.Q3mapPath, shared.BspcPath); }
+void Vantrel::fillSettingsPaths()
+{
+    pathsDialog().setPaths(shared.GamePath, shared.Q3mapPath, shared.BspcPath);
+}
 
 void Vantrel::openOnMap(const QString& map)
 {

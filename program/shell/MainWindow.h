@@ -45,7 +45,7 @@ public:
     QMenu* buildMenu; // mnuDummy, also the tray icon's menu
     QMenu* helpMenu;
     QAction *loadLastMap, *connectCompiler, *logOutput, *minimizeOnBuild, *minimizeToTray, *gameSettings, *programSettings, *exitProgram;
-    QAction* buildMenuItem(BuildMenuItem item) const { return m_buildMenuItems[static_cast<std::size_t>(item)]; }
+    QAction* buildMenuItem(BuildMenuItem item) const { return m_buildMenuItems[std::size_t(item)]; }
     QAction *helpContents, *faq, *about;
 
     // Sets an option button as code does: it becomes the set button and its click reaction runs,

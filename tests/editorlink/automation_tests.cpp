@@ -555,7 +555,8 @@ TEST(DispatchBSPCommand, BuildMapMinimisesOnceTheScriptIsWrittenAndLaunched)
         rig.presenter.whileShown = [&] { minimisedAtBox = app.frame().isMinimized(); };
         ASSERT_TRUE(succeeded(rig.dispatch("Build Map", rig.map)));
         ASSERT_EQ(rig.presenter.shown.size(), 1u);
-        EXPECT_TRUE(rig.presenter.shown[0].text.startsWith(c.box)) << rig.presenter.shown[0].text.toStdString();
+        EXPECT_TRUE(rig.presenter.shown[0].text.startsWith(c.box))
+            << rig.presenter.shown[0].text.toStdString();
         EXPECT_EQ(rig.presenter.shown[0].owner, &app.frame());
         EXPECT_FALSE(minimisedAtBox);
         EXPECT_EQ(rig.launcher.launches.size(), c.writable ? 1u : 0u);

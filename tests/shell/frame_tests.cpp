@@ -49,7 +49,8 @@ struct FrameRig : Rig {
     bool itemsShown() const
     {
         using enum shell::BuildMenuItem;
-        const auto shown = [this](shell::BuildMenuItem item) { return app.mainWindow().buildMenuItem(item)->isVisible(); };
+        const auto shown
+            = [this](shell::BuildMenuItem item) { return app.mainWindow().buildMenuItem(item)->isVisible(); };
         return shown(Restore) && shown(Separator) && shown(Exit);
     }
 };

@@ -229,7 +229,8 @@ TEST(StartUp, StoredStateReachesTheControlsAndTheExitWritesItBack)
     EXPECT_EQ(app.shared.MapsPath, rig.maps);
 
     f.mapList->setCurrentRow(0);
-    app.mainWindow().buildMenuItem(shell::BuildMenuItem::Exit)->trigger(); // "Exit" of the build menu: six, then seven
+    // "Exit" of the build menu: six, then seven.
+    app.mainWindow().buildMenuItem(shell::BuildMenuItem::Exit)->trigger();
     EXPECT_GE(rig.ended, 1);
     EXPECT_EQ(rig.stored("MAIN", "LastFile"), "dm1.map");
     EXPECT_EQ(rig.stored("BSP", "None"), "True");
