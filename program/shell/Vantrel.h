@@ -51,10 +51,8 @@ struct Services {
 };
 
 // The program: its windows (created by their first use), its shared strings and the commands
-// that tie them together. Its parts, by file: Vantrel.cpp (putting them together, the settings'
-// controls), Windows.cpp (creation and placement), ChildDialogs.cpp, Dispatch.cpp (menus and
-// toolbar), TrayRules.cpp, Reports.cpp (BSP information, the log), StartUp.cpp, ExitSave.cpp and
-// EditorCommands.cpp (the editor link's commands). The build commands see it as a BuildView.
+// that tie them together, a file for each concern (named below). The editor link asks it through
+// EditorCommands; the build commands see it as a BuildView.
 class Vantrel : public QObject, public EditorCommands, private BuildView {
     Q_OBJECT
 public:
@@ -162,10 +160,11 @@ private:
     void pointMapListAtMapsPath();
     // The six loaders of the start-up, in their order (they throw at a value that does not convert).
     void loadSections();
-    // Start-up steps 4 to 9: the six loaders, file type, shared paths, Options buttons, sizes, map list.
+    // The start-up's preparation: the six loaders, file type, shared paths, Options buttons, sizes,
+    // map list.
     void loadAndPrepare();
-    // Start-up step 12: the store discarded, the message saying why and where the old file is
-    // kept, the settings dialog.
+    // The start-up's recovery: the store discarded, the message saying why and where the old file
+    // is kept, the settings dialog.
     void recoverFromStartFailure(const QString& cause);
     // Sets the store aside as Orvane.ini.bak; the message that says so, and why (`cause`).
     QString discardSettings(const QString& cause);
