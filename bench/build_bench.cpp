@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
-        v.toolbarClicked(1);
+        v.toolbarClicked(shell::ToolbarButton::Build);
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
     std::sort(ms.begin(), ms.end());

@@ -1,13 +1,11 @@
 #include "AutomationObject.h"
 
 #include "AutomationServer.h"
-#include "BuildCommands.h"
 #include "ClassFactory.h"
-#include "TalkBackSource.h"
+#include "EditorCommands.h"
 #include "Failure.h"
 #include "Limits.h"
-#include "Vantrel.h"
-#include "EditorCommands.h"
+#include "TalkBack.h"
 
 #include <QDBusArgument>
 #include <QDBusError>
@@ -38,11 +36,6 @@ QString signatureOf(const QVariant& value)
         return value.value<QDBusArgument>().currentSignature();
     const char* signature = QDBusMetaType::typeToSignature(value.metaType());
     return signature ? QString::fromLatin1(signature) : QString::fromLatin1(value.typeName());
-}
-
-QString mainKey(shell::Vantrel& app, const char* key)
-{
-    return app.store().getSetting(QStringLiteral("MAIN"), QString::fromLatin1(key), QString());
 }
 
 // Present as a file, whatever its permission bits; a folder of that name does not count.
@@ -137,26 +130,24 @@ void AutomationObject::RadiantSettings(const QString& gamepath, const QString& b
 {
     if (refuseLong("RadiantSettings", { { "gamepath", &gamepath }, { "basepath", &basepath }, { "toolspath", &toolspath } }))
         return;
-    shell::Vantrel& app = m_server.app();
-    shell::SharedStrings next = app.shared;
+    shell::EditorCommands& program = m_server.program();
+    shell::ToolPaths next;
     try {
-        const QString storedGame = mainKey(app, "Quake3path");
-        if (storedGame.isEmpty()) {
+        const shell::ToolPaths stored = program.storedPaths();
+        if (stored.game.isEmpty()) {
             m_strQ3path = gamepath;
             const qsizetype folderLength = m_strQ3path.size() - kExeName.size();
             m_strQ3pathLen = QString::number(folderLength);
             if (folderLength < 0)
                 throw std::invalid_argument("game path");
-            next.GamePath = m_strQ3path.left(folderLength);
-            next.GameExePath = gamepath;
+            next.game = m_strQ3path.left(folderLength);
+            next.gameExe = gamepath;
         } else {
-            next.GamePath = storedGame;
-            next.GameExePath = storedGame + kExeName;
+            next.game = stored.game;
+            next.gameExe = stored.game + kExeName;
         }
-        const QString storedQ3map = mainKey(app, "Q3map.exe");
-        next.Q3mapPath = storedQ3map.isEmpty() ? toolspath + QStringLiteral("q3map.exe") : storedQ3map;
-        const QString storedBspc = mainKey(app, "Bspc.exe");
-        next.BspcPath = storedBspc.isEmpty() ? toolspath + QStringLiteral("bspc.exe") : storedBspc;
+        next.q3map = stored.q3map.isEmpty() ? toolspath + QStringLiteral("q3map.exe") : stored.q3map;
+        next.bspc = stored.bspc.isEmpty() ? toolspath + QStringLiteral("bspc.exe") : stored.bspc;
     } catch (const std::invalid_argument&) {
         const QString text
             = QStringLiteral("Invalid procedure call or argument: the game path \"%1\" is shorter "
@@ -176,20 +167,14 @@ void AutomationObject::RadiantSettings(const QString& gamepath, const QString& b
     }
     // The answer is known now; the paths change once no box's loop is running, so that they do
     // not change under whatever showed the box.
-    app.presenter().whenNoBoxLoop([&app, next] {
-        app.shared.GamePath = next.GamePath;
-        app.shared.GameExePath = next.GameExePath;
-        app.shared.Q3mapPath = next.Q3mapPath;
-        app.shared.BspcPath = next.BspcPath;
-        app.builds().compilerPathKnown();
-    });
+    program.presenter().whenNoBoxLoop([&program, next] { program.setPaths(next); });
 }
 
 void AutomationObject::DispatchBSPCommand(const QString& message, const QString& mapname)
 {
     if (refuseLong("DispatchBSPCommand", { { "message", &message }, { "mapname", &mapname } }))
         return;
-    dialogs::Presenter& presenter = m_server.app().presenter();
+    dialogs::Presenter& presenter = m_server.program().presenter();
     if (!presenter.inBoxLoop()) {
         runCommand(m_server, message, mapname, [this] { return holdReply(); });
         return;
@@ -204,63 +189,44 @@ void AutomationObject::DispatchBSPCommand(const QString& message, const QString&
 void AutomationObject::runCommand(AutomationServer& server, const QString& message, const QString& mapname,
     const std::function<QDBusMessage()>& holdReply)
 {
-    shell::Vantrel& app = server.app();
-    shell::SharedStrings& s = app.shared;
+    shell::EditorCommands& program = server.program();
     // No box of a command waits: each is shown in its turn, and the call is answered meanwhile.
-    const dialogs::Presenter::Deferral deferred(app.presenter());
+    const dialogs::Presenter::Deferral deferred(program.presenter());
     try {
         server.talkBackSource();
 
-        const bool exeNamed = s.GameExePath == s.GamePath + kExeName;
-        const bool exeThere = exeNamed && fileThere(s.GameExePath);
-        const bool toolsThere = exeThere && fileThere(s.Q3mapPath) && fileThere(s.BspcPath);
+        shell::ToolPaths paths = program.paths();
+        const bool exeNamed = paths.gameExe == paths.game + kExeName;
+        const bool exeThere = exeNamed && fileThere(paths.gameExe);
+        const bool toolsThere = exeThere && fileThere(paths.q3map) && fileThere(paths.bspc);
         if (toolsThere) {
-            if (message == QLatin1String("Open Tessark")) {
-                s.EditorMapName = mapname;
-                EditorCommands::OpenFromEditor(app);
-            } else if (message == QLatin1String("Build Map")) {
-                s.EditorMapName = mapname;
-                EditorCommands::BuildFromEditor(app);
-            }
+            if (message == QLatin1String("Open Tessark"))
+                program.openOnMap(mapname);
+            else if (message == QLatin1String("Build Map"))
+                program.buildMap(mapname);
             return;
         }
 
         if (exeThere) {
-            s.Q3mapPath.clear();
-            s.BspcPath.clear();
+            paths.q3map.clear();
+            paths.bspc.clear();
+            program.setPaths(paths);
         }
-        s.EditorMapName = mapname;
-        shell::MainWindow& f = app.mainWindow();
-        f.mapList->setFileName(mapname);
-        f.loadLastMap->setVisible(false);
-        app.setMainCaption(EditorCommands::kEditorCaption + f.mapList->fileName());
-        app.mainWindowChild().hide();
-        EditorCommands::showSettingsDialog(app);
+        program.askForPaths(mapname);
     } catch (const std::exception&) {
         recover(server, holdReply);
     }
 }
 
-// The start-up's preparation as a start by the user does it, without the last map; when that
-// fails too, the start-up's own recovery with a box the caller waits for.
+// The program's recovery; when that fails too, a box the caller waits for, then the settings dialog.
 void AutomationObject::recover(AutomationServer& server, const std::function<QDBusMessage()>& holdReply)
 {
-    shell::Vantrel& app = server.app();
-    QString cause;
-    try {
-        app.loadAndPrepare();
-        app.mainWindow().loadLastMap->setVisible(false);
-        app.showMainWindow();
+    const std::optional<QString> text = server.program().recover();
+    if (!text)
         return;
-    } catch (const Failure& f) {
-        cause = f.message();
-    } catch (const std::exception& e) {
-        cause = QString::fromLocal8Bit(e.what());
-    }
-    const QString text = app.discardSettings(cause);
     const QDBusMessage call = holdReply();
-    server.showBox(text, QMessageBox::Warning, [&server, &app, call] {
-        EditorCommands::showSettingsDialog(app);
+    server.showBox(*text, QMessageBox::Warning, [&server, call] {
+        server.program().showSettingsDialog();
         server.reply(call);
     });
 }
@@ -269,8 +235,8 @@ void AutomationObject::Ping() { }
 
 void AutomationObject::DoDDE()
 {
-    shell::Vantrel& app = m_server.app();
-    app.presenter().whenNoBoxLoop([&app] { app.setTalkback(QStringLiteral("Pointfile")); });
+    shell::EditorCommands& program = m_server.program();
+    program.presenter().whenNoBoxLoop([&program] { program.talkBack().set(QStringLiteral("Pointfile")); });
 }
 
 short AutomationObject::EndListen(short status)
@@ -280,7 +246,7 @@ short AutomationObject::EndListen(short status)
     server.showBox(
         QStringLiteral("EndListen called, status = %1 (0: ok, 1: no connection, 2: error)").arg(status),
         QMessageBox::NoIcon, [&server, call, status] {
-            server.app().setTalkback(QStringLiteral("TriggerSleep"));
+            server.program().talkBack().set(QStringLiteral("TriggerSleep"));
             server.reply(call, { QVariant::fromValue(qint16(status)) });
         });
     return status;

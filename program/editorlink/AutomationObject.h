@@ -14,8 +14,8 @@ namespace tessark::editorlink {
 
 class AutomationServer;
 
-// The automation class. Its seven properties are the object's own storage; its methods work on
-// the program's shared strings and windows.
+// The automation class. Its seven properties are the object's own storage; its methods ask the
+// program through its EditorCommands.
 class AutomationObject : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_PROPERTY(QString strQ3path MEMBER m_strQ3path)

@@ -4,26 +4,24 @@
 #include "ClassFactoryAdaptor.h"
 #include "TalkBackSource.h"
 #include "DdeAdaptor.h"
-#include "Ui.h"
-#include "Vantrel.h"
+#include "EditorCommands.h"
+#include "TalkBack.h"
 
 #include <QDBusConnectionInterface>
-#include <QEvent>
 
 namespace tessark::editorlink {
 
-AutomationServer::AutomationServer(
-    shell::Vantrel& app, QDBusConnection bus, bool startedForAutomation, std::function<void()> endProcess)
-    : m_app(app)
+AutomationServer::AutomationServer(shell::EditorCommands& program, QDBusConnection bus,
+    bool startedForAutomation, std::function<void()> endProcess)
+    : m_program(program)
     , m_bus(std::move(bus))
     , m_automation(startedForAutomation)
     , m_endProcess(std::move(endProcess))
     , m_factory(std::make_unique<ClassFactory>(*this))
 {
     new ClassFactoryAdaptor(m_factory.get());
-    m_app.frame().installEventFilter(this);
-    connect(&m_app, &shell::Vantrel::talkbackChanged, this,
-        [this](const QString& text) { talkBackSource().setTalkback(text); });
+    connect(&m_program.talkBack(), &shell::TalkBack::changed, this,
+        [this](const QString& text) { talkBackSource().send(text); });
 }
 
 AutomationServer::~AutomationServer()
@@ -68,7 +66,7 @@ bool AutomationServer::start()
 TalkBackSource& AutomationServer::talkBackSource()
 {
     if (!m_dde) {
-        m_dde = std::make_unique<TalkBackSource>(*this);
+        m_dde = std::make_unique<TalkBackSource>(*this, m_program.talkBack());
         new DdeAdaptor(m_dde.get());
         if (m_serving)
             m_bus.registerObject(kDdePath, m_dde.get(), QDBusConnection::ExportAdaptors);
@@ -79,7 +77,8 @@ TalkBackSource& AutomationServer::talkBackSource()
 void AutomationServer::showBox(const QString& text, QMessageBox::Icon icon, std::function<void()> then)
 {
     ++m_boxes;
-    m_app.presenter().post(text, icon == QMessageBox::Warning ? dialogs::Style::Exclamation : dialogs::Style::Plain,
+    m_program.presenter().post(text,
+        icon == QMessageBox::Warning ? dialogs::Style::Exclamation : dialogs::Style::Plain,
         [this, then = std::move(then)] {
             --m_boxes;
             then();
@@ -105,7 +104,8 @@ void AutomationServer::objectReleased()
 // object does.
 void AutomationServer::endIfUnused()
 {
-    if (m_automation && m_allReleased && m_factory->count() == 0 && !m_windowShown && m_boxes == 0) {
+    if (m_automation && m_allReleased && m_factory->count() == 0 && !m_program.windowShown()
+        && m_boxes == 0) {
         m_allReleased = false;
         QMetaObject::invokeMethod(
             this, [this] { m_endProcess(); }, Qt::QueuedConnection);
@@ -121,13 +121,6 @@ void AutomationServer::busDisconnected()
     // The window stays; only the editor cannot reach it any more.
     m_serving = false;
     qWarning("vantrel: the session bus closed the connection; the editor link is gone until Vantrel is started again");
-}
-
-bool AutomationServer::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Show && watched == &m_app.frame())
-        m_windowShown = true;
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace tessark::editorlink

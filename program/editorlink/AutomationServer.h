@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace tessark::shell {
-class Vantrel;
+class EditorCommands;
 }
 
 namespace tessark::editorlink {
@@ -27,12 +27,13 @@ inline const QString kDdePath = QStringLiteral("/net/tessark/Vantrel/DDEForm");
 inline const QString kDdeInterface = QStringLiteral("net.tessark.Vantrel.Dde");
 
 // Vantrel's side of the editor link on one bus: the class factory with its AutomationObject objects and
-// the talk-back source, the bus name, and the end of a process that only the editor wanted.
+// the talk-back source, the bus name, and the end of a process that only the editor wanted. What
+// the calls ask of the program goes through its EditorCommands.
 class AutomationServer : public QObject {
     Q_OBJECT
 public:
     // `endProcess` ends a Vantrel started for automation once nobody needs it any more.
-    AutomationServer(shell::Vantrel& app, QDBusConnection bus, bool startedForAutomation,
+    AutomationServer(shell::EditorCommands& program, QDBusConnection bus, bool startedForAutomation,
         std::function<void()> endProcess);
     ~AutomationServer() override;
 
@@ -41,7 +42,7 @@ public:
     bool start();
     bool serving() const { return m_serving; }
 
-    shell::Vantrel& app() { return m_app; }
+    shell::EditorCommands& program() { return m_program; }
     QDBusConnection bus() const { return m_bus; }
     ClassFactory& factory() { return *m_factory; }
 
@@ -59,21 +60,17 @@ public:
     // The factory reports here after each release.
     void objectReleased();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private slots:
     void busDisconnected();
 
 private:
     void endIfUnused();
 
-    shell::Vantrel& m_app;
+    shell::EditorCommands& m_program;
     QDBusConnection m_bus;
     bool m_automation;
     std::function<void()> m_endProcess;
     bool m_serving = false;
-    bool m_windowShown = false;
     bool m_allReleased = false;
     std::unique_ptr<ClassFactory> m_factory;
     std::unique_ptr<TalkBackSource> m_dde;

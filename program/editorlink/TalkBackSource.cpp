@@ -1,19 +1,18 @@
 #include "TalkBackSource.h"
 
 #include "AutomationServer.h"
+#include "TalkBack.h"
 
 #include <QDBusMessage>
 
 namespace tessark::editorlink {
 
-TalkBackSource::TalkBackSource(AutomationServer& server)
+TalkBackSource::TalkBackSource(AutomationServer& server, const shell::TalkBack& talkBack)
     : m_server(server)
+    , m_talkBack(talkBack)
     , m_clients(QString(), server.bus(), QDBusServiceWatcher::WatchForUnregistration)
 {
     setObjectName(QStringLiteral("DDEForm"));
-    setWindowTitle(QStringLiteral("DDEForm"));
-    Talkback = new QLineEdit(QStringLiteral("Text1"), this);
-    Talkback->setObjectName(QStringLiteral("Talkback"));
     connect(&m_clients, &QDBusServiceWatcher::serviceUnregistered, this, &TalkBackSource::clientLeft);
 }
 
@@ -51,9 +50,10 @@ ushort TalkBackSource::Advise(const QString& item, uint format)
     return kPositiveAck;
 }
 
-void TalkBackSource::setTalkback(const QString& text)
+const QString& TalkBackSource::text() const { return m_talkBack.text(); }
+
+void TalkBackSource::send(const QString& text)
 {
-    Talkback->setText(text);
     QByteArray value = text.toLocal8Bit();
     value.append('\0');
     for (const Link& link : m_links) {

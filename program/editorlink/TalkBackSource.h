@@ -2,29 +2,32 @@
 
 #include <QDBusContext>
 #include <QDBusServiceWatcher>
-#include <QLineEdit>
-#include <QWidget>
+#include <QObject>
 
 #include <vector>
+
+namespace tessark::shell {
+class TalkBack;
+}
 
 namespace tessark::editorlink {
 
 class AutomationServer;
 
 // The talk-back source: application "Tessark", topic "DDEForm", item "Talkback" in text format.
-// Its text box holds the talk-back text; every assignment goes to each linked client.
-class TalkBackSource : public QWidget, protected QDBusContext {
+// Its item is the program's talk-back text; every assignment goes to each linked client.
+class TalkBackSource : public QObject, protected QDBusContext {
     Q_OBJECT
 public:
-    explicit TalkBackSource(AutomationServer& server);
-
-    QLineEdit* Talkback;
+    TalkBackSource(AutomationServer& server, const shell::TalkBack& talkBack);
 
     // Over the bus.
     bool Initiate(const QString& application, const QString& topic);
     ushort Advise(const QString& item, uint format);
 
-    void setTalkback(const QString& text);
+    const QString& text() const;
+    // The talk-back text was assigned `text`.
+    void send(const QString& text);
     // The unique bus names of the linked clients.
     QStringList linkedClients() const;
 
@@ -39,6 +42,7 @@ private:
     void clientLeft(const QString& client);
 
     AutomationServer& m_server;
+    const shell::TalkBack& m_talkBack;
     QDBusServiceWatcher m_clients;
     std::vector<Link> m_links;
 };

@@ -1,6 +1,12 @@
 #include "BuildCommands.h"
 
-#include "Vantrel.h"
+#include "BotFileDialog.h"
+#include "GameDialog.h"
+#include "Launcher.h"
+#include "MainWindow.h"
+#include "SharedStrings.h"
+#include "StageDialog.h"
+#include "TalkBack.h"
 
 namespace tessark::shell {
 
@@ -26,9 +32,10 @@ scripttext::StageMode modeOf(QRadioButton* none, QRadioButton* normal, QRadioBut
 
 } // namespace
 
-BuildCommands::BuildCommands(Vantrel& app)
-    : m_app(app)
-    , m_shared(app.shared)
+BuildCommands::BuildCommands(BuildView& view, SharedStrings& shared, TalkBack& talkBack)
+    : m_app(view)
+    , m_shared(shared)
+    , m_talkBack(talkBack)
 {
 }
 
@@ -48,6 +55,8 @@ void BuildCommands::botFileBuild()
     if (WriteBotScript())
         launchScript(kBotScript, false, nullptr);
 }
+
+bool BuildCommands::mapSelected() { return !m_app.mainWindow().mapList->fileName().isEmpty(); }
 
 scripttext::BuildInputs BuildCommands::buildInputs()
 {
@@ -155,15 +164,9 @@ bool BuildCommands::WriteBuildScript()
         return false;
     // Ready since the path became known; waits only while the compiler is still answering.
     in.compiler = scripttext::readCompilerHelp(m_probe.answer(in.q3mapPath));
-    m_shared.MapFile = in.mapFile;
     m_shared.MapBase = scripttext::mapBase(in.mapFile);
     const scripttext::BuildScript script = scripttext::buildScript(in);
     m_shared.GameTypeArg = script.gameTypeArg;
-    for (auto [line, target] :
-        { std::pair { &script.bspLine, &m_shared.BspLine }, { &script.visLine, &m_shared.VisLine },
-            { &script.lightLine, &m_shared.LightLine }, { &script.vlightLine, &m_shared.VlightLine } })
-        if (!line->isEmpty())
-            *target = *line;
     if (!writeOrReport(m_shared.GamePath + kScript, script.lines))
         return false;
     // Emptied only now: a script that could not be written leaves the last build's log alone.
@@ -172,7 +175,7 @@ bool BuildCommands::WriteBuildScript()
         m_app.message(QStringLiteral("Cannot write %1: %2").arg(log, *reason), Style::Exclamation);
         return false;
     }
-    m_app.setTalkback(QStringLiteral("TriggerListen"));
+    m_talkBack.set(QStringLiteral("TriggerListen"));
     return true;
 }
 
@@ -181,7 +184,6 @@ bool BuildCommands::writePlayScript()
     const scripttext::BuildInputs in = buildInputs();
     if (refuseUnsafe({ m_shared.GamePath, in.gameExePath, in.mapFile }))
         return false;
-    m_shared.MapFile = in.mapFile;
     m_shared.MapBase = scripttext::mapBase(in.mapFile);
     m_shared.GameTypeArg = scripttext::gameTypeArg(in.gameType, m_shared.GameTypeArg);
     return writeOrReport(m_shared.GamePath + kScript,
@@ -217,8 +219,7 @@ bool BuildCommands::WriteBotScript()
     if (refuseUnsafe({ m_shared.GamePath, in.bspcPath, in.folder, in.file, in.cfgPath, in.outputPath },
             scripttext::unsafeOptionValue(in)))
         return false;
-    m_shared.BspcArgs = scripttext::botLine(in);
-    return writeOrReport(m_shared.GamePath + kBotScript, { m_shared.BspcArgs });
+    return writeOrReport(m_shared.GamePath + kBotScript, { scripttext::botLine(in) });
 }
 
 void BuildCommands::launchScript(const QString& script, bool edit, QWidget* owner)
@@ -229,28 +230,35 @@ void BuildCommands::launchScript(const QString& script, bool edit, QWidget* owne
         m_app.message(outcome.message(), Style::Plain, owner);
 }
 
-void BuildCommands::build(const QString& noMapMessage, bool minimizeFirst, bool edit, QWidget* owner)
+void BuildCommands::build(const BuildRequest& request)
 {
-    if (m_app.mainWindow().mapList->fileName().isEmpty()) {
-        m_app.message(noMapMessage, Style::Exclamation, owner);
+    if (request.map) {
+        m_app.selectEditorMap(*request.map);
+    } else if (!mapSelected()) {
+        m_app.message(request.noMapMessage, Style::Exclamation, request.owner);
         return;
     }
-    if (minimizeFirst && m_app.mainWindow().minimizeOnBuild->isChecked())
+    if (request.minimize == Minimize::BeforeWriting && m_app.mainWindow().minimizeOnBuild->isChecked())
         m_app.minimizeFrame();
-    if (WriteBuildScript())
-        launchScript(kScript, edit, owner);
+    // A script that could not be written was reported already; there is nothing to start.
+    const bool written = WriteBuildScript();
+    if (written)
+        launchScript(kScript, request.edit, request.owner);
+    if (written && request.minimize == Minimize::AfterLaunch)
+        m_app.minimizeFrame();
+    if (request.showMainWindow)
+        m_app.showMainWindow();
 }
 
-void BuildCommands::playMap(bool fromToolbar)
+void BuildCommands::playMap(QWidget* owner, bool minimizeOnBuild)
 {
-    QWidget* owner = fromToolbar ? static_cast<QWidget*>(&m_app.frame()) : &m_app.mainWindow();
-    if (m_app.mainWindow().mapList->fileName().isEmpty()) {
+    if (!mapSelected()) {
         m_app.message(QStringLiteral("Please select a file to run."), Style::Exclamation, owner);
         return;
     }
     if (!writePlayScript())
         return;
-    if (fromToolbar && m_app.mainWindow().minimizeOnBuild->isChecked())
+    if (minimizeOnBuild && m_app.mainWindow().minimizeOnBuild->isChecked())
         m_app.minimizeFrame();
     launchScript(kScript, false, owner);
 }

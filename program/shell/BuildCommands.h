@@ -1,28 +1,50 @@
 #pragma once
 
+#include "BuildView.h"
 #include "CompilerProbe.h"
 #include "ScriptText.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
 
 namespace tessark::shell {
 
-class Vantrel;
 struct SharedStrings;
+class TalkBack;
+
+// When the frame gets out of the way of a build.
+enum class Minimize {
+    No,
+    BeforeWriting, // if "Minumize on Build" is ticked
+    AfterLaunch, // whenever the script was written
+};
+
+// What sets one caller's build apart; the sequence is the same for every caller.
+struct BuildRequest {
+    // The editor's map, selected before anything else; none: the map list's selection, which
+    // must not be empty.
+    std::optional<QString> map = {};
+    QString noMapMessage = {};
+    Minimize minimize = Minimize::No;
+    bool edit = false; // the script opened in the editor instead of run
+    QWidget* owner = nullptr; // of the no-map box and of a failed launch's; nullptr: the frame
+    bool showMainWindow = false; // once everything else is done
+};
 
 // The build commands: the inputs read from the windows, the three script writers, their launch,
-// Play Map and the bot-file build. The map compiler is asked what it is when its path becomes
-// known, so that a build finds the answer ready.
+// the one build of every caller, Play Map and the bot-file build. The map compiler is asked what
+// it is when its path becomes known, so that a build finds the answer ready.
 class BuildCommands {
 public:
     static const QString kScript; // "tessark.bat"
     static const QString kBotScript; // "bspc.bat"
     static const QString kLog; // "junk.txt"
 
-    explicit BuildCommands(Vantrel& app);
+    BuildCommands(BuildView& view, SharedStrings& shared, TalkBack& talkBack);
 
     // The map compiler's path is known or has changed: ask it in the background.
     void compilerPathKnown();
@@ -35,19 +57,23 @@ public:
     // The shell's "Open" and "Edit" of a script in the game folder; a failure is shown.
     void launchScript(const QString& script, bool edit, QWidget* owner);
 
-    // The toolbar's, the menu's and the tray's build: a map must be selected.
-    void build(const QString& noMapMessage, bool minimizeFirst, bool edit, QWidget* owner);
-    void playMap(bool fromToolbar);
+    // The map selected, the script written and launched: the toolbar's, the build menu's, the
+    // tray's and the editor's build.
+    void build(const BuildRequest& request);
+    // `minimizeOnBuild`: the frame follows "Minumize on Build" once the script is written.
+    void playMap(QWidget* owner, bool minimizeOnBuild);
     void botFileBuild();
 
 private:
+    bool mapSelected();
     scripttext::BuildInputs buildInputs();
     // Paths and names that a script line cannot carry, then an option value; the message shown.
     bool refuseUnsafe(const QStringList& texts, std::optional<scripttext::UnsafeOption> option = std::nullopt);
     bool writeOrReport(const QString& file, const QStringList& lines);
 
-    Vantrel& m_app;
+    BuildView& m_app; // the program, as far as the build commands see it
     SharedStrings& m_shared;
+    TalkBack& m_talkBack;
     platform::CompilerProbe m_probe;
 };
 

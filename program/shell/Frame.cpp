@@ -34,23 +34,23 @@ Frame::Frame(QWidget* parent)
     setContextMenuPolicy(Qt::NoContextMenu);
 
     const struct {
-        int index;
+        int place;
         const char* tip;
     } entries[] = {{1, "Build"}, {2, "Play Map"}, {3, nullptr}, {4, "BSP Info"},
                    {5, "View junk.txt"}, {6, nullptr}, {7, "Exit"}};
     for (const auto& e : entries) {
         if (!e.tip) {
-            buttons[e.index] = toolbar->addSeparator();
+            m_buttons[e.place] = toolbar->addSeparator();
             continue;
         }
-        QAction* a = toolbar->addAction(toolbarIcon(e.index), QString::fromLatin1(e.tip));
-        a->setObjectName(QStringLiteral("Button%1").arg(e.index));
+        QAction* a = toolbar->addAction(toolbarIcon(e.place), QString::fromLatin1(e.tip));
+        a->setObjectName(QStringLiteral("Button%1").arg(e.place));
         a->setToolTip(QString::fromLatin1(e.tip));
-        const int index = e.index;
-        connect(a, &QAction::triggered, this, [this, index] { emit toolbarClicked(index); });
-        buttons[e.index] = a;
+        const auto clicked = static_cast<ToolbarButton>(e.place);
+        connect(a, &QAction::triggered, this, [this, clicked] { emit toolbarClicked(clicked); });
+        m_buttons[e.place] = a;
     }
-    buttons[4]->setEnabled(false);
+    button(ToolbarButton::BspInfo)->setEnabled(false);
 
     setFixedSize(tw(kWidth), tw(kHeight));
 }
@@ -96,6 +96,12 @@ void Frame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     emit resized();
+}
+
+void Frame::showEvent(QShowEvent* event)
+{
+    m_shown = true;
+    QMainWindow::showEvent(event);
 }
 
 } // namespace tessark::shell

@@ -10,6 +10,9 @@
 
 namespace tessark::shell {
 
+// The toolbar's buttons by their place; 3 and 6 are separators.
+enum class ToolbarButton { Build = 1, PlayMap = 2, BspInfo = 4, ViewLog = 5, Exit = 7 };
+
 // The frame: title, menu bar, toolbar and the client area holding the main window and the
 // child dialogs. It keeps one fixed size.
 class Frame : public QMainWindow {
@@ -21,14 +24,15 @@ public:
 
     QMdiArea* area() const { return m_area; }
     QToolBar* toolbar;
-    // Buttons by their index 1 to 7; 3 and 6 are separators.
-    std::array<QAction*, 8> buttons{};
+    QAction* button(ToolbarButton button) const { return m_buttons[static_cast<std::size_t>(button)]; }
 
     // A child window of the frame: not shown until shown explicitly.
     QMdiSubWindow* addChild(QWidget* widget, bool withTitleBar);
+    // Whether the frame was ever shown, minimised included.
+    bool wasShown() const { return m_shown; }
 
 signals:
-    void toolbarClicked(int index);
+    void toolbarClicked(ToolbarButton button);
     void closing();
     // Any change of the frame's size or window state.
     void resized();
@@ -37,9 +41,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QMdiArea* m_area;
+    std::array<QAction*, 8> m_buttons{}; // by place, separators included
+    bool m_shown = false;
 };
 
 } // namespace tessark::shell

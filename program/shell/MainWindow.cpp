@@ -122,14 +122,14 @@ MainWindow::MainWindow(QWidget* parent)
 
     buildMenu = new QMenu(QStringLiteral("&Build"), this);
     buildMenu->setObjectName(QStringLiteral("mnuDummy"));
-    buildMenuItems[0] = action("buildMenuItems0", QStringLiteral("&Restore"), this);
-    buildMenuItems[1] = action("buildMenuItems1", QStringLiteral("&View"), this, QKeySequence(Qt::Key_F4));
-    buildMenuItems[2] = action("buildMenuItems2", QStringLiteral("&Build"), this, QKeySequence(Qt::Key_F5));
-    buildMenuItems[3] = action("buildMenuItems3", QStringLiteral("Play Map"), this, QKeySequence(Qt::Key_F6));
-    buildMenuItems[4] = action("buildMenuItems4", QString(), this);
-    buildMenuItems[4]->setSeparator(true);
-    buildMenuItems[5] = action("buildMenuItems5", QStringLiteral("Exit"), this);
-    for (QAction* a : buildMenuItems)
+    m_buildMenuItems[0] = action("buildMenuItems0", QStringLiteral("&Restore"), this);
+    m_buildMenuItems[1] = action("buildMenuItems1", QStringLiteral("&View"), this, QKeySequence(Qt::Key_F4));
+    m_buildMenuItems[2] = action("buildMenuItems2", QStringLiteral("&Build"), this, QKeySequence(Qt::Key_F5));
+    m_buildMenuItems[3] = action("buildMenuItems3", QStringLiteral("Play Map"), this, QKeySequence(Qt::Key_F6));
+    m_buildMenuItems[4] = action("buildMenuItems4", QString(), this);
+    m_buildMenuItems[4]->setSeparator(true);
+    m_buildMenuItems[5] = action("buildMenuItems5", QStringLiteral("Exit"), this);
+    for (QAction* a : m_buildMenuItems)
         buildMenu->addAction(a);
 
     helpMenu = new QMenu(QStringLiteral("&Help"), this);

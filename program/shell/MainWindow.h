@@ -15,6 +15,9 @@
 
 namespace tessark::shell {
 
+// The build menu's items in their order; the menu is also the tray icon's.
+enum class BuildMenuItem { Restore, View, Build, PlayMap, Separator, Exit };
+
 // The main window: map list, file type, stage modes, bot and pause options, and the menus
 // that the frame shows in its menu bar. Its controls are the settings while Vantrel runs.
 class MainWindow : public QWidget {
@@ -42,7 +45,7 @@ public:
     QMenu* buildMenu; // mnuDummy, also the tray icon's menu
     QMenu* helpMenu;
     QAction *loadLastMap, *connectCompiler, *logOutput, *minimizeOnBuild, *minimizeToTray, *gameSettings, *programSettings, *exitProgram;
-    std::array<QAction*, 6> buildMenuItems; // "&Restore", "&View", "&Build", "Play Map", separator, "Exit"
+    QAction* buildMenuItem(BuildMenuItem item) const { return m_buildMenuItems[std::size_t(item)]; }
     QAction *helpContents, *faq, *about;
 
     // Sets an option button as code does: it becomes the set button and its click reaction runs,
@@ -56,6 +59,8 @@ signals:
     void basicAasClicked();
 
 private:
+    std::array<QAction*, 6> m_buildMenuItems; // "&Restore", "&View", "&Build", "Play Map", separator, "Exit"
+
     void stageClicked(QRadioButton* button);
     void filterSwitch();
     void fileTypeChosen();

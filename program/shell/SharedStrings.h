@@ -11,10 +11,8 @@ struct SharedStrings {
     QString BspcPath;
     QString GameExePath; // GamePath + "quake3.exe"
     QString MapsPath;    // the folder the map list starts in
-    QString MapFile, MapBase;
+    QString MapBase;     // the last script's map, without its extension
     QString GameTypeArg, GameArgs;
-    QString BspLine, VisLine, LightLine, VlightLine;
-    QString BspcArgs;
     QString EditorMapName;
 };
 

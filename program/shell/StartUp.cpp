@@ -65,7 +65,6 @@ void Vantrel::readMapsFolderAhead(const settings::Store& store)
 
 void Vantrel::start(bool startedForAutomation)
 {
-    m_automation = startedForAutomation;
     // A save that was cut short left its file aside; the store itself is whole either way.
     store().removeLeftovers();
     if (startedForAutomation) {
@@ -138,7 +137,7 @@ void Vantrel::loadAndPrepare()
     MainWindow& f = mainWindow();
     f.fileType->setEditText(mainSetting(store(), "Filetype"));
     if (f.fileType->currentText() == QLatin1String("*.bsp"))
-        frame().buttons[4]->setEnabled(true);
+        frame().button(ToolbarButton::BspInfo)->setEnabled(true);
 
     shared.GamePath = mainSetting(store(), "Quake3path");
     shared.Q3mapPath = mainSetting(store(), "Q3map.exe");

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "BotFileDialog.h"
+#include "BuildView.h"
 #include "Controls.h"
+#include "EditorCommands.h"
 #include "MainWindow.h"
 #include "HelpCommands.h"
 #include "Launcher.h"
@@ -10,6 +12,7 @@
 #include "SharedStrings.h"
 #include "StageDialog.h"
 #include "Store.h"
+#include "TalkBack.h"
 #include "Ui.h"
 #include "GameDialog.h"
 #include "AboutBox.h"
@@ -28,8 +31,10 @@
 
 namespace tessark::shell {
 
-enum class Stage { Bsp, Vis, Light, Vlight };
 class BuildCommands;
+
+// What the tray icon reports of the mouse.
+enum class TrayEvent { Move, DoubleClick, RightButtonUp };
 
 // What the program needs from outside; tests pass fakes.
 struct Services {
@@ -46,8 +51,9 @@ struct Services {
 };
 
 // The program: its windows (created by their first use), its shared strings and the commands
-// that tie them together.
-class Vantrel : public QObject {
+// that tie them together, a file for each concern (named below). The editor link asks it through
+// EditorCommands; the build commands see it as a BuildView.
+class Vantrel : public QObject, public EditorCommands, private BuildView {
     Q_OBJECT
 public:
     explicit Vantrel(Services services);
@@ -55,110 +61,74 @@ public:
 
     SharedStrings shared;
 
+    // The windows.
     Frame& frame();
-    MainWindow& mainWindow();
+    MainWindow& mainWindow() override;
     QMdiSubWindow& mainWindowChild();
-    dialogs::StageDialog& stage(Stage stage);
-    dialogs::GameDialog& gameDialog();
+    dialogs::StageDialog& stage(Stage stage) override;
+    dialogs::GameDialog& gameDialog() override;
     dialogs::PathsDialog& pathsDialog();
     // The bot-file dialog lives between its opening and its closing; nullptr when not loaded.
-    dialogs::BotFileDialog* botFileDialog() const { return m_botFileDialog; }
-    dialogs::BotFileDialog& loadBotFileDialog();
-    settings::Controls& controls();
-    settings::Store& store() { return m_services.store; }
-    dialogs::Presenter& presenter() { return m_services.presenter; }
-    platform::Launcher& launcher() { return m_services.launcher; }
+    dialogs::BotFileDialog* botFileDialog() const override { return m_botFileDialog; }
+    dialogs::InfoWaitBox& infoWaitBox();
+    dialogs::ReportViewer* reportViewer() const { return m_viewer; }
+    dialogs::AboutBox& aboutBox();
+    // The main window's caption; the tray tip follows it.
+    QString mainCaption() const;
 
     // The start-up, once.
     void start(bool startedForAutomation);
     // Starts reading the maps folder that the stored settings name, on a thread of its own, so
     // that a large one is read while the program starts.
     static void readMapsFolderAhead(const settings::Store& store);
-    bool startedForAutomation() const { return m_automation; }
 
-    // The main window's commands.
-    void showMainWindow();
-    void setMainAndToolbarEnabled(bool enabled);
+    // What the user's clicks run.
+    void toolbarClicked(ToolbarButton button);
+    void buildMenuClicked(BuildMenuItem item);
+    void trayMessage(TrayEvent event);
     void openStageOptions(Stage stage);
     void openGameDialog();
     void openProgramSettings();
     void openBotFileDialog();
-    void toolbarClicked(int index);
-    void buildMenuClicked(int index);
-
-    // The build commands and script writers.
-    BuildCommands& builds() { return *m_builds; }
-    // A message box of the program ("Vantrel"), owned by `owner` or the frame.
-    void message(const QString& text, dialogs::Style style, QWidget* owner = nullptr);
-
-    // The talk-back text ("Text1" until a build or the editor link sets it).
-    QString talkback() const { return m_talkback; }
-    void setTalkback(const QString& text);
-
-    // Exit sequences.
-    void saveSections(bool withVlight);
+    void bspInfo();
+    void showAbout();
     void exitFromMenu();     // "E&xit": six savers, then the end
     void unloadMainWindow(); // closing the frame, the toolbar's "Exit": seven savers, then the end
 
-    // The stage-mode keys of the start-up that enable the Options buttons.
-    void enableCustomOptionButtons();
-    // Points the map list at MapsPath with the file type's pattern (throws Failure).
-    void pointMapListAtMapsPath();
-    // The six loaders of the start-up, in their order (they throw at a value that does not convert).
-    void loadSections();
-    // Start-up steps 4 to 9: the six loaders, file type, shared paths, Options buttons, sizes, map list.
-    void loadAndPrepare();
-    // Start-up step 12: the store discarded, the message saying why and where the old file is
-    // kept, the settings dialog.
-    void recoverFromStartFailure(const QString& cause);
-    // Sets the store aside as Orvane.ini.bak; the message that says so, and why (`cause`).
-    QString discardSettings(const QString& cause);
+    BuildCommands& builds() { return *m_builds; }
+    TalkBack& talkBack() override { return m_talkBack; }
 
-    // The frame's size and state rules, the tray icon and its menu.
-    void frameResized();
-    void AddTrayIcon();
-    void minimizeFrame();
-    void removeTrayIcon();
+    // The frame minimized, by the tray rules to the tray.
+    void minimizeFrame() override;
     bool trayIconShown() const;
     const QSystemTrayIcon* trayIcon() const { return m_tray; }
-    // A tray mouse message: 515 left double-click, 517 right button released.
-    void trayMessage(int message);
-
-    // BSP information and the log view.
-    dialogs::InfoWaitBox& infoWaitBox();
-    dialogs::ReportViewer* reportViewer() const { return m_viewer; }
-    void bspInfo();
-    void viewLog();
-
-    // Help and about.
-    void showHelp(bool faq);
-    void showAbout();
-    dialogs::AboutBox& aboutBox();
-
-    // The frame's child window that holds a dialog (made when first needed).
-    QMdiSubWindow* childWindowOf(QWidget* widget);
-    // Shows a child dialog in front of the frame's other child windows.
-    void showChild(QWidget* dialog);
-
-    // The maps folder the game dialog names: the mod's when "fs_game" is ticked, else baseq3's.
-    QString gameMapsFolder();
-    // GameArgs from the game dialog's boxes and field.
-    QString gameArgsOfDialog(scripttext::GameArgsVariant variant);
-
-    // The main window's caption; the tray tip follows it.
-    QString mainCaption() const;
-    void setMainCaption(const QString& caption);
-
-signals:
-    void talkbackChanged(const QString& text);
 
 private:
     class FormControls;
 
-    void wireMainWindow();
+    settings::Controls& controls();
+    settings::Store& store() { return m_services.store; }
+    platform::Launcher& launcher() override { return m_services.launcher; }
     void end();
+    QString gameMapsFolder(); // the mod's maps folder when "fs_game" is ticked, else baseq3's
+    QString gameArgsOfDialog(scripttext::GameArgsVariant variant);
+
+    // Windows.cpp
+    dialogs::BotFileDialog& loadBotFileDialog();
+    void setMainCaption(const QString& caption);
+    void selectEditorMap(const QString& map) override;
+    // A message box of the program ("Vantrel"), owned by `owner` or the frame.
+    void message(const QString& text, dialogs::Style style, QWidget* owner = nullptr) override;
+    // The frame's child window that holds a dialog (made when first needed).
+    QMdiSubWindow* childWindowOf(QWidget* widget);
+    void showMainWindow() override;
+    void setMainAndToolbarEnabled(bool enabled);
+    // Shows a child dialog in front of the frame's other child windows.
+    void showChild(QWidget* dialog);
     void closeChild(QWidget* dialog);
     void centreOnFrame(QWidget* dialog);
+
+    // ChildDialogs.cpp
     void stageOk(Stage stage);
     void stageCancel(Stage stage);
     void gameDialogOk();
@@ -167,21 +137,61 @@ private:
     void botFileDialogClose(bool save);
     void mapClicked();
 
+    // Dispatch.cpp
+    void wireMainWindow();
     HelpCommands& help();
+    void showHelp(bool faq);
 
+    // TrayRules.cpp
+    void frameResized();
+    void addTrayIcon();
+    void removeTrayIcon();
+
+    // Reports.cpp
     void waitTimerFired();
     dialogs::ReportViewer& openViewer(const QString& caption);
+    void viewLog();
     void viewerClosed();
+
+    // StartUp.cpp
+    // The stage-mode keys of the start-up that enable the Options buttons.
+    void enableCustomOptionButtons();
+    // Points the map list at MapsPath with the file type's pattern (throws Failure).
+    void pointMapListAtMapsPath();
+    // The six loaders of the start-up, in their order (they throw at a value that does not convert).
+    void loadSections();
+    // The start-up's preparation: the six loaders, file type, shared paths, Options buttons, sizes,
+    // map list.
+    void loadAndPrepare();
+    // The start-up's recovery: the store discarded, the message saying why and where the old file
+    // is kept, the settings dialog.
+    void recoverFromStartFailure(const QString& cause);
+    // Sets the store aside as Orvane.ini.bak; the message that says so, and why (`cause`).
+    QString discardSettings(const QString& cause);
+
+    // ExitSave.cpp
+    void saveSections(bool withVlight);
+
+    // EditorCommands.cpp
+    dialogs::Presenter& presenter() override { return m_services.presenter; }
+    bool windowShown() const override;
+    ToolPaths storedPaths() const override;
+    ToolPaths paths() const override;
+    void setPaths(const ToolPaths& paths) override;
+    void openOnMap(const QString& map) override;
+    void buildMap(const QString& map) override;
+    void askForPaths(const QString& map) override;
+    void showSettingsDialog() override;
+    std::optional<QString> recover() override;
+    void fillSettingsPaths();
 
     Services m_services;
     QSystemTrayIcon* m_tray = nullptr;
-    bool TrayBusy = false;
-    int TrayMessage = 0;
+    bool m_trayBusy = false;
     dialogs::InfoWaitBox* m_infoWait = nullptr;
     QPointer<dialogs::ReportViewer> m_viewer;
     std::unique_ptr<HelpCommands> m_help;
-    bool m_automation = false;
-    QString m_talkback = QStringLiteral("Text1");
+    TalkBack m_talkBack;
     std::unique_ptr<Frame> m_frame;
     MainWindow* m_mainWindow = nullptr;
     QMdiSubWindow* m_mainWindowChild = nullptr;

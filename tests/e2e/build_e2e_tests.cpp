@@ -22,7 +22,7 @@ TEST_F(EndToEnd, BuildRunsEveryStageThroughTheConsoleAndLogsTheirOutput)
     auto& app = start();
     ASSERT_TRUE(rig.mainShown());
     app.mainWindow().mapList->setCurrentRow(0);
-    app.frame().buttons[1]->trigger(); // the toolbar's "Build"
+    app.frame().button(shell::ToolbarButton::Build)->trigger(); // the toolbar's "Build"
     ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
     ASSERT_TRUE(waitFor("== quake3.exe", record)) << read(terminalLog).toStdString();
 
@@ -44,7 +44,7 @@ TEST_F(EndToEnd, BuildRunsEveryStageThroughTheConsoleAndLogsTheirOutput)
 
     // Play Map replaces the script with the game line alone.
     QFile::remove(record);
-    app.mainWindow().buildMenuItems[3]->trigger();
+    app.mainWindow().buildMenuItem(shell::BuildMenuItem::PlayMap)->trigger();
     ASSERT_TRUE(waitFor("== quake3.exe", record));
     EXPECT_EQ(read(rig.game + "tessark.bat"), "\"" + rig.game + "quake3.exe\" +set g_gametype 0 +set sv_pure 0 "
                                                                 "+set bot_enable 1  +devmap \"dm1\"\r\n");
@@ -73,8 +73,8 @@ TEST_F(EndToEnd, BspInfoRunsTheCompilerAndShowsItsReportAsItIs)
     app.mainWindow().fileType->setCurrentIndex(0); // "*.bsp"
     emit app.mainWindow().fileType->activated(0);
     app.mainWindow().mapList->setCurrentRow(0);
-    ASSERT_TRUE(app.frame().buttons[4]->isEnabled());
-    app.frame().buttons[4]->trigger();
+    ASSERT_TRUE(app.frame().button(shell::ToolbarButton::BspInfo)->isEnabled());
+    app.frame().button(shell::ToolbarButton::BspInfo)->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.reportViewer() && app.reportViewer()->isVisible(); }, 10000));
     EXPECT_EQ(read(record), "== q3map.exe\ncwd: " + rig.dir.filePath("Quake 3 Ä") + "\narg: -info\narg: " + rig.maps
                                 + "/dm1.bsp\n");

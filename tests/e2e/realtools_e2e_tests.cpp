@@ -39,7 +39,7 @@ struct RealBuild : ConsoleBuild {
     void build(shell::Vantrel& app)
     {
         app.mainWindow().mapList->setFileName("box.map");
-        app.frame().buttons[1]->trigger();
+        app.frame().button(shell::ToolbarButton::Build)->trigger();
         ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
         ASSERT_TRUE(waitFor("== quake3.exe", record, 60000)) << read(terminalLog).toStdString();
     }

@@ -136,9 +136,9 @@ TEST(Objects, PingAndDoDdeSucceedBeforeAnySettingsAndReturnNothing)
     EXPECT_TRUE(succeeded(ping));
     EXPECT_TRUE(ping.arguments().isEmpty());
     EXPECT_TRUE(succeeded(rig.plugin->object(object, "DoDDE")));
-    EXPECT_EQ(app.talkback(), "Pointfile");
+    EXPECT_EQ(app.talkBack().text(), "Pointfile");
     ASSERT_NE(rig.server->loadedTalkBackSource(), nullptr);
-    EXPECT_EQ(rig.server->loadedTalkBackSource()->Talkback->text(), "Pointfile");
+    EXPECT_EQ(rig.server->loadedTalkBackSource()->text(), "Pointfile");
 }
 
 TEST(Objects, ReleaseAndALeavingClientEndTheirObjectsOnly)
@@ -365,15 +365,15 @@ TEST(EndListen, TheCallerWaitsForTheBoxWhileOtherCallsAreServed)
         EXPECT_EQ(box->buttons().size(), 1);
         EXPECT_TRUE(succeeded(editor2->object(object2, "Ping")));
         EXPECT_FALSE(pending.isFinished());
-        EXPECT_NE(app.talkback(), "TriggerSleep");
+        EXPECT_NE(app.talkBack().text(), "TriggerSleep");
         clickOk(box);
         const QDBusMessage r = Client::finish(pending);
         ASSERT_TRUE(succeeded(r)) << r.errorMessage().toStdString();
         ASSERT_EQ(r.arguments().size(), 1);
         EXPECT_EQ(r.signature(), "n");
         EXPECT_EQ(r.arguments().first().value<qint16>(), status);
-        EXPECT_EQ(app.talkback(), "TriggerSleep");
-        app.setTalkback("Text1");
+        EXPECT_EQ(app.talkBack().text(), "TriggerSleep");
+        app.talkBack().set("Text1");
     }
 }
 
@@ -506,7 +506,7 @@ TEST(DispatchBSPCommand, BuildMapWritesAndStartsTheScriptAndMinimisesTheFrame)
     auto& app = *rig.app;
     const QByteArray storeBefore = contents(rig.store->file());
     QStringList talk;
-    QObject::connect(&app, &shell::Vantrel::talkbackChanged, [&](const QString& t) { talk << t; });
+    QObject::connect(&app.talkBack(), &shell::TalkBack::changed, [&](const QString& t) { talk << t; });
     const QDBusMessage r = rig.dispatch("Build Map", rig.map);
     ASSERT_TRUE(succeeded(r)) << r.errorMessage().toStdString();
     EXPECT_TRUE(r.arguments().isEmpty());
@@ -528,6 +528,42 @@ TEST(DispatchBSPCommand, BuildMapWritesAndStartsTheScriptAndMinimisesTheFrame)
     EXPECT_EQ(d.mapCompiler->text(), rig.game + "q3map.exe");
     EXPECT_EQ(d.botCompiler->text(), rig.game + "bspc.exe");
     EXPECT_EQ(contents(rig.store->file()), storeBefore) << "a build saves nothing";
+}
+
+// The editor's build minimises after the launch, and only when the script was written, whatever
+// "Minumize on Build" says; the main window is shown either way.
+TEST(DispatchBSPCommand, BuildMapMinimisesOnceTheScriptIsWrittenAndLaunched)
+{
+    struct Case {
+        const char* name;
+        bool writable;
+        const char* box; // how the one box starts
+        bool minimised;
+    } cases[] = {
+        { .name = "written, the launch refused", .writable = true, .box = "No terminal", .minimised = true },
+        { .name = "not written", .writable = false, .box = "Cannot write ", .minimised = false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandRig rig;
+        auto& app = *rig.app;
+        if (!c.writable)
+            QDir().mkpath(rig.game + "tessark.bat");
+        rig.launcher.next = { false, "No terminal" };
+        app.mainWindow().minimizeOnBuild->setChecked(true);
+        bool minimisedAtBox = true;
+        rig.presenter.whileShown = [&] { minimisedAtBox = app.frame().isMinimized(); };
+        ASSERT_TRUE(succeeded(rig.dispatch("Build Map", rig.map)));
+        ASSERT_EQ(rig.presenter.shown.size(), 1u);
+        EXPECT_TRUE(rig.presenter.shown[0].text.startsWith(c.box))
+            << rig.presenter.shown[0].text.toStdString();
+        EXPECT_EQ(rig.presenter.shown[0].owner, &app.frame());
+        EXPECT_FALSE(minimisedAtBox);
+        EXPECT_EQ(rig.launcher.launches.size(), c.writable ? 1u : 0u);
+        EXPECT_EQ(app.frame().isMinimized(), c.minimised);
+        EXPECT_TRUE(rig.mainShown());
+        EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map");
+    }
 }
 
 TEST(DispatchBSPCommand, TheEditorsCompilerIsAskedWhatItIsBeforeTheBuild)
@@ -569,7 +605,7 @@ TEST(DispatchBSPCommand, OpenTessarkShowsTheMainWindowOnTheMap)
     EXPECT_EQ(app.pathsDialog().botCompiler->text(), rig.game + "bspc.exe");
     EXPECT_TRUE(rig.launcher.launches.empty());
     EXPECT_FALSE(rig.scriptWritten());
-    EXPECT_EQ(app.talkback(), "Text1");
+    EXPECT_EQ(app.talkBack().text(), "Text1");
 }
 
 TEST(DispatchBSPCommand, AnUnknownMessageOnlyReadiesTheTalkBackSource)
@@ -700,7 +736,7 @@ TEST(Flood, ACommandDuringAWaitingBoxIsAnsweredAndRunsOnceTheBoxIsClosed)
             clickOk(userBox);
     });
     // The user's Build with no map selected: a box that waits, as the desktop shows it.
-    app.toolbarClicked(1);
+    app.toolbarClicked(shell::ToolbarButton::Build);
     EXPECT_TRUE(answeredInside);
     EXPECT_FALSE(ranInside) << "nothing of the editor's calls ran inside the user's box";
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.shared.EditorMapName == map; }, 5000));

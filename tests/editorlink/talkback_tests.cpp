@@ -172,7 +172,7 @@ TEST(TalkBack, ALinkedClientGetsEveryTextAfterItsLinkAndNoOneElseDoes)
 
     // The first build readies the source; its "TriggerListen" goes nowhere.
     rig.plugin->object(rig.object, "DispatchBSPCommand", { "Build Map", rig.map });
-    EXPECT_EQ(app.talkback(), "TriggerListen");
+    EXPECT_EQ(app.talkBack().text(), "TriggerListen");
     rig.link(*rig.plugin);
     QTest::qWait(50);
     EXPECT_TRUE(linkedLog.received.isEmpty());
@@ -192,7 +192,7 @@ TEST(TalkBack, ALinkedClientGetsEveryTextAfterItsLinkAndNoOneElseDoes)
         EXPECT_EQ(d.flags, 0);
     }
     EXPECT_EQ(app.pathsDialog().isVisible(), false);
-    EXPECT_EQ(rig.server->loadedTalkBackSource()->Talkback->text(), "TriggerListen");
+    EXPECT_EQ(rig.server->loadedTalkBackSource()->text(), "TriggerListen");
     EXPECT_TRUE(bystanderLog.received.isEmpty());
 }
 
@@ -209,7 +209,7 @@ TEST(TalkBack, AClientThatLeavesIsUnlinked)
     editor->leave();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.linkedClients() == QStringList { stays }; }, 5000));
     DataLog log(rig.plugin->bus());
-    rig.app->setTalkback("TriggerSleep");
+    rig.app->talkBack().set("TriggerSleep");
     EXPECT_TRUE(QTest::qWaitFor([&] { return log.received.size() == 1; }, 5000));
 }
 

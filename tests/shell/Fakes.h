@@ -22,12 +22,13 @@ struct FakePresenter : dialogs::Presenter {
     struct Shown {
         QString text;
         dialogs::Style style;
+        const QWidget* owner;
     };
     std::vector<Shown> shown;
     std::function<void()> whileShown; // runs inside the box, as the user's next actions would
-    void message(QWidget*, const QString& text, dialogs::Style style) override
+    void message(QWidget* owner, const QString& text, dialogs::Style style) override
     {
-        shown.push_back({text, style});
+        shown.push_back({text, style, owner});
         if (auto f = std::exchange(whileShown, nullptr))
             f();
     }

@@ -42,8 +42,8 @@ TEST(Build, ToolbarWritesTheScriptEmptiesTheLogAndOpensIt)
     rig.app.mainWindow().logOutput->setChecked(true);
     rig.selectMap(0); // dm1.map (dm1.bsp sorts first)
     QStringList talk;
-    QObject::connect(&rig.app, &shell::Vantrel::talkbackChanged, [&](const QString& t) { talk << t; });
-    rig.app.toolbarClicked(1);
+    QObject::connect(&rig.app.talkBack(), &shell::TalkBack::changed, [&](const QString& t) { talk << t; });
+    rig.app.toolbarClicked(shell::ToolbarButton::Build);
     ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
     const QByteArray q3map = (rig.game + "q3map.exe").toLocal8Bit();
     const QByteArray folder = rig.maps.toLocal8Bit();
@@ -62,11 +62,11 @@ TEST(Build, ToolbarWritesTheScriptEmptiesTheLogAndOpensIt)
 TEST(Build, EachCallerAsksForAMapWithItsOwnMessage)
 {
     BuildRig rig;
-    rig.app.toolbarClicked(1);
-    rig.app.buildMenuClicked(2);
-    rig.app.buildMenuClicked(1);
-    rig.app.toolbarClicked(2);
-    rig.app.buildMenuClicked(3);
+    rig.app.toolbarClicked(shell::ToolbarButton::Build);
+    rig.app.buildMenuClicked(shell::BuildMenuItem::Build);
+    rig.app.buildMenuClicked(shell::BuildMenuItem::View);
+    rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);
+    rig.app.buildMenuClicked(shell::BuildMenuItem::PlayMap);
     EXPECT_EQ(rig.presenter.texts(),
               QStringList({"Please select a file to compile.", "Please select a file to compile.",
                            "Please select a file to view batch file.", "Please select a file to run.",
@@ -77,17 +77,81 @@ TEST(Build, EachCallerAsksForAMapWithItsOwnMessage)
     EXPECT_FALSE(QFile::exists(rig.script()));
 }
 
+// The callers of the one build differ in their no-map message, the owner of their boxes, whether
+// "Minumize on Build" minimizes the frame before the script is written, and edit or open.
+TEST(Build, EachCallerOwnsItsBoxesAndMinimizesInItsTurn)
+{
+    using shell::Vantrel;
+    struct Case {
+        const char* name;
+        void (*click)(Vantrel&);
+        const char* noMap;
+        bool frameOwns; // else the main window
+        bool minimizesFirst;
+        bool edit;
+    } cases[] = {
+        {.name = "toolbar Build",
+         .click = [](Vantrel& a) { a.toolbarClicked(shell::ToolbarButton::Build); },
+         .noMap = "Please select a file to compile.",
+         .frameOwns = true,
+         .minimizesFirst = true,
+         .edit = false},
+        {.name = "menu View",
+         .click = [](Vantrel& a) { a.buildMenuClicked(shell::BuildMenuItem::View); },
+         .noMap = "Please select a file to view batch file.",
+         .frameOwns = false,
+         .minimizesFirst = false,
+         .edit = true},
+        {.name = "menu Build",
+         .click = [](Vantrel& a) { a.buildMenuClicked(shell::BuildMenuItem::Build); },
+         .noMap = "Please select a file to compile.",
+         .frameOwns = false,
+         .minimizesFirst = false,
+         .edit = false},
+        {.name = "tray double-click",
+         .click = [](Vantrel& a) { a.trayMessage(shell::TrayEvent::DoubleClick); },
+         .noMap = "Please select a MAP file to compile.",
+         .frameOwns = false,
+         .minimizesFirst = false,
+         .edit = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildRig rig;
+        const QWidget* owner = c.frameOwns ? static_cast<QWidget*>(&rig.app.frame()) : &rig.app.mainWindow();
+        rig.app.mainWindow().minimizeOnBuild->setChecked(true);
+        c.click(rig.app);
+        ASSERT_EQ(rig.presenter.texts(), QStringList{c.noMap});
+        EXPECT_EQ(rig.presenter.shown[0].owner, owner);
+        EXPECT_TRUE(rig.launcher.launches.empty());
+
+        // A launch that fails is reported to the caller's window, after the script was written.
+        rig.selectMap();
+        rig.launcher.next = {false, "No terminal"};
+        bool minimizedAtBox = false;
+        rig.presenter.whileShown = [&] { minimizedAtBox = rig.app.frame().isMinimized(); };
+        c.click(rig.app);
+        ASSERT_EQ(rig.launcher.launches.size(), 1u);
+        EXPECT_EQ(rig.launcher.launches[0].edit, c.edit);
+        ASSERT_EQ(rig.presenter.shown.size(), 2u);
+        EXPECT_EQ(rig.presenter.shown[1].text, "No terminal");
+        EXPECT_EQ(rig.presenter.shown[1].owner, owner);
+        EXPECT_EQ(minimizedAtBox, c.minimizesFirst);
+        EXPECT_EQ(rig.app.frame().isMinimized(), c.minimizesFirst);
+    }
+}
+
 TEST(Build, ViewEditsTheScriptAndMinimizeOnBuildAppliesToTheToolbarOnly)
 {
     BuildRig rig;
     rig.selectMap();
     rig.app.mainWindow().minimizeOnBuild->setChecked(true);
-    rig.app.buildMenuClicked(1);
+    rig.app.buildMenuClicked(shell::BuildMenuItem::View);
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
     EXPECT_TRUE(rig.launcher.launches[0].edit);
-    rig.app.buildMenuClicked(2);
+    rig.app.buildMenuClicked(shell::BuildMenuItem::Build);
     EXPECT_FALSE(rig.app.frame().isMinimized());
-    rig.app.toolbarClicked(1);
+    rig.app.toolbarClicked(shell::ToolbarButton::Build);
     EXPECT_TRUE(rig.app.frame().isMinimized());
     EXPECT_EQ(rig.launcher.launches.size(), 3u);
 }
@@ -97,11 +161,11 @@ TEST(Build, AScriptThatCannotBeWrittenIsReportedAndNotLaunched)
     BuildRig rig;
     rig.selectMap();
     rig.app.shared.GamePath = rig.dir.filePath("missing") + "/";
-    rig.app.toolbarClicked(1);
+    rig.app.toolbarClicked(shell::ToolbarButton::Build);
     ASSERT_EQ(rig.presenter.shown.size(), 1u);
     EXPECT_TRUE(rig.presenter.texts()[0].startsWith("Cannot write " + rig.app.shared.GamePath + "tessark.bat"))
         << rig.presenter.texts()[0].toStdString();
-    rig.app.toolbarClicked(2);
+    rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);
     EXPECT_TRUE(rig.presenter.texts()[1].startsWith("Cannot write " + rig.app.shared.GamePath + "tessark.bat"));
     EXPECT_TRUE(rig.launcher.launches.empty());
 
@@ -113,7 +177,7 @@ TEST(Build, AScriptThatCannotBeWrittenIsReportedAndNotLaunched)
         ASSERT_TRUE(log.open(QIODevice::WriteOnly));
         log.write("last build");
     }
-    rig.app.toolbarClicked(1);
+    rig.app.toolbarClicked(shell::ToolbarButton::Build);
     ASSERT_EQ(rig.presenter.shown.size(), 3u);
     EXPECT_TRUE(rig.presenter.texts()[2].startsWith("Cannot write " + rig.script())) << rig.presenter.texts()[2].toStdString();
     EXPECT_EQ(contents(rig.game + "junk.txt"), "last build");
@@ -143,7 +207,7 @@ TEST(Build, AnOptionValueThatWouldChangeTheScriptIsRefused)
         auto& d = rig.app.stage(c.stage);
         d.box(c.box)->setValue(1);
         d.field(c.field)->setText(QString::fromLatin1(c.value));
-        rig.app.toolbarClicked(1);
+        rig.app.toolbarClicked(shell::ToolbarButton::Build);
         ASSERT_EQ(rig.presenter.shown.size(), 1u);
         const QString text = rig.presenter.texts()[0];
         EXPECT_TRUE(text.contains(c.named)) << text.toStdString();
@@ -154,7 +218,7 @@ TEST(Build, AnOptionValueThatWouldChangeTheScriptIsRefused)
 
         // Unticked, the value does not go into the line and the build goes on.
         d.box(c.box)->setValue(0);
-        rig.app.toolbarClicked(1);
+        rig.app.toolbarClicked(shell::ToolbarButton::Build);
         EXPECT_EQ(rig.presenter.shown.size(), 1u);
         EXPECT_TRUE(QFile::exists(rig.script()));
     }
@@ -167,8 +231,8 @@ TEST(Build, ANameThatWouldChangeTheScriptIsRefused)
         rig.touch(rig.maps + "/" + bad);
         rig.app.mainWindow().mapList->refresh();
         rig.app.mainWindow().mapList->setFileName(QString(bad));
-        rig.app.toolbarClicked(1);
-        rig.app.toolbarClicked(2);
+        rig.app.toolbarClicked(shell::ToolbarButton::Build);
+        rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);
         ASSERT_EQ(rig.presenter.shown.size(), 2u) << bad;
         EXPECT_TRUE(rig.presenter.texts()[0].contains(QString(bad))) << bad;
         EXPECT_FALSE(QFile::exists(rig.script()));
@@ -189,7 +253,7 @@ TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
     f.vlightNormal->click(); // VLIGHT Normal: LIGHT None, and "-saveprt" without its box
     f.bspNormal->click();
     f.pauseAfterLight->setValue(1);
-    rig.app.toolbarClicked(1);
+    rig.app.toolbarClicked(shell::ToolbarButton::Build);
     const QByteArray q3map = "\"" + (rig.game + "q3map.exe").toLocal8Bit() + "\"";
     const QByteArray bsp = " \"" + (rig.maps + "/dm1.bsp").toLocal8Bit() + "\"\r\n";
     EXPECT_EQ(contents(rig.script()), q3map + " \"" + (rig.maps + "/dm1.map").toLocal8Bit() + "\"\r\n" + q3map
@@ -198,7 +262,7 @@ TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
     f.bspNone->click();
     f.visNone->click();
     f.vlightNone->click();
-    rig.app.toolbarClicked(1);
+    rig.app.toolbarClicked(shell::ToolbarButton::Build);
     EXPECT_EQ(contents(rig.script()), "");
     EXPECT_EQ(rig.launcher.launches.size(), 2u);
 }
@@ -207,7 +271,7 @@ TEST(PlayMap, OneLineScriptAndTheTwoGameArgsVariants)
 {
     BuildRig rig;
     rig.selectMap(0);
-    rig.app.toolbarClicked(2);
+    rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);
     const QByteArray exe = "\"" + (rig.game + "quake3.exe").toLocal8Bit() + "\"";
     EXPECT_EQ(contents(rig.script()), exe + " +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap \"dm1\"\r\n");
 
@@ -222,7 +286,7 @@ TEST(PlayMap, OneLineScriptAndTheTwoGameArgsVariants)
     EXPECT_EQ(rig.stored("MAIN", "sv_pure"), "0");
     EXPECT_EQ(rig.stored("MAIN", "devmap"), "0");
     EXPECT_EQ(rig.stored("MAIN", "Ctf"), "<absent>") << "the game type is saved with MAIN at the end";
-    rig.app.buildMenuClicked(3);
+    rig.app.buildMenuClicked(shell::BuildMenuItem::PlayMap);
     EXPECT_EQ(contents(rig.script()), exe + " +set g_gametype 4 +set sv_pure 1 +set bot_enable 1 +map \"dm1\"\r\n");
 }
 
@@ -238,7 +302,7 @@ TEST(PlayMap, CancelReloadsFourKeysAndKeepsTheGameType)
     QTest::keyClick(&q, Qt::Key_Escape);
     EXPECT_EQ(q.svPure->value(), 1) << "sv_pure reloaded";
     EXPECT_EQ(q.botEnable->value(), 0) << "bot_enable kept";
-    rig.app.toolbarClicked(2);
+    rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);
     EXPECT_TRUE(contents(rig.script()).contains(" +set g_gametype 1 +set sv_pure 0 +set bot_enable 1  +devmap"));
 }
 
@@ -384,7 +448,7 @@ TEST(Build, ACompilerThatNeverAnswersIsClassicAfterTheLimitAndTheWindowStaysResp
 
     // A build meanwhile waits for the rest of the limit only, then writes the classic lines.
     app.mainWindow().mapList->setCurrentRow(0);
-    app.toolbarClicked(1);
+    app.toolbarClicked(shell::ToolbarButton::Build);
     EXPECT_LT(clock.elapsed(), 2000 + 1000);
     EXPECT_FALSE(app.builds().probe().asking(q3map));
     const QString script = QString::fromLocal8Bit(contents(rig.game + "tessark.bat"));

@@ -48,8 +48,10 @@ struct FrameRig : Rig {
     }
     bool itemsShown() const
     {
-        auto& p = app.mainWindow().buildMenuItems;
-        return p[0]->isVisible() && p[4]->isVisible() && p[5]->isVisible();
+        using enum shell::BuildMenuItem;
+        const auto shown
+            = [this](shell::BuildMenuItem item) { return app.mainWindow().buildMenuItem(item)->isVisible(); };
+        return shown(Restore) && shown(Separator) && shown(Exit);
     }
 };
 
@@ -73,7 +75,7 @@ TEST(Tray, MinimizeSendsToTrayAndRestoreBringsBack)
     EXPECT_TRUE(app.trayIconShown());
     EXPECT_TRUE(rig.itemsShown());
 
-    app.buildMenuClicked(0); // "&Restore"
+    app.buildMenuClicked(shell::BuildMenuItem::Restore);
     QCoreApplication::processEvents();
     EXPECT_TRUE(app.frame().isVisible());
     EXPECT_FALSE(app.frame().isMinimized());
@@ -99,7 +101,7 @@ TEST(Tray, BuildWithBothOptionsGoesToTheTrayBeforeWriting)
     rig.app.mainWindow().minimizeToTray->setChecked(true);
     rig.app.mainWindow().minimizeOnBuild->setChecked(true);
     rig.app.mainWindow().mapList->setCurrentRow(0);
-    rig.app.toolbarClicked(1);
+    rig.app.toolbarClicked(shell::ToolbarButton::Build);
     EXPECT_FALSE(rig.app.frame().isVisible());
     EXPECT_TRUE(rig.app.trayIconShown());
     EXPECT_EQ(rig.launcher.launches.size(), 1u);
@@ -110,14 +112,14 @@ TEST(Tray, DoubleClickBuildsUnderTheGuard)
     FrameRig rig;
     auto& app = rig.app;
     // The icon keeps reporting while the message box is open: those messages are dropped.
-    rig.presenter.whileShown = [&] { app.trayMessage(515); };
-    app.trayMessage(515);
+    rig.presenter.whileShown = [&] { app.trayMessage(shell::TrayEvent::DoubleClick); };
+    app.trayMessage(shell::TrayEvent::DoubleClick);
     EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a MAP file to compile."});
     EXPECT_TRUE(rig.launcher.launches.empty());
 
     app.mainWindow().mapList->setCurrentRow(0);
-    app.trayMessage(512); // a plain move does nothing
-    app.trayMessage(515); // the guard was released: the icon still answers
+    app.trayMessage(shell::TrayEvent::Move); // a plain move does nothing
+    app.trayMessage(shell::TrayEvent::DoubleClick); // the guard was released: the icon still answers
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
     EXPECT_EQ(rig.launcher.launches[0].script, "tessark.bat");
     EXPECT_TRUE(QFile::exists(rig.game + "tessark.bat"));
@@ -132,14 +134,14 @@ TEST(Tray, RightClickPopsUpTheBuildMenuWithRestoreAsDefault)
     QTimer::singleShot(50, [&] {
         QMenu* menu = app.mainWindow().buildMenu;
         sawMenu = menu->isVisible();
-        EXPECT_EQ(menu->defaultAction(), app.mainWindow().buildMenuItems[0]);
-        app.trayMessage(515); // dropped while the menu is open
+        EXPECT_EQ(menu->defaultAction(), app.mainWindow().buildMenuItem(shell::BuildMenuItem::Restore));
+        app.trayMessage(shell::TrayEvent::DoubleClick); // dropped while the menu is open
         menu->close();
     });
-    app.trayMessage(517);
+    app.trayMessage(shell::TrayEvent::RightButtonUp);
     EXPECT_TRUE(sawMenu);
     EXPECT_TRUE(rig.launcher.launches.empty());
-    app.trayMessage(515);
+    app.trayMessage(shell::TrayEvent::DoubleClick);
     EXPECT_EQ(rig.launcher.launches.size(), 1u);
 }
 
@@ -147,13 +149,13 @@ TEST(BspInfo, WaitBoxThenViewerWithTheReportAsItIs)
 {
     FrameRig rig;
     auto& app = rig.app;
-    app.toolbarClicked(4);
+    app.toolbarClicked(shell::ToolbarButton::BspInfo);
     EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a BSP file to get info."});
     EXPECT_TRUE(app.mainWindow().isEnabled());
 
     app.mainWindow().mapList->setCurrentRow(0);
     rig.launcher.output = "  12 models,  4512\r\nentities, brushes\r\n";
-    app.toolbarClicked(4);
+    app.toolbarClicked(shell::ToolbarButton::BspInfo);
     EXPECT_FALSE(app.mainWindow().isEnabled());
     auto& wait = app.infoWaitBox();
     EXPECT_TRUE(wait.isVisible());
@@ -178,7 +180,7 @@ TEST(BspInfo, LogViewAndItsMissingFile)
 {
     FrameRig rig;
     auto& app = rig.app;
-    app.toolbarClicked(5);
+    app.toolbarClicked(shell::ToolbarButton::ViewLog);
     EXPECT_EQ(rig.presenter.texts(), QStringList{"No junk.txt to view"});
     EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Plain);
     {
@@ -186,7 +188,7 @@ TEST(BspInfo, LogViewAndItsMissingFile)
         f.open(QIODevice::WriteOnly);
         f.write("q3map: \"a, b\"\n");
     }
-    app.toolbarClicked(5);
+    app.toolbarClicked(shell::ToolbarButton::ViewLog);
     auto* viewer = app.reportViewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->windowTitle(), "junk.txt");

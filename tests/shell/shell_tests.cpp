@@ -39,7 +39,7 @@ TEST(FirstRun, SettingsDialogThenMainWindowAndExitWritesEveryKey)
     EXPECT_EQ(rig.stored("MAIN", "Version"), "1.4");
     EXPECT_EQ(rig.stored("MAIN", "Q3map.exe"), rig.game + "q3map.exe");
 
-    app.toolbarClicked(7);
+    app.toolbarClicked(shell::ToolbarButton::Exit);
     EXPECT_EQ(rig.ended, 1);
     for (const settings::KeyDef& k : settings::keyTable()) {
         const bool gameKey = QByteArray(k.key) == "devmap" || QByteArray(k.key) == "bot_enable"
@@ -229,7 +229,8 @@ TEST(StartUp, StoredStateReachesTheControlsAndTheExitWritesItBack)
     EXPECT_EQ(app.shared.MapsPath, rig.maps);
 
     f.mapList->setCurrentRow(0);
-    app.mainWindow().buildMenuItems[5]->trigger(); // "Exit" of the build menu: six, then seven
+    // "Exit" of the build menu: six, then seven.
+    app.mainWindow().buildMenuItem(shell::BuildMenuItem::Exit)->trigger();
     EXPECT_GE(rig.ended, 1);
     EXPECT_EQ(rig.stored("MAIN", "LastFile"), "dm1.map");
     EXPECT_EQ(rig.stored("BSP", "None"), "True");
@@ -248,7 +249,7 @@ TEST(StartUp, FileTypeBspEnablesBspInfoAndOtherTypesNot)
         rig.touch(rig.maps + "/dm1.bsp");
         rig.store->saveSetting("MAIN", "Filetype", type);
         auto& app = rig.start();
-        EXPECT_EQ(app.frame().buttons[4]->isEnabled(), enabled) << type;
+        EXPECT_EQ(app.frame().button(shell::ToolbarButton::BspInfo)->isEnabled(), enabled) << type;
         EXPECT_EQ(app.mainWindow().fileType->currentText(), type);
         EXPECT_EQ(app.mainWindow().mapList->count(), listed) << type;
     }
@@ -360,14 +361,14 @@ TEST(StageModes, UserClicksFollowTheReactionTable)
     EXPECT_TRUE(f.bspNone->isChecked());
     EXPECT_FALSE(f.pauseAfterBsp->isEnabled());
     EXPECT_EQ(f.pauseAfterBsp->value(), 0);
-    EXPECT_TRUE(app.frame().buttons[4]->isEnabled());
+    EXPECT_TRUE(app.frame().button(shell::ToolbarButton::BspInfo)->isEnabled());
     f.bspNormal->click();
     EXPECT_EQ(f.fileType->currentText(), "*.map");
     EXPECT_EQ(f.mapList->pattern(), "*.map");
-    EXPECT_TRUE(app.frame().buttons[4]->isEnabled());
+    EXPECT_TRUE(app.frame().button(shell::ToolbarButton::BspInfo)->isEnabled());
     f.fileType->setCurrentIndex(2);
     emit f.fileType->activated(2);
-    EXPECT_FALSE(app.frame().buttons[4]->isEnabled());
+    EXPECT_FALSE(app.frame().button(shell::ToolbarButton::BspInfo)->isEnabled());
 }
 
 TEST(StageDialogs, OkStoresAtOnceCancelReloadsAndFirstRunCancelGivesDefaults)
@@ -497,7 +498,7 @@ TEST(Exit, ClosingTheFrameSavesAllSevenAndAFailedWriteIsShownWithTheFile)
     rig.store = std::make_unique<settings::Store>(rig.dir.filePath("blocker/Orvane.ini"));
     rig.touch(rig.dir.filePath("blocker"));
     auto& again = rig.start(true);
-    again.toolbarClicked(7);
+    again.toolbarClicked(shell::ToolbarButton::Exit);
     ASSERT_EQ(rig.presenter.shown.size(), 1u);
     EXPECT_TRUE(rig.presenter.texts()[0].contains(rig.dir.filePath("blocker/Orvane.ini")))
         << rig.presenter.texts()[0].toStdString();

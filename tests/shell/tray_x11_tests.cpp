@@ -23,6 +23,6 @@ TEST(TrayOnX11, MinimizingPutsTheIconInTheTray)
     // The tray has taken the icon in when it has a place on the screen.
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.trayIcon()->geometry().isValid(); }, 5000));
     EXPECT_EQ(app.trayIcon()->toolTip(), "Tessark for GTKRadiant");
-    app.buildMenuClicked(0);
+    app.buildMenuClicked(tessark::shell::BuildMenuItem::Restore);
     EXPECT_FALSE(app.trayIconShown());
 }

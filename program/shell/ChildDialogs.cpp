@@ -1,0 +1,173 @@
+// The child dialogs' commands: opening them, their OK and Cancel, the bot-file dialog.
+#include "Vantrel.h"
+
+#include "BuildCommands.h"
+#include "Failure.h"
+#include "KeyTable.h"
+#include "SectionLoaders.h"
+#include "Twips.h"
+
+namespace tessark::shell {
+
+using dialogs::Style;
+using dialogs::tw;
+
+namespace {
+
+settings::Routine routineOf(Stage stage)
+{
+    static constexpr settings::Routine routines[] = { settings::Routine::Bsp, settings::Routine::Vis,
+        settings::Routine::Light, settings::Routine::Vlight };
+    return routines[static_cast<std::size_t>(stage)];
+}
+
+} // namespace
+
+void Vantrel::openStageOptions(Stage s)
+{
+    dialogs::StageDialog& d = stage(s);
+    setMainAndToolbarEnabled(false);
+    if (s == Stage::Bsp) {
+        // The BSP dialog lands on the Options button's own Top and Left.
+        const QPushButton* options = mainWindow().bspOptions;
+        childWindowOf(&d)->move(options->x(), options->y());
+    }
+    showChild(&d);
+}
+
+void Vantrel::stageOk(Stage s)
+{
+    try {
+        settings::save(routineOf(s), store(), controls());
+    } catch (const Failure& f) {
+        message(f.message(), Style::Plain, &stage(s));
+        return;
+    }
+    closeChild(&stage(s));
+}
+
+void Vantrel::stageCancel(Stage s)
+{
+    settings::load(routineOf(s), store(), controls(), settings::OnBadValue::Skip);
+    closeChild(&stage(s));
+}
+
+void Vantrel::openGameDialog()
+{
+    dialogs::GameDialog& d = gameDialog();
+    setMainAndToolbarEnabled(false);
+    showChild(&d);
+}
+
+void Vantrel::gameDialogOk()
+{
+    auto& d = gameDialog();
+    try {
+        settings::Store::Batch batch(store());
+        for (const char* key : {"devmap", "sv_pure", "fs_game", "bot_enable", "gamename"})
+            settings::saveKey(settings::keyDef("MAIN", key), store(), controls());
+        batch.commit();
+    } catch (const Failure& f) {
+        message(f.message(), Style::Plain, &d);
+        return;
+    }
+    try {
+        shared.GameArgs = gameArgsOfDialog(scripttext::GameArgsVariant::Ok);
+        const QString folder = gameMapsFolder();
+        MainWindow& f = mainWindow();
+        if (f.mapList->path() != folder) {
+            f.mapList->setPath(folder);
+            f.mapList->setPattern(f.fileType->currentText());
+            f.mapList->refresh();
+        }
+    } catch (const Failure&) {
+        message(QStringLiteral("Invalid game folder or missing maps folder"), Style::Plain, &d);
+        return;
+    }
+    closeChild(&d);
+}
+
+void Vantrel::gameDialogCancel()
+{
+    std::vector<const settings::KeyDef*> keys;
+    for (const char* key : {"devmap", "sv_pure", "fs_game", "gamename"})
+        keys.push_back(&settings::keyDef("MAIN", key));
+    settings::loadKeys(keys, store(), controls(), settings::OnBadValue::Skip);
+    closeChild(&gameDialog());
+}
+
+void Vantrel::openProgramSettings()
+{
+    dialogs::PathsDialog& d = pathsDialog();
+    setMainAndToolbarEnabled(false);
+    QMdiSubWindow* sub = childWindowOf(&d);
+    sub->move((frame().width() - sub->width()) / 2, qMax(0, (frame().height() - sub->height()) / 2));
+    showChild(&d);
+    d.useMenuMode();
+    d.setPaths(shared.GamePath, shared.Q3mapPath, shared.BspcPath);
+}
+
+void Vantrel::pathsOk()
+{
+    dialogs::PathsDialog& d = pathsDialog();
+    try {
+        shared.GamePath = d.gameFolder->text();
+        shared.MapsPath = gameSubfolder(shared.GamePath, QStringLiteral("baseq3"));
+        shared.Q3mapPath = d.mapCompiler->text();
+        shared.BspcPath = d.botCompiler->text();
+        m_builds->compilerPathKnown();
+        MainWindow& f = mainWindow();
+        if (f.mapList->fileName().isEmpty())
+            f.mapList->setPath(shared.MapsPath);
+        childWindowOf(&d)->hide();
+        setMainAndToolbarEnabled(true);
+        mainWindowChild().move(0, 0);
+        showMainWindow();
+    } catch (const Failure&) {
+        message(QStringLiteral("Please select a valid Quake3 game folder. Folder must contain a BASEQ3\\MAPS folder"),
+                Style::Exclamation, &d);
+        return;
+    }
+    try {
+        settings::Store::Batch batch(store());
+        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Version"), QString::fromLatin1(settings::kVersion));
+        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Quake3path"), shared.GamePath);
+        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Q3map.exe"), shared.Q3mapPath);
+        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Bspc.exe"), shared.BspcPath);
+        batch.commit();
+    } catch (const Failure& f) {
+        message(f.message(), Style::Exclamation);
+    }
+}
+
+void Vantrel::openBotFileDialog()
+{
+    dialogs::BotFileDialog& d = loadBotFileDialog();
+    d.resize(tw(dialogs::BotFileDialog::kOuterWidth), tw(dialogs::BotFileDialog::kOuterHeight));
+    d.show();
+    d.raise();
+    d.activateWindow();
+}
+
+void Vantrel::botFileDialogClose(bool save)
+{
+    if (save) {
+        try {
+            settings::save(settings::Routine::Bspc, store(), controls());
+        } catch (const Failure& f) {
+            message(f.message(), Style::Plain, m_botFileDialog);
+            return;
+        }
+    }
+    m_botFileDialog->hide();
+    m_botFileDialog->deleteLater();
+    m_botFileDialog = nullptr;
+}
+
+void Vantrel::mapClicked()
+{
+    loadBotFileDialog().bspList->refresh();
+    frame().setWindowTitle(MainWindow::kCaption + QStringLiteral(" - ") + mainWindow().mapList->fileName());
+}
+
+} // namespace tessark::shell

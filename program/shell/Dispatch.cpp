@@ -1,0 +1,101 @@
+// The menus' and the toolbar's dispatch: what each entry and button runs.
+#include "Vantrel.h"
+
+#include "BuildCommands.h"
+#include "SectionLoaders.h"
+
+namespace tessark::shell {
+
+void Vantrel::wireMainWindow()
+{
+    MainWindow& f = *m_mainWindow;
+    connect(&f, &MainWindow::bspInfoEnabled, this,
+        [this](bool on) { frame().button(ToolbarButton::BspInfo)->setEnabled(on); });
+    connect(&f, &MainWindow::mapClicked, this, &Vantrel::mapClicked);
+    connect(&f, &MainWindow::basicAasClicked, this, [this] {
+        // Reload the bot-file settings into an open bot-file dialog, discarding its unsaved edits.
+        if (m_botFileDialog)
+            settings::load(settings::Routine::Bspc, store(), controls(), settings::OnBadValue::Skip);
+    });
+    connect(f.bspOptions, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Bsp); });
+    connect(f.visOptions, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Vis); });
+    connect(f.lightOptions, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Light); });
+    connect(f.vlightOptions, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Vlight); });
+    connect(f.botOptions, &QPushButton::clicked, this, &Vantrel::openBotFileDialog);
+    connect(f.gameSettings, &QAction::triggered, this, &Vantrel::openGameDialog);
+    connect(f.programSettings, &QAction::triggered, this, &Vantrel::openProgramSettings);
+    connect(f.exitProgram, &QAction::triggered, this, &Vantrel::exitFromMenu);
+    connect(f.helpContents, &QAction::triggered, this, [this] { showHelp(false); });
+    connect(f.faq, &QAction::triggered, this, [this] { showHelp(true); });
+    connect(f.about, &QAction::triggered, this, &Vantrel::showAbout);
+    using enum BuildMenuItem;
+    for (BuildMenuItem item : {Restore, View, Build, PlayMap, Exit})
+        connect(f.buildMenuItem(item), &QAction::triggered, this, [this, item] { buildMenuClicked(item); });
+}
+
+void Vantrel::toolbarClicked(ToolbarButton button)
+{
+    switch (button) {
+    case ToolbarButton::Build:
+        m_builds->build({ .noMapMessage = QStringLiteral("Please select a file to compile."),
+            .minimize = Minimize::BeforeWriting });
+        break;
+    case ToolbarButton::PlayMap:
+        m_builds->playMap(nullptr, true);
+        break;
+    case ToolbarButton::BspInfo:
+        bspInfo();
+        break;
+    case ToolbarButton::ViewLog:
+        viewLog();
+        break;
+    case ToolbarButton::Exit:
+        saveSections(true);
+        end();
+        break;
+    }
+}
+
+void Vantrel::buildMenuClicked(BuildMenuItem item)
+{
+    switch (item) {
+    case BuildMenuItem::Restore:
+        frame().showNormal();
+        frame().show();
+        removeTrayIcon();
+        break;
+    case BuildMenuItem::View:
+        m_builds->build({ .noMapMessage = QStringLiteral("Please select a file to view batch file."),
+            .edit = true,
+            .owner = &mainWindow() });
+        break;
+    case BuildMenuItem::Build:
+        m_builds->build(
+            { .noMapMessage = QStringLiteral("Please select a file to compile."), .owner = &mainWindow() });
+        break;
+    case BuildMenuItem::PlayMap:
+        m_builds->playMap(&mainWindow(), false);
+        break;
+    case BuildMenuItem::Exit:
+        saveSections(false);
+        unloadMainWindow();
+        break;
+    case BuildMenuItem::Separator:
+        break;
+    }
+}
+
+HelpCommands& Vantrel::help()
+{
+    if (!m_help) {
+        m_help = std::make_unique<HelpCommands>(HelpCommands::Context{launcher(), presenter(), m_services.programFolder,
+            [this]() -> QWidget& { return mainWindow(); }, [this] { showMainWindow(); }});
+    }
+    return *m_help;
+}
+
+void Vantrel::showHelp(bool faq) { help().showHelp(faq); }
+void Vantrel::showAbout() { help().showAbout(); }
+dialogs::AboutBox& Vantrel::aboutBox() { return help().aboutBox(); }
+
+} // namespace tessark::shell

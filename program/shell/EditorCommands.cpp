@@ -1,0 +1,84 @@
+// The editor link's commands, carried out on the program's windows.
+#include "Vantrel.h"
+
+#include "BuildCommands.h"
+#include "Failure.h"
+
+namespace tessark::shell {
+
+bool Vantrel::windowShown() const { return m_frame && m_frame->wasShown(); }
+
+ToolPaths Vantrel::storedPaths() const
+{
+    const auto stored = [this](const char* key) {
+        return m_services.store.getSetting(QStringLiteral("MAIN"), QString::fromLatin1(key), QString());
+    };
+    return {stored("Quake3path"), QString(), stored("Q3map.exe"), stored("Bspc.exe")};
+}
+
+ToolPaths Vantrel::paths() const
+{
+    return { shared.GamePath, shared.GameExePath, shared.Q3mapPath, shared.BspcPath };
+}
+
+void Vantrel::setPaths(const ToolPaths& paths)
+{
+    shared.GamePath = paths.game;
+    shared.GameExePath = paths.gameExe;
+    shared.Q3mapPath = paths.q3map;
+    shared.BspcPath = paths.bspc;
+    m_builds->compilerPathKnown();
+}
+
+void Vantrel::fillSettingsPaths()
+{
+    pathsDialog().setPaths(shared.GamePath, shared.Q3mapPath, shared.BspcPath);
+}
+
+void Vantrel::openOnMap(const QString& map)
+{
+    shared.EditorMapName = map;
+    selectEditorMap(map);
+    // The editor asks to see the window: bring the frame back from minimised as well.
+    mainWindowChild().showNormal();
+    frame().showNormal();
+    removeTrayIcon();
+    fillSettingsPaths();
+    showMainWindow();
+}
+
+void Vantrel::buildMap(const QString& map)
+{
+    shared.EditorMapName = map;
+    m_builds->build({.map = map, .minimize = Minimize::AfterLaunch, .showMainWindow = true});
+    fillSettingsPaths();
+}
+
+void Vantrel::askForPaths(const QString& map)
+{
+    shared.EditorMapName = map;
+    selectEditorMap(map);
+    mainWindow().loadLastMap->setVisible(false);
+    mainWindowChild().hide();
+    showSettingsDialog();
+}
+
+void Vantrel::showSettingsDialog() { showChild(&pathsDialog()); }
+
+std::optional<QString> Vantrel::recover()
+{
+    QString cause;
+    try {
+        loadAndPrepare();
+        mainWindow().loadLastMap->setVisible(false);
+        showMainWindow();
+        return std::nullopt;
+    } catch (const Failure& f) {
+        cause = f.message();
+    } catch (const std::exception& e) {
+        cause = QString::fromLocal8Bit(e.what());
+    }
+    return discardSettings(cause);
+}
+
+} // namespace tessark::shell

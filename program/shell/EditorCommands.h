@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Presenter.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tessark::shell {
+
+class TalkBack;
+
+// The paths a build uses: the game folder (ending with "/"), the game program, the two compilers.
+struct ToolPaths {
+    QString game, gameExe, q3map, bspc;
+};
+
+// What the editor link asks of the program. The program carries each command out on its own
+// windows; the link reaches none of them. The commands on a map throw Failure when the map list
+// cannot take that map.
+class EditorCommands {
+public:
+    // The program's message boxes, which the link's own join, and its talk-back text.
+    virtual dialogs::Presenter& presenter() = 0;
+    virtual TalkBack& talkBack() = 0;
+    // Whether the program's window was ever shown.
+    virtual bool windowShown() const = 0;
+
+    // The paths the user stored with the program settings, empty where none is; the game program
+    // is never stored.
+    virtual ToolPaths storedPaths() const = 0;
+    virtual ToolPaths paths() const = 0;
+    // The editor's paths take the place of the build's; the map compiler is asked what it is.
+    virtual void setPaths(const ToolPaths& paths) = 0;
+
+    // "Open Tessark": the main window on the editor's map, the frame back from minimised.
+    virtual void openOnMap(const QString& map) = 0;
+    // "Build Map": the build of the editor's map; the frame is left minimised once its script is
+    // written.
+    virtual void buildMap(const QString& map) = 0;
+    // The program settings dialog in place of the main window, the editor's map selected behind it.
+    virtual void askForPaths(const QString& map) = 0;
+    // The program settings dialog as the start-up shows it: the frame around it, the dialog on top.
+    virtual void showSettingsDialog() = 0;
+    // The start-up's preparation as a start by the user does it, without the last map, and the
+    // main window. When that fails too, the settings are set aside; the message saying why and
+    // where the old file is kept comes back, for the settings dialog to follow.
+    virtual std::optional<QString> recover() = 0;
+
+protected:
+    ~EditorCommands() = default;
+};
+
+} // namespace tessark::shell

@@ -1,0 +1,181 @@
+// Window creation and placement: the frame, the main window and the child dialogs, each made by
+// its first use, and where they show.
+#include "Vantrel.h"
+
+#include "BuildCommands.h"
+#include "Failure.h"
+#include "Look.h"
+#include "SectionLoaders.h"
+#include "Twips.h"
+
+#include <QMenuBar>
+
+namespace tessark::shell {
+
+using dialogs::Style;
+using dialogs::tw;
+
+Frame& Vantrel::frame()
+{
+    if (!m_frame) {
+        m_frame = std::make_unique<Frame>();
+        connect(m_frame.get(), &Frame::toolbarClicked, this, &Vantrel::toolbarClicked);
+        connect(m_frame.get(), &Frame::closing, this, &Vantrel::unloadMainWindow);
+        // Queued: the frame cannot be hidden from inside its own state change.
+        connect(m_frame.get(), &Frame::resized, this, &Vantrel::frameResized, Qt::QueuedConnection);
+        m_frame->setWindowIcon(programIcon());
+    }
+    return *m_frame;
+}
+
+MainWindow& Vantrel::mainWindow()
+{
+    if (!m_mainWindow) {
+        m_mainWindow = new MainWindow;
+        m_mainWindow->setWindowIcon(programIcon());
+        m_mainWindowChild = frame().addChild(m_mainWindow, false);
+        m_mainWindowChild->setGeometry(0, 0, tw(MainWindow::kWidth), tw(MainWindow::kHeight));
+        for (QMenu* menu : {m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu})
+            frame().menuBar()->addMenu(menu);
+        wireMainWindow();
+    }
+    return *m_mainWindow;
+}
+
+QMdiSubWindow& Vantrel::mainWindowChild()
+{
+    mainWindow();
+    return *m_mainWindowChild;
+}
+
+dialogs::StageDialog& Vantrel::stage(Stage s)
+{
+    auto& slot = m_stages[static_cast<std::size_t>(s)];
+    if (!slot) {
+        static const dialogs::StageLayout* layouts[] = {&dialogs::bspLayout(), &dialogs::visLayout(),
+                                                        &dialogs::lightLayout(), &dialogs::vlightLayout()};
+        slot = new dialogs::StageDialog(*layouts[static_cast<std::size_t>(s)]);
+        m_centred[slot] = slot->layout().centreOnFirstLoad;
+        connect(slot, &dialogs::StageDialog::okClicked, this, [this, s] { stageOk(s); });
+        connect(slot, &dialogs::StageDialog::cancelClicked, this, [this, s] { stageCancel(s); });
+    }
+    return *slot;
+}
+
+dialogs::GameDialog& Vantrel::gameDialog()
+{
+    if (!m_gameDialog) {
+        m_gameDialog = new dialogs::GameDialog;
+        m_centred[m_gameDialog] = true;
+        connect(m_gameDialog, &dialogs::GameDialog::okClicked, this, &Vantrel::gameDialogOk);
+        connect(m_gameDialog, &dialogs::GameDialog::cancelClicked, this, &Vantrel::gameDialogCancel);
+    }
+    return *m_gameDialog;
+}
+
+dialogs::PathsDialog& Vantrel::pathsDialog()
+{
+    if (!m_pathsDialog) {
+        m_pathsDialog = new dialogs::PathsDialog(m_services.chooser);
+        m_pathsDialog->setPaths(shared.GamePath, shared.Q3mapPath, shared.BspcPath);
+        connect(m_pathsDialog, &dialogs::PathsDialog::okClicked, this, &Vantrel::pathsOk);
+        connect(m_pathsDialog, &dialogs::PathsDialog::endClicked, this, &Vantrel::end);
+        connect(m_pathsDialog, &dialogs::PathsDialog::cancelClicked, this, [this] { closeChild(m_pathsDialog); });
+    }
+    return *m_pathsDialog;
+}
+
+dialogs::BotFileDialog& Vantrel::loadBotFileDialog()
+{
+    if (!m_botFileDialog) {
+        m_botFileDialog = new dialogs::BotFileDialog(m_services.chooser);
+        m_botFileDialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+        m_botFileDialog->setWindowIcon(mainWindow().windowIcon());
+        connect(m_botFileDialog, &dialogs::BotFileDialog::buildClicked, this, [this] { m_builds->botFileBuild(); });
+        connect(m_botFileDialog, &dialogs::BotFileDialog::closeClicked, this, [this] { botFileDialogClose(true); });
+        connect(m_botFileDialog, &dialogs::BotFileDialog::closedByBox, this, [this] { botFileDialogClose(false); });
+        // Modes first (the table's order), so their enabling rules run before the boxes load.
+        settings::load(settings::Routine::Bspc, store(), controls(), settings::OnBadValue::Skip);
+        const QString folder = mainWindow().mapList->path();
+        if (!folder.isEmpty()) {
+            try {
+                m_botFileDialog->bspList->setPath(folder);
+            } catch (const Failure&) {
+                // The map folder went away: the list stays empty.
+            }
+        }
+    }
+    return *m_botFileDialog;
+}
+
+QString Vantrel::mainCaption() const { return m_mainWindow ? m_mainWindow->windowTitle() : MainWindow::kCaption; }
+
+void Vantrel::setMainCaption(const QString& caption) { mainWindow().setWindowTitle(caption); }
+
+void Vantrel::selectEditorMap(const QString& map)
+{
+    dialogs::FileList& list = *mainWindow().mapList;
+    list.setFileName(map);
+    setMainCaption(MainWindow::kCaption + QStringLiteral(" - ") + list.fileName());
+}
+
+void Vantrel::message(const QString& text, Style style, QWidget* owner)
+{
+    m_services.presenter.message(owner ? owner : static_cast<QWidget*>(&frame()), text, style);
+}
+
+QMdiSubWindow* Vantrel::childWindowOf(QWidget* widget)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(widget->parentWidget()))
+        return sub;
+    // A dialog gets its place in the frame when first shown: making the frame's child windows
+    // for dialogs that the start-up only loads would slow every start.
+    QMdiSubWindow* sub = frame().addChild(widget, true);
+    if (m_centred.value(widget))
+        centreOnFrame(widget);
+    return sub;
+}
+
+void Vantrel::showMainWindow()
+{
+    QMdiSubWindow& sub = mainWindowChild();
+    frame().show();
+    sub.show();
+    sub.raise();
+    frame().area()->setActiveSubWindow(&sub);
+}
+
+void Vantrel::setMainAndToolbarEnabled(bool enabled)
+{
+    mainWindow().setEnabled(enabled);
+    frame().toolbar->setEnabled(enabled);
+    // The main window's menus go with it.
+    for (QMenu* menu : {m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu})
+        menu->menuAction()->setEnabled(enabled);
+}
+
+void Vantrel::showChild(QWidget* dialog)
+{
+    frame().show();
+    QMdiSubWindow* sub = childWindowOf(dialog);
+    sub->show();
+    sub->raise();
+    frame().area()->setActiveSubWindow(sub);
+    dialog->setFocus();
+}
+
+void Vantrel::closeChild(QWidget* dialog)
+{
+    childWindowOf(dialog)->hide();
+    setMainAndToolbarEnabled(true);
+    showMainWindow();
+}
+
+void Vantrel::centreOnFrame(QWidget* dialog)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(dialog->parentWidget());
+    const QSize frameSize = frame().size();
+    sub->move(frameSize.width() / 2 - sub->width() / 2, qMax(0, frameSize.height() / 2 - sub->height() / 2));
+}
+
+} // namespace tessark::shell
