@@ -549,7 +549,7 @@ TEST(DispatchBSPCommand, BuildMapMinimisesOnceTheScriptIsWrittenAndLaunched)
         auto& app = *rig.app;
         if (!c.writable)
             QDir().mkpath(rig.game + "tessark.bat");
-        rig.launcher.next = { false, "No terminal" };
+        rig.launcher.next = Failed{ "No terminal" };
         app.mainWindow().minimizeOnBuild->setChecked(true);
         bool minimisedAtBox = true;
         rig.presenter.whileShown = [&] { minimisedAtBox = app.frame().isMinimized(); };

@@ -127,7 +127,7 @@ TEST(Build, EachCallerOwnsItsBoxesAndMinimizesInItsTurn)
 
         // A launch that fails is reported to the caller's window, after the script was written.
         rig.selectMap();
-        rig.launcher.next = {false, "No terminal"};
+        rig.launcher.next = Failed{"No terminal"};
         bool minimizedAtBox = false;
         rig.presenter.whileShown = [&] { minimizedAtBox = rig.app.frame().isMinimized(); };
         c.click(rig.app);
