@@ -1,3 +1,4 @@
+#include "OptionTicks.h"
 #include "ScriptText.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <thread>
 
 using namespace tessark::scripttext;
+using namespace tessark::scripttext::testing;
 
 namespace {
 
@@ -39,13 +41,10 @@ BuildInputs workedExample(const QString& sep, const QString& root)
     in.gameArgs = gameArgs({1, 0, 1, 1, {}}, GameArgsVariant::Startup);
     in.mapFolder = root + sep + "baseq3" + sep + "maps";
     in.mapFile = "dm1.map";
-    in.bsp = StageMode::Normal;
-    in.vis = StageMode::Custom;
-    in.visOptions.fast = true;
-    in.visOptions.threads = true;
-    in.visOptions.threadCount = "2";
-    in.light = StageMode::Normal;
-    in.vlight = StageMode::None;
+    in.bsp.mode = StageMode::Normal;
+    in.vis = {.mode = StageMode::Custom, .options = ticked(visOptions(), {{"Fast"}, {"Threads", "2"}})};
+    in.light.mode = StageMode::Normal;
+    in.vlight.mode = StageMode::None;
     in.pauseBsp = true;
     in.connect = true;
     in.log = true;
@@ -64,7 +63,7 @@ BuildInputs plain()
     in.gameExePath = "/q/quake3.exe";
     in.mapFolder = "/m";
     in.mapFile = "dm1.map";
-    in.bsp = in.vis = in.light = in.vlight = StageMode::None;
+    in.bsp.mode = in.vis.mode = in.light.mode = in.vlight.mode = StageMode::None;
     return in;
 }
 
@@ -143,14 +142,11 @@ TEST(WorkedExamples, BotLineAndGameLine)
         bot.bspcPath = c.root + c.sep + "bspc.exe";
         bot.folder = c.root + c.sep + "baseq3" + c.sep + "maps";
         bot.file = "dm1.bsp";
-        bot.mode = BotMode::Bsp2aas;
-        bot.threads = true;
-        bot.threadCount = "2";
-        bot.optimize = true;
-        bot.cfg = true;
-        bot.cfgPath = c.root + c.sep + "bots.cfg";
-        bot.output = true;
-        bot.outputPath = c.out;
+        bot.settings = {.mode = BotMode::Bsp2aas,
+                        .options = ticked(botOptions(), {{"Threads", "2"},
+                                                         {"Optimize"},
+                                                         {"Cfg", c.root + c.sep + "bots.cfg"},
+                                                         {"Output", c.out}})};
         EXPECT_EQ(s(botLine(bot)), c.bot);
 
         const QString args = gameArgs({1, 0, 1, 1, {}}, GameArgsVariant::Startup);
@@ -162,30 +158,14 @@ TEST(WorkedExamples, BotLineAndGameLine)
 TEST(OptionRuns, EveryBoxTickedInItsOrder)
 {
     BuildInputs in = plain();
-    in.bsp = in.vis = in.light = in.vlight = StageMode::Custom;
-    BspOptions& b = in.bspOptions;
-    b.draw = b.expand = b.fakemap = b.fulldetail = b.glview = b.leaktest = b.micro = b.nocurves = b.nodetail =
-        b.nofill = b.nofog = b.noopt = b.nosubdivide = b.notjunc = b.nowater = b.onlyents = b.onlytextures =
-            b.verbose = b.verboseentities = b.threads = true;
-    b.threadCount = "4";
-    VisOptions& v = in.visOptions;
-    v.fast = v.nosort = v.saveprt = v.threads = v.verbose = true;
-    v.threadCount = "3";
-    LightOptions& l = in.lightOptions;
-    l.area = l.border = l.v = l.extra = l.extrawide = l.patchshadows = l.notrace = l.novertex = l.nogrid = l.point =
-        l.samplesize = l.threads = true;
-    l.areaScale = "A";
-    l.pointScale = "P";
-    l.sampleSize = "S";
-    l.threadCount = "T";
-    VlightOptions& vl = in.vlightOptions;
-    vl.area = vl.noalphashading = vl.nostiching = vl.nocolorshading = vl.novertex = vl.nogrid = vl.v = vl.point =
-        vl.threads = vl.samplesize = true;
-    vl.areaScale = "a";
-    vl.pointScale = "p";
-    vl.threadCount = "t";
-    vl.sampleSize = "s";
-
+    in.bsp = {.mode = StageMode::Custom, .options = allTicked(bspOptions(), {{"Threads", "4"}})};
+    in.vis = {.mode = StageMode::Custom, .options = allTicked(visOptions(), {{"Threads", "3"}})};
+    in.light = {.mode = StageMode::Custom,
+                .options = allTicked(lightOptions(),
+                                     {{"Area", "A"}, {"Point", "P"}, {"Samplesize", "S"}, {"Threads", "T"}})};
+    in.vlight = {.mode = StageMode::Custom,
+                 .options = allTicked(vlightOptions(),
+                                      {{"Area", "a"}, {"Point", "p"}, {"Threads", "t"}, {"Samplesize", "s"}})};
     const BuildScript out = buildScript(in);
     EXPECT_EQ(s(out.bspLine), R"("/q/q3map.exe" -draw -expand -fakemap -fulldetail -glview -leaktest -micro )"
                               R"(-nocurves -nodetail -nofill -nofog -noopt -nosubdivide -notjunc -nowater -onlyents )"
@@ -198,7 +178,7 @@ TEST(OptionRuns, EveryBoxTickedInItsOrder)
     EXPECT_EQ(s(out.lines), (std::vector{s(out.bspLine), s(out.visLine), s(out.lightLine), s(out.vlightLine)}));
 
     // Options belong to Custom only: the same ticks in mode Normal give the bare lines.
-    in.bsp = in.vis = in.light = in.vlight = StageMode::Normal;
+    in.bsp.mode = in.vis.mode = in.light.mode = in.vlight.mode = StageMode::Normal;
     EXPECT_EQ(s(buildScript(in).lines),
               (std::vector<std::string>{R"("/q/q3map.exe" "/m/dm1.map")", R"("/q/q3map.exe" -vis "/m/dm1.bsp")",
                                         R"("/q/q3map.exe" -light "/m/dm1.bsp")",
@@ -209,13 +189,13 @@ TEST(OptionRuns, EmptyOrBlankValueFieldLeavesTheOptionOut)
 {
     // The compiler would take the map's path for the missing value.
     BuildInputs in = plain();
-    in.bsp = in.vis = in.light = in.vlight = StageMode::Custom;
-    in.bspOptions.threads = in.visOptions.threads = true;
-    in.visOptions.threadCount = "   ";
-    in.lightOptions.area = in.lightOptions.point = in.lightOptions.samplesize = in.lightOptions.threads = true;
-    in.lightOptions.pointScale = " 2"; // a value that is not blank goes in as typed
-    in.vlightOptions.samplesize = in.vlightOptions.area = in.vlightOptions.point = in.vlightOptions.threads = true;
-    in.vlightOptions.sampleSize = "\t";
+    in.bsp = {.mode = StageMode::Custom, .options = ticked(bspOptions(), {{"Threads"}})};
+    in.vis = {.mode = StageMode::Custom, .options = ticked(visOptions(), {{"Threads", "   "}})};
+    // A value that is not blank goes in as typed.
+    in.light = {.mode = StageMode::Custom,
+                .options = ticked(lightOptions(), {{"Area"}, {"Point", " 2"}, {"Samplesize"}, {"Threads"}})};
+    in.vlight = {.mode = StageMode::Custom,
+                 .options = ticked(vlightOptions(), {{"Samplesize", "\t"}, {"Area"}, {"Point"}, {"Threads"}})};
     const BuildScript out = buildScript(in);
     EXPECT_EQ(s(out.bspLine), R"("/q/q3map.exe" "/m/dm1.map")");
     EXPECT_EQ(s(out.visLine), R"("/q/q3map.exe" -vis -saveprt "/m/dm1.bsp")");
@@ -237,9 +217,10 @@ TEST(OptionRuns, SaveprtRule)
     };
     for (const Case& c : cases) {
         BuildInputs in = plain();
-        in.vis = c.vis;
-        in.vlight = c.vlight;
-        in.visOptions.saveprt = c.box;
+        in.vis.mode = c.vis;
+        in.vlight.mode = c.vlight;
+        if (c.box)
+            in.vis.options = ticked(visOptions(), {{"Saveprt"}});
         const std::string line = s(buildScript(in).visLine);
         EXPECT_EQ(line.find("-saveprt ") != std::string::npos, c.expected)
             << int(c.vis) << " " << int(c.vlight) << " " << c.box << ": " << line;
@@ -249,7 +230,7 @@ TEST(OptionRuns, SaveprtRule)
 TEST(BuildScriptRules, LogOnlyOnStageLinesConnectOnlyOnBsp)
 {
     BuildInputs in = plain();
-    in.bsp = in.vis = in.light = in.vlight = StageMode::Normal;
+    in.bsp.mode = in.vis.mode = in.light.mode = in.vlight.mode = StageMode::Normal;
     in.log = in.connect = in.basicAas = in.runQ3 = true;
     in.gameArgs = " +map ";
     EXPECT_EQ(s(buildScript(in).lines),
@@ -259,7 +240,7 @@ TEST(BuildScriptRules, LogOnlyOnStageLinesConnectOnlyOnBsp)
                                         R"("/q/q3map.exe" -vlight "/m/dm1.bsp">>junk.txt)",
                                         R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp")", "pause",
                                         R"("/q/quake3.exe" +set g_gametype 0 +map "dm1")"}));
-    in.bsp = in.vis = in.light = in.vlight = StageMode::Custom;
+    in.bsp.mode = in.vis.mode = in.light.mode = in.vlight.mode = StageMode::Custom;
     for (const QString& line : buildScript(in).lines.mid(0, 4))
         EXPECT_TRUE(line.endsWith(R"(.bsp">>junk.txt)") || line.endsWith(R"(.map">>junk.txt)")) << s(line);
 }
@@ -269,8 +250,8 @@ TEST(BuildScriptRules, StageWithoutModeWritesNothingNotEvenItsPause)
     for (StageMode off : {StageMode::None, StageMode::Unset}) {
         BuildInputs in = plain();
         in.pauseBsp = in.pauseVis = in.pauseLight = in.pauseVlight = true;
-        in.bsp = in.light = off;
-        in.vis = in.vlight = StageMode::Normal;
+        in.bsp.mode = in.light.mode = off;
+        in.vis.mode = in.vlight.mode = StageMode::Normal;
         const BuildScript out = buildScript(in);
         EXPECT_EQ(s(out.lines), (std::vector<std::string>{R"("/q/q3map.exe" -vis "/m/dm1.bsp")", "pause",
                                                           R"("/q/q3map.exe" -vlight "/m/dm1.bsp")", "pause"}));
@@ -308,7 +289,7 @@ TEST(BuildScriptRules, MapBaseDropsLastFourCharacters)
     // The BSP line compiles the selected file itself, the later stages its base name + ".bsp".
     BuildInputs in = plain();
     in.mapFile = "dm1.bsp";
-    in.bsp = in.vis = StageMode::Normal;
+    in.bsp.mode = in.vis.mode = StageMode::Normal;
     EXPECT_EQ(s(buildScript(in).lines),
               (std::vector<std::string>{R"("/q/q3map.exe" "/m/dm1.bsp")", R"("/q/q3map.exe" -vis "/m/dm1.bsp")"}));
 }
@@ -377,37 +358,37 @@ TEST(BotLine, ModesOptionsAndTheirBlanks)
     };
     const Case cases[] = {
         {"bsp2aas", [](BotInputs&) {}, R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp" )"},
-        {"bsp2map", [](BotInputs& b) { b.mode = BotMode::Bsp2map; }, R"("/q/bspc.exe" -bsp2map "/m/dm1.bsp" )"},
-        {"cluster", [](BotInputs& b) { b.mode = BotMode::Cluster; }, R"("/q/bspc.exe" -cluster "/m/dm1.bsp" )"},
-        {"reach", [](BotInputs& b) { b.mode = BotMode::Reach; }, R"("/q/bspc.exe" -reach "/m/dm1.bsp" )"},
-        {"no mode", [](BotInputs& b) { b.mode = BotMode::Unset; }, R"("/q/bspc.exe" )"},
+        {"bsp2map", [](BotInputs& b) { b.settings.mode = BotMode::Bsp2map; }, R"("/q/bspc.exe" -bsp2map "/m/dm1.bsp" )"},
+        {"cluster", [](BotInputs& b) { b.settings.mode = BotMode::Cluster; }, R"("/q/bspc.exe" -cluster "/m/dm1.bsp" )"},
+        {"reach", [](BotInputs& b) { b.settings.mode = BotMode::Reach; }, R"("/q/bspc.exe" -reach "/m/dm1.bsp" )"},
+        {"no mode", [](BotInputs& b) { b.settings.mode = BotMode::Unset; }, R"("/q/bspc.exe" )"},
         {"no mode, output",
          [](BotInputs& b) {
-             b.mode = BotMode::Unset;
-             b.output = true;
-             b.outputPath = "/o";
+             b.settings = {.mode = BotMode::Unset, .options = ticked(botOptions(), {{"Output", "/o"}})};
          },
          R"("/q/bspc.exe" -output "/o")"},
         {"cfg only",
-         [](BotInputs& b) {
-             b.cfg = true;
-             b.cfgPath = "/c.cfg";
-         },
+         [](BotInputs& b) { b.settings.options = ticked(botOptions(), {{"Cfg", "/c.cfg"}}); },
          R"("/q/bspc.exe"  -cfg "/c.cfg" -bsp2aas "/m/dm1.bsp" )"},
         {"all boxes",
          [](BotInputs& b) {
-             b.breathfirst = b.freetree = b.nocsg = b.threads = b.noliquids = b.optimize = b.noverbose =
-                 b.nobrushmerge = true;
-             b.threadCount = "8";
+             b.settings.options = ticked(botOptions(), {{"Breathfirst"},
+                                                        {"Freetree"},
+                                                        {"Nocsg"},
+                                                        {"Threads", "8"},
+                                                        {"Noliquids"},
+                                                        {"Optimize"},
+                                                        {"Noverbose"},
+                                                        {"Nobrushmerge"}});
          },
          R"("/q/bspc.exe" -breadthfirst -freetree -nocsg -threads 8 -noliquids -optimize -noverbose -nobrushmerge )"
          R"(-bsp2aas "/m/dm1.bsp" )"},
         {"empty thread field",
-         [](BotInputs& b) { b.threads = true; },
+         [](BotInputs& b) { b.settings.options = ticked(botOptions(), {{"Threads"}}); },
          R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp" )"},
         {"empty paths go in as they are",
          [](BotInputs& b) {
-             b.cfg = b.output = true;
+             b.settings.options = ticked(botOptions(), {{"Cfg"}, {"Output"}});
              b.sep = "\\";
          },
          R"("/q/bspc.exe"  -cfg "" -bsp2aas "/m\dm1.bsp" -output "")"},
@@ -505,27 +486,25 @@ TEST(Script, EmptyFileCreatesOrTruncatesInPlace)
 TEST(Script, OptionValuesThatWouldChangeTheLineAreFoundOnlyWhereTheyAreWritten)
 {
     BuildInputs in = plain();
-    in.light = StageMode::Custom;
-    in.lightOptions.samplesize = true;
-    in.lightOptions.sampleSize = "8\"";
+    in.light = {.mode = StageMode::Custom, .options = ticked(lightOptions(), {{"Samplesize", "8\""}})};
     const auto bad = unsafeOptionValue(in);
     ASSERT_TRUE(bad);
     EXPECT_EQ(s(bad->stage + ' ' + bad->option + ' ' + bad->value), "LIGHT -samplesize 8\"");
-    in.lightOptions.samplesize = false; // not ticked: not written
+    OptionValue& samplesize = in.light.options[rowOf(lightOptions(), "Samplesize")];
+    samplesize.ticked = false; // not ticked: not written
     EXPECT_FALSE(unsafeOptionValue(in));
-    in.lightOptions.samplesize = true;
-    in.light = StageMode::Normal; // the dialog is not read
+    samplesize.ticked = true;
+    in.light.mode = StageMode::Normal; // the dialog is not read
     EXPECT_FALSE(unsafeOptionValue(in));
-    in.light = StageMode::Custom;
-    in.lightOptions.sampleSize = "16"; // a value as it should be
+    in.light.mode = StageMode::Custom;
+    samplesize.value = "16"; // a value as it should be
     EXPECT_FALSE(unsafeOptionValue(in));
 
     BotInputs bot;
-    bot.threads = true;
-    bot.threadCount = "2>";
+    bot.settings.options = ticked(botOptions(), {{"Threads", "2>"}});
     ASSERT_TRUE(unsafeOptionValue(bot));
     EXPECT_EQ(s(unsafeOptionValue(bot)->option), "-threads");
-    bot.threadCount = "2";
+    bot.settings.options[rowOf(botOptions(), "Threads")].value = "2";
     EXPECT_FALSE(unsafeOptionValue(bot));
 }
 

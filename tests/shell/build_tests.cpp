@@ -129,11 +129,11 @@ TEST(Build, AnOptionValueThatWouldChangeTheScriptIsRefused)
         const char *custom, *box, *field, *value, *named;
     };
         const Case cases[] = {
-        {Stage::Light, "lightCustom", "Check1", "Text1", "8\"", "the LIGHT option \"-samplesize\""},
-        {Stage::Light, "lightCustom", "Check27", "Text3", "1>", "the LIGHT option \"-area\""},
-        {Stage::Bsp, "bspCustom", "Check26", "Text1", "4<", "the BSP option \"-threads\""},
-        {Stage::Vis, "visCustom", "Check39", "Text5", "2\n", "the VIS option \"-threads\""},
-        {Stage::Vlight, "vlightCustom", "Check33", "Text2", "\r3", "the VLIGHT option \"-point\""},
+        {Stage::Light, "lightCustom", "samplesize", "samplesizeValue", "8\"", "the LIGHT option \"-samplesize\""},
+        {Stage::Light, "lightCustom", "area", "areaValue", "1>", "the LIGHT option \"-area\""},
+        {Stage::Bsp, "bspCustom", "threads", "threadsValue", "4<", "the BSP option \"-threads\""},
+        {Stage::Vis, "visCustom", "threads", "threadsValue", "2\n", "the VIS option \"-threads\""},
+        {Stage::Vlight, "vlightCustom", "point", "pointValue", "\r3", "the VLIGHT option \"-point\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -183,9 +183,9 @@ TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
     rig.selectMap(0);
     f.visCustom->click(); // VIS Custom
     auto& vis = rig.app.stage(Stage::Vis);
-    vis.box("Check1")->setValue(1);
-    vis.box("Check39")->setValue(1);
-    vis.field("Text5")->clear(); // "-threads" ticked without a count: left out
+    vis.box("fast")->setValue(1);
+    vis.box("threads")->setValue(1);
+    vis.field("threadsValue")->clear(); // "-threads" ticked without a count: left out
     f.vlightNormal->click(); // VLIGHT Normal: LIGHT None, and "-saveprt" without its box
     f.bspNormal->click();
     f.pauseAfterLight->setValue(1);
