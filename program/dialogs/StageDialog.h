@@ -38,7 +38,6 @@ public:
     scripttext::OptionValues settings() const { return optionValues(m_rows); }
     TickBox* box(const char* name) const;
     QLineEdit* field(const char* name) const;
-    QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
 
 signals:
