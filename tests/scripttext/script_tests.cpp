@@ -77,26 +77,26 @@ TEST(WorkedExamples, MapBuildScriptByteForByte)
         std::string line1ConnectOff;
     };
     const Case cases[] = {
-        {"\\",
-         "C:\\Quake3",
-         {R"("C:\Quake3\q3map.exe" -connect 127.0.0.1:39000 "C:\Quake3\baseq3\maps\dm1.map">>junk.txt)",
+        {.sep = "\\",
+         .root = "C:\\Quake3",
+         .lines = {R"("C:\Quake3\q3map.exe" -connect 127.0.0.1:39000 "C:\Quake3\baseq3\maps\dm1.map">>junk.txt)",
           "pause",
           R"("C:\Quake3\q3map.exe" -vis -fast -threads 2 "C:\Quake3\baseq3\maps\dm1.bsp">>junk.txt)",
           R"("C:\Quake3\q3map.exe" -light "C:\Quake3\baseq3\maps\dm1.bsp">>junk.txt)",
           R"("C:\Quake3\bspc.exe" -bsp2aas "C:\Quake3\baseq3\maps\dm1.bsp")",
           "pause",
           R"("C:\Quake3\quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
-         R"("C:\Quake3\q3map.exe" "C:\Quake3\baseq3\maps\dm1.map">>junk.txt)"},
-        {"/",
-         "/games/quake3",
-         {R"("/games/quake3/q3map.exe" -connect 127.0.0.1:39000 "/games/quake3/baseq3/maps/dm1.map">>junk.txt)",
+         .line1ConnectOff = R"("C:\Quake3\q3map.exe" "C:\Quake3\baseq3\maps\dm1.map">>junk.txt)"},
+        {.sep = "/",
+         .root = "/games/quake3",
+         .lines = {R"("/games/quake3/q3map.exe" -connect 127.0.0.1:39000 "/games/quake3/baseq3/maps/dm1.map">>junk.txt)",
           "pause",
           R"("/games/quake3/q3map.exe" -vis -fast -threads 2 "/games/quake3/baseq3/maps/dm1.bsp">>junk.txt)",
           R"("/games/quake3/q3map.exe" -light "/games/quake3/baseq3/maps/dm1.bsp">>junk.txt)",
           R"("/games/quake3/bspc.exe" -bsp2aas "/games/quake3/baseq3/maps/dm1.bsp")",
           "pause",
           R"("/games/quake3/quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
-         R"("/games/quake3/q3map.exe" "/games/quake3/baseq3/maps/dm1.map">>junk.txt)"},
+         .line1ConnectOff = R"("/games/quake3/q3map.exe" "/games/quake3/baseq3/maps/dm1.map">>junk.txt)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(s(c.root));
@@ -129,12 +129,12 @@ TEST(WorkedExamples, BotLineAndGameLine)
         std::string bot, game;
     };
     const Case cases[] = {
-        {"\\", "C:\\Quake3", "C:\\out",
-         R"("C:\Quake3\bspc.exe" -threads 2 -optimize  -cfg "C:\Quake3\bots.cfg" -bsp2aas "C:\Quake3\baseq3\maps\dm1.bsp" -output "C:\out")",
-         R"("C:\Quake3\quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
-        {"/", "/games/quake3", "/out",
-         R"("/games/quake3/bspc.exe" -threads 2 -optimize  -cfg "/games/quake3/bots.cfg" -bsp2aas "/games/quake3/baseq3/maps/dm1.bsp" -output "/out")",
-         R"("/games/quake3/quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
+        {.sep = "\\", .root = "C:\\Quake3", .out = "C:\\out",
+         .bot = R"("C:\Quake3\bspc.exe" -threads 2 -optimize  -cfg "C:\Quake3\bots.cfg" -bsp2aas "C:\Quake3\baseq3\maps\dm1.bsp" -output "C:\out")",
+         .game = R"("C:\Quake3\quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
+        {.sep = "/", .root = "/games/quake3", .out = "/out",
+         .bot = R"("/games/quake3/bspc.exe" -threads 2 -optimize  -cfg "/games/quake3/bots.cfg" -bsp2aas "/games/quake3/baseq3/maps/dm1.bsp" -output "/out")",
+         .game = R"("/games/quake3/quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
     };
     for (const Case& c : cases) {
         BotInputs bot;
@@ -210,10 +210,13 @@ TEST(OptionRuns, SaveprtRule)
         bool box, expected;
     };
     const Case cases[] = {
-        {StageMode::Custom, StageMode::Normal, false, true},  {StageMode::Custom, StageMode::Custom, false, true},
-        {StageMode::Custom, StageMode::Unset, false, true},   {StageMode::Custom, StageMode::None, false, false},
-        {StageMode::Custom, StageMode::None, true, true},     {StageMode::Normal, StageMode::Custom, true, false},
-        {StageMode::Normal, StageMode::Normal, false, false},
+        {.vis = StageMode::Custom, .vlight = StageMode::Normal, .box = false, .expected = true},
+        {.vis = StageMode::Custom, .vlight = StageMode::Custom, .box = false, .expected = true},
+        {.vis = StageMode::Custom, .vlight = StageMode::Unset, .box = false, .expected = true},
+        {.vis = StageMode::Custom, .vlight = StageMode::None, .box = false, .expected = false},
+        {.vis = StageMode::Custom, .vlight = StageMode::None, .box = true, .expected = true},
+        {.vis = StageMode::Normal, .vlight = StageMode::Custom, .box = true, .expected = false},
+        {.vis = StageMode::Normal, .vlight = StageMode::Normal, .box = false, .expected = false},
     };
     for (const Case& c : cases) {
         BuildInputs in = plain();
@@ -281,10 +284,16 @@ TEST(BuildScriptRules, OnlyBasicAasGivesBotLineAndPause)
 
 TEST(BuildScriptRules, MapBaseDropsLastFourCharacters)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"dm1.map", "dm1"}, {"dm1.bsp", "dm1"}, {"my map.map", "my map"}, {"x.y", ""}, {"", ""}};
-    for (auto [file, base] : cases)
-        EXPECT_EQ(s(mapBase(file)), base) << file;
+    struct Case {
+        const char *file, *base;
+    };
+    const Case cases[] = {{.file = "dm1.map", .base = "dm1"},
+                          {.file = "dm1.bsp", .base = "dm1"},
+                          {.file = "my map.map", .base = "my map"},
+                          {.file = "x.y", .base = ""},
+                          {.file = "", .base = ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(s(mapBase(c.file)), c.base) << c.file;
 
     // The BSP line compiles the selected file itself, the later stages its base name + ".bsp".
     BuildInputs in = plain();
@@ -296,12 +305,19 @@ TEST(BuildScriptRules, MapBaseDropsLastFourCharacters)
 
 TEST(GameLine, GameTypeArgTable)
 {
-    const std::tuple<GameType, const char*, const char*> cases[] = {
-        {GameType::Ffa, "old", " +set g_gametype 0"},       {GameType::OneOnOne, "old", " +set g_gametype 1"},
-        {GameType::TeamDm, "old", " +set g_gametype 3"},    {GameType::Ctf, "old", " +set g_gametype 4"},
-        {GameType::Unset, " +set g_gametype 4", " +set g_gametype 4"}, {GameType::Unset, "", ""}};
-    for (auto [type, previous, expected] : cases)
-        EXPECT_EQ(s(gameTypeArg(type, previous)), expected) << int(type);
+    struct Case {
+        GameType type;
+        const char *previous, *expected;
+    };
+    const Case cases[] = {
+        {.type = GameType::Ffa, .previous = "old", .expected = " +set g_gametype 0"},
+        {.type = GameType::OneOnOne, .previous = "old", .expected = " +set g_gametype 1"},
+        {.type = GameType::TeamDm, .previous = "old", .expected = " +set g_gametype 3"},
+        {.type = GameType::Ctf, .previous = "old", .expected = " +set g_gametype 4"},
+        {.type = GameType::Unset, .previous = " +set g_gametype 4", .expected = " +set g_gametype 4"},
+        {.type = GameType::Unset, .previous = "", .expected = ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(s(gameTypeArg(c.type, c.previous)), c.expected) << int(c.type);
 
     BuildInputs in = plain();
     in.runQ3 = true;
@@ -324,15 +340,33 @@ TEST(GameLine, GameArgsTable)
     const auto startup = GameArgsVariant::Startup;
     const auto ok = GameArgsVariant::Ok;
     const Case cases[] = {
-        {{1, 0, 1, 1, "mod"}, startup, " +set sv_pure 0 +set bot_enable 1  +devmap "},
-        {{1, 0, 1, 1, "mod"}, ok, " +set sv_pure 0 +set bot_enable 1 +devmap "},
-        {{0, 0, 0, 0, {}}, startup, " +set sv_pure 1 +set bot_enable 0  +map "},
-        {{0, 0, 0, 0, {}}, ok, " +set sv_pure 1 +set bot_enable 0 +map "},
-        {{1, 1, 1, 1, "my mod"}, ok, " +set sv_pure 0 +set fs_game my mod +set bot_enable 1 +devmap "},
-        {{1, 1, 1, 0, {}}, ok, " +set sv_pure 0 +set fs_game  +set bot_enable 1 +map "},
-        {{2, 2, 2, 2, "mod"}, startup, ""},
-        {{1, 2, 1, 2, "mod"}, startup, " +set sv_pure 0 +set bot_enable 1 "},
-        {{2, 0, 2, 1, {}}, ok, " +devmap "},
+        {.in = {.svPure = 1, .fsGame = 0, .botEnable = 1, .devmap = 1, .gameName = "mod"},
+         .variant = startup,
+         .expected = " +set sv_pure 0 +set bot_enable 1  +devmap "},
+        {.in = {.svPure = 1, .fsGame = 0, .botEnable = 1, .devmap = 1, .gameName = "mod"},
+         .variant = ok,
+         .expected = " +set sv_pure 0 +set bot_enable 1 +devmap "},
+        {.in = {.svPure = 0, .fsGame = 0, .botEnable = 0, .devmap = 0, .gameName = {}},
+         .variant = startup,
+         .expected = " +set sv_pure 1 +set bot_enable 0  +map "},
+        {.in = {.svPure = 0, .fsGame = 0, .botEnable = 0, .devmap = 0, .gameName = {}},
+         .variant = ok,
+         .expected = " +set sv_pure 1 +set bot_enable 0 +map "},
+        {.in = {.svPure = 1, .fsGame = 1, .botEnable = 1, .devmap = 1, .gameName = "my mod"},
+         .variant = ok,
+         .expected = " +set sv_pure 0 +set fs_game my mod +set bot_enable 1 +devmap "},
+        {.in = {.svPure = 1, .fsGame = 1, .botEnable = 1, .devmap = 0, .gameName = {}},
+         .variant = ok,
+         .expected = " +set sv_pure 0 +set fs_game  +set bot_enable 1 +map "},
+        {.in = {.svPure = 2, .fsGame = 2, .botEnable = 2, .devmap = 2, .gameName = "mod"},
+         .variant = startup,
+         .expected = ""},
+        {.in = {.svPure = 1, .fsGame = 2, .botEnable = 1, .devmap = 2, .gameName = "mod"},
+         .variant = startup,
+         .expected = " +set sv_pure 0 +set bot_enable 1 "},
+        {.in = {.svPure = 2, .fsGame = 0, .botEnable = 2, .devmap = 1, .gameName = {}},
+         .variant = ok,
+         .expected = " +devmap "},
     };
     for (const Case& c : cases)
         EXPECT_EQ(s(gameArgs(c.in, c.variant)), c.expected)
@@ -357,41 +391,52 @@ TEST(BotLine, ModesOptionsAndTheirBlanks)
         const char* expected;
     };
     const Case cases[] = {
-        {"bsp2aas", [](BotInputs&) {}, R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp" )"},
-        {"bsp2map", [](BotInputs& b) { b.settings.mode = BotMode::Bsp2map; }, R"("/q/bspc.exe" -bsp2map "/m/dm1.bsp" )"},
-        {"cluster", [](BotInputs& b) { b.settings.mode = BotMode::Cluster; }, R"("/q/bspc.exe" -cluster "/m/dm1.bsp" )"},
-        {"reach", [](BotInputs& b) { b.settings.mode = BotMode::Reach; }, R"("/q/bspc.exe" -reach "/m/dm1.bsp" )"},
-        {"no mode", [](BotInputs& b) { b.settings.mode = BotMode::Unset; }, R"("/q/bspc.exe" )"},
-        {"no mode, output",
-         [](BotInputs& b) {
-             b.settings = {.mode = BotMode::Unset, .options = ticked(botOptions(), {{"Output", "/o"}})};
-         },
-         R"("/q/bspc.exe" -output "/o")"},
-        {"cfg only",
-         [](BotInputs& b) { b.settings.options = ticked(botOptions(), {{"Cfg", "/c.cfg"}}); },
-         R"("/q/bspc.exe"  -cfg "/c.cfg" -bsp2aas "/m/dm1.bsp" )"},
-        {"all boxes",
-         [](BotInputs& b) {
-             b.settings.options = ticked(botOptions(), {{"Breathfirst"},
-                                                        {"Freetree"},
-                                                        {"Nocsg"},
-                                                        {"Threads", "8"},
-                                                        {"Noliquids"},
-                                                        {"Optimize"},
-                                                        {"Noverbose"},
-                                                        {"Nobrushmerge"}});
-         },
-         R"("/q/bspc.exe" -breadthfirst -freetree -nocsg -threads 8 -noliquids -optimize -noverbose -nobrushmerge )"
-         R"(-bsp2aas "/m/dm1.bsp" )"},
-        {"empty thread field",
-         [](BotInputs& b) { b.settings.options = ticked(botOptions(), {{"Threads"}}); },
-         R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp" )"},
-        {"empty paths go in as they are",
-         [](BotInputs& b) {
-             b.settings.options = ticked(botOptions(), {{"Cfg"}, {"Output"}});
-             b.sep = "\\";
-         },
-         R"("/q/bspc.exe"  -cfg "" -bsp2aas "/m\dm1.bsp" -output "")"},
+        {.name = "bsp2aas", .set = [](BotInputs&) {}, .expected = R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp" )"},
+        {.name = "bsp2map",
+         .set = [](BotInputs& b) { b.settings.mode = BotMode::Bsp2map; },
+         .expected = R"("/q/bspc.exe" -bsp2map "/m/dm1.bsp" )"},
+        {.name = "cluster",
+         .set = [](BotInputs& b) { b.settings.mode = BotMode::Cluster; },
+         .expected = R"("/q/bspc.exe" -cluster "/m/dm1.bsp" )"},
+        {.name = "reach",
+         .set = [](BotInputs& b) { b.settings.mode = BotMode::Reach; },
+         .expected = R"("/q/bspc.exe" -reach "/m/dm1.bsp" )"},
+        {.name = "no mode",
+         .set = [](BotInputs& b) { b.settings.mode = BotMode::Unset; },
+         .expected = R"("/q/bspc.exe" )"},
+        {.name = "no mode, output",
+         .set =
+             [](BotInputs& b) {
+                 b.settings = {.mode = BotMode::Unset, .options = ticked(botOptions(), {{"Output", "/o"}})};
+             },
+         .expected = R"("/q/bspc.exe" -output "/o")"},
+        {.name = "cfg only",
+         .set = [](BotInputs& b) { b.settings.options = ticked(botOptions(), {{"Cfg", "/c.cfg"}}); },
+         .expected = R"("/q/bspc.exe"  -cfg "/c.cfg" -bsp2aas "/m/dm1.bsp" )"},
+        {.name = "all boxes",
+         .set =
+             [](BotInputs& b) {
+                 b.settings.options = ticked(botOptions(), {{"Breathfirst"},
+                                                            {"Freetree"},
+                                                            {"Nocsg"},
+                                                            {"Threads", "8"},
+                                                            {"Noliquids"},
+                                                            {"Optimize"},
+                                                            {"Noverbose"},
+                                                            {"Nobrushmerge"}});
+             },
+         .expected = R"("/q/bspc.exe" -breadthfirst -freetree -nocsg -threads 8 -noliquids -optimize -noverbose )"
+                     R"(-nobrushmerge -bsp2aas "/m/dm1.bsp" )"},
+        {.name = "empty thread field",
+         .set = [](BotInputs& b) { b.settings.options = ticked(botOptions(), {{"Threads"}}); },
+         .expected = R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp" )"},
+        {.name = "empty paths go in as they are",
+         .set =
+             [](BotInputs& b) {
+                 b.settings.options = ticked(botOptions(), {{"Cfg"}, {"Output"}});
+                 b.sep = "\\";
+             },
+         .expected = R"("/q/bspc.exe"  -cfg "" -bsp2aas "/m\dm1.bsp" -output "")"},
     };
     for (const Case& c : cases) {
         BotInputs in = base();
@@ -407,11 +452,11 @@ TEST(Script, UnsafeForScriptFindsFirstBadText)
         std::optional<QString> expected;
     };
     const Case cases[] = {
-        {{}, std::nullopt},
-        {{"/games/quake 3/q3map.exe", "dm1 é.map", "", "C:\\Quake3\\"}, std::nullopt},
-        {{"/ok", "a\"b", "c\nd"}, QString("a\"b")},
-        {{"line\nbreak"}, QString("line\nbreak")},
-        {{"/ok", "cr\r"}, QString("cr\r")},
+        {.texts = {}, .expected = std::nullopt},
+        {.texts = {"/games/quake 3/q3map.exe", "dm1 é.map", "", "C:\\Quake3\\"}, .expected = std::nullopt},
+        {.texts = {"/ok", "a\"b", "c\nd"}, .expected = QString("a\"b")},
+        {.texts = {"line\nbreak"}, .expected = QString("line\nbreak")},
+        {.texts = {"/ok", "cr\r"}, .expected = QString("cr\r")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(unsafeForScript(c.texts), c.expected) << s(c.texts.join('|'));

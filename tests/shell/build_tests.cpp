@@ -128,12 +128,17 @@ TEST(Build, AnOptionValueThatWouldChangeTheScriptIsRefused)
         Stage stage;
         const char *custom, *box, *field, *value, *named;
     };
-        const Case cases[] = {
-        {Stage::Light, "lightCustom", "samplesize", "samplesizeValue", "8\"", "the LIGHT option \"-samplesize\""},
-        {Stage::Light, "lightCustom", "area", "areaValue", "1>", "the LIGHT option \"-area\""},
-        {Stage::Bsp, "bspCustom", "threads", "threadsValue", "4<", "the BSP option \"-threads\""},
-        {Stage::Vis, "visCustom", "threads", "threadsValue", "2\n", "the VIS option \"-threads\""},
-        {Stage::Vlight, "vlightCustom", "point", "pointValue", "\r3", "the VLIGHT option \"-point\""},
+    const Case cases[] = {
+        {.stage = Stage::Light, .custom = "lightCustom", .box = "samplesize", .field = "samplesizeValue",
+         .value = "8\"", .named = "the LIGHT option \"-samplesize\""},
+        {.stage = Stage::Light, .custom = "lightCustom", .box = "area", .field = "areaValue", .value = "1>",
+         .named = "the LIGHT option \"-area\""},
+        {.stage = Stage::Bsp, .custom = "bspCustom", .box = "threads", .field = "threadsValue", .value = "4<",
+         .named = "the BSP option \"-threads\""},
+        {.stage = Stage::Vis, .custom = "visCustom", .box = "threads", .field = "threadsValue", .value = "2\n",
+         .named = "the VIS option \"-threads\""},
+        {.stage = Stage::Vlight, .custom = "vlightCustom", .box = "point", .field = "pointValue", .value = "\r3",
+         .named = "the VLIGHT option \"-point\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
