@@ -208,6 +208,60 @@ TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
     EXPECT_EQ(rig.launcher.launches.size(), 2u);
 }
 
+TEST(Build, EachOptionBoxWritesTheFlagItsCaptionShows)
+{
+    // One box at a time, its field filled: the line carries the caption's flag and nothing else.
+    BuildRig rig;
+    rig.selectMap(0);
+    auto& f = rig.app.mainWindow();
+    struct Case {
+        Stage stage;
+        QRadioButton* custom;
+        const char* stageArg;
+        const QString& line;
+    };
+    const Case cases[] = {
+        {.stage = Stage::Bsp, .custom = f.bspCustom, .stageArg = " ", .line = rig.app.shared.BspLine},
+        {.stage = Stage::Vis, .custom = f.visCustom, .stageArg = " -vis ", .line = rig.app.shared.VisLine},
+        {.stage = Stage::Light, .custom = f.lightCustom, .stageArg = " -light ", .line = rig.app.shared.LightLine},
+        {.stage = Stage::Vlight, .custom = f.vlightCustom, .stageArg = " -vlight ", .line = rig.app.shared.VlightLine},
+    };
+    for (const Case& c : cases) {
+        c.custom->click();
+        for (const dialogs::OptionWidgets& row : rig.app.stage(c.stage).rows()) {
+            const QString caption = row.box->text();
+            SCOPED_TRACE(caption.toStdString());
+            row.box->setValue(1);
+            if (row.field)
+                row.field->setText("7");
+            rig.app.toolbarClicked(1);
+            const QString flag = caption.section(' ', 0, 0) + ' ' + (row.field ? "7 " : "");
+            EXPECT_EQ(c.line.section('"', 2, 2), c.stageArg + flag) << c.line.toStdString();
+            row.box->setValue(0);
+        }
+    }
+
+    rig.app.openBotFileDialog();
+    auto& b = *rig.app.botFileDialog();
+    b.bspList->setCurrentRow(0);
+    for (const dialogs::OptionWidgets& row : b.rows()) {
+        if (row.box == b.cfg || row.box == b.output)
+            continue; // placed around the mode, as BotFile tests show
+        const QString caption = row.box->text();
+        SCOPED_TRACE(caption.toStdString());
+        row.box->setValue(1);
+        if (row.field)
+            row.field->setText("7");
+        b.buildButton->click();
+        // The one caption that is not its flag: the tool knows no "-breathfirst".
+        const QString flag = (caption == "-breathfirst" ? QString("-breadthfirst") : caption) + ' '
+            + (row.field ? "7 " : "");
+        EXPECT_EQ(rig.app.shared.BspcArgs.section('"', 2, 2), " " + flag + "-bsp2aas ");
+        row.box->setValue(0);
+    }
+    EXPECT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
+}
+
 TEST(PlayMap, OneLineScriptAndTheTwoGameArgsVariants)
 {
     BuildRig rig;
