@@ -8,6 +8,14 @@
 
 namespace tessark::dialogs {
 
+namespace {
+
+using scripttext::BotOption;
+
+constexpr int kOptionsWidth = 2055; // the "Options" frame
+constexpr int kFieldHeight = 285;
+
+} // namespace
 
 BotFileDialog::BotFileDialog(Chooser& chooser, QWidget* parent)
     : QWidget(parent)
@@ -33,22 +41,23 @@ BotFileDialog::BotFileDialog(Chooser& chooser, QWidget* parent)
 
     auto* options = new QGroupBox(QStringLiteral("Options"), this);
     options->setObjectName(QStringLiteral("Frame2"));
-    options->setGeometry(twRect(2640, 1410, 2055, 2010));
-    noverbose = tickBox("noverbose", "-noverbose", twRect(120, 300, 1815, 255), options);
-    breadthfirst = tickBox("breadthfirst", "-breathfirst", twRect(120, 540, 1815, 255), options);
-    nobrushmerge = tickBox("nobrushmerge", "-nobrushmerge", twRect(120, 780, 1815, 255), options);
-    noliquids = tickBox("noliquids", "-noliquids", twRect(120, 1020, 1815, 255), options);
-    freetree = tickBox("freetree", "-freetree", twRect(120, 1260, 1815, 255), options);
-    nocsg = tickBox("nocsg", "-nocsg", twRect(120, 1500, 1815, 255), options);
-    optimize = tickBox("optimize", "-optimize", twRect(120, 1740, 1815, 255), options);
+    options->setGeometry(twRect(2640, 1410, kOptionsWidth, 2010));
+    m_rows.resize(scripttext::botOptions().rows.size());
+    noverbose = makeBox(BotOption::Noverbose, options);
+    breadthfirst = makeBox(BotOption::Breadthfirst, options);
+    nobrushmerge = makeBox(BotOption::Nobrushmerge, options);
+    noliquids = makeBox(BotOption::Noliquids, options);
+    freetree = makeBox(BotOption::Freetree, options);
+    nocsg = makeBox(BotOption::Nocsg, options);
+    optimize = makeBox(BotOption::Optimize, options);
 
-    threads = tickBox("threads", "-threads", twRect(2760, 3480, 1200, 255), this);
-    threadCount = textField("threadCount", twRect(3960, 3480, 495, 285), this, QStringLiteral("0"));
-    cfg = tickBox("cfg", "-cfg", twRect(120, 3720, 1020, 255), this);
-    cfgPath = textField("cfgPath", twRect(1140, 3720, 3075, 285), this);
+    threads = makeBox(BotOption::Threads, this);
+    threadCount = makeField(BotOption::Threads, "threadCount", QStringLiteral("0"));
+    cfg = makeBox(BotOption::Cfg, this);
+    cfgPath = makeField(BotOption::Cfg, "cfgPath");
     chooseCfgButton = pushButton("chooseCfgButton", "...", twRect(4320, 3720, 375, 285), this);
-    output = tickBox("output", "-output", twRect(120, 4080, 1020, 255), this);
-    outputPath = textField("outputPath", twRect(1140, 4080, 3075, 285), this);
+    output = makeBox(BotOption::Output, this);
+    outputPath = makeField(BotOption::Output, "outputPath");
     chooseOutputButton = pushButton("chooseOutputButton", "...", twRect(4320, 4080, 375, 285), this);
     buildButton = pushButton("buildButton", "&Build", twRect(1200, 4440, 1095, 375), this);
     closeButton = pushButton("closeButton", "&Close", twRect(2640, 4440, 1095, 375), this);
@@ -65,6 +74,32 @@ BotFileDialog::BotFileDialog(Chooser& chooser, QWidget* parent)
     connect(chooseOutputButton, &QPushButton::clicked, this, &BotFileDialog::chooseOutputFolder);
     connect(buildButton, &QPushButton::clicked, this, &BotFileDialog::buildClicked);
     connect(closeButton, &QPushButton::clicked, this, &BotFileDialog::closeClicked);
+}
+
+TickBox* BotFileDialog::makeBox(BotOption option, QWidget* parent)
+{
+    const scripttext::OptionRow& row = scripttext::botOptions().rows[std::size_t(option)];
+    // A box reaches to its field, or within the "Options" frame to the frame's margin.
+    const int right = row.kind == scripttext::OptionKind::Switch ? kOptionsWidth - 120 : row.fieldLeft;
+    return m_rows[std::size_t(option)].box = optionBox(row, right - row.left, parent);
+}
+
+QLineEdit* BotFileDialog::makeField(BotOption option, const char* name, const QString& text)
+{
+    const scripttext::OptionRow& row = scripttext::botOptions().rows[std::size_t(option)];
+    QLineEdit* field = optionField(row, QString::fromLatin1(name), kFieldHeight, text, this);
+    return m_rows[std::size_t(option)].field = field;
+}
+
+scripttext::BotSettings BotFileDialog::settings() const
+{
+    using scripttext::BotMode;
+    const BotMode mode = bsp2aas->isChecked() ? BotMode::Bsp2aas
+                         : bsp2map->isChecked() ? BotMode::Bsp2map
+                         : cluster->isChecked() ? BotMode::Cluster
+                         : reach->isChecked()   ? BotMode::Reach
+                                                : BotMode::Unset;
+    return {.mode = mode, .options = optionValues(m_rows)};
 }
 
 void BotFileDialog::applyMode(QRadioButton* mode)

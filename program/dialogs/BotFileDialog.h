@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileList.h"
+#include "OptionWidgets.h"
 #include "TickBox.h"
 #include "Ui.h"
 
@@ -8,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+
+#include <vector>
 
 namespace tessark::dialogs {
 
@@ -20,29 +23,33 @@ public:
 
     FileList* bspList;
     QPushButton* refreshButton; // "&Refresh"
-    QRadioButton* bsp2aas; // "-bsp2aas"
-    QRadioButton* bsp2map; // "-bsp2map"
-    QRadioButton* cluster; // "-cluster"
-    QRadioButton* reach; // "-reach"
-    TickBox* noverbose;       // "-noverbose"
-    TickBox* breadthfirst;       // "-breathfirst"
-    TickBox* nobrushmerge;      // "-nobrushmerge"
-    TickBox* noliquids;      // "-noliquids"
-    TickBox* freetree;      // "-freetree"
-    TickBox* nocsg;      // "-nocsg"
-    TickBox* optimize;      // "-optimize"
-    TickBox* threads;       // "-threads"
-    QLineEdit* threadCount;      // thread count
-    TickBox* cfg;       // "-cfg"
-    QLineEdit* cfgPath;      // configuration file
+    QRadioButton* bsp2aas;
+    QRadioButton* bsp2map;
+    QRadioButton* cluster;
+    QRadioButton* reach;
+    TickBox* noverbose;
+    TickBox* breadthfirst;
+    TickBox* nobrushmerge;
+    TickBox* noliquids;
+    TickBox* freetree;
+    TickBox* nocsg;
+    TickBox* optimize;
+    TickBox* threads;
+    QLineEdit* threadCount;
+    TickBox* cfg;
+    QLineEdit* cfgPath;          // configuration file
     QPushButton* chooseCfgButton; // "..." for the configuration file
-    TickBox* output;       // "-output"
-    QLineEdit* outputPath;      // output folder
+    TickBox* output;
+    QLineEdit* outputPath;          // output folder
     QPushButton* chooseOutputButton; // "..." for the output folder
     QPushButton* buildButton; // "&Build"
     QPushButton* closeButton; // "&Close"
 
     static constexpr int kOuterWidth = 4905, kOuterHeight = 5191;
+
+    // By the rows of scripttext::botOptions().
+    const std::vector<OptionWidgets>& rows() const { return m_rows; }
+    scripttext::BotSettings settings() const;
 
 signals:
     void buildClicked();
@@ -54,11 +61,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    TickBox* makeBox(scripttext::BotOption option, QWidget* parent);
+    QLineEdit* makeField(scripttext::BotOption option, const char* name, const QString& text = {});
     void applyMode(QRadioButton* mode);
     void chooseOutputFolder();
     void chooseConfigFile();
 
     Chooser& m_chooser;
+    std::vector<OptionWidgets> m_rows;
 };
 
 } // namespace tessark::dialogs

@@ -17,102 +17,35 @@ QString quoted(const QString& text)
     return u'"' + text + u'"';
 }
 
+const OptionValue& valueAt(const OptionValues& values, std::size_t row)
+{
+    static const OptionValue clear;
+    return row < values.size() ? values[row] : clear;
+}
+
 // An option run: every piece ends with one blank, a valued piece carries its field as typed.
 // A valued piece whose field is empty or blank is left out: the compiler would take the next
-// argument, the map's path, for its value.
-class Run {
-public:
-    Run& add(bool on, const char* option)
-    {
-        if (on)
-            m_text += QLatin1String(option);
-        return *this;
-    }
-    Run& add(bool on, const char* option, const QString& field)
-    {
-        if (on && !field.trimmed().isEmpty()) {
-            m_text += QLatin1String(option);
-            m_text += field;
-            m_text += u' ';
+// argument, the map's path, for its value. Paths are the bot line's to place.
+QString run(const OptionTable& table, const OptionValues& values, bool vlightNotNone = false)
+{
+    QString text;
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        const OptionRow& row = table.rows[i];
+        const OptionValue& v = valueAt(values, i);
+        switch (row.kind) {
+        case OptionKind::Switch:
+            if (v.ticked || (row.forVlight && vlightNotNone))
+                text += QLatin1String(row.flag);
+            break;
+        case OptionKind::Valued:
+            if (v.ticked && !v.value.trimmed().isEmpty())
+                text += QLatin1String(row.flag) + v.value + u' ';
+            break;
+        case OptionKind::Path:
+            break;
         }
-        return *this;
     }
-    QString text() const { return m_text; }
-
-private:
-    QString m_text;
-};
-
-QString bspRun(const BspOptions& o)
-{
-    return Run()
-        .add(o.draw, "-draw ")
-        .add(o.expand, "-expand ")
-        .add(o.fakemap, "-fakemap ")
-        .add(o.fulldetail, "-fulldetail ")
-        .add(o.glview, "-glview ")
-        .add(o.leaktest, "-leaktest ")
-        .add(o.micro, "-micro ")
-        .add(o.nocurves, "-nocurves ")
-        .add(o.nodetail, "-nodetail ")
-        .add(o.nofill, "-nofill ")
-        .add(o.nofog, "-nofog ")
-        .add(o.noopt, "-noopt ")
-        .add(o.nosubdivide, "-nosubdivide ")
-        .add(o.notjunc, "-notjunc ")
-        .add(o.nowater, "-nowater ")
-        .add(o.onlyents, "-onlyents ")
-        .add(o.onlytextures, "-onlytextures ")
-        .add(o.verbose, "-v ")
-        .add(o.verboseentities, "-verboseentities ")
-        .add(o.threads, "-threads ", o.threadCount)
-        .text();
-}
-
-QString visRun(const VisOptions& o, StageMode vlight)
-{
-    // VLIGHT needs the portal file, so any VLIGHT mode but None forces -saveprt.
-    return Run()
-        .add(o.fast, "-fast ")
-        .add(o.nosort, "-nosort ")
-        .add(o.saveprt || vlight != StageMode::None, "-saveprt ")
-        .add(o.threads, "-threads ", o.threadCount)
-        .add(o.verbose, "-v ")
-        .text();
-}
-
-QString lightRun(const LightOptions& o)
-{
-    return Run()
-        .add(o.area, "-area ", o.areaScale)
-        .add(o.border, "-border ")
-        .add(o.v, "-v ")
-        .add(o.extra, "-extra ")
-        .add(o.extrawide, "-extrawide ")
-        .add(o.patchshadows, "-patchshadows ")
-        .add(o.notrace, "-notrace ")
-        .add(o.novertex, "-novertex ")
-        .add(o.nogrid, "-nogrid ")
-        .add(o.point, "-point ", o.pointScale)
-        .add(o.samplesize, "-samplesize ", o.sampleSize)
-        .add(o.threads, "-threads ", o.threadCount)
-        .text();
-}
-
-QString vlightRun(const VlightOptions& o)
-{
-    return Run()
-        .add(o.area, "-area ", o.areaScale)
-        .add(o.noalphashading, "-noalphashading ")
-        .add(o.nostiching, "-nostiching ")
-        .add(o.nocolorshading, "-nocolorshading ")
-        .add(o.novertex, "-novertex ")
-        .add(o.nogrid, "-nogrid ")
-        .add(o.v, "-v ")
-        .add(o.point, "-point ", o.pointScale)
-        .add(o.threads, "-threads ", o.threadCount)
-        .add(o.samplesize, "-samplesize ", o.sampleSize)
-        .text();
+    return text;
 }
 
 bool runs(StageMode mode)
@@ -176,10 +109,12 @@ BuildScript buildScript(const BuildInputs& in)
             out.lines << QStringLiteral("pause");
     };
 
-    stage(in.bsp, connectArg, bspRun(in.bspOptions), in.mapFile, in.pauseBsp, out.bspLine);
-    stage(in.vis, QStringLiteral(" -vis "), visRun(in.visOptions, in.vlight), bspFile, in.pauseVis, out.visLine);
-    stage(in.light, QStringLiteral(" -light "), lightRun(in.lightOptions), bspFile, in.pauseLight, out.lightLine);
-    stage(in.vlight, vlightArg, vlightRun(in.vlightOptions), bspFile, in.pauseVlight,
+    stage(in.bsp.mode, connectArg, run(bspOptions(), in.bsp.options), in.mapFile, in.pauseBsp, out.bspLine);
+    stage(in.vis.mode, QStringLiteral(" -vis "),
+          run(visOptions(), in.vis.options, in.vlight.mode != StageMode::None), bspFile, in.pauseVis, out.visLine);
+    stage(in.light.mode, QStringLiteral(" -light "), run(lightOptions(), in.light.options), bspFile,
+          in.pauseLight, out.lightLine);
+    stage(in.vlight.mode, vlightArg, run(vlightOptions(), in.vlight.options), bspFile, in.pauseVlight,
           out.vlightLine);
 
     out.gameTypeArg = gameTypeArg(in.gameType, in.previousGameTypeArg);
@@ -220,23 +155,20 @@ QString gameLine(const QString& gameExePath, const QString& gameTypeArg, const Q
     return quoted(gameExePath) + gameTypeArg + gameArgs + quoted(mapBase);
 }
 
+OptionValue BotSettings::option(BotOption row) const
+{
+    return valueAt(options, static_cast<std::size_t>(row));
+}
+
 QString botLine(const BotInputs& in)
 {
-    QString line = quoted(in.bspcPath) + u' ';
-    line += Run()
-                .add(in.breathfirst, "-breadthfirst ") // the caption's spelling is no option of the tool
-                .add(in.freetree, "-freetree ")
-                .add(in.nocsg, "-nocsg ")
-                .add(in.threads, "-threads ", in.threadCount)
-                .add(in.noliquids, "-noliquids ")
-                .add(in.optimize, "-optimize ")
-                .add(in.noverbose, "-noverbose ")
-                .add(in.nobrushmerge, "-nobrushmerge ")
-                .text();
-    if (in.cfg)
-        line += QStringLiteral(" -cfg ") + quoted(in.cfgPath) + u' ';
+    const BotSettings& s = in.settings;
+    const auto flag = [](BotOption row) { return QLatin1String(botOptions().rows[std::size_t(row)].flag); };
+    QString line = quoted(in.bspcPath) + u' ' + run(botOptions(), s.options);
+    if (const OptionValue cfg = s.option(BotOption::Cfg); cfg.ticked)
+        line += QLatin1Char(' ') + flag(BotOption::Cfg) + quoted(cfg.value) + u' ';
     const char* modeText = nullptr;
-    switch (in.mode) {
+    switch (s.mode) {
     case BotMode::Bsp2aas:
         modeText = "-bsp2aas ";
         break;
@@ -254,8 +186,8 @@ QString botLine(const BotInputs& in)
     }
     if (modeText)
         line += QLatin1String(modeText) + quoted(in.folder + in.sep + in.file) + u' ';
-    if (in.output)
-        line += QStringLiteral("-output ") + quoted(in.outputPath);
+    if (const OptionValue output = s.option(BotOption::Output); output.ticked)
+        line += flag(BotOption::Output) + quoted(output.value);
     return line;
 }
 
@@ -270,22 +202,15 @@ std::optional<QString> unsafeForScript(const QStringList& texts)
 
 namespace {
 
-struct Valued {
-    const char* stage;
-    bool written;
-    const char* option;
-    bool on;
-    const QString& value;
-};
-
-std::optional<UnsafeOption> firstUnsafe(std::initializer_list<Valued> options)
+std::optional<UnsafeOption> firstUnsafe(const OptionTable& table, const OptionValues& values)
 {
-    for (const Valued& o : options) {
-        if (!o.written || !o.on || o.value.trimmed().isEmpty())
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        const OptionValue& v = valueAt(values, i);
+        if (table.rows[i].kind != OptionKind::Valued || !v.ticked || v.value.trimmed().isEmpty())
             continue;
         for (QChar c : {u'"', u'<', u'>', u'\r', u'\n'})
-            if (o.value.contains(c))
-                return UnsafeOption{QLatin1String(o.stage), QLatin1String(o.option), o.value};
+            if (v.value.contains(c))
+                return UnsafeOption{QLatin1String(table.name), optionCaption(table.rows[i]), v.value};
     }
     return std::nullopt;
 }
@@ -294,29 +219,19 @@ std::optional<UnsafeOption> firstUnsafe(std::initializer_list<Valued> options)
 
 std::optional<UnsafeOption> unsafeOptionValue(const BuildInputs& in)
 {
-    const bool bsp = in.bsp == StageMode::Custom, vis = in.vis == StageMode::Custom,
-               light = in.light == StageMode::Custom, vlight = in.vlight == StageMode::Custom;
-    const auto& b = in.bspOptions;
-    const auto& v = in.visOptions;
-    const auto& l = in.lightOptions;
-    const auto& vl = in.vlightOptions;
-    return firstUnsafe({
-        {"BSP", bsp, "-threads", b.threads, b.threadCount},
-        {"VIS", vis, "-threads", v.threads, v.threadCount},
-        {"LIGHT", light, "-area", l.area, l.areaScale},
-        {"LIGHT", light, "-point", l.point, l.pointScale},
-        {"LIGHT", light, "-samplesize", l.samplesize, l.sampleSize},
-        {"LIGHT", light, "-threads", l.threads, l.threadCount},
-        {"VLIGHT", vlight, "-area", vl.area, vl.areaScale},
-        {"VLIGHT", vlight, "-point", vl.point, vl.pointScale},
-        {"VLIGHT", vlight, "-threads", vl.threads, vl.threadCount},
-        {"VLIGHT", vlight, "-samplesize", vl.samplesize, vl.sampleSize},
-    });
+    const std::pair<const OptionTable&, const StageSettings&> stages[] = {
+        {bspOptions(), in.bsp}, {visOptions(), in.vis}, {lightOptions(), in.light}, {vlightOptions(), in.vlight},
+    };
+    for (const auto& [table, stage] : stages)
+        if (stage.mode == StageMode::Custom)
+            if (auto bad = firstUnsafe(table, stage.options))
+                return bad;
+    return std::nullopt;
 }
 
 std::optional<UnsafeOption> unsafeOptionValue(const BotInputs& in)
 {
-    return firstUnsafe({{"bot file", true, "-threads", in.threads, in.threadCount}});
+    return firstUnsafe(botOptions(), in.settings.options);
 }
 
 QByteArray renderScript(const QStringList& lines)

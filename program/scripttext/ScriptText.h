@@ -4,40 +4,29 @@
 // the game command line. Inputs are plain values read from the widgets at the moment of the call.
 
 #include "CompilerHelp.h"
+#include "OptionTables.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace tessark::scripttext {
 
 enum class StageMode { Unset, None, Normal, Custom }; // Unset: no button of the stage is set
 
-// A tick box counts as ticked when its value is 1; the adapters pass value == 1.
-struct BspOptions {
-    bool draw = false, expand = false, fakemap = false, fulldetail = false, glview = false, leaktest = false,
-         micro = false, nocurves = false, nodetail = false, nofill = false, nofog = false, noopt = false,
-         nosubdivide = false, notjunc = false, nowater = false, onlyents = false, onlytextures = false,
-         verbose = false, verboseentities = false, threads = false;
-    QString threadCount;
+// One option row as its dialog holds it. A tick box counts as ticked when its value is 1.
+struct OptionValue {
+    bool ticked = false;
+    QString value = {}; // the field's text; empty for a switch
 };
+// One per row of an option table, in its order; rows past the end count as clear.
+using OptionValues = std::vector<OptionValue>;
 
-struct VisOptions {
-    bool fast = false, nosort = false, saveprt = false, threads = false, verbose = false;
-    QString threadCount;
-};
-
-struct LightOptions {
-    bool area = false, border = false, v = false, extra = false, extrawide = false, patchshadows = false,
-         notrace = false, novertex = false, nogrid = false, point = false, samplesize = false, threads = false;
-    QString areaScale, pointScale, sampleSize, threadCount;
-};
-
-struct VlightOptions {
-    bool area = false, noalphashading = false, nostiching = false, nocolorshading = false, novertex = false,
-         nogrid = false, v = false, point = false, threads = false, samplesize = false;
-    QString areaScale, pointScale, threadCount, sampleSize;
+struct StageSettings {
+    StageMode mode = StageMode::None;
+    OptionValues options = {}; // read from the stage's dialog only in mode Custom
 };
 
 enum class GameType { Unset, Ffa, OneOnOne, TeamDm, Ctf };
@@ -48,12 +37,8 @@ struct BuildInputs {
     QString previousGameTypeArg; // kept when no game type is set
     QString mapFolder;           // as the file list holds it, no trailing separator
     QString mapFile;             // selected name, no folder
-    StageMode bsp = StageMode::Normal, vis = StageMode::Normal, light = StageMode::Normal,
-              vlight = StageMode::None;
-    BspOptions bspOptions;
-    VisOptions visOptions;
-    LightOptions lightOptions;
-    VlightOptions vlightOptions;
+    StageSettings bsp{.mode = StageMode::Normal}, vis{.mode = StageMode::Normal};
+    StageSettings light{.mode = StageMode::Normal}, vlight{.mode = StageMode::None};
     bool pauseBsp = false, pauseVis = false, pauseLight = false, pauseVlight = false;
     bool basicAas = false, runQ3 = false, connect = false, log = false;
     GameType gameType = GameType::Ffa;
@@ -87,13 +72,15 @@ QString gameLine(const QString& gameExePath, const QString& gameTypeArg, const Q
                  const QString& mapBase);
 
 enum class BotMode { Unset, Bsp2aas, Bsp2map, Cluster, Reach };
+struct BotSettings {
+    BotMode mode = BotMode::Bsp2aas;
+    OptionValues options = {}; // by the rows of botOptions()
+    OptionValue option(BotOption row) const;
+};
 struct BotInputs {
     QString sep = QStringLiteral("/");
     QString bspcPath, folder, file;
-    BotMode mode = BotMode::Bsp2aas;
-    bool breathfirst = false, freetree = false, nocsg = false, threads = false, noliquids = false,
-         optimize = false, noverbose = false, nobrushmerge = false, cfg = false, output = false;
-    QString threadCount, cfgPath, outputPath;
+    BotSettings settings;
 };
 QString botLine(const BotInputs& in);
 

@@ -1,5 +1,7 @@
 #include "KeyTable.h"
 
+#include "OptionTables.h"
+
 #include <array>
 #include <cstring>
 #include <stdexcept>
@@ -13,9 +15,10 @@ using enum Form;
 using enum Routine;
 using enum Access;
 using enum Owner;
+using scripttext::BotOption;
 
 // clang-format off
-constexpr KeyDef kKeys[] = {
+constexpr KeyDef kMainKeys[] = {
     // MAIN, in the order the MAIN loader and saver copy them.
     {"MAIN", "Mintotray",  Flag, "False", Main, LoadSave, MainWindow, "minimizeToTray"},
     {"MAIN", "Minbuild",   Flag, "False", Main, LoadSave, MainWindow, "minimizeOnBuild"},
@@ -53,95 +56,88 @@ constexpr KeyDef kKeys[] = {
     {"MAIN", "1on1",   Flag, "False", Main, LoadSave, GameDialog, "oneOnOne"},
     {"MAIN", "Teamdm", Flag, "False", Main, LoadSave, GameDialog, "teamDm"},
     {"MAIN", "Ctf",    Flag, "False", Main, LoadSave, GameDialog, "ctf"},
+};
 
-    {"BSP", "Draw",            Box,  "0", Bsp, LoadSave, BSPForm, "Check5"},
-    {"BSP", "Expand",          Box,  "0", Bsp, LoadSave, BSPForm, "Check6"},
-    {"BSP", "Fakemap",         Box,  "0", Bsp, LoadSave, BSPForm, "Check7"},
-    {"BSP", "Fulldetail",      Box,  "0", Bsp, LoadSave, BSPForm, "Check8"},
-    {"BSP", "Glview",          Box,  "0", Bsp, LoadSave, BSPForm, "Check23"},
-    {"BSP", "Leaktest",        Box,  "0", Bsp, LoadSave, BSPForm, "Check10"},
-    {"BSP", "Micro",           Box,  "0", Bsp, LoadSave, BSPForm, "Check11"},
-    {"BSP", "Nocurves",        Box,  "0", Bsp, LoadSave, BSPForm, "Check12"},
-    {"BSP", "Nodetail",        Box,  "0", Bsp, LoadSave, BSPForm, "Check13"},
-    {"BSP", "Nofill",          Box,  "0", Bsp, LoadSave, BSPForm, "Check14"},
-    {"BSP", "Nofog",           Box,  "0", Bsp, LoadSave, BSPForm, "Check15"},
-    {"BSP", "Noopt",           Box,  "0", Bsp, LoadSave, BSPForm, "Check16"},
-    {"BSP", "Nosubdivide",     Box,  "0", Bsp, LoadSave, BSPForm, "Check17"},
-    {"BSP", "Notjunc",         Box,  "0", Bsp, LoadSave, BSPForm, "Check18"},
-    {"BSP", "Nowater",         Box,  "0", Bsp, LoadSave, BSPForm, "Check19"},
-    {"BSP", "Onlyents",        Box,  "0", Bsp, LoadSave, BSPForm, "Check20"},
-    {"BSP", "Onlytextures",    Box,  "0", Bsp, LoadSave, BSPForm, "Check21"},
-    {"BSP", "Verbose",         Box,  "0", Bsp, LoadSave, BSPForm, "Check24"},
-    {"BSP", "Verboseentities", Box,  "0", Bsp, LoadSave, BSPForm, "Check22"},
-    {"BSP", "Threads",         Box,  "0", Bsp, LoadSave, BSPForm, "Check26"},
-    {"BSP", "Threads#",        Text, "",  Bsp, LoadSave, BSPForm, "Text1"},
-
-    {"VIS", "Fast",     Box,  "0", Vis, LoadSave, VISForm, "Check1"},
-    {"VIS", "Sort",     Box,  "0", Vis, LoadSave, VISForm, "Check37"},
-    {"VIS", "Saveprt",  Box,  "0", Vis, LoadSave, VISForm, "Check38"},
-    {"VIS", "Threads",  Box,  "0", Vis, LoadSave, VISForm, "Check39"},
-    {"VIS", "Verbose",  Box,  "0", Vis, LoadSave, VISForm, "Check40"},
-    {"VIS", "Threads#", Text, "",  Vis, LoadSave, VISForm, "Text5"},
-
-    {"LIGHT", "Area",         Box,  "0",     Light, LoadSave, LIGHTForm, "Check27"},
-    {"LIGHT", "Border",       Box,  "0",     Light, LoadSave, LIGHTForm, "Check28"},
-    {"LIGHT", "V",            Box,  "0",     Light, LoadSave, LIGHTForm, "Check29"},
-    {"LIGHT", "Extra",        Box,  "0",     Light, LoadSave, LIGHTForm, "Check35"},
-    {"LIGHT", "Extrawide",    Box,  "0",     Light, LoadSave, LIGHTForm, "Check30"},
-    {"LIGHT", "Patchshadows", Box,  "0",     Light, LoadSave, LIGHTForm, "Check31"},
-    {"LIGHT", "Notrace",      Box,  "0",     Light, LoadSave, LIGHTForm, "Check32"},
-    {"LIGHT", "Point",        Box,  "0",     Light, LoadSave, LIGHTForm, "Check33"},
-    {"LIGHT", "Threads",      Box,  "0",     Light, LoadSave, LIGHTForm, "Check34"},
-    {"LIGHT", "Samplesize",   Box,  "0",     Light, LoadSave, LIGHTForm, "Check1"},
-    {"LIGHT", "Novertex",     Box,  "0",     Light, LoadSave, LIGHTForm, "Check2"},
-    {"LIGHT", "Nogrid",       Box,  "0",     Light, LoadSave, LIGHTForm, "Check3"},
-    {"LIGHT", "Area#",        Text, "0",     Light, LoadSave, LIGHTForm, "Text3"},
-    {"LIGHT", "Point#",       Text, "0",     Light, LoadSave, LIGHTForm, "Text2"},
-    {"LIGHT", "Threads#",     Text, "0",     Light, LoadSave, LIGHTForm, "Text4"},
-    {"LIGHT", "Samplesize#",  Text, "16x16", Light, LoadSave, LIGHTForm, "Text1"},
-
-    {"VLIGHT", "Area",           Box,  "0",     Vlight, LoadSave, VLIGHTForm, "Check27"},
-    {"VLIGHT", "Noalphashading", Box,  "0",     Vlight, LoadSave, VLIGHTForm, "Check28"},
-    {"VLIGHT", "Nostiching",     Box,  "0",     Vlight, LoadSave, VLIGHTForm, "Check29"},
-    {"VLIGHT", "Nocolorshading", Box,  "0",     Vlight, LoadSave, VLIGHTForm, "Check35"},
-    {"VLIGHT", "Novertex",       Box,  "0",     Vlight, LoadSave, VLIGHTForm, "Check30"},
-    {"VLIGHT", "Nogrid",         Box,  "0",     Vlight, LoadSave, VLIGHTForm, "Check31"},
-    {"VLIGHT", "V",              Box,  "0",     Vlight, LoadSave, VLIGHTForm, "Check32"},
-    {"VLIGHT", "Point",          Box,  "0",     Vlight, LoadSave, VLIGHTForm, "Check33"},
-    {"VLIGHT", "Threads",        Box,  "0",     Vlight, LoadSave, VLIGHTForm, "Check34"},
-    {"VLIGHT", "Samplesize",     Box,  "0",     Vlight, LoadSave, VLIGHTForm, "Check1"},
-    {"VLIGHT", "Area#",          Text, "0",     Vlight, LoadSave, VLIGHTForm, "Text3"},
-    {"VLIGHT", "Point#",         Text, "0",     Vlight, LoadSave, VLIGHTForm, "Text2"},
-    {"VLIGHT", "Threads#",       Text, "0",     Vlight, LoadSave, VLIGHTForm, "Text4"},
-    {"VLIGHT", "Samplesize#",    Text, "16x16", Vlight, LoadSave, VLIGHTForm, "Text1"},
-
+constexpr KeyDef kMiscKeys[] = {
     {"MISC", "BSPPause",    Box, "0", Misc, LoadSave, MainWindow, "pauseAfterBsp"},
     {"MISC", "VISPause",    Box, "0", Misc, LoadSave, MainWindow, "pauseAfterVis"},
     {"MISC", "LIGHTPause",  Box, "1", Misc, LoadSave, MainWindow, "pauseAfterLight"},
     {"MISC", "VLIGHTPause", Box, "0", Misc, LoadSave, MainWindow, "pauseAfterVlight"},
     {"MISC", "Runq3",       Box, "0", Misc, LoadSave, MainWindow, "runGameAfterBuild"},
     {"BSPC", "Basicaas",    Box, "0", Misc, LoadSave, MainWindow, "basicAas"},
+};
 
-    // Mode buttons first: their enabling rules run before the boxes get their values.
+constexpr KeyDef kBotModeKeys[] = {
     {"BSPC", "Bsp2aas",      Flag, "True",  Bspc, LoadSave, BotFileDialog, "bsp2aas"},
     {"BSPC", "Bsp2map",      Flag, "False", Bspc, LoadSave, BotFileDialog, "bsp2map"},
     {"BSPC", "Cluster",      Flag, "False", Bspc, LoadSave, BotFileDialog, "cluster"},
     {"BSPC", "Reach",        Flag, "False", Bspc, LoadSave, BotFileDialog, "reach"},
-    {"BSPC", "Cfg",          Box,  "0",     Bspc, LoadSave, BotFileDialog, "cfg"},
-    {"BSPC", "Breathfirst",  Box,  "0",     Bspc, LoadSave, BotFileDialog, "breadthfirst"},
-    {"BSPC", "Freetree",     Box,  "0",     Bspc, LoadSave, BotFileDialog, "freetree"},
-    {"BSPC", "Threads",      Box,  "0",     Bspc, LoadSave, BotFileDialog, "threads"},
-    {"BSPC", "Output",       Box,  "0",     Bspc, LoadSave, BotFileDialog, "output"},
-    {"BSPC", "Nobrushmerge", Box,  "0",     Bspc, LoadSave, BotFileDialog, "nobrushmerge"},
-    {"BSPC", "Nocsg",        Box,  "0",     Bspc, LoadSave, BotFileDialog, "nocsg"},
-    {"BSPC", "Noliquids",    Box,  "0",     Bspc, LoadSave, BotFileDialog, "noliquids"},
-    {"BSPC", "Noverbose",    Box,  "0",     Bspc, LoadSave, BotFileDialog, "noverbose"},
-    {"BSPC", "Optimize",     Box,  "0",     Bspc, LoadSave, BotFileDialog, "optimize"},
-    {"BSPC", "Threads#",     Text, "0",     Bspc, LoadSave, BotFileDialog, "threadCount"},
-    {"BSPC", "Outputpath",   Text, "",      Bspc, LoadSave, BotFileDialog, "outputPath"},
-    {"BSPC", "Cfgpath",      Text, "",      Bspc, LoadSave, BotFileDialog, "cfgPath"},
 };
 // clang-format on
+
+// A store key of an option row: its tick box (Box) or its field (Text).
+struct Slot {
+    std::size_t row;
+    Form form;
+};
+
+// LIGHT and BSPC copy their keys in an order older than their lines'. LIGHT's rows by their
+// places: area, border, v, extra, extrawide, patchshadows, notrace, point, threads, samplesize,
+// novertex, nogrid, then the fields of area, point, threads and samplesize.
+constexpr Slot kLightOrder[] = {
+    {0, Box}, {1, Box}, {2, Box}, {3, Box}, {4, Box}, {5, Box}, {6, Box}, {9, Box}, {11, Box}, {10, Box},
+    {7, Box}, {8, Box}, {0, Text}, {9, Text}, {11, Text}, {10, Text}};
+
+constexpr Slot botSlot(BotOption option, Form form) { return {static_cast<std::size_t>(option), form}; }
+constexpr Slot kBotOrder[] = {
+    botSlot(BotOption::Cfg, Box),          botSlot(BotOption::Breadthfirst, Box),
+    botSlot(BotOption::Freetree, Box),     botSlot(BotOption::Threads, Box),
+    botSlot(BotOption::Output, Box),       botSlot(BotOption::Nobrushmerge, Box),
+    botSlot(BotOption::Nocsg, Box),        botSlot(BotOption::Noliquids, Box),
+    botSlot(BotOption::Noverbose, Box),    botSlot(BotOption::Optimize, Box),
+    botSlot(BotOption::Threads, Text),     botSlot(BotOption::Output, Text),
+    botSlot(BotOption::Cfg, Text)};
+
+// The keys of an option table in the order its routine copies them: `order`, then what it leaves
+// out, tick boxes before fields. A field loads after its box, which may clear it as it goes clear.
+void addOptionKeys(std::vector<KeyDef>& keys, const scripttext::OptionTable& table, Routine routine,
+                   Owner owner, std::span<const Slot> order = {})
+{
+    std::vector<Slot> sequence(order.begin(), order.end());
+    const auto listed = [&](std::size_t row, Form form) {
+        for (const Slot& slot : sequence)
+            if (slot.row == row && slot.form == form)
+                return true;
+        return false;
+    };
+    for (Form form : {Box, Text})
+        for (std::size_t row = 0; row < table.rows.size(); ++row)
+            if ((form == Box || table.rows[row].valueKey) && !listed(row, form))
+                sequence.push_back({row, form});
+    for (const Slot& slot : sequence) {
+        const scripttext::OptionRow& r = table.rows[slot.row];
+        const bool box = slot.form == Box;
+        keys.push_back({table.section, box ? r.key : r.valueKey, slot.form,
+                        box ? r.boxDefault : r.valueDefault, routine, LoadSave, owner, nullptr, int(slot.row)});
+    }
+}
+
+const std::vector<KeyDef>& allKeys()
+{
+    static const std::vector<KeyDef> keys = [] {
+        std::vector<KeyDef> k(std::begin(kMainKeys), std::end(kMainKeys));
+        addOptionKeys(k, scripttext::bspOptions(), Bsp, BSPForm);
+        addOptionKeys(k, scripttext::visOptions(), Vis, VISForm);
+        addOptionKeys(k, scripttext::lightOptions(), Light, LIGHTForm, kLightOrder);
+        addOptionKeys(k, scripttext::vlightOptions(), Vlight, VLIGHTForm);
+        k.insert(k.end(), std::begin(kMiscKeys), std::end(kMiscKeys));
+        // Mode buttons first: their enabling rules run before the boxes get their values.
+        k.insert(k.end(), std::begin(kBotModeKeys), std::end(kBotModeKeys));
+        addOptionKeys(k, scripttext::botOptions(), Bspc, BotFileDialog, kBotOrder);
+        return k;
+    }();
+    return keys;
+}
 
 constexpr int kRoutines = 7;
 
@@ -150,7 +146,7 @@ struct RoutineRows {
     std::array<std::vector<const KeyDef*>, kRoutines> save;
     RoutineRows()
     {
-        for (const KeyDef& k : kKeys) {
+        for (const KeyDef& k : allKeys()) {
             const auto r = static_cast<std::size_t>(k.routine);
             if (k.access != SaveOnly)
                 load[r].push_back(&k);
@@ -168,7 +164,7 @@ const RoutineRows& routineRows()
 
 } // namespace
 
-std::span<const KeyDef> keyTable() { return kKeys; }
+std::span<const KeyDef> keyTable() { return allKeys(); }
 
 std::span<const KeyDef* const> rowsOf(Routine routine, bool forLoad)
 {
@@ -178,7 +174,7 @@ std::span<const KeyDef* const> rowsOf(Routine routine, bool forLoad)
 
 const KeyDef& keyDef(const char* section, const char* key)
 {
-    for (const KeyDef& k : kKeys)
+    for (const KeyDef& k : allKeys())
         if (std::strcmp(k.section, section) == 0 && std::strcmp(k.key, key) == 0)
             return k;
     throw std::out_of_range(std::string("no settings key ") + section + "/" + key);

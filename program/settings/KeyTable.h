@@ -25,13 +25,15 @@ struct KeyDef {
     Access access;
     Owner owner;
     const char* control; // object name of the control, or the shared string's name
+    int option = -1;     // for a stage's or the bot file's option: its row in the owner's table
 };
 
 inline constexpr const char* kApplication = "Orvane";
 inline constexpr const char* kVersion = "1.4";
 
-// Every key of the store, once. Within a routine the rows stand in the order the routine
-// copies them, so the loaders and savers only walk the table.
+// Every key of the store, once; the options' keys come from their option tables. Within a
+// routine the rows stand in the order the routine copies them, so the loaders and savers only
+// walk the table.
 std::span<const KeyDef> keyTable();
 
 // The rows of one routine in its order, for one direction.

@@ -11,7 +11,6 @@
 namespace tessark::shell {
 
 using dialogs::Style;
-using dialogs::TickBox;
 
 const QString BuildCommands::kScript = QStringLiteral("tessark.bat");
 const QString BuildCommands::kBotScript = QStringLiteral("bspc.bat");
@@ -70,43 +69,15 @@ scripttext::BuildInputs BuildCommands::buildInputs()
     in.previousGameTypeArg = m_shared.GameTypeArg;
     in.mapFolder = f.mapList->path();
     in.mapFile = f.mapList->fileName();
-    in.bsp = modeOf(f.bspNone, f.bspNormal, f.bspCustom);
-    in.vis = modeOf(f.visNone, f.visNormal, f.visCustom);
-    in.light = modeOf(f.lightNone, f.lightNormal, f.lightCustom);
-    in.vlight = modeOf(f.vlightNone, f.vlightNormal, f.vlightCustom);
-    const auto ticked
-        = [](const dialogs::StageDialog& d, const char* box) { return d.box(box)->value() == 1; };
-    const auto text = [](const dialogs::StageDialog& d, const char* field) { return d.field(field)->text(); };
+    in.bsp.mode = modeOf(f.bspNone, f.bspNormal, f.bspCustom);
+    in.vis.mode = modeOf(f.visNone, f.visNormal, f.visCustom);
+    in.light.mode = modeOf(f.lightNone, f.lightNormal, f.lightCustom);
+    in.vlight.mode = modeOf(f.vlightNone, f.vlightNormal, f.vlightCustom);
     // A stage's dialog is read only while the stage is in mode Custom.
-    if (in.bsp == scripttext::StageMode::Custom) {
-        const auto& d = m_app.stage(Stage::Bsp);
-        auto& o = in.bspOptions;
-        o = { ticked(d, "Check5"), ticked(d, "Check6"), ticked(d, "Check7"), ticked(d, "Check8"),
-            ticked(d, "Check23"), ticked(d, "Check10"), ticked(d, "Check11"), ticked(d, "Check12"),
-            ticked(d, "Check13"), ticked(d, "Check14"), ticked(d, "Check15"), ticked(d, "Check16"),
-            ticked(d, "Check17"), ticked(d, "Check18"), ticked(d, "Check19"), ticked(d, "Check20"),
-            ticked(d, "Check21"), ticked(d, "Check24"), ticked(d, "Check22"), ticked(d, "Check26"),
-            text(d, "Text1") };
-    }
-    if (in.vis == scripttext::StageMode::Custom) {
-        const auto& d = m_app.stage(Stage::Vis);
-        in.visOptions = { ticked(d, "Check1"), ticked(d, "Check37"), ticked(d, "Check38"),
-            ticked(d, "Check39"), ticked(d, "Check40"), text(d, "Text5") };
-    }
-    if (in.light == scripttext::StageMode::Custom) {
-        const auto& d = m_app.stage(Stage::Light);
-        in.lightOptions = { ticked(d, "Check27"), ticked(d, "Check28"), ticked(d, "Check29"),
-            ticked(d, "Check35"), ticked(d, "Check30"), ticked(d, "Check31"), ticked(d, "Check32"),
-            ticked(d, "Check2"), ticked(d, "Check3"), ticked(d, "Check33"), ticked(d, "Check1"),
-            ticked(d, "Check34"), text(d, "Text3"), text(d, "Text2"), text(d, "Text1"), text(d, "Text4") };
-    }
-    if (in.vlight == scripttext::StageMode::Custom) {
-        const auto& d = m_app.stage(Stage::Vlight);
-        in.vlightOptions = { ticked(d, "Check27"), ticked(d, "Check28"), ticked(d, "Check29"),
-            ticked(d, "Check35"), ticked(d, "Check30"), ticked(d, "Check31"), ticked(d, "Check32"),
-            ticked(d, "Check33"), ticked(d, "Check34"), ticked(d, "Check1"), text(d, "Text3"),
-            text(d, "Text2"), text(d, "Text4"), text(d, "Text1") };
-    }
+    for (auto [stage, settings] : { std::pair { Stage::Bsp, &in.bsp }, { Stage::Vis, &in.vis },
+             { Stage::Light, &in.light }, { Stage::Vlight, &in.vlight } })
+        if (settings->mode == scripttext::StageMode::Custom)
+            settings->options = m_app.stage(stage).settings();
     in.pauseBsp = f.pauseAfterBsp->value() == 1;
     in.pauseVis = f.pauseAfterVis->value() == 1;
     in.pauseLight = f.pauseAfterLight->value() == 1;
@@ -197,26 +168,10 @@ bool BuildCommands::WriteBotScript()
     in.bspcPath = m_shared.BspcPath;
     in.folder = d.bspList->path();
     in.file = d.bspList->fileName();
-    in.mode = d.bsp2aas->isChecked() ? scripttext::BotMode::Bsp2aas
-        : d.bsp2map->isChecked()     ? scripttext::BotMode::Bsp2map
-        : d.cluster->isChecked()     ? scripttext::BotMode::Cluster
-        : d.reach->isChecked()     ? scripttext::BotMode::Reach
-                                     : scripttext::BotMode::Unset;
-    const auto t = [](const TickBox* b) { return b->value() == 1; };
-    in.breathfirst = t(d.breadthfirst);
-    in.freetree = t(d.freetree);
-    in.nocsg = t(d.nocsg);
-    in.threads = t(d.threads);
-    in.noliquids = t(d.noliquids);
-    in.optimize = t(d.optimize);
-    in.noverbose = t(d.noverbose);
-    in.nobrushmerge = t(d.nobrushmerge);
-    in.cfg = t(d.cfg);
-    in.output = t(d.output);
-    in.threadCount = d.threadCount->text();
-    in.cfgPath = d.cfgPath->text();
-    in.outputPath = d.outputPath->text();
-    if (refuseUnsafe({ m_shared.GamePath, in.bspcPath, in.folder, in.file, in.cfgPath, in.outputPath },
+    in.settings = d.settings();
+    if (refuseUnsafe({ m_shared.GamePath, in.bspcPath, in.folder, in.file,
+                         in.settings.option(scripttext::BotOption::Cfg).value,
+                         in.settings.option(scripttext::BotOption::Output).value },
             scripttext::unsafeOptionValue(in)))
         return false;
     return writeOrReport(m_shared.GamePath + kBotScript, { scripttext::botLine(in) });

@@ -12,7 +12,8 @@ namespace tessark::shell {
 
 using dialogs::TickBox;
 
-// The controls behind the settings keys, found by the owner window and the object name.
+// The controls behind the settings keys: an option's by its row in its dialog, any other by the
+// owner window and the object name.
 class Vantrel::FormControls : public settings::Controls {
 public:
     explicit FormControls(Vantrel& app)
@@ -20,7 +21,7 @@ public:
     {
     }
 
-    void putBox(const settings::KeyDef& key, qint16 value) override { as<TickBox>(key)->setValue(value); }
+    void putBox(const settings::KeyDef& key, qint16 value) override { tickBox(key)->setValue(value); }
 
     void putFlag(const settings::KeyDef& key, bool value) override
     {
@@ -44,7 +45,7 @@ public:
 
     void putText(const settings::KeyDef& key, const QString& value) override
     {
-        QObject* control = find(key);
+        QObject* control = key.option >= 0 ? option(key).field : find(key);
         if (auto* field = qobject_cast<QLineEdit*>(control))
             field->setText(value);
         else if (auto* combo = qobject_cast<QComboBox*>(control))
@@ -53,7 +54,7 @@ public:
             throw Failure(QStringLiteral("No text control %1").arg(QString::fromLatin1(key.control)));
     }
 
-    qint16 box(const settings::KeyDef& key) override { return qint16(as<TickBox>(key)->value()); }
+    qint16 box(const settings::KeyDef& key) override { return qint16(tickBox(key)->value()); }
 
     bool flag(const settings::KeyDef& key) override
     {
@@ -75,7 +76,7 @@ public:
                 return m_app.shared.Q3mapPath;
             return m_app.shared.BspcPath;
         }
-        QObject* control = find(key);
+        QObject* control = key.option >= 0 ? option(key).field : find(key);
         if (auto* field = qobject_cast<QLineEdit*>(control))
             return field->text();
         if (auto* combo = qobject_cast<QComboBox*>(control))
@@ -108,6 +109,32 @@ private:
             break;
         }
         return nullptr;
+    }
+
+    const dialogs::OptionWidgets& option(const settings::KeyDef& key)
+    {
+        const auto row = static_cast<std::size_t>(key.option);
+        using enum settings::Owner;
+        switch (key.owner) {
+        case BSPForm:
+            return m_app.stage(Stage::Bsp).rows().at(row);
+        case VISForm:
+            return m_app.stage(Stage::Vis).rows().at(row);
+        case LIGHTForm:
+            return m_app.stage(Stage::Light).rows().at(row);
+        case VLIGHTForm:
+            return m_app.stage(Stage::Vlight).rows().at(row);
+        case BotFileDialog:
+            return m_app.loadBotFileDialog().rows().at(row);
+        default:
+            break;
+        }
+        throw Failure(QStringLiteral("No options in the window of %1").arg(QString::fromLatin1(key.key)));
+    }
+
+    TickBox* tickBox(const settings::KeyDef& key)
+    {
+        return key.option >= 0 ? option(key).box : as<TickBox>(key);
     }
 
     QObject* find(const settings::KeyDef& key)

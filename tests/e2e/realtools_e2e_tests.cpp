@@ -77,9 +77,9 @@ TEST_F(RealBuild, VlightAfterVisKeepsTheVisibilityAndLightsTheMap)
         (custom ? f.vlightCustom : f.vlightNormal)->click(); // LIGHT goes to None
         if (custom) {
             auto& d = app.stage(Stage::Vlight);
-            d.box("Check32")->setValue(1); // -v
-            d.box("Check34")->setValue(1); // -threads, count left empty
-            d.field("Text4")->clear();
+            d.box("v")->setValue(1); // -v
+            d.box("threads")->setValue(1); // -threads, count left empty
+            d.field("threadsValue")->clear();
         }
         build(app);
         expectLitAndVised(custom ? "VLIGHT Custom" : "VLIGHT Normal");
@@ -97,10 +97,9 @@ TEST_F(RealBuild, EmptyThreadCountsInEveryStageStillBuild)
     f.bspCustom->click(); // BSP, VIS and LIGHT Custom
     f.visCustom->click();
     f.lightCustom->click();
-    for (auto [stage, box, field] : { std::tuple { Stage::Bsp, "Check26", "Text1" },
-             { Stage::Vis, "Check39", "Text5" }, { Stage::Light, "Check34", "Text4" } }) {
-        app.stage(stage).box(box)->setValue(1);
-        app.stage(stage).field(field)->setText(" ");
+    for (Stage stage : { Stage::Bsp, Stage::Vis, Stage::Light }) {
+        app.stage(stage).box("threads")->setValue(1);
+        app.stage(stage).field("threadsValue")->setText(" ");
     }
     build(app);
     expectLitAndVised("-threads ticked, no count");

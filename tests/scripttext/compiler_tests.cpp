@@ -1,10 +1,12 @@
 // What a map compiler says of itself, and what the build script changes for today's compilers.
 #include "CompilerHelp.h"
+#include "OptionTicks.h"
 #include "ScriptText.h"
 
 #include <gtest/gtest.h>
 
 using namespace tessark::scripttext;
+using namespace tessark::scripttext::testing;
 
 namespace {
 
@@ -68,9 +70,8 @@ BuildInputs everyStage(const CompilerTraits& compiler)
     in.gamePath = "/g/";
     in.mapFolder = "/g/baseq3/maps";
     in.mapFile = "box.map";
-    in.bsp = in.vis = in.light = StageMode::Normal;
-    in.vlight = StageMode::Custom;
-    in.vlightOptions.v = true;
+    in.bsp.mode = in.vis.mode = in.light.mode = StageMode::Normal;
+    in.vlight = { .mode = StageMode::Custom, .options = ticked(vlightOptions(), { { "V" } }) };
     in.connect = true;
     in.compiler = compiler;
     return in;

@@ -1,3 +1,4 @@
+#include "OptionTicks.h"
 #include "ScriptText.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <thread>
 
 using namespace tessark::scripttext;
+using namespace tessark::scripttext::testing;
 
 namespace {
 
@@ -39,13 +41,10 @@ BuildInputs workedExample(const QString& sep, const QString& root)
     in.gameArgs = gameArgs({1, 0, 1, 1, {}}, GameArgsVariant::Startup);
     in.mapFolder = root + sep + "baseq3" + sep + "maps";
     in.mapFile = "dm1.map";
-    in.bsp = StageMode::Normal;
-    in.vis = StageMode::Custom;
-    in.visOptions.fast = true;
-    in.visOptions.threads = true;
-    in.visOptions.threadCount = "2";
-    in.light = StageMode::Normal;
-    in.vlight = StageMode::None;
+    in.bsp.mode = StageMode::Normal;
+    in.vis = {.mode = StageMode::Custom, .options = ticked(visOptions(), {{"Fast"}, {"Threads", "2"}})};
+    in.light.mode = StageMode::Normal;
+    in.vlight.mode = StageMode::None;
     in.pauseBsp = true;
     in.connect = true;
     in.log = true;
@@ -64,7 +63,7 @@ BuildInputs plain()
     in.gameExePath = "/q/quake3.exe";
     in.mapFolder = "/m";
     in.mapFile = "dm1.map";
-    in.bsp = in.vis = in.light = in.vlight = StageMode::None;
+    in.bsp.mode = in.vis.mode = in.light.mode = in.vlight.mode = StageMode::None;
     return in;
 }
 
@@ -78,26 +77,26 @@ TEST(WorkedExamples, MapBuildScriptByteForByte)
         std::string line1ConnectOff;
     };
     const Case cases[] = {
-        {"\\",
-         "C:\\Quake3",
-         {R"("C:\Quake3\q3map.exe" -connect 127.0.0.1:39000 "C:\Quake3\baseq3\maps\dm1.map">>junk.txt)",
+        {.sep = "\\",
+         .root = "C:\\Quake3",
+         .lines = {R"("C:\Quake3\q3map.exe" -connect 127.0.0.1:39000 "C:\Quake3\baseq3\maps\dm1.map">>junk.txt)",
           "pause",
           R"("C:\Quake3\q3map.exe" -vis -fast -threads 2 "C:\Quake3\baseq3\maps\dm1.bsp">>junk.txt)",
           R"("C:\Quake3\q3map.exe" -light "C:\Quake3\baseq3\maps\dm1.bsp">>junk.txt)",
           R"("C:\Quake3\bspc.exe" -bsp2aas "C:\Quake3\baseq3\maps\dm1.bsp")",
           "pause",
           R"("C:\Quake3\quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
-         R"("C:\Quake3\q3map.exe" "C:\Quake3\baseq3\maps\dm1.map">>junk.txt)"},
-        {"/",
-         "/games/quake3",
-         {R"("/games/quake3/q3map.exe" -connect 127.0.0.1:39000 "/games/quake3/baseq3/maps/dm1.map">>junk.txt)",
+         .line1ConnectOff = R"("C:\Quake3\q3map.exe" "C:\Quake3\baseq3\maps\dm1.map">>junk.txt)"},
+        {.sep = "/",
+         .root = "/games/quake3",
+         .lines = {R"("/games/quake3/q3map.exe" -connect 127.0.0.1:39000 "/games/quake3/baseq3/maps/dm1.map">>junk.txt)",
           "pause",
           R"("/games/quake3/q3map.exe" -vis -fast -threads 2 "/games/quake3/baseq3/maps/dm1.bsp">>junk.txt)",
           R"("/games/quake3/q3map.exe" -light "/games/quake3/baseq3/maps/dm1.bsp">>junk.txt)",
           R"("/games/quake3/bspc.exe" -bsp2aas "/games/quake3/baseq3/maps/dm1.bsp")",
           "pause",
           R"("/games/quake3/quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
-         R"("/games/quake3/q3map.exe" "/games/quake3/baseq3/maps/dm1.map">>junk.txt)"},
+         .line1ConnectOff = R"("/games/quake3/q3map.exe" "/games/quake3/baseq3/maps/dm1.map">>junk.txt)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(s(c.root));
@@ -130,12 +129,12 @@ TEST(WorkedExamples, BotLineAndGameLine)
         std::string bot, game;
     };
     const Case cases[] = {
-        {"\\", "C:\\Quake3", "C:\\out",
-         R"("C:\Quake3\bspc.exe" -threads 2 -optimize  -cfg "C:\Quake3\bots.cfg" -bsp2aas "C:\Quake3\baseq3\maps\dm1.bsp" -output "C:\out")",
-         R"("C:\Quake3\quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
-        {"/", "/games/quake3", "/out",
-         R"("/games/quake3/bspc.exe" -threads 2 -optimize  -cfg "/games/quake3/bots.cfg" -bsp2aas "/games/quake3/baseq3/maps/dm1.bsp" -output "/out")",
-         R"("/games/quake3/quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
+        {.sep = "\\", .root = "C:\\Quake3", .out = "C:\\out",
+         .bot = R"("C:\Quake3\bspc.exe" -threads 2 -optimize  -cfg "C:\Quake3\bots.cfg" -bsp2aas "C:\Quake3\baseq3\maps\dm1.bsp" -output "C:\out")",
+         .game = R"("C:\Quake3\quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
+        {.sep = "/", .root = "/games/quake3", .out = "/out",
+         .bot = R"("/games/quake3/bspc.exe" -threads 2 -optimize  -cfg "/games/quake3/bots.cfg" -bsp2aas "/games/quake3/baseq3/maps/dm1.bsp" -output "/out")",
+         .game = R"("/games/quake3/quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
     };
     for (const Case& c : cases) {
         BotInputs bot;
@@ -143,14 +142,11 @@ TEST(WorkedExamples, BotLineAndGameLine)
         bot.bspcPath = c.root + c.sep + "bspc.exe";
         bot.folder = c.root + c.sep + "baseq3" + c.sep + "maps";
         bot.file = "dm1.bsp";
-        bot.mode = BotMode::Bsp2aas;
-        bot.threads = true;
-        bot.threadCount = "2";
-        bot.optimize = true;
-        bot.cfg = true;
-        bot.cfgPath = c.root + c.sep + "bots.cfg";
-        bot.output = true;
-        bot.outputPath = c.out;
+        bot.settings = {.mode = BotMode::Bsp2aas,
+                        .options = ticked(botOptions(), {{"Threads", "2"},
+                                                         {"Optimize"},
+                                                         {"Cfg", c.root + c.sep + "bots.cfg"},
+                                                         {"Output", c.out}})};
         EXPECT_EQ(s(botLine(bot)), c.bot);
 
         const QString args = gameArgs({1, 0, 1, 1, {}}, GameArgsVariant::Startup);
@@ -162,30 +158,14 @@ TEST(WorkedExamples, BotLineAndGameLine)
 TEST(OptionRuns, EveryBoxTickedInItsOrder)
 {
     BuildInputs in = plain();
-    in.bsp = in.vis = in.light = in.vlight = StageMode::Custom;
-    BspOptions& b = in.bspOptions;
-    b.draw = b.expand = b.fakemap = b.fulldetail = b.glview = b.leaktest = b.micro = b.nocurves = b.nodetail =
-        b.nofill = b.nofog = b.noopt = b.nosubdivide = b.notjunc = b.nowater = b.onlyents = b.onlytextures =
-            b.verbose = b.verboseentities = b.threads = true;
-    b.threadCount = "4";
-    VisOptions& v = in.visOptions;
-    v.fast = v.nosort = v.saveprt = v.threads = v.verbose = true;
-    v.threadCount = "3";
-    LightOptions& l = in.lightOptions;
-    l.area = l.border = l.v = l.extra = l.extrawide = l.patchshadows = l.notrace = l.novertex = l.nogrid = l.point =
-        l.samplesize = l.threads = true;
-    l.areaScale = "A";
-    l.pointScale = "P";
-    l.sampleSize = "S";
-    l.threadCount = "T";
-    VlightOptions& vl = in.vlightOptions;
-    vl.area = vl.noalphashading = vl.nostiching = vl.nocolorshading = vl.novertex = vl.nogrid = vl.v = vl.point =
-        vl.threads = vl.samplesize = true;
-    vl.areaScale = "a";
-    vl.pointScale = "p";
-    vl.threadCount = "t";
-    vl.sampleSize = "s";
-
+    in.bsp = {.mode = StageMode::Custom, .options = allTicked(bspOptions(), {{"Threads", "4"}})};
+    in.vis = {.mode = StageMode::Custom, .options = allTicked(visOptions(), {{"Threads", "3"}})};
+    in.light = {.mode = StageMode::Custom,
+                .options = allTicked(lightOptions(),
+                                     {{"Area", "A"}, {"Point", "P"}, {"Samplesize", "S"}, {"Threads", "T"}})};
+    in.vlight = {.mode = StageMode::Custom,
+                 .options = allTicked(vlightOptions(),
+                                      {{"Area", "a"}, {"Point", "p"}, {"Threads", "t"}, {"Samplesize", "s"}})};
     const BuildScript out = buildScript(in);
     EXPECT_EQ(s(out.bspLine), R"("/q/q3map.exe" -draw -expand -fakemap -fulldetail -glview -leaktest -micro )"
                               R"(-nocurves -nodetail -nofill -nofog -noopt -nosubdivide -notjunc -nowater -onlyents )"
@@ -198,7 +178,7 @@ TEST(OptionRuns, EveryBoxTickedInItsOrder)
     EXPECT_EQ(s(out.lines), (std::vector{s(out.bspLine), s(out.visLine), s(out.lightLine), s(out.vlightLine)}));
 
     // Options belong to Custom only: the same ticks in mode Normal give the bare lines.
-    in.bsp = in.vis = in.light = in.vlight = StageMode::Normal;
+    in.bsp.mode = in.vis.mode = in.light.mode = in.vlight.mode = StageMode::Normal;
     EXPECT_EQ(s(buildScript(in).lines),
               (std::vector<std::string>{R"("/q/q3map.exe" "/m/dm1.map")", R"("/q/q3map.exe" -vis "/m/dm1.bsp")",
                                         R"("/q/q3map.exe" -light "/m/dm1.bsp")",
@@ -209,13 +189,13 @@ TEST(OptionRuns, EmptyOrBlankValueFieldLeavesTheOptionOut)
 {
     // The compiler would take the map's path for the missing value.
     BuildInputs in = plain();
-    in.bsp = in.vis = in.light = in.vlight = StageMode::Custom;
-    in.bspOptions.threads = in.visOptions.threads = true;
-    in.visOptions.threadCount = "   ";
-    in.lightOptions.area = in.lightOptions.point = in.lightOptions.samplesize = in.lightOptions.threads = true;
-    in.lightOptions.pointScale = " 2"; // a value that is not blank goes in as typed
-    in.vlightOptions.samplesize = in.vlightOptions.area = in.vlightOptions.point = in.vlightOptions.threads = true;
-    in.vlightOptions.sampleSize = "\t";
+    in.bsp = {.mode = StageMode::Custom, .options = ticked(bspOptions(), {{"Threads"}})};
+    in.vis = {.mode = StageMode::Custom, .options = ticked(visOptions(), {{"Threads", "   "}})};
+    // A value that is not blank goes in as typed.
+    in.light = {.mode = StageMode::Custom,
+                .options = ticked(lightOptions(), {{"Area"}, {"Point", " 2"}, {"Samplesize"}, {"Threads"}})};
+    in.vlight = {.mode = StageMode::Custom,
+                 .options = ticked(vlightOptions(), {{"Samplesize", "\t"}, {"Area"}, {"Point"}, {"Threads"}})};
     const BuildScript out = buildScript(in);
     EXPECT_EQ(s(out.bspLine), R"("/q/q3map.exe" "/m/dm1.map")");
     EXPECT_EQ(s(out.visLine), R"("/q/q3map.exe" -vis -saveprt "/m/dm1.bsp")");
@@ -230,16 +210,20 @@ TEST(OptionRuns, SaveprtRule)
         bool box, expected;
     };
     const Case cases[] = {
-        {StageMode::Custom, StageMode::Normal, false, true},  {StageMode::Custom, StageMode::Custom, false, true},
-        {StageMode::Custom, StageMode::Unset, false, true},   {StageMode::Custom, StageMode::None, false, false},
-        {StageMode::Custom, StageMode::None, true, true},     {StageMode::Normal, StageMode::Custom, true, false},
-        {StageMode::Normal, StageMode::Normal, false, false},
+        {.vis = StageMode::Custom, .vlight = StageMode::Normal, .box = false, .expected = true},
+        {.vis = StageMode::Custom, .vlight = StageMode::Custom, .box = false, .expected = true},
+        {.vis = StageMode::Custom, .vlight = StageMode::Unset, .box = false, .expected = true},
+        {.vis = StageMode::Custom, .vlight = StageMode::None, .box = false, .expected = false},
+        {.vis = StageMode::Custom, .vlight = StageMode::None, .box = true, .expected = true},
+        {.vis = StageMode::Normal, .vlight = StageMode::Custom, .box = true, .expected = false},
+        {.vis = StageMode::Normal, .vlight = StageMode::Normal, .box = false, .expected = false},
     };
     for (const Case& c : cases) {
         BuildInputs in = plain();
-        in.vis = c.vis;
-        in.vlight = c.vlight;
-        in.visOptions.saveprt = c.box;
+        in.vis.mode = c.vis;
+        in.vlight.mode = c.vlight;
+        if (c.box)
+            in.vis.options = ticked(visOptions(), {{"Saveprt"}});
         const std::string line = s(buildScript(in).visLine);
         EXPECT_EQ(line.find("-saveprt ") != std::string::npos, c.expected)
             << int(c.vis) << " " << int(c.vlight) << " " << c.box << ": " << line;
@@ -249,7 +233,7 @@ TEST(OptionRuns, SaveprtRule)
 TEST(BuildScriptRules, LogOnlyOnStageLinesConnectOnlyOnBsp)
 {
     BuildInputs in = plain();
-    in.bsp = in.vis = in.light = in.vlight = StageMode::Normal;
+    in.bsp.mode = in.vis.mode = in.light.mode = in.vlight.mode = StageMode::Normal;
     in.log = in.connect = in.basicAas = in.runQ3 = true;
     in.gameArgs = " +map ";
     EXPECT_EQ(s(buildScript(in).lines),
@@ -259,7 +243,7 @@ TEST(BuildScriptRules, LogOnlyOnStageLinesConnectOnlyOnBsp)
                                         R"("/q/q3map.exe" -vlight "/m/dm1.bsp">>junk.txt)",
                                         R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp")", "pause",
                                         R"("/q/quake3.exe" +set g_gametype 0 +map "dm1")"}));
-    in.bsp = in.vis = in.light = in.vlight = StageMode::Custom;
+    in.bsp.mode = in.vis.mode = in.light.mode = in.vlight.mode = StageMode::Custom;
     for (const QString& line : buildScript(in).lines.mid(0, 4))
         EXPECT_TRUE(line.endsWith(R"(.bsp">>junk.txt)") || line.endsWith(R"(.map">>junk.txt)")) << s(line);
 }
@@ -269,8 +253,8 @@ TEST(BuildScriptRules, StageWithoutModeWritesNothingNotEvenItsPause)
     for (StageMode off : {StageMode::None, StageMode::Unset}) {
         BuildInputs in = plain();
         in.pauseBsp = in.pauseVis = in.pauseLight = in.pauseVlight = true;
-        in.bsp = in.light = off;
-        in.vis = in.vlight = StageMode::Normal;
+        in.bsp.mode = in.light.mode = off;
+        in.vis.mode = in.vlight.mode = StageMode::Normal;
         const BuildScript out = buildScript(in);
         EXPECT_EQ(s(out.lines), (std::vector<std::string>{R"("/q/q3map.exe" -vis "/m/dm1.bsp")", "pause",
                                                           R"("/q/q3map.exe" -vlight "/m/dm1.bsp")", "pause"}));
@@ -300,27 +284,40 @@ TEST(BuildScriptRules, OnlyBasicAasGivesBotLineAndPause)
 
 TEST(BuildScriptRules, MapBaseDropsLastFourCharacters)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"dm1.map", "dm1"}, {"dm1.bsp", "dm1"}, {"my map.map", "my map"}, {"x.y", ""}, {"", ""}};
-    for (auto [file, base] : cases)
-        EXPECT_EQ(s(mapBase(file)), base) << file;
+    struct Case {
+        const char *file, *base;
+    };
+    const Case cases[] = {{.file = "dm1.map", .base = "dm1"},
+                          {.file = "dm1.bsp", .base = "dm1"},
+                          {.file = "my map.map", .base = "my map"},
+                          {.file = "x.y", .base = ""},
+                          {.file = "", .base = ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(s(mapBase(c.file)), c.base) << c.file;
 
     // The BSP line compiles the selected file itself, the later stages its base name + ".bsp".
     BuildInputs in = plain();
     in.mapFile = "dm1.bsp";
-    in.bsp = in.vis = StageMode::Normal;
+    in.bsp.mode = in.vis.mode = StageMode::Normal;
     EXPECT_EQ(s(buildScript(in).lines),
               (std::vector<std::string>{R"("/q/q3map.exe" "/m/dm1.bsp")", R"("/q/q3map.exe" -vis "/m/dm1.bsp")"}));
 }
 
 TEST(GameLine, GameTypeArgTable)
 {
-    const std::tuple<GameType, const char*, const char*> cases[] = {
-        {GameType::Ffa, "old", " +set g_gametype 0"},       {GameType::OneOnOne, "old", " +set g_gametype 1"},
-        {GameType::TeamDm, "old", " +set g_gametype 3"},    {GameType::Ctf, "old", " +set g_gametype 4"},
-        {GameType::Unset, " +set g_gametype 4", " +set g_gametype 4"}, {GameType::Unset, "", ""}};
-    for (auto [type, previous, expected] : cases)
-        EXPECT_EQ(s(gameTypeArg(type, previous)), expected) << int(type);
+    struct Case {
+        GameType type;
+        const char *previous, *expected;
+    };
+    const Case cases[] = {
+        {.type = GameType::Ffa, .previous = "old", .expected = " +set g_gametype 0"},
+        {.type = GameType::OneOnOne, .previous = "old", .expected = " +set g_gametype 1"},
+        {.type = GameType::TeamDm, .previous = "old", .expected = " +set g_gametype 3"},
+        {.type = GameType::Ctf, .previous = "old", .expected = " +set g_gametype 4"},
+        {.type = GameType::Unset, .previous = " +set g_gametype 4", .expected = " +set g_gametype 4"},
+        {.type = GameType::Unset, .previous = "", .expected = ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(s(gameTypeArg(c.type, c.previous)), c.expected) << int(c.type);
 
     BuildInputs in = plain();
     in.runQ3 = true;
@@ -343,15 +340,33 @@ TEST(GameLine, GameArgsTable)
     const auto startup = GameArgsVariant::Startup;
     const auto ok = GameArgsVariant::Ok;
     const Case cases[] = {
-        {{1, 0, 1, 1, "mod"}, startup, " +set sv_pure 0 +set bot_enable 1  +devmap "},
-        {{1, 0, 1, 1, "mod"}, ok, " +set sv_pure 0 +set bot_enable 1 +devmap "},
-        {{0, 0, 0, 0, {}}, startup, " +set sv_pure 1 +set bot_enable 0  +map "},
-        {{0, 0, 0, 0, {}}, ok, " +set sv_pure 1 +set bot_enable 0 +map "},
-        {{1, 1, 1, 1, "my mod"}, ok, " +set sv_pure 0 +set fs_game my mod +set bot_enable 1 +devmap "},
-        {{1, 1, 1, 0, {}}, ok, " +set sv_pure 0 +set fs_game  +set bot_enable 1 +map "},
-        {{2, 2, 2, 2, "mod"}, startup, ""},
-        {{1, 2, 1, 2, "mod"}, startup, " +set sv_pure 0 +set bot_enable 1 "},
-        {{2, 0, 2, 1, {}}, ok, " +devmap "},
+        {.in = {.svPure = 1, .fsGame = 0, .botEnable = 1, .devmap = 1, .gameName = "mod"},
+         .variant = startup,
+         .expected = " +set sv_pure 0 +set bot_enable 1  +devmap "},
+        {.in = {.svPure = 1, .fsGame = 0, .botEnable = 1, .devmap = 1, .gameName = "mod"},
+         .variant = ok,
+         .expected = " +set sv_pure 0 +set bot_enable 1 +devmap "},
+        {.in = {.svPure = 0, .fsGame = 0, .botEnable = 0, .devmap = 0, .gameName = {}},
+         .variant = startup,
+         .expected = " +set sv_pure 1 +set bot_enable 0  +map "},
+        {.in = {.svPure = 0, .fsGame = 0, .botEnable = 0, .devmap = 0, .gameName = {}},
+         .variant = ok,
+         .expected = " +set sv_pure 1 +set bot_enable 0 +map "},
+        {.in = {.svPure = 1, .fsGame = 1, .botEnable = 1, .devmap = 1, .gameName = "my mod"},
+         .variant = ok,
+         .expected = " +set sv_pure 0 +set fs_game my mod +set bot_enable 1 +devmap "},
+        {.in = {.svPure = 1, .fsGame = 1, .botEnable = 1, .devmap = 0, .gameName = {}},
+         .variant = ok,
+         .expected = " +set sv_pure 0 +set fs_game  +set bot_enable 1 +map "},
+        {.in = {.svPure = 2, .fsGame = 2, .botEnable = 2, .devmap = 2, .gameName = "mod"},
+         .variant = startup,
+         .expected = ""},
+        {.in = {.svPure = 1, .fsGame = 2, .botEnable = 1, .devmap = 2, .gameName = "mod"},
+         .variant = startup,
+         .expected = " +set sv_pure 0 +set bot_enable 1 "},
+        {.in = {.svPure = 2, .fsGame = 0, .botEnable = 2, .devmap = 1, .gameName = {}},
+         .variant = ok,
+         .expected = " +devmap "},
     };
     for (const Case& c : cases)
         EXPECT_EQ(s(gameArgs(c.in, c.variant)), c.expected)
@@ -376,41 +391,52 @@ TEST(BotLine, ModesOptionsAndTheirBlanks)
         const char* expected;
     };
     const Case cases[] = {
-        {"bsp2aas", [](BotInputs&) {}, R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp" )"},
-        {"bsp2map", [](BotInputs& b) { b.mode = BotMode::Bsp2map; }, R"("/q/bspc.exe" -bsp2map "/m/dm1.bsp" )"},
-        {"cluster", [](BotInputs& b) { b.mode = BotMode::Cluster; }, R"("/q/bspc.exe" -cluster "/m/dm1.bsp" )"},
-        {"reach", [](BotInputs& b) { b.mode = BotMode::Reach; }, R"("/q/bspc.exe" -reach "/m/dm1.bsp" )"},
-        {"no mode", [](BotInputs& b) { b.mode = BotMode::Unset; }, R"("/q/bspc.exe" )"},
-        {"no mode, output",
-         [](BotInputs& b) {
-             b.mode = BotMode::Unset;
-             b.output = true;
-             b.outputPath = "/o";
-         },
-         R"("/q/bspc.exe" -output "/o")"},
-        {"cfg only",
-         [](BotInputs& b) {
-             b.cfg = true;
-             b.cfgPath = "/c.cfg";
-         },
-         R"("/q/bspc.exe"  -cfg "/c.cfg" -bsp2aas "/m/dm1.bsp" )"},
-        {"all boxes",
-         [](BotInputs& b) {
-             b.breathfirst = b.freetree = b.nocsg = b.threads = b.noliquids = b.optimize = b.noverbose =
-                 b.nobrushmerge = true;
-             b.threadCount = "8";
-         },
-         R"("/q/bspc.exe" -breadthfirst -freetree -nocsg -threads 8 -noliquids -optimize -noverbose -nobrushmerge )"
-         R"(-bsp2aas "/m/dm1.bsp" )"},
-        {"empty thread field",
-         [](BotInputs& b) { b.threads = true; },
-         R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp" )"},
-        {"empty paths go in as they are",
-         [](BotInputs& b) {
-             b.cfg = b.output = true;
-             b.sep = "\\";
-         },
-         R"("/q/bspc.exe"  -cfg "" -bsp2aas "/m\dm1.bsp" -output "")"},
+        {.name = "bsp2aas", .set = [](BotInputs&) {}, .expected = R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp" )"},
+        {.name = "bsp2map",
+         .set = [](BotInputs& b) { b.settings.mode = BotMode::Bsp2map; },
+         .expected = R"("/q/bspc.exe" -bsp2map "/m/dm1.bsp" )"},
+        {.name = "cluster",
+         .set = [](BotInputs& b) { b.settings.mode = BotMode::Cluster; },
+         .expected = R"("/q/bspc.exe" -cluster "/m/dm1.bsp" )"},
+        {.name = "reach",
+         .set = [](BotInputs& b) { b.settings.mode = BotMode::Reach; },
+         .expected = R"("/q/bspc.exe" -reach "/m/dm1.bsp" )"},
+        {.name = "no mode",
+         .set = [](BotInputs& b) { b.settings.mode = BotMode::Unset; },
+         .expected = R"("/q/bspc.exe" )"},
+        {.name = "no mode, output",
+         .set =
+             [](BotInputs& b) {
+                 b.settings = {.mode = BotMode::Unset, .options = ticked(botOptions(), {{"Output", "/o"}})};
+             },
+         .expected = R"("/q/bspc.exe" -output "/o")"},
+        {.name = "cfg only",
+         .set = [](BotInputs& b) { b.settings.options = ticked(botOptions(), {{"Cfg", "/c.cfg"}}); },
+         .expected = R"("/q/bspc.exe"  -cfg "/c.cfg" -bsp2aas "/m/dm1.bsp" )"},
+        {.name = "all boxes",
+         .set =
+             [](BotInputs& b) {
+                 b.settings.options = ticked(botOptions(), {{"Breathfirst"},
+                                                            {"Freetree"},
+                                                            {"Nocsg"},
+                                                            {"Threads", "8"},
+                                                            {"Noliquids"},
+                                                            {"Optimize"},
+                                                            {"Noverbose"},
+                                                            {"Nobrushmerge"}});
+             },
+         .expected = R"("/q/bspc.exe" -breadthfirst -freetree -nocsg -threads 8 -noliquids -optimize -noverbose )"
+                     R"(-nobrushmerge -bsp2aas "/m/dm1.bsp" )"},
+        {.name = "empty thread field",
+         .set = [](BotInputs& b) { b.settings.options = ticked(botOptions(), {{"Threads"}}); },
+         .expected = R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp" )"},
+        {.name = "empty paths go in as they are",
+         .set =
+             [](BotInputs& b) {
+                 b.settings.options = ticked(botOptions(), {{"Cfg"}, {"Output"}});
+                 b.sep = "\\";
+             },
+         .expected = R"("/q/bspc.exe"  -cfg "" -bsp2aas "/m\dm1.bsp" -output "")"},
     };
     for (const Case& c : cases) {
         BotInputs in = base();
@@ -426,11 +452,11 @@ TEST(Script, UnsafeForScriptFindsFirstBadText)
         std::optional<QString> expected;
     };
     const Case cases[] = {
-        {{}, std::nullopt},
-        {{"/games/quake 3/q3map.exe", "dm1 é.map", "", "C:\\Quake3\\"}, std::nullopt},
-        {{"/ok", "a\"b", "c\nd"}, QString("a\"b")},
-        {{"line\nbreak"}, QString("line\nbreak")},
-        {{"/ok", "cr\r"}, QString("cr\r")},
+        {.texts = {}, .expected = std::nullopt},
+        {.texts = {"/games/quake 3/q3map.exe", "dm1 é.map", "", "C:\\Quake3\\"}, .expected = std::nullopt},
+        {.texts = {"/ok", "a\"b", "c\nd"}, .expected = QString("a\"b")},
+        {.texts = {"line\nbreak"}, .expected = QString("line\nbreak")},
+        {.texts = {"/ok", "cr\r"}, .expected = QString("cr\r")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(unsafeForScript(c.texts), c.expected) << s(c.texts.join('|'));
@@ -505,27 +531,25 @@ TEST(Script, EmptyFileCreatesOrTruncatesInPlace)
 TEST(Script, OptionValuesThatWouldChangeTheLineAreFoundOnlyWhereTheyAreWritten)
 {
     BuildInputs in = plain();
-    in.light = StageMode::Custom;
-    in.lightOptions.samplesize = true;
-    in.lightOptions.sampleSize = "8\"";
+    in.light = {.mode = StageMode::Custom, .options = ticked(lightOptions(), {{"Samplesize", "8\""}})};
     const auto bad = unsafeOptionValue(in);
     ASSERT_TRUE(bad);
     EXPECT_EQ(s(bad->stage + ' ' + bad->option + ' ' + bad->value), "LIGHT -samplesize 8\"");
-    in.lightOptions.samplesize = false; // not ticked: not written
+    OptionValue& samplesize = in.light.options[rowOf(lightOptions(), "Samplesize")];
+    samplesize.ticked = false; // not ticked: not written
     EXPECT_FALSE(unsafeOptionValue(in));
-    in.lightOptions.samplesize = true;
-    in.light = StageMode::Normal; // the dialog is not read
+    samplesize.ticked = true;
+    in.light.mode = StageMode::Normal; // the dialog is not read
     EXPECT_FALSE(unsafeOptionValue(in));
-    in.light = StageMode::Custom;
-    in.lightOptions.sampleSize = "16"; // a value as it should be
+    in.light.mode = StageMode::Custom;
+    samplesize.value = "16"; // a value as it should be
     EXPECT_FALSE(unsafeOptionValue(in));
 
     BotInputs bot;
-    bot.threads = true;
-    bot.threadCount = "2>";
+    bot.settings.options = ticked(botOptions(), {{"Threads", "2>"}});
     ASSERT_TRUE(unsafeOptionValue(bot));
     EXPECT_EQ(s(unsafeOptionValue(bot)->option), "-threads");
-    bot.threadCount = "2";
+    bot.settings.options[rowOf(botOptions(), "Threads")].value = "2";
     EXPECT_FALSE(unsafeOptionValue(bot));
 }
 

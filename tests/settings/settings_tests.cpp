@@ -68,6 +68,40 @@ TEST(KeyTable, EveryKeyOnceAndEveryRoutineInItsOrder)
     EXPECT_EQ(keys(Routine::Bspc, true).size(), 17u);
 }
 
+TEST(KeyTable, OptionKeysKeepTheirRoutinesOrderAndDefaults)
+{
+    // LIGHT and BSPC copy their keys in an order of their own, not their lines'; every field
+    // after its tick box, since a cleared box may clear its field.
+    struct Case {
+        Routine routine;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {.routine = Routine::Light,
+         .keys = {"LIGHT/Area=0", "LIGHT/Border=0", "LIGHT/V=0", "LIGHT/Extra=0", "LIGHT/Extrawide=0",
+                  "LIGHT/Patchshadows=0", "LIGHT/Notrace=0", "LIGHT/Point=0", "LIGHT/Threads=0", "LIGHT/Samplesize=0",
+                  "LIGHT/Novertex=0", "LIGHT/Nogrid=0", "LIGHT/Area#=0", "LIGHT/Point#=0", "LIGHT/Threads#=0",
+                  "LIGHT/Samplesize#=16x16"}},
+        {.routine = Routine::Bspc,
+         .keys = {"BSPC/Bsp2aas=True", "BSPC/Bsp2map=False", "BSPC/Cluster=False", "BSPC/Reach=False", "BSPC/Cfg=0",
+                  "BSPC/Breathfirst=0", "BSPC/Freetree=0", "BSPC/Threads=0", "BSPC/Output=0", "BSPC/Nobrushmerge=0",
+                  "BSPC/Nocsg=0", "BSPC/Noliquids=0", "BSPC/Noverbose=0", "BSPC/Optimize=0", "BSPC/Threads#=0",
+                  "BSPC/Outputpath=", "BSPC/Cfgpath="}},
+        {.routine = Routine::Vis,
+         .keys = {"VIS/Fast=0", "VIS/Sort=0", "VIS/Saveprt=0", "VIS/Threads=0", "VIS/Verbose=0", "VIS/Threads#="}},
+    };
+    for (const Case& c : cases) {
+        for (bool load : {true, false}) {
+            std::vector<std::string> keys;
+            for (const KeyDef* k : rowsOf(c.routine, load))
+                keys.push_back(std::string(k->section) + "/" + k->key + "=" + k->defaultText);
+            EXPECT_EQ(keys, c.keys) << int(c.routine) << " load " << load;
+        }
+    }
+    EXPECT_EQ(std::string(keyDef("BSP", "Threads#").defaultText), "");
+    EXPECT_EQ(std::string(keyDef("VLIGHT", "Samplesize#").defaultText), "16x16");
+}
+
 namespace {
 
 // Controls as a plain map, recording the order of puts.

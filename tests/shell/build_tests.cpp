@@ -192,12 +192,17 @@ TEST(Build, AnOptionValueThatWouldChangeTheScriptIsRefused)
         Stage stage;
         const char *custom, *box, *field, *value, *named;
     };
-        const Case cases[] = {
-        {Stage::Light, "lightCustom", "Check1", "Text1", "8\"", "the LIGHT option \"-samplesize\""},
-        {Stage::Light, "lightCustom", "Check27", "Text3", "1>", "the LIGHT option \"-area\""},
-        {Stage::Bsp, "bspCustom", "Check26", "Text1", "4<", "the BSP option \"-threads\""},
-        {Stage::Vis, "visCustom", "Check39", "Text5", "2\n", "the VIS option \"-threads\""},
-        {Stage::Vlight, "vlightCustom", "Check33", "Text2", "\r3", "the VLIGHT option \"-point\""},
+    const Case cases[] = {
+        {.stage = Stage::Light, .custom = "lightCustom", .box = "samplesize", .field = "samplesizeValue",
+         .value = "8\"", .named = "the LIGHT option \"-samplesize\""},
+        {.stage = Stage::Light, .custom = "lightCustom", .box = "area", .field = "areaValue", .value = "1>",
+         .named = "the LIGHT option \"-area\""},
+        {.stage = Stage::Bsp, .custom = "bspCustom", .box = "threads", .field = "threadsValue", .value = "4<",
+         .named = "the BSP option \"-threads\""},
+        {.stage = Stage::Vis, .custom = "visCustom", .box = "threads", .field = "threadsValue", .value = "2\n",
+         .named = "the VIS option \"-threads\""},
+        {.stage = Stage::Vlight, .custom = "vlightCustom", .box = "point", .field = "pointValue", .value = "\r3",
+         .named = "the VLIGHT option \"-point\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -247,9 +252,9 @@ TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
     rig.selectMap(0);
     f.visCustom->click(); // VIS Custom
     auto& vis = rig.app.stage(Stage::Vis);
-    vis.box("Check1")->setValue(1);
-    vis.box("Check39")->setValue(1);
-    vis.field("Text5")->clear(); // "-threads" ticked without a count: left out
+    vis.box("fast")->setValue(1);
+    vis.box("threads")->setValue(1);
+    vis.field("threadsValue")->clear(); // "-threads" ticked without a count: left out
     f.vlightNormal->click(); // VLIGHT Normal: LIGHT None, and "-saveprt" without its box
     f.bspNormal->click();
     f.pauseAfterLight->setValue(1);
@@ -265,6 +270,60 @@ TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
     EXPECT_EQ(contents(rig.script()), "");
     EXPECT_EQ(rig.launcher.launches.size(), 2u);
+}
+
+TEST(Build, EachOptionBoxWritesTheFlagItsCaptionShows)
+{
+    // One box at a time, its field filled: the line carries the caption's flag and nothing else.
+    BuildRig rig;
+    rig.selectMap(0);
+    auto& f = rig.app.mainWindow();
+    struct Case {
+        Stage stage;
+        QRadioButton* custom;
+        const char* stageArg;
+        const QString& line;
+    };
+    const Case cases[] = {
+        {.stage = Stage::Bsp, .custom = f.bspCustom, .stageArg = " ", .line = rig.app.shared.BspLine},
+        {.stage = Stage::Vis, .custom = f.visCustom, .stageArg = " -vis ", .line = rig.app.shared.VisLine},
+        {.stage = Stage::Light, .custom = f.lightCustom, .stageArg = " -light ", .line = rig.app.shared.LightLine},
+        {.stage = Stage::Vlight, .custom = f.vlightCustom, .stageArg = " -vlight ", .line = rig.app.shared.VlightLine},
+    };
+    for (const Case& c : cases) {
+        c.custom->click();
+        for (const dialogs::OptionWidgets& row : rig.app.stage(c.stage).rows()) {
+            const QString caption = row.box->text();
+            SCOPED_TRACE(caption.toStdString());
+            row.box->setValue(1);
+            if (row.field)
+                row.field->setText("7");
+            rig.app.toolbarClicked(1);
+            const QString flag = caption.section(' ', 0, 0) + ' ' + (row.field ? "7 " : "");
+            EXPECT_EQ(c.line.section('"', 2, 2), c.stageArg + flag) << c.line.toStdString();
+            row.box->setValue(0);
+        }
+    }
+
+    rig.app.openBotFileDialog();
+    auto& b = *rig.app.botFileDialog();
+    b.bspList->setCurrentRow(0);
+    for (const dialogs::OptionWidgets& row : b.rows()) {
+        if (row.box == b.cfg || row.box == b.output)
+            continue; // placed around the mode, as BotFile tests show
+        const QString caption = row.box->text();
+        SCOPED_TRACE(caption.toStdString());
+        row.box->setValue(1);
+        if (row.field)
+            row.field->setText("7");
+        b.buildButton->click();
+        // The one caption that is not its flag: the tool knows no "-breathfirst".
+        const QString flag = (caption == "-breathfirst" ? QString("-breadthfirst") : caption) + ' '
+            + (row.field ? "7 " : "");
+        EXPECT_EQ(rig.app.shared.BspcArgs.section('"', 2, 2), " " + flag + "-bsp2aas ");
+        row.box->setValue(0);
+    }
+    EXPECT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
 }
 
 TEST(PlayMap, OneLineScriptAndTheTwoGameArgsVariants)

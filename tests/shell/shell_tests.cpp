@@ -73,8 +73,8 @@ TEST(FirstRun, MenuExitLeavesVlightUnwrittenSoItsDefaultsComeBack)
     }
     auto& again = rig.start();
     ASSERT_TRUE(rig.mainShown());
-    EXPECT_EQ(again.stage(Stage::Vlight).field("Text1")->text(), "16x16");
-    EXPECT_EQ(again.stage(Stage::Light).field("Text1")->text(), "0");
+    EXPECT_EQ(again.stage(Stage::Vlight).field("samplesizeValue")->text(), "16x16");
+    EXPECT_EQ(again.stage(Stage::Light).field("samplesizeValue")->text(), "0");
 }
 
 TEST(FirstRun, EndingWithTheFirstRunCancelSavesNothing)
@@ -224,7 +224,7 @@ TEST(StartUp, StoredStateReachesTheControlsAndTheExitWritesItBack)
     EXPECT_FALSE(f.vlightOptions->isEnabled());
     EXPECT_EQ(f.mapList->count(), 2); // both maps, whatever the case of ".map"
     EXPECT_EQ(f.mapList->fileName(), "dm2.MAP");
-    EXPECT_EQ(app.stage(Stage::Vis).box("Check37")->value(), 1);
+    EXPECT_EQ(app.stage(Stage::Vis).box("nosort")->value(), 1);
     EXPECT_EQ(app.shared.GameExePath, rig.game + "quake3.exe");
     EXPECT_EQ(app.shared.MapsPath, rig.maps);
 
@@ -377,40 +377,40 @@ TEST(StageDialogs, OkStoresAtOnceCancelReloadsAndFirstRunCancelGivesDefaults)
     auto& app = rig.start(); // first run: nothing loaded
     app.pathsDialog().endButton->setVisible(false);
     auto& vis = app.stage(Stage::Vis);
-    EXPECT_EQ(vis.field("Text5")->text(), "0");
+    EXPECT_EQ(vis.field("threadsValue")->text(), "0");
     app.openStageOptions(Stage::Vis);
     EXPECT_FALSE(app.mainWindow().isEnabled());
     EXPECT_FALSE(app.frame().toolbar->isEnabled());
     QTest::keyClick(&vis, Qt::Key_Escape);
-    EXPECT_EQ(vis.field("Text5")->text(), "") << "the key's default";
+    EXPECT_EQ(vis.field("threadsValue")->text(), "") << "the key's default";
     EXPECT_TRUE(app.mainWindow().isEnabled());
 
     auto& light = app.stage(Stage::Light);
-    EXPECT_EQ(light.field("Text1")->text(), "0");
+    EXPECT_EQ(light.field("samplesizeValue")->text(), "0");
     light.cancelButton()->click();
-    EXPECT_EQ(light.field("Text1")->text(), "16x16");
+    EXPECT_EQ(light.field("samplesizeValue")->text(), "16x16");
 
     // Tick and Enter from a field: stored at once.
     app.openStageOptions(Stage::Light);
-    light.box("Check34")->click();
-    light.field("Text4")->clear();
-    light.field("Text4")->setFocus();
-    QTest::keyClicks(light.field("Text4"), "123");
-    EXPECT_EQ(light.field("Text4")->text(), "12") << "two characters at most";
-    QTest::keyClick(light.field("Text4"), Qt::Key_Return);
+    light.box("threads")->click();
+    light.field("threadsValue")->clear();
+    light.field("threadsValue")->setFocus();
+    QTest::keyClicks(light.field("threadsValue"), "123");
+    EXPECT_EQ(light.field("threadsValue")->text(), "12") << "two characters at most";
+    QTest::keyClick(light.field("threadsValue"), Qt::Key_Return);
     EXPECT_EQ(rig.stored("LIGHT", "Threads"), "1");
     EXPECT_EQ(rig.stored("LIGHT", "Threads#"), "12");
     EXPECT_FALSE(light.parentWidget()->isVisible());
 
     // Tick and Cancel: cleared again.
     app.openStageOptions(Stage::Light);
-    light.box("Check28")->click();
+    light.box("border")->click();
     light.cancelButton()->click();
-    EXPECT_EQ(light.box("Check28")->value(), 0);
-    EXPECT_EQ(light.box("Check34")->value(), 1);
+    EXPECT_EQ(light.box("border")->value(), 0);
+    EXPECT_EQ(light.box("threads")->value(), 1);
 
-    QTest::keyClicks(light.field("Text1"), "x16x16x16x");
-    EXPECT_EQ(light.field("Text1")->text().size(), 9);
+    QTest::keyClicks(light.field("samplesizeValue"), "x16x16x16x");
+    EXPECT_EQ(light.field("samplesizeValue")->text().size(), 9);
 }
 
 TEST(StageDialogs, StoredOnlytexturesShowsTickedAndGreyed)
@@ -419,13 +419,13 @@ TEST(StageDialogs, StoredOnlytexturesShowsTickedAndGreyed)
     rig.seedPaths();
     rig.store->saveSetting("BSP", "Onlytextures", "1");
     auto& app = rig.start();
-    auto* box = app.stage(Stage::Bsp).box("Check21");
+    auto* box = app.stage(Stage::Bsp).box("onlytextures");
     EXPECT_EQ(box->value(), 1);
     EXPECT_FALSE(box->isEnabled());
-    EXPECT_EQ(app.stage(Stage::Vis).box("Check1")->toolTip(),
+    EXPECT_EQ(app.stage(Stage::Vis).box("fast")->toolTip(),
               "Only calculate a very loose visiblity list. It doesn't take much time to calculate but a lot more "
               "polygons will be drawn by the Q3 engine than necesary.");
-    EXPECT_TRUE(app.stage(Stage::Bsp).box("Check26")->toolTip().isEmpty());
+    EXPECT_TRUE(app.stage(Stage::Bsp).box("threads")->toolTip().isEmpty());
 }
 
 TEST(ProgramSettings, MenuModeAndTheFailureOfOk)

@@ -1,0 +1,49 @@
+#include "OptionWidgets.h"
+
+#include "Twips.h"
+
+namespace tessark::dialogs {
+
+namespace {
+
+constexpr int kBoxHeight = 255;
+
+} // namespace
+
+QString optionName(const scripttext::OptionRow& row)
+{
+    return QString::fromLatin1(row.flag).mid(1).trimmed();
+}
+
+TickBox* optionBox(const scripttext::OptionRow& row, int width, QWidget* parent)
+{
+    auto* box = new TickBox(optionName(row), scripttext::optionCaption(row), parent);
+    box->setGeometry(twRect(row.left, row.top, width, kBoxHeight));
+    box->setEnabled(!row.disabled);
+    if (row.tip)
+        box->setToolTip(QString::fromLatin1(row.tip));
+    return box;
+}
+
+QLineEdit* optionField(
+    const scripttext::OptionRow& row, const QString& name, int height, const QString& text, QWidget* parent)
+{
+    auto* field = new QLineEdit(text, parent);
+    field->setObjectName(name);
+    if (row.maxLength > 0)
+        field->setMaxLength(row.maxLength);
+    field->setGeometry(twRect(row.fieldLeft, row.top, row.fieldWidth, height));
+    return field;
+}
+
+scripttext::OptionValues optionValues(const std::vector<OptionWidgets>& rows)
+{
+    scripttext::OptionValues values;
+    values.reserve(rows.size());
+    for (const OptionWidgets& row : rows)
+        values.push_back(
+            { .ticked = row.box->value() == 1, .value = row.field ? row.field->text() : QString() });
+    return values;
+}
+
+} // namespace tessark::dialogs
