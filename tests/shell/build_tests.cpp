@@ -282,13 +282,22 @@ TEST(Build, EachOptionBoxWritesTheFlagItsCaptionShows)
         Stage stage;
         QRadioButton* custom;
         const char* stageArg;
-        const QString& line;
     };
     const Case cases[] = {
-        {.stage = Stage::Bsp, .custom = f.bspCustom, .stageArg = " ", .line = rig.app.shared.BspLine},
-        {.stage = Stage::Vis, .custom = f.visCustom, .stageArg = " -vis ", .line = rig.app.shared.VisLine},
-        {.stage = Stage::Light, .custom = f.lightCustom, .stageArg = " -light ", .line = rig.app.shared.LightLine},
-        {.stage = Stage::Vlight, .custom = f.vlightCustom, .stageArg = " -vlight ", .line = rig.app.shared.VlightLine},
+        {.stage = Stage::Bsp, .custom = f.bspCustom, .stageArg = " "},
+        {.stage = Stage::Vis, .custom = f.visCustom, .stageArg = " -vis "},
+        {.stage = Stage::Light, .custom = f.lightCustom, .stageArg = " -light "},
+        {.stage = Stage::Vlight, .custom = f.vlightCustom, .stageArg = " -vlight "},
+    };
+    // The stage's line of the script: BSP's is the first, the others start with their stage.
+    const auto lineOf = [&](const Case& c) {
+        const QStringList lines = QString::fromLocal8Bit(contents(rig.script())).split("\r\n");
+        if (c.stage == Stage::Bsp)
+            return lines.value(0);
+        for (const QString& line : lines)
+            if (line.section('"', 2, 2).startsWith(c.stageArg))
+                return line;
+        return QString();
     };
     for (const Case& c : cases) {
         c.custom->click();
@@ -298,9 +307,10 @@ TEST(Build, EachOptionBoxWritesTheFlagItsCaptionShows)
             row.box->setValue(1);
             if (row.field)
                 row.field->setText("7");
-            rig.app.toolbarClicked(1);
+            rig.app.toolbarClicked(shell::ToolbarButton::Build);
             const QString flag = caption.section(' ', 0, 0) + ' ' + (row.field ? "7 " : "");
-            EXPECT_EQ(c.line.section('"', 2, 2), c.stageArg + flag) << c.line.toStdString();
+            const QString line = lineOf(c);
+            EXPECT_EQ(line.section('"', 2, 2), c.stageArg + flag) << line.toStdString();
             row.box->setValue(0);
         }
     }
@@ -320,7 +330,7 @@ TEST(Build, EachOptionBoxWritesTheFlagItsCaptionShows)
         // The one caption that is not its flag: the tool knows no "-breathfirst".
         const QString flag = (caption == "-breathfirst" ? QString("-breadthfirst") : caption) + ' '
             + (row.field ? "7 " : "");
-        EXPECT_EQ(rig.app.shared.BspcArgs.section('"', 2, 2), " " + flag + "-bsp2aas ");
+        EXPECT_EQ(QString::fromLocal8Bit(contents(rig.game + "bspc.bat")).section('"', 2, 2), " " + flag + "-bsp2aas ");
         row.box->setValue(0);
     }
     EXPECT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
