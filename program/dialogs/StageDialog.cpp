@@ -20,8 +20,8 @@ constexpr int kFieldHeight = 240;
 const StageLayout& bspLayout()
 {
     static const StageLayout l{
-        .objectName = "BSPForm", .caption = "BSP Options", .options = scripttext::bspOptions(),
-        .clientWidth = 3135, .clientHeight = 3135, .outerWidth = 3225, .outerHeight = 3510,
+        .objectName = "BspDialog", .caption = "BSP Options", .options = scripttext::bspOptions(),
+        .clientWidth = 3135, .clientHeight = 3135,
         .buttonsTop = 2640, .okLeft = 360, .cancelLeft = 1680, .centreOnFirstLoad = false};
     return l;
 }
@@ -29,8 +29,8 @@ const StageLayout& bspLayout()
 const StageLayout& visLayout()
 {
     static const StageLayout l{
-        .objectName = "VISForm", .caption = "VIS Options", .options = scripttext::visOptions(),
-        .clientWidth = 2895, .clientHeight = 1575, .outerWidth = 2985, .outerHeight = 1950,
+        .objectName = "VisDialog", .caption = "VIS Options", .options = scripttext::visOptions(),
+        .clientWidth = 2895, .clientHeight = 1575,
         .buttonsTop = 1080, .okLeft = 240, .cancelLeft = 1560, .centreOnFirstLoad = true};
     return l;
 }
@@ -38,8 +38,8 @@ const StageLayout& visLayout()
 const StageLayout& lightLayout()
 {
     static const StageLayout l{
-        .objectName = "LIGHTForm", .caption = "LIGHT Options", .options = scripttext::lightOptions(),
-        .clientWidth = 2895, .clientHeight = 2805, .outerWidth = 2985, .outerHeight = 3180,
+        .objectName = "LightDialog", .caption = "LIGHT Options", .options = scripttext::lightOptions(),
+        .clientWidth = 2895, .clientHeight = 2805,
         .buttonsTop = 2280, .okLeft = 240, .cancelLeft = 1560, .centreOnFirstLoad = true};
     return l;
 }
@@ -47,8 +47,8 @@ const StageLayout& lightLayout()
 const StageLayout& vlightLayout()
 {
     static const StageLayout l{
-        .objectName = "VLIGHTForm", .caption = "VLIGHT Options", .options = scripttext::vlightOptions(),
-        .clientWidth = 3150, .clientHeight = 2565, .outerWidth = 3270, .outerHeight = 2970,
+        .objectName = "VlightDialog", .caption = "VLIGHT Options", .options = scripttext::vlightOptions(),
+        .clientWidth = 3150, .clientHeight = 2565,
         .buttonsTop = 2040, .okLeft = 360, .cancelLeft = 1680, .centreOnFirstLoad = true};
     return l;
 }

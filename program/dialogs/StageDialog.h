@@ -10,11 +10,10 @@
 namespace tessark::dialogs {
 
 struct StageLayout {
-    const char* objectName; // BSPForm, VISForm, LIGHTForm, VLIGHTForm
+    const char* objectName;
     const char* caption;
     const scripttext::OptionTable& options; // a tick box per row, placed as the row says
     int clientWidth, clientHeight; // twips
-    int outerWidth, outerHeight;   // twips, as the opener sets them
     int buttonsTop, okLeft, cancelLeft;
     bool centreOnFirstLoad;
 };

@@ -126,10 +126,10 @@ const std::vector<KeyDef>& allKeys()
 {
     static const std::vector<KeyDef> keys = [] {
         std::vector<KeyDef> k(std::begin(kMainKeys), std::end(kMainKeys));
-        addOptionKeys(k, scripttext::bspOptions(), Bsp, BSPForm);
-        addOptionKeys(k, scripttext::visOptions(), Vis, VISForm);
-        addOptionKeys(k, scripttext::lightOptions(), Light, LIGHTForm, kLightOrder);
-        addOptionKeys(k, scripttext::vlightOptions(), Vlight, VLIGHTForm);
+        addOptionKeys(k, scripttext::bspOptions(), Bsp, BspDialog);
+        addOptionKeys(k, scripttext::visOptions(), Vis, VisDialog);
+        addOptionKeys(k, scripttext::lightOptions(), Light, LightDialog, kLightOrder);
+        addOptionKeys(k, scripttext::vlightOptions(), Vlight, VlightDialog);
         k.insert(k.end(), std::begin(kMiscKeys), std::end(kMiscKeys));
         // Mode buttons first: their enabling rules run before the boxes get their values.
         k.insert(k.end(), std::begin(kBotModeKeys), std::end(kBotModeKeys));

@@ -14,7 +14,7 @@ enum class Routine { Main, Bsp, Vis, Light, Vlight, Misc, Bspc };
 enum class Access { LoadSave, LoadOnly, SaveOnly };
 
 // The window (or the shared strings) whose control holds the key.
-enum class Owner { MainWindow, BSPForm, VISForm, LIGHTForm, VLIGHTForm, BotFileDialog, GameDialog, Shared };
+enum class Owner { MainWindow, BspDialog, VisDialog, LightDialog, VlightDialog, BotFileDialog, GameDialog, Shared };
 
 struct KeyDef {
     const char* section;

@@ -1,11 +1,7 @@
 #include "BuildCommands.h"
 
-#include "BotFileDialog.h"
-#include "GameDialog.h"
 #include "Launcher.h"
-#include "MainWindow.h"
 #include "SharedStrings.h"
-#include "StageDialog.h"
 #include "TalkBack.h"
 
 namespace tessark::shell {
@@ -15,21 +11,6 @@ using dialogs::Style;
 const QString BuildCommands::kScript = QStringLiteral("tessark.bat");
 const QString BuildCommands::kBotScript = QStringLiteral("bspc.bat");
 const QString BuildCommands::kLog = QStringLiteral("junk.txt");
-
-namespace {
-
-scripttext::StageMode modeOf(QRadioButton* none, QRadioButton* normal, QRadioButton* custom)
-{
-    if (custom->isChecked())
-        return scripttext::StageMode::Custom;
-    if (normal->isChecked())
-        return scripttext::StageMode::Normal;
-    if (none->isChecked())
-        return scripttext::StageMode::None;
-    return scripttext::StageMode::Unset;
-}
-
-} // namespace
 
 BuildCommands::BuildCommands(BuildView& view, SharedStrings& shared, TalkBack& talkBack)
     : m_app(view)
@@ -46,52 +27,26 @@ void BuildCommands::compilerPathKnown()
 
 void BuildCommands::botFileBuild()
 {
-    if (m_app.botFileDialog()->bspList->fileName().isEmpty()) {
-        m_app.message(
-            QStringLiteral("Please select a BSP file to compile."), Style::Exclamation, m_app.botFileDialog());
+    const auto selected = m_app.botFileSettings();
+    if (!selected || selected->file.isEmpty()) {
+        m_app.message(QStringLiteral("Please select a BSP file to compile."), Style::Exclamation, m_app.botFileWindow());
         return;
     }
     if (WriteBotScript())
         launchScript(kBotScript, false, nullptr);
 }
 
-bool BuildCommands::mapSelected() { return !m_app.mainWindow().mapList->fileName().isEmpty(); }
+bool BuildCommands::mapSelected() { return !m_app.selectedMap().isEmpty(); }
 
 scripttext::BuildInputs BuildCommands::buildInputs()
 {
-    MainWindow& f = m_app.mainWindow();
-    scripttext::BuildInputs in;
+    scripttext::BuildInputs in = m_app.buildSettings();
     in.q3mapPath = m_shared.Q3mapPath;
     in.gamePath = m_shared.GamePath;
     in.bspcPath = m_shared.BspcPath;
     in.gameExePath = m_shared.GameExePath;
     in.gameArgs = m_shared.GameArgs;
     in.previousGameTypeArg = m_shared.GameTypeArg;
-    in.mapFolder = f.mapList->path();
-    in.mapFile = f.mapList->fileName();
-    in.bsp.mode = modeOf(f.bspNone, f.bspNormal, f.bspCustom);
-    in.vis.mode = modeOf(f.visNone, f.visNormal, f.visCustom);
-    in.light.mode = modeOf(f.lightNone, f.lightNormal, f.lightCustom);
-    in.vlight.mode = modeOf(f.vlightNone, f.vlightNormal, f.vlightCustom);
-    // A stage's dialog is read only while the stage is in mode Custom.
-    for (auto [stage, settings] : { std::pair { Stage::Bsp, &in.bsp }, { Stage::Vis, &in.vis },
-             { Stage::Light, &in.light }, { Stage::Vlight, &in.vlight } })
-        if (settings->mode == scripttext::StageMode::Custom)
-            settings->options = m_app.stage(stage).settings();
-    in.pauseBsp = f.pauseAfterBsp->value() == 1;
-    in.pauseVis = f.pauseAfterVis->value() == 1;
-    in.pauseLight = f.pauseAfterLight->value() == 1;
-    in.pauseVlight = f.pauseAfterVlight->value() == 1;
-    in.basicAas = f.basicAas->value() == 1;
-    in.runQ3 = f.runGameAfterBuild->value() == 1;
-    in.connect = f.connectCompiler->isChecked();
-    in.log = f.logOutput->isChecked();
-    const auto& q = m_app.gameDialog();
-    in.gameType = q.ffa->isChecked() ? scripttext::GameType::Ffa
-        : q.oneOnOne->isChecked()         ? scripttext::GameType::OneOnOne
-        : q.teamDm->isChecked()         ? scripttext::GameType::TeamDm
-        : q.ctf->isChecked()         ? scripttext::GameType::Ctf
-                                          : scripttext::GameType::Unset;
     return in;
 }
 
@@ -163,12 +118,11 @@ bool BuildCommands::writePlayScript()
 
 bool BuildCommands::WriteBotScript()
 {
-    dialogs::BotFileDialog& d = *m_app.botFileDialog();
-    scripttext::BotInputs in;
+    const auto selected = m_app.botFileSettings();
+    if (!selected)
+        return false;
+    scripttext::BotInputs in = *selected;
     in.bspcPath = m_shared.BspcPath;
-    in.folder = d.bspList->path();
-    in.file = d.bspList->fileName();
-    in.settings = d.settings();
     if (refuseUnsafe({ m_shared.GamePath, in.bspcPath, in.folder, in.file,
                          in.settings.option(scripttext::BotOption::Cfg).value,
                          in.settings.option(scripttext::BotOption::Output).value },
@@ -193,7 +147,7 @@ void BuildCommands::build(const BuildRequest& request)
         m_app.message(request.noMapMessage, Style::Exclamation, request.owner);
         return;
     }
-    if (request.minimize == Minimize::BeforeWriting && m_app.mainWindow().minimizeOnBuild->isChecked())
+    if (request.minimize == Minimize::BeforeWriting && m_app.minimizeOnBuild())
         m_app.minimizeFrame();
     // A script that could not be written was reported already; there is nothing to start.
     const bool written = WriteBuildScript();
@@ -213,7 +167,7 @@ void BuildCommands::playMap(QWidget* owner, bool minimizeOnBuild)
     }
     if (!writePlayScript())
         return;
-    if (minimizeOnBuild && m_app.mainWindow().minimizeOnBuild->isChecked())
+    if (minimizeOnBuild && m_app.minimizeOnBuild())
         m_app.minimizeFrame();
     launchScript(kScript, false, owner);
 }

@@ -1,34 +1,39 @@
 #pragma once
 
 #include "Presenter.h"
+#include "ScriptText.h"
 
-class QString;
+#include <QString>
+
+#include <optional>
+
 class QWidget;
 
 namespace tessark::platform {
 class Launcher;
 }
-namespace tessark::dialogs {
-class BotFileDialog;
-class GameDialog;
-class StageDialog;
-} // namespace tessark::dialogs
 
 namespace tessark::shell {
 
-class MainWindow;
-
 enum class Stage { Bsp, Vis, Light, Vlight };
 
-// What the build commands see of the program: the windows whose controls hold the settings a
-// script is written from, the map list's selection, the frame, the message boxes and the launcher.
+// What the build commands see of the program: the settings a script is written from, as plain
+// values, the frame, the message boxes and the launcher. No widget reaches the build commands.
 class BuildView {
 public:
-    virtual MainWindow& mainWindow() = 0;
-    virtual dialogs::StageDialog& stage(Stage stage) = 0;
-    virtual dialogs::GameDialog& gameDialog() = 0;
-    // nullptr while the bot-file dialog is not loaded.
-    virtual dialogs::BotFileDialog* botFileDialog() const = 0;
+    // The map list's selection, without its folder; empty when none.
+    virtual QString selectedMap() = 0;
+    // The settings the windows hold now: the map list's folder and selection, the stage modes and
+    // the options of a stage in mode Custom, the pauses and boxes, the Options menu's switches and
+    // the game type. The paths and the compiler's traits are the build commands' to fill in.
+    virtual scripttext::BuildInputs buildSettings() = 0;
+    // The bot-file dialog's folder, selection and settings (its compiler path left empty);
+    // nothing while the dialog is not loaded.
+    virtual std::optional<scripttext::BotInputs> botFileSettings() = 0;
+    // The window that owns the bot-file build's boxes.
+    virtual QWidget* botFileWindow() = 0;
+    // "Minumize on Build" ticked.
+    virtual bool minimizeOnBuild() = 0;
 
     // The editor's map selected in the map list and named in the main window's caption; throws
     // Failure when the list cannot take it.

@@ -93,13 +93,13 @@ private:
         switch (owner) {
         case MainWindow:
             return &m_app.mainWindow();
-        case BSPForm:
+        case BspDialog:
             return &m_app.stage(Stage::Bsp);
-        case VISForm:
+        case VisDialog:
             return &m_app.stage(Stage::Vis);
-        case LIGHTForm:
+        case LightDialog:
             return &m_app.stage(Stage::Light);
-        case VLIGHTForm:
+        case VlightDialog:
             return &m_app.stage(Stage::Vlight);
         case BotFileDialog:
             return &m_app.loadBotFileDialog();
@@ -116,13 +116,13 @@ private:
         const auto row = static_cast<std::size_t>(key.option);
         using enum settings::Owner;
         switch (key.owner) {
-        case BSPForm:
+        case BspDialog:
             return m_app.stage(Stage::Bsp).rows().at(row);
-        case VISForm:
+        case VisDialog:
             return m_app.stage(Stage::Vis).rows().at(row);
-        case LIGHTForm:
+        case LightDialog:
             return m_app.stage(Stage::Light).rows().at(row);
-        case VLIGHTForm:
+        case VlightDialog:
             return m_app.stage(Stage::Vlight).rows().at(row);
         case BotFileDialog:
             return m_app.loadBotFileDialog().rows().at(row);

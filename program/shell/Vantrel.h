@@ -63,13 +63,13 @@ public:
 
     // The windows.
     Frame& frame();
-    MainWindow& mainWindow() override;
+    MainWindow& mainWindow();
     QMdiSubWindow& mainWindowChild();
-    dialogs::StageDialog& stage(Stage stage) override;
-    dialogs::GameDialog& gameDialog() override;
+    dialogs::StageDialog& stage(Stage stage);
+    dialogs::GameDialog& gameDialog();
     dialogs::PathsDialog& pathsDialog();
     // The bot-file dialog lives between its opening and its closing; nullptr when not loaded.
-    dialogs::BotFileDialog* botFileDialog() const override { return m_botFileDialog; }
+    dialogs::BotFileDialog* botFileDialog() const { return m_botFileDialog; }
     dialogs::InfoWaitBox& infoWaitBox();
     dialogs::ReportViewer* reportViewer() const { return m_viewer; }
     dialogs::AboutBox& aboutBox();
@@ -112,6 +112,13 @@ private:
     void end();
     QString gameMapsFolder(); // the mod's maps folder when "fs_game" is ticked, else baseq3's
     QString gameArgsOfDialog(scripttext::GameArgsVariant variant);
+
+    // WindowSettings.cpp
+    QString selectedMap() override;
+    scripttext::BuildInputs buildSettings() override;
+    std::optional<scripttext::BotInputs> botFileSettings() override;
+    QWidget* botFileWindow() override;
+    bool minimizeOnBuild() override;
 
     // Windows.cpp
     dialogs::BotFileDialog& loadBotFileDialog();
