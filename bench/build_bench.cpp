@@ -61,7 +61,7 @@ int main(int argc, char** argv)
     v.mainWindow().runGameAfterBuild->setValue(1);
     while (v.builds().probe().asking(game + "q3map.exe"))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    v.builds().WriteBuildScript();
+    v.builds().writeBuildScript();
     QFile script(game + "tessark.bat");
     if (!script.open(QIODevice::ReadOnly) || !script.readAll().contains("-fs_basepath")) {
         std::fprintf(stderr, "the compiler's answer was not used\n");

@@ -33,9 +33,9 @@ constexpr KeyDef kMainKeys[] = {
     {"MAIN", "gamename",   Text, "",      Main, LoadOnly, GameDialog, "gameName"},
     // Written by the MAIN saver only; the start-up and the automation read them directly.
     {"MAIN", "Version",    Text, "0",     Main, SaveOnly, Shared, "Version"},
-    {"MAIN", "Quake3path", Text, "",      Main, SaveOnly, Shared, "GamePath"},
-    {"MAIN", "Q3map.exe",  Text, "",      Main, SaveOnly, Shared, "Q3mapPath"},
-    {"MAIN", "Bspc.exe",   Text, "",      Main, SaveOnly, Shared, "BspcPath"},
+    {"MAIN", "Quake3path", Text, "",      Main, SaveOnly, Shared, "gamePath"},
+    {"MAIN", "Q3map.exe",  Text, "",      Main, SaveOnly, Shared, "q3mapPath"},
+    {"MAIN", "Bspc.exe",   Text, "",      Main, SaveOnly, Shared, "bspcPath"},
     {"MAIN", "Filetype",   Text, "*.map", Main, SaveOnly, MainWindow, "fileType"},
     {"MAIN", "LastFile",   Text, "",      Main, SaveOnly, MainWindow, "mapList"},
     // Stage modes live in the stage sections but belong to the MAIN routines.

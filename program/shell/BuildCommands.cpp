@@ -21,8 +21,8 @@ BuildCommands::BuildCommands(BuildView& view, SharedStrings& shared, TalkBack& t
 
 void BuildCommands::compilerPathKnown()
 {
-    if (!m_shared.Q3mapPath.isEmpty())
-        m_probe.ask(m_shared.Q3mapPath);
+    if (!m_shared.q3mapPath.isEmpty())
+        m_probe.ask(m_shared.q3mapPath);
 }
 
 void BuildCommands::botFileBuild()
@@ -32,7 +32,7 @@ void BuildCommands::botFileBuild()
         m_app.message(QStringLiteral("Please select a BSP file to compile."), Style::Exclamation, m_app.botFileWindow());
         return;
     }
-    if (WriteBotScript())
+    if (writeBotScript())
         launchScript(kBotScript, false, nullptr);
 }
 
@@ -41,12 +41,12 @@ bool BuildCommands::mapSelected() { return !m_app.selectedMap().isEmpty(); }
 scripttext::BuildInputs BuildCommands::buildInputs()
 {
     scripttext::BuildInputs in = m_app.buildSettings();
-    in.q3mapPath = m_shared.Q3mapPath;
-    in.gamePath = m_shared.GamePath;
-    in.bspcPath = m_shared.BspcPath;
-    in.gameExePath = m_shared.GameExePath;
-    in.gameArgs = m_shared.GameArgs;
-    in.previousGameTypeArg = m_shared.GameTypeArg;
+    in.q3mapPath = m_shared.q3mapPath;
+    in.gamePath = m_shared.gamePath;
+    in.bspcPath = m_shared.bspcPath;
+    in.gameExePath = m_shared.gameExePath;
+    in.gameArgs = m_shared.gameArgs;
+    in.previousGameTypeArg = m_shared.gameTypeArg;
     return in;
 }
 
@@ -81,22 +81,22 @@ bool BuildCommands::writeOrReport(const QString& file, const QStringList& lines)
     return true;
 }
 
-bool BuildCommands::WriteBuildScript()
+bool BuildCommands::writeBuildScript()
 {
     scripttext::BuildInputs in = buildInputs();
     if (refuseUnsafe(
-            { m_shared.GamePath, in.q3mapPath, in.bspcPath, in.gameExePath, in.mapFolder, in.mapFile },
+            { m_shared.gamePath, in.q3mapPath, in.bspcPath, in.gameExePath, in.mapFolder, in.mapFile },
             scripttext::unsafeOptionValue(in)))
         return false;
     // Ready since the path became known; waits only while the compiler is still answering.
     in.compiler = scripttext::readCompilerHelp(m_probe.answer(in.q3mapPath));
-    m_shared.MapBase = scripttext::mapBase(in.mapFile);
+    m_shared.mapBase = scripttext::mapBase(in.mapFile);
     const scripttext::BuildScript script = scripttext::buildScript(in);
-    m_shared.GameTypeArg = script.gameTypeArg;
-    if (!writeOrReport(m_shared.GamePath + kScript, script.lines))
+    m_shared.gameTypeArg = script.gameTypeArg;
+    if (!writeOrReport(m_shared.gamePath + kScript, script.lines))
         return false;
     // Emptied only now: a script that could not be written leaves the last build's log alone.
-    const QString log = m_shared.GamePath + kLog;
+    const QString log = m_shared.gamePath + kLog;
     if (const auto reason = scripttext::emptyFile(log)) {
         m_app.message(QStringLiteral("Cannot write %1: %2").arg(log, *reason), Style::Exclamation);
         return false;
@@ -108,33 +108,33 @@ bool BuildCommands::WriteBuildScript()
 bool BuildCommands::writePlayScript()
 {
     const scripttext::BuildInputs in = buildInputs();
-    if (refuseUnsafe({ m_shared.GamePath, in.gameExePath, in.mapFile }))
+    if (refuseUnsafe({ m_shared.gamePath, in.gameExePath, in.mapFile }))
         return false;
-    m_shared.MapBase = scripttext::mapBase(in.mapFile);
-    m_shared.GameTypeArg = scripttext::gameTypeArg(in.gameType, m_shared.GameTypeArg);
-    return writeOrReport(m_shared.GamePath + kScript,
-        { scripttext::gameLine(m_shared.GameExePath, m_shared.GameTypeArg, m_shared.GameArgs, m_shared.MapBase) });
+    m_shared.mapBase = scripttext::mapBase(in.mapFile);
+    m_shared.gameTypeArg = scripttext::gameTypeArg(in.gameType, m_shared.gameTypeArg);
+    return writeOrReport(m_shared.gamePath + kScript,
+        { scripttext::gameLine(m_shared.gameExePath, m_shared.gameTypeArg, m_shared.gameArgs, m_shared.mapBase) });
 }
 
-bool BuildCommands::WriteBotScript()
+bool BuildCommands::writeBotScript()
 {
     const auto selected = m_app.botFileSettings();
     if (!selected)
         return false;
     scripttext::BotInputs in = *selected;
-    in.bspcPath = m_shared.BspcPath;
-    if (refuseUnsafe({ m_shared.GamePath, in.bspcPath, in.folder, in.file,
+    in.bspcPath = m_shared.bspcPath;
+    if (refuseUnsafe({ m_shared.gamePath, in.bspcPath, in.folder, in.file,
                          in.settings.option(scripttext::BotOption::Cfg).value,
                          in.settings.option(scripttext::BotOption::Output).value },
             scripttext::unsafeOptionValue(in)))
         return false;
-    return writeOrReport(m_shared.GamePath + kBotScript, { scripttext::botLine(in) });
+    return writeOrReport(m_shared.gamePath + kBotScript, { scripttext::botLine(in) });
 }
 
 void BuildCommands::launchScript(const QString& script, bool edit, QWidget* owner)
 {
-    const Status outcome = edit ? m_app.launcher().editScript(m_shared.GamePath, script)
-                                : m_app.launcher().openScript(m_shared.GamePath, script);
+    const Status outcome = edit ? m_app.launcher().editScript(m_shared.gamePath, script)
+                                : m_app.launcher().openScript(m_shared.gamePath, script);
     if (!outcome.ok())
         m_app.message(outcome.message(), Style::Plain, owner);
 }
@@ -150,7 +150,7 @@ void BuildCommands::build(const BuildRequest& request)
     if (request.minimize == Minimize::BeforeWriting && m_app.minimizeOnBuild())
         m_app.minimizeFrame();
     // A script that could not be written was reported already; there is nothing to start.
-    const bool written = WriteBuildScript();
+    const bool written = writeBuildScript();
     if (written)
         launchScript(kScript, request.edit, request.owner);
     if (written && request.minimize == Minimize::AfterLaunch)

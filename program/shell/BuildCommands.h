@@ -51,9 +51,9 @@ public:
     platform::CompilerProbe& probe() { return m_probe; }
 
     // Writers: false when nothing was written (the user got a message).
-    bool WriteBuildScript();
+    bool writeBuildScript();
     bool writePlayScript();
-    bool WriteBotScript();
+    bool writeBotScript();
     // The shell's "Open" and "Edit" of a script in the game folder; a failure is shown.
     void launchScript(const QString& script, bool edit, QWidget* owner);
 

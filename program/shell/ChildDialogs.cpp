@@ -72,7 +72,7 @@ void Vantrel::gameDialogOk()
         return;
     }
     try {
-        shared.GameArgs = gameArgsOfDialog(scripttext::GameArgsVariant::Ok);
+        shared.gameArgs = gameArgsOfDialog(scripttext::GameArgsVariant::Ok);
         const QString folder = gameMapsFolder();
         MainWindow& f = mainWindow();
         if (f.mapList->path() != folder) {
@@ -104,21 +104,21 @@ void Vantrel::openProgramSettings()
     sub->move((frame().width() - sub->width()) / 2, qMax(0, (frame().height() - sub->height()) / 2));
     showChild(&d);
     d.useMenuMode();
-    d.setPaths(shared.GamePath, shared.Q3mapPath, shared.BspcPath);
+    d.setPaths(shared.gamePath, shared.q3mapPath, shared.bspcPath);
 }
 
 void Vantrel::pathsOk()
 {
     dialogs::PathsDialog& d = pathsDialog();
     try {
-        shared.GamePath = d.gameFolder->text();
-        shared.MapsPath = gameSubfolder(shared.GamePath, QStringLiteral("baseq3"));
-        shared.Q3mapPath = d.mapCompiler->text();
-        shared.BspcPath = d.botCompiler->text();
+        shared.gamePath = d.gameFolder->text();
+        shared.mapsPath = gameSubfolder(shared.gamePath, QStringLiteral("baseq3"));
+        shared.q3mapPath = d.mapCompiler->text();
+        shared.bspcPath = d.botCompiler->text();
         m_builds->compilerPathKnown();
         MainWindow& f = mainWindow();
         if (f.mapList->fileName().isEmpty())
-            f.mapList->setPath(shared.MapsPath);
+            f.mapList->setPath(shared.mapsPath);
         childWindowOf(&d)->hide();
         setMainAndToolbarEnabled(true);
         mainWindowChild().move(0, 0);
@@ -131,9 +131,9 @@ void Vantrel::pathsOk()
     try {
         settings::Store::Batch batch(store());
         store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Version"), QString::fromLatin1(settings::kVersion));
-        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Quake3path"), shared.GamePath);
-        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Q3map.exe"), shared.Q3mapPath);
-        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Bspc.exe"), shared.BspcPath);
+        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Quake3path"), shared.gamePath);
+        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Q3map.exe"), shared.q3mapPath);
+        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Bspc.exe"), shared.bspcPath);
         batch.commit();
     } catch (const Failure& f) {
         message(f.message(), Style::Exclamation);

@@ -18,26 +18,26 @@ ToolPaths Vantrel::storedPaths() const
 
 ToolPaths Vantrel::paths() const
 {
-    return { shared.GamePath, shared.GameExePath, shared.Q3mapPath, shared.BspcPath };
+    return { shared.gamePath, shared.gameExePath, shared.q3mapPath, shared.bspcPath };
 }
 
 void Vantrel::setPaths(const ToolPaths& paths)
 {
-    shared.GamePath = paths.game;
-    shared.GameExePath = paths.gameExe;
-    shared.Q3mapPath = paths.q3map;
-    shared.BspcPath = paths.bspc;
+    shared.gamePath = paths.game;
+    shared.gameExePath = paths.gameExe;
+    shared.q3mapPath = paths.q3map;
+    shared.bspcPath = paths.bspc;
     m_builds->compilerPathKnown();
 }
 
 void Vantrel::fillSettingsPaths()
 {
-    pathsDialog().setPaths(shared.GamePath, shared.Q3mapPath, shared.BspcPath);
+    pathsDialog().setPaths(shared.gamePath, shared.q3mapPath, shared.bspcPath);
 }
 
 void Vantrel::openOnMap(const QString& map)
 {
-    shared.EditorMapName = map;
+    shared.editorMapName = map;
     selectEditorMap(map);
     // The editor asks to see the window: bring the frame back from minimised as well.
     mainWindowChild().showNormal();
@@ -49,14 +49,14 @@ void Vantrel::openOnMap(const QString& map)
 
 void Vantrel::buildMap(const QString& map)
 {
-    shared.EditorMapName = map;
+    shared.editorMapName = map;
     m_builds->build({.map = map, .minimize = Minimize::AfterLaunch, .showMainWindow = true});
     fillSettingsPaths();
 }
 
 void Vantrel::askForPaths(const QString& map)
 {
-    shared.EditorMapName = map;
+    shared.editorMapName = map;
     selectEditorMap(map);
     mainWindow().loadLastMap->setVisible(false);
     mainWindowChild().hide();

@@ -60,8 +60,8 @@ void Vantrel::waitTimerFired()
     MainWindow& f = mainWindow();
     const QString map = f.mapList->path() + QLatin1Char('/') + f.mapList->fileName();
     dialogs::ReportViewer& viewer = openViewer(QStringLiteral("BSP info for ") + map);
-    const QString report = shared.GamePath + QStringLiteral("info.txt");
-    launcher().runAndWait(shared.Q3mapPath, {QStringLiteral("-info"), map}, shared.GamePath, report);
+    const QString report = shared.gamePath + QStringLiteral("info.txt");
+    launcher().runAndWait(shared.q3mapPath, {QStringLiteral("-info"), map}, shared.gamePath, report);
     w.hide();
     if (const auto reason = viewer.load(report))
         message(QStringLiteral("Cannot read %1: %2").arg(report, *reason), Style::Plain, &viewer);
@@ -73,7 +73,7 @@ void Vantrel::waitTimerFired()
 
 void Vantrel::viewLog()
 {
-    const QString log = shared.GamePath + BuildCommands::kLog;
+    const QString log = shared.gamePath + BuildCommands::kLog;
     if (!QFileInfo(log).isFile()) {
         message(QStringLiteral("No junk.txt to view"), Style::Plain, &mainWindow());
         return;

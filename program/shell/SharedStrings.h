@@ -6,14 +6,14 @@ namespace tessark::shell {
 
 // The program's shared strings, one copy for the whole run.
 struct SharedStrings {
-    QString GamePath;    // the game folder, ending with "/"
-    QString Q3mapPath;   // full tool paths
-    QString BspcPath;
-    QString GameExePath; // GamePath + "quake3.exe"
-    QString MapsPath;    // the folder the map list starts in
-    QString MapBase;     // the last script's map, without its extension
-    QString GameTypeArg, GameArgs;
-    QString EditorMapName;
+    QString gamePath;    // the game folder, ending with "/"
+    QString q3mapPath;   // full tool paths
+    QString bspcPath;
+    QString gameExePath; // gamePath + "quake3.exe"
+    QString mapsPath;    // the folder the map list starts in
+    QString mapBase;     // the last script's map, without its extension
+    QString gameTypeArg, gameArgs;
+    QString editorMapName;
 };
 
 // Joins the game folder and the parts below it.

@@ -139,11 +139,11 @@ void Vantrel::loadAndPrepare()
     if (f.fileType->currentText() == QLatin1String("*.bsp"))
         frame().button(ToolbarButton::BspInfo)->setEnabled(true);
 
-    shared.GamePath = mainSetting(store(), "Quake3path");
-    shared.Q3mapPath = mainSetting(store(), "Q3map.exe");
-    shared.BspcPath = mainSetting(store(), "Bspc.exe");
-    shared.MapsPath = gameMapsFolder();
-    shared.GameExePath = shared.GamePath + QStringLiteral("quake3.exe");
+    shared.gamePath = mainSetting(store(), "Quake3path");
+    shared.q3mapPath = mainSetting(store(), "Q3map.exe");
+    shared.bspcPath = mainSetting(store(), "Bspc.exe");
+    shared.mapsPath = gameMapsFolder();
+    shared.gameExePath = shared.gamePath + QStringLiteral("quake3.exe");
 
     enableCustomOptionButtons();
     mainWindowChild().resize(tw(MainWindow::kWidth), tw(MainWindow::kHeight));
@@ -165,9 +165,9 @@ void Vantrel::pointMapListAtMapsPath()
 {
     MainWindow& f = mainWindow();
     try {
-        f.mapList->setPathAndPattern(shared.MapsPath, f.fileType->currentText());
+        f.mapList->setPathAndPattern(shared.mapsPath, f.fileType->currentText());
     } catch (const Failure&) {
-        throw Failure(QStringLiteral("the maps folder \"%1\" does not exist").arg(shared.MapsPath));
+        throw Failure(QStringLiteral("the maps folder \"%1\" does not exist").arg(shared.mapsPath));
     }
 }
 

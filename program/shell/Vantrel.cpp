@@ -70,11 +70,11 @@ public:
             const QLatin1String name(key.control);
             if (name == QLatin1String("Version"))
                 return QString::fromLatin1(settings::kVersion);
-            if (name == QLatin1String("GamePath"))
-                return m_app.shared.GamePath;
-            if (name == QLatin1String("Q3mapPath"))
-                return m_app.shared.Q3mapPath;
-            return m_app.shared.BspcPath;
+            if (name == QLatin1String("gamePath"))
+                return m_app.shared.gamePath;
+            if (name == QLatin1String("q3mapPath"))
+                return m_app.shared.q3mapPath;
+            return m_app.shared.bspcPath;
         }
         QObject* control = key.option >= 0 ? option(key).field : find(key);
         if (auto* field = qobject_cast<QLineEdit*>(control))
@@ -84,7 +84,7 @@ public:
         return as<dialogs::FileList>(key)->fileName();
     }
 
-    void gameKeysLoaded() override { m_app.shared.GameArgs = m_app.gameArgsOfDialog(scripttext::GameArgsVariant::Startup); }
+    void gameKeysLoaded() override { m_app.shared.gameArgs = m_app.gameArgsOfDialog(scripttext::GameArgsVariant::Startup); }
 
 private:
     QWidget* owner(settings::Owner owner)
@@ -181,7 +181,7 @@ settings::Controls& Vantrel::controls() { return *m_controls; }
 QString Vantrel::gameMapsFolder()
 {
     const auto& d = gameDialog();
-    return gameSubfolder(shared.GamePath, d.fsGame->value() == 1 ? d.gameName->text() : QStringLiteral("baseq3"));
+    return gameSubfolder(shared.gamePath, d.fsGame->value() == 1 ? d.gameName->text() : QStringLiteral("baseq3"));
 }
 
 QString Vantrel::gameArgsOfDialog(scripttext::GameArgsVariant variant)

@@ -77,7 +77,7 @@ dialogs::PathsDialog& Vantrel::pathsDialog()
 {
     if (!m_pathsDialog) {
         m_pathsDialog = new dialogs::PathsDialog(m_services.chooser);
-        m_pathsDialog->setPaths(shared.GamePath, shared.Q3mapPath, shared.BspcPath);
+        m_pathsDialog->setPaths(shared.gamePath, shared.q3mapPath, shared.bspcPath);
         connect(m_pathsDialog, &dialogs::PathsDialog::okClicked, this, &Vantrel::pathsOk);
         connect(m_pathsDialog, &dialogs::PathsDialog::endClicked, this, &Vantrel::end);
         connect(m_pathsDialog, &dialogs::PathsDialog::cancelClicked, this, [this] { closeChild(m_pathsDialog); });

@@ -24,35 +24,53 @@ TEST(RadiantSettings, StoredPathsWinAndNothingIsWritten)
 {
     struct Case {
         const char* name;
-        const char* storedGame; // nullptr: not stored
-        const char* storedQ3map;
-        const char* storedBspc;
-        const char* gamepath;
-        const char* toolspath;
-        const char* GamePath;
-        const char* GameExePath;
-        const char* Q3mapPath;
-        const char* BspcPath;
-        const char* strQ3path;
-        const char* strQ3pathLen;
+        const char *storedGame = nullptr, *storedQ3map = nullptr, *storedBspc = nullptr; // nullptr: not stored
+        const char *gamepath, *toolspath; // the call's arguments
+        const char *game, *gameExe, *q3map, *bspc; // the paths the build takes
+        const char *strQ3path = "", *strQ3pathLen = ""; // the object's properties
     } cases[] = {
-        { "nothing stored, Windows path", nullptr, nullptr, nullptr, "C:\\Quake3\\quake3.exe", "C:\\tools\\",
-            "C:\\Quake3\\", "C:\\Quake3\\quake3.exe", "C:\\tools\\q3map.exe", "C:\\tools\\bspc.exe",
-            "C:\\Quake3\\quake3.exe", "10" },
-        { "nothing stored", nullptr, nullptr, nullptr, "/games/q3/quake3.exe", "/games/tools/", "/games/q3/",
-            "/games/q3/quake3.exe", "/games/tools/q3map.exe", "/games/tools/bspc.exe", "/games/q3/quake3.exe",
-            "10" },
-        { "another program name keeps the arithmetic", nullptr, nullptr, nullptr, "/g/q3/ioq3.x86", "/t/",
-            "/g/q", "/g/q3/ioq3.x86", "/t/q3map.exe", "/t/bspc.exe", "/g/q3/ioq3.x86", "4" },
-        { "just the file name", nullptr, nullptr, nullptr, "quake3.exe", "", "", "quake3.exe", "q3map.exe",
-            "bspc.exe", "quake3.exe", "0" },
-        { "everything stored", "/s/q3/", "/s/q3map.exe", "/s/bspc.exe", "/games/q3/quake3.exe",
-            "/games/tools/", "/s/q3/", "/s/q3/quake3.exe", "/s/q3map.exe", "/s/bspc.exe", "", "" },
-        { "stored game, a short editor path is ignored", "/s/q3/", nullptr, nullptr, "q3", "/t/", "/s/q3/",
-            "/s/q3/quake3.exe", "/t/q3map.exe", "/t/bspc.exe", "", "" },
-        { "only the tools stored", nullptr, "/s/q3map.exe", "/s/bspc.exe", "/games/q3/quake3.exe", "/t/",
-            "/games/q3/", "/games/q3/quake3.exe", "/s/q3map.exe", "/s/bspc.exe", "/games/q3/quake3.exe",
-            "10" },
+        {
+            .name = "nothing stored, Windows path",
+            .gamepath = "C:\\Quake3\\quake3.exe", .toolspath = "C:\\tools\\",
+            .game = "C:\\Quake3\\", .gameExe = "C:\\Quake3\\quake3.exe", .q3map = "C:\\tools\\q3map.exe", .bspc = "C:\\tools\\bspc.exe",
+            .strQ3path = "C:\\Quake3\\quake3.exe", .strQ3pathLen = "10",
+        },
+        {
+            .name = "nothing stored",
+            .gamepath = "/games/q3/quake3.exe", .toolspath = "/games/tools/",
+            .game = "/games/q3/", .gameExe = "/games/q3/quake3.exe", .q3map = "/games/tools/q3map.exe", .bspc = "/games/tools/bspc.exe",
+            .strQ3path = "/games/q3/quake3.exe", .strQ3pathLen = "10",
+        },
+        {
+            .name = "another program name keeps the arithmetic",
+            .gamepath = "/g/q3/ioq3.x86", .toolspath = "/t/",
+            .game = "/g/q", .gameExe = "/g/q3/ioq3.x86", .q3map = "/t/q3map.exe", .bspc = "/t/bspc.exe",
+            .strQ3path = "/g/q3/ioq3.x86", .strQ3pathLen = "4",
+        },
+        {
+            .name = "just the file name",
+            .gamepath = "quake3.exe", .toolspath = "",
+            .game = "", .gameExe = "quake3.exe", .q3map = "q3map.exe", .bspc = "bspc.exe",
+            .strQ3path = "quake3.exe", .strQ3pathLen = "0",
+        },
+        {
+            .name = "everything stored",
+            .storedGame = "/s/q3/", .storedQ3map = "/s/q3map.exe", .storedBspc = "/s/bspc.exe", .gamepath = "/games/q3/quake3.exe", .toolspath = "/games/tools/",
+            .game = "/s/q3/", .gameExe = "/s/q3/quake3.exe", .q3map = "/s/q3map.exe", .bspc = "/s/bspc.exe",
+            .strQ3path = "", .strQ3pathLen = "",
+        },
+        {
+            .name = "stored game, a short editor path is ignored",
+            .storedGame = "/s/q3/", .gamepath = "q3", .toolspath = "/t/",
+            .game = "/s/q3/", .gameExe = "/s/q3/quake3.exe", .q3map = "/t/q3map.exe", .bspc = "/t/bspc.exe",
+            .strQ3path = "", .strQ3pathLen = "",
+        },
+        {
+            .name = "only the tools stored",
+            .storedQ3map = "/s/q3map.exe", .storedBspc = "/s/bspc.exe", .gamepath = "/games/q3/quake3.exe", .toolspath = "/t/",
+            .game = "/games/q3/", .gameExe = "/games/q3/quake3.exe", .q3map = "/s/q3map.exe", .bspc = "/s/bspc.exe",
+            .strQ3path = "/games/q3/quake3.exe", .strQ3pathLen = "10",
+        },
     };
     for (const Case& c : cases) {
         LinkRig rig;
@@ -68,10 +86,10 @@ TEST(RadiantSettings, StoredPathsWinAndNothingIsWritten)
             = rig.plugin->object(object, "RadiantSettings", { c.gamepath, "basepath text", c.toolspath });
         ASSERT_TRUE(succeeded(r)) << c.name << ": " << r.errorMessage().toStdString();
         EXPECT_TRUE(r.arguments().isEmpty()) << c.name;
-        EXPECT_EQ(app.shared.GamePath, c.GamePath) << c.name;
-        EXPECT_EQ(app.shared.GameExePath, c.GameExePath) << c.name;
-        EXPECT_EQ(app.shared.Q3mapPath, c.Q3mapPath) << c.name;
-        EXPECT_EQ(app.shared.BspcPath, c.BspcPath) << c.name;
+        EXPECT_EQ(app.shared.gamePath, c.game) << c.name;
+        EXPECT_EQ(app.shared.gameExePath, c.gameExe) << c.name;
+        EXPECT_EQ(app.shared.q3mapPath, c.q3map) << c.name;
+        EXPECT_EQ(app.shared.bspcPath, c.bspc) << c.name;
         EXPECT_EQ(rig.plugin->property(object, "strQ3path"), c.strQ3path) << c.name;
         EXPECT_EQ(rig.plugin->property(object, "strQ3pathLen"), c.strQ3pathLen) << c.name;
         EXPECT_EQ(rig.plugin->property(object, "gamepath"), "") << c.name << ": arguments are not properties";
@@ -83,10 +101,10 @@ TEST(RadiantSettings, ShortGamePathWithNothingStoredFailsAfterSettingTheTwoPrope
 {
     LinkRig rig;
     auto& app = rig.startLink();
-    app.shared.GamePath = "/before/";
-    app.shared.GameExePath = "/before/quake3.exe";
-    app.shared.Q3mapPath = "/before/q3map.exe";
-    app.shared.BspcPath = "/before/bspc.exe";
+    app.shared.gamePath = "/before/";
+    app.shared.gameExePath = "/before/quake3.exe";
+    app.shared.q3mapPath = "/before/q3map.exe";
+    app.shared.bspcPath = "/before/bspc.exe";
     const QString object = rig.plugin->create();
     const QDBusMessage r = rig.plugin->object(object, "RadiantSettings", { "q3.exe", "", "/tools/" });
     ASSERT_EQ(r.type(), QDBusMessage::ErrorMessage);
@@ -96,10 +114,10 @@ TEST(RadiantSettings, ShortGamePathWithNothingStoredFailsAfterSettingTheTwoPrope
     EXPECT_TRUE(r.errorMessage().contains("q3.exe"));
     EXPECT_EQ(rig.plugin->property(object, "strQ3path"), "q3.exe");
     EXPECT_EQ(rig.plugin->property(object, "strQ3pathLen"), "-4");
-    EXPECT_EQ(app.shared.GamePath, "/before/");
-    EXPECT_EQ(app.shared.GameExePath, "/before/quake3.exe");
-    EXPECT_EQ(app.shared.Q3mapPath, "/before/q3map.exe");
-    EXPECT_EQ(app.shared.BspcPath, "/before/bspc.exe");
+    EXPECT_EQ(app.shared.gamePath, "/before/");
+    EXPECT_EQ(app.shared.gameExePath, "/before/quake3.exe");
+    EXPECT_EQ(app.shared.q3mapPath, "/before/q3map.exe");
+    EXPECT_EQ(app.shared.bspcPath, "/before/bspc.exe");
     EXPECT_TRUE(succeeded(rig.plugin->object(object, "Ping"))) << "the object survives a failed call";
 }
 
@@ -244,8 +262,8 @@ TEST(Objects, PropertiesAndArgumentsRefuseWrongTypesAndHugeTexts)
         EXPECT_TRUE(r.errorMessage().contains(QString("The argument %1 of %2 takes at most 65536 bytes").arg(c.argument, c.method)))
             << r.errorMessage().toStdString();
     }
-    EXPECT_TRUE(app.shared.GamePath.isEmpty());
-    EXPECT_TRUE(app.shared.EditorMapName.isEmpty());
+    EXPECT_TRUE(app.shared.gamePath.isEmpty());
+    EXPECT_TRUE(app.shared.editorMapName.isEmpty());
 
     // Every property at its largest: the whole set still fits in one reply.
     for (const char* name : { "strQ3path", "strQ3pathLen", "strQ3pathNoFile", "gamepath", "mapname", "basepath", "toolspath" })
@@ -478,10 +496,10 @@ TEST(DispatchBSPCommand, AFailedPathCheckOpensTheSettingsDialog)
             rig.touch(rig.game + "bspc.exe");
         auto& app = rig.startLink();
         const QString object = rig.plugin->create();
-        app.shared.GamePath = rig.game;
-        app.shared.GameExePath = rig.game + c.exe;
-        app.shared.Q3mapPath = rig.game + "q3map.exe";
-        app.shared.BspcPath = rig.game + "bspc.exe";
+        app.shared.gamePath = rig.game;
+        app.shared.gameExePath = rig.game + c.exe;
+        app.shared.q3mapPath = rig.game + "q3map.exe";
+        app.shared.bspcPath = rig.game + "bspc.exe";
 
         const QDBusMessage r = rig.plugin->object(object, "DispatchBSPCommand", { "Build Map", map });
         ASSERT_TRUE(succeeded(r)) << c.name;
@@ -489,13 +507,13 @@ TEST(DispatchBSPCommand, AFailedPathCheckOpensTheSettingsDialog)
         EXPECT_FALSE(rig.mainShown()) << c.name;
         EXPECT_TRUE(rig.launcher.launches.empty()) << c.name;
         EXPECT_FALSE(QFile::exists(rig.game + "tessark.bat")) << c.name;
-        EXPECT_EQ(app.shared.EditorMapName, map) << c.name;
+        EXPECT_EQ(app.shared.editorMapName, map) << c.name;
         EXPECT_EQ(app.mainWindow().mapList->path(), rig.maps) << c.name;
         EXPECT_EQ(app.mainWindow().mapList->fileName(), "dm1.map") << c.name;
         EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map") << c.name;
         EXPECT_FALSE(app.mainWindow().loadLastMap->isVisible()) << c.name;
-        EXPECT_EQ(app.shared.Q3mapPath.isEmpty(), c.toolsCleared) << c.name;
-        EXPECT_EQ(app.shared.BspcPath.isEmpty(), c.toolsCleared) << c.name;
+        EXPECT_EQ(app.shared.q3mapPath.isEmpty(), c.toolsCleared) << c.name;
+        EXPECT_EQ(app.shared.bspcPath.isEmpty(), c.toolsCleared) << c.name;
         EXPECT_TRUE(rig.settingsDialogShown() && app.pathsDialog().endButton->isVisible()) << c.name;
     }
 }
@@ -518,7 +536,7 @@ TEST(DispatchBSPCommand, BuildMapWritesAndStartsTheScriptAndMinimisesTheFrame)
     EXPECT_EQ(rig.launcher.launches[0].script, "tessark.bat");
     EXPECT_FALSE(rig.launcher.launches[0].edit);
     EXPECT_EQ(talk, QStringList { "TriggerListen" });
-    EXPECT_EQ(app.shared.EditorMapName, rig.map);
+    EXPECT_EQ(app.shared.editorMapName, rig.map);
     EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map");
     EXPECT_TRUE(app.frame().isMinimized());
     EXPECT_TRUE(rig.mainShown());
@@ -617,7 +635,7 @@ TEST(DispatchBSPCommand, AnUnknownMessageOnlyReadiesTheTalkBackSource)
         ASSERT_TRUE(succeeded(rig.dispatch(message, rig.map))) << message;
         EXPECT_NE(rig.server->loadedTalkBackSource(), nullptr) << message;
         EXPECT_FALSE(app.frame().isVisible()) << message;
-        EXPECT_TRUE(app.shared.EditorMapName.isEmpty()) << message;
+        EXPECT_TRUE(app.shared.editorMapName.isEmpty()) << message;
         EXPECT_TRUE(app.mainWindow().mapList->fileName().isEmpty()) << message;
         EXPECT_TRUE(rig.launcher.launches.empty()) << message;
         EXPECT_FALSE(rig.scriptWritten()) << message;
@@ -638,8 +656,8 @@ TEST(DispatchBSPCommand, AMapTheListCannotTakeRunsTheRecovery)
     EXPECT_EQ(app.mainWindow().mapList->path(), rig.maps);
     EXPECT_EQ(app.mainWindow().mapList->count(), 1);
     EXPECT_TRUE(app.mainWindow().mapList->fileName().isEmpty()) << "the last map is not selected";
-    EXPECT_EQ(app.shared.MapsPath, rig.maps);
-    EXPECT_EQ(app.shared.GameExePath, rig.game + "quake3.exe");
+    EXPECT_EQ(app.shared.mapsPath, rig.maps);
+    EXPECT_EQ(app.shared.gameExePath, rig.game + "quake3.exe");
     EXPECT_FALSE(rig.scriptWritten());
     EXPECT_TRUE(rig.launcher.launches.empty());
     EXPECT_TRUE(rig.presenter.shown.empty());
@@ -730,8 +748,8 @@ TEST(Flood, ACommandDuringAWaitingBoxIsAnsweredAndRunsOnceTheBoxIsClosed)
         QDBusPendingCall build = rig.plugin->start(object, kObjectInterface, "DispatchBSPCommand", { "Build Map", map });
         answeredInside = QTest::qWaitFor([&] { return paths.isFinished() && build.isFinished(); }, 10000)
             && succeeded(build.reply());
-        ranInside = QFile::exists(rig.game + "tessark.bat") || app.shared.EditorMapName == map
-            || app.shared.GamePath != rig.game;
+        ranInside = QFile::exists(rig.game + "tessark.bat") || app.shared.editorMapName == map
+            || app.shared.gamePath != rig.game;
         if (userBox)
             clickOk(userBox);
     });
@@ -739,7 +757,7 @@ TEST(Flood, ACommandDuringAWaitingBoxIsAnsweredAndRunsOnceTheBoxIsClosed)
     app.toolbarClicked(shell::ToolbarButton::Build);
     EXPECT_TRUE(answeredInside);
     EXPECT_FALSE(ranInside) << "nothing of the editor's calls ran inside the user's box";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.shared.EditorMapName == map; }, 5000));
-    EXPECT_TRUE(QFile::exists(rig.dir.filePath("other/tessark.bat")) || app.shared.GamePath == rig.dir.filePath("other") + "/")
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.shared.editorMapName == map; }, 5000));
+    EXPECT_TRUE(QFile::exists(rig.dir.filePath("other/tessark.bat")) || app.shared.gamePath == rig.dir.filePath("other") + "/")
         << "the paths came first, in the order the calls came";
 }

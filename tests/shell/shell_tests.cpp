@@ -65,7 +65,7 @@ TEST(FirstRun, MenuExitLeavesVlightUnwrittenSoItsDefaultsComeBack)
     Rig rig;
     {
         auto& app = rig.start();
-        app.shared.GamePath = rig.game;
+        app.shared.gamePath = rig.game;
         app.exitFromMenu();
         EXPECT_EQ(rig.ended, 1);
         EXPECT_EQ(rig.stored("VLIGHT", "Samplesize#"), "<absent>");
@@ -225,8 +225,8 @@ TEST(StartUp, StoredStateReachesTheControlsAndTheExitWritesItBack)
     EXPECT_EQ(f.mapList->count(), 2); // both maps, whatever the case of ".map"
     EXPECT_EQ(f.mapList->fileName(), "dm2.MAP");
     EXPECT_EQ(app.stage(Stage::Vis).box("nosort")->value(), 1);
-    EXPECT_EQ(app.shared.GameExePath, rig.game + "quake3.exe");
-    EXPECT_EQ(app.shared.MapsPath, rig.maps);
+    EXPECT_EQ(app.shared.gameExePath, rig.game + "quake3.exe");
+    EXPECT_EQ(app.shared.mapsPath, rig.maps);
 
     f.mapList->setCurrentRow(0);
     // "Exit" of the build menu: six, then seven.
@@ -263,7 +263,7 @@ TEST(StartUp, AutomationLoadsShowsNothingAndHidesLoadLast)
     EXPECT_TRUE(app.mainWindow().logOutput->isChecked());
     EXPECT_FALSE(app.frame().isVisible());
     EXPECT_FALSE(app.mainWindow().loadLastMap->isVisible());
-    EXPECT_TRUE(app.shared.GamePath.isEmpty());
+    EXPECT_TRUE(app.shared.gamePath.isEmpty());
 }
 
 TEST(StartUp, FsGameMovesTheMapListToTheModFolder)
@@ -450,7 +450,7 @@ TEST(ProgramSettings, MenuModeAndTheFailureOfOk)
     ASSERT_EQ(rig.presenter.texts(),
               QStringList{"Please select a valid Quake3 game folder. Folder must contain a BASEQ3\\MAPS folder"});
     EXPECT_TRUE(rig.settingsDialogShown());
-    EXPECT_EQ(app.shared.GamePath, other) << "the new paths stand";
+    EXPECT_EQ(app.shared.gamePath, other) << "the new paths stand";
     EXPECT_EQ(rig.stored("MAIN", "Quake3path"), rig.game) << "but are not stored";
 
     // A cancelled folder chooser leaves the field and the button as they were.
