@@ -279,15 +279,15 @@ TEST(Lifetime, AnAutomationStartEndsWithItsLastObjectUnlessAWindowWasShown)
 {
     struct Case {
         const char* name;
-        bool automation;
-        bool showWindow;
-        bool leaveInsteadOfRelease;
-        bool ends;
+        bool automation = false;
+        bool showWindow = false;
+        bool leaveInsteadOfRelease = false;
+        bool ends = false;
     } cases[] = {
-        { "automation, released", true, false, false, true },
-        { "automation, client left", true, false, true, true },
-        { "automation, the window was opened", true, true, false, false },
-        { "started by the user", false, false, false, false },
+        { .name = "automation, released", .automation = true, .ends = true },
+        { .name = "automation, client left", .automation = true, .leaveInsteadOfRelease = true, .ends = true },
+        { .name = "automation, the window was opened", .automation = true, .showWindow = true },
+        { .name = "started by the user" },
     };
     for (const Case& c : cases) {
         LinkRig rig;
@@ -472,15 +472,15 @@ TEST(DispatchBSPCommand, AFailedPathCheckOpensTheSettingsDialog)
 {
     struct Case {
         const char* name;
-        const char* exe; // relative to the game folder
-        bool makeExe, exeAsFolder, makeQ3map, makeBspc;
-        bool toolsCleared;
+        const char* exe = "quake3.exe"; // relative to the game folder
+        bool makeExe = true, exeAsFolder = false, makeQ3map = true, makeBspc = true;
+        bool toolsCleared = false;
     } cases[] = {
-        { "program named otherwise", "Quake3.exe", true, false, true, true, false },
-        { "program missing", "quake3.exe", false, false, true, true, false },
-        { "program is a folder", "quake3.exe", false, true, true, true, false },
-        { "q3map missing", "quake3.exe", true, false, false, true, true },
-        { "bspc missing", "quake3.exe", true, false, true, false, true },
+        { .name = "program named otherwise", .exe = "Quake3.exe" },
+        { .name = "program missing", .makeExe = false },
+        { .name = "program is a folder", .makeExe = false, .exeAsFolder = true },
+        { .name = "q3map missing", .makeQ3map = false, .toolsCleared = true },
+        { .name = "bspc missing", .makeBspc = false, .toolsCleared = true },
     };
     for (const Case& c : cases) {
         LinkRig rig;
