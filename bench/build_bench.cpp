@@ -40,7 +40,8 @@ int main(int argc, char** argv)
     {
         QFile compiler(game + "q3map.exe");
         compiler.open(QIODevice::WriteOnly);
-        compiler.write("#!/bin/sh\nprintf 'Common Options:\\n  -fs_basepath <path>  base\\n\\nStages:\\n  -bsp  BSP\\n'\n");
+        compiler.write("#!/bin/sh\nprintf 'Common Options:\\n  -fs_basepath <path>  base\\n\\nStages:\\n  "
+                       "-bsp  BSP\\n'\n");
         compiler.close();
         compiler.setPermissions(compiler.permissions() | QFileDevice::ExeOwner);
     }
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
     auto launcher = platform::makeDesktopLauncher(QStringLiteral("/bin/true"));
     SilentPresenter presenter;
     shell::DesktopChooser chooser;
-    shell::Vantrel v({store, *launcher, presenter, chooser, [] {}, [] { return false; }});
+    shell::Vantrel v({ store, *launcher, presenter, chooser, [] {}, [] { return false; } });
     v.start(false);
     v.mainWindow().mapList->setCurrentRow(0);
     v.mainWindow().vlightCustom->click(); // all four stages and their dialogs
@@ -77,7 +78,8 @@ int main(int argc, char** argv)
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("build click to script written and terminal started: median %.3f ms, p90 %.3f ms over %d builds%s\n",
-                ms[ms.size() / 2], ms[ms.size() * 9 / 10], runs, presenter.shown ? " (with messages!)" : "");
+    std::printf(
+        "build click to script written and terminal started: median %.3f ms, p90 %.3f ms over %d builds%s\n",
+        ms[ms.size() / 2], ms[ms.size() * 9 / 10], runs, presenter.shown ? " (with messages!)" : "");
     return presenter.shown ? 1 : 0;
 }

@@ -3,12 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
 #include <vector>
 
 extern char** environ;
@@ -46,15 +46,16 @@ int main(int argc, char** argv)
     auto t0 = clock::now();
     for (int i = 0; i < n; ++i) {
         std::string a = "-threads", b = "2", c = "/games/q3/baseq3/maps/dm" + std::to_string(i) + ".bsp";
-        spawnWait({tool.data(), a.data(), b.data(), c.data()});
+        spawnWait({ tool.data(), a.data(), b.data(), c.data() });
     }
     const double direct = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
     t0 = clock::now();
     std::string s = script;
-    spawnWait({console.data(), s.data()});
+    spawnWait({ console.data(), s.data() });
     const double scripted = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
     std::remove(script.c_str());
-    std::printf("direct: %.3f ms per run; through vantrel-console: %.3f ms per line; overhead %.3f ms per line (%d lines)\n",
-                direct / n, scripted / n, (scripted - direct) / n, n);
+    std::printf("direct: %.3f ms per run; through vantrel-console: %.3f ms per line; overhead %.3f ms per "
+                "line (%d lines)\n",
+        direct / n, scripted / n, (scripted - direct) / n, n);
     return 0;
 }

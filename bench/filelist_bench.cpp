@@ -36,7 +36,7 @@ double median(std::vector<double> v)
 // Milliseconds from `action` to the window painted again, the median of `runs`; `before` runs
 // ahead of each, untimed.
 double timed(int runs, QWidget& window, const std::function<void(int)>& action,
-             const std::function<void(int)>& before = {})
+    const std::function<void(int)>& before = {})
 {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
@@ -67,8 +67,9 @@ int main(int argc, char** argv)
     const QString maps = game + "baseq3/maps/";
     QDir().mkpath(maps);
     for (int i = 0; i < files; ++i)
-        for (const char* ext : {".map", ".bsp"})
-            QFile(maps + QStringLiteral("map%1").arg(i, 5, 10, QLatin1Char('0')) + ext).open(QIODevice::WriteOnly);
+        for (const char* ext : { ".map", ".bsp" })
+            QFile(maps + QStringLiteral("map%1").arg(i, 5, 10, QLatin1Char('0')) + ext)
+                .open(QIODevice::WriteOnly);
     // A folder changed a moment ago is read again at every look (the file system's clock is
     // coarse); the user's folder has been still for longer.
     QThread::sleep(3);
@@ -82,13 +83,14 @@ int main(int argc, char** argv)
     auto launcher = platform::makeDesktopLauncher(QStringLiteral("/bin/true"));
     shell::DesktopPresenter presenter;
     shell::DesktopChooser chooser;
-    shell::Vantrel v({store, *launcher, presenter, chooser, [] {}, [] { return false; }});
+    shell::Vantrel v({ store, *launcher, presenter, chooser, [] {}, [] { return false; } });
     v.start(false);
     shell::MainWindow& f = v.mainWindow();
     QWidget& window = v.frame();
     QCoreApplication::processEvents();
     if (f.mapList->count() != files) {
-        std::fprintf(stderr, "filelist_bench: the map list shows %d files, not %d\n", f.mapList->count(), files);
+        std::fprintf(
+            stderr, "filelist_bench: the map list shows %d files, not %d\n", f.mapList->count(), files);
         return 1;
     }
 
@@ -106,6 +108,6 @@ int main(int argc, char** argv)
     std::printf("large maps folder (%d .map and %d .bsp files), median of %d to the painted window:\n"
                 "  main list \"&Refresh/Show All\": %.2f ms, after a new file %.2f ms\n"
                 "  a map clicked, bot-file list (%d files) refreshed: %.2f ms, after a new file %.2f ms\n",
-                files, files, runs, refresh, refreshNew, bots, click, clickNew);
+        files, files, runs, refresh, refreshNew, bots, click, clickNew);
     return bots == files ? 0 : 1;
 }

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     auto launcher = tessark::platform::makeDesktopLauncher(tessark::platform::findConsoleProgram());
     tessark::shell::DesktopPresenter presenter;
     tessark::shell::DesktopChooser chooser;
-    tessark::shell::Vantrel vantrel({store, *launcher, presenter, chooser, [] {}});
+    tessark::shell::Vantrel vantrel({ store, *launcher, presenter, chooser, [] {} });
     vantrel.start(false);
     endWhenShown(&vantrel.frame());
     return QApplication::exec();

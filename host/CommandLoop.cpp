@@ -16,19 +16,19 @@ namespace tessark::host {
 
 namespace {
 
-constexpr char kHelp[] =
-    "Commands:\n"
-    "  about          the plug-in's about command (dispatches \"About...\")\n"
-    "  dispatch TEXT  dispatches a plug-in menu command\n"
-    "  commands       prints the plug-in's BSP command list\n"
-    "  bsp TEXT       runs a BSP command, e.g. \"bsp Build Map\"\n"
-    "  endlisten N    reports the end of listening with status N (0 ok, 1 no connection, 2 error)\n"
-    "  listen         the editor's start-listening entry, as on \"TriggerListen\"\n"
-    "  stoplisten     the editor's stop-listening entry, as on \"TriggerSleep\"\n"
-    "  map PATH       sets the map open in the editor\n"
-    "  wait MS        lets the main loop run MS milliseconds before the next command\n"
-    "  quit           unloads the plug-in and ends (so does the end of input)\n"
-    "  help           this list\n";
+constexpr char kHelp[]
+    = "Commands:\n"
+      "  about          the plug-in's about command (dispatches \"About...\")\n"
+      "  dispatch TEXT  dispatches a plug-in menu command\n"
+      "  commands       prints the plug-in's BSP command list\n"
+      "  bsp TEXT       runs a BSP command, e.g. \"bsp Build Map\"\n"
+      "  endlisten N    reports the end of listening with status N (0 ok, 1 no connection, 2 error)\n"
+      "  listen         the editor's start-listening entry, as on \"TriggerListen\"\n"
+      "  stoplisten     the editor's stop-listening entry, as on \"TriggerSleep\"\n"
+      "  map PATH       sets the map open in the editor\n"
+      "  wait MS        lets the main loop run MS milliseconds before the next command\n"
+      "  quit           unloads the plug-in and ends (so does the end of input)\n"
+      "  help           this list\n";
 
 void complain(const std::string& text)
 {

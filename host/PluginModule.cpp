@@ -29,14 +29,14 @@ std::unique_ptr<PluginModule> PluginModule::load(const std::string& path, std::s
     }
     std::unique_ptr<PluginModule> module(new PluginModule);
     module->m_library = library;
-    if (!resolve(library, "QERPlug_Init", module->m_init, error) ||
-        !resolve(library, "QERPlug_GetFuncTable", module->m_getFuncTable, error) ||
-        !resolve(library, "QERPlug_Dispatch", module->m_dispatch, error) ||
-        !resolve(library, "QERPlug_RequestInterface", module->m_requestInterface, error))
+    if (!resolve(library, "QERPlug_Init", module->m_init, error)
+        || !resolve(library, "QERPlug_GetFuncTable", module->m_getFuncTable, error)
+        || !resolve(library, "QERPlug_Dispatch", module->m_dispatch, error)
+        || !resolve(library, "QERPlug_RequestInterface", module->m_requestInterface, error))
         return nullptr;
     // Optional: without it the plug-in writes its message boxes to the console.
-    module->m_setMessageBox =
-        reinterpret_cast<PFN_TessarkPlugin_SetMessageBox>(dlsym(library, "TessarkPlugin_SetMessageBox"));
+    module->m_setMessageBox
+        = reinterpret_cast<PFN_TessarkPlugin_SetMessageBox>(dlsym(library, "TessarkPlugin_SetMessageBox"));
     return module;
 }
 

@@ -8,7 +8,7 @@ namespace tessark::host {
 
 namespace {
 
-constexpr const char* kStatusMeaning[] = {"ok", "no connection", "error"};
+constexpr const char* kStatusMeaning[] = { "ok", "no connection", "error" };
 
 void destroySource(GSource*& source)
 {
@@ -79,7 +79,8 @@ void CompileListener::start()
     g_object_unref(loopback);
     m_listener = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &error);
     // Address reuse: the connections of the last build may still linger on the port.
-    bool listening = m_listener && g_socket_bind(m_listener, address, TRUE, &error) && g_socket_listen(m_listener, &error);
+    bool listening = m_listener && g_socket_bind(m_listener, address, TRUE, &error)
+        && g_socket_listen(m_listener, &error);
     g_object_unref(address);
     if (listening) {
         GSocketAddress* local = g_socket_get_local_address(m_listener, &error);

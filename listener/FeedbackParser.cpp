@@ -24,8 +24,8 @@ void setError(GError** error, const std::string& what)
         g_set_error_literal(error, G_MARKUP_ERROR, G_MARKUP_ERROR_INVALID_CONTENT, what.c_str());
 }
 
-void onStart(GMarkupParseContext*, const gchar* name, const gchar** attributeNames, const gchar** attributeValues,
-             gpointer data, GError** error)
+void onStart(GMarkupParseContext*, const gchar* name, const gchar** attributeNames,
+    const gchar** attributeValues, gpointer data, GError** error)
 {
     setError(error, parserOf(data).startElement(name, attributeNames, attributeValues));
 }
@@ -46,7 +46,7 @@ void onPassthrough(GMarkupParseContext*, const gchar*, gsize, gpointer data, GEr
     parserOf(data).passedThrough();
 }
 
-const GMarkupParser kCallbacks = {onStart, onEnd, onText, onPassthrough, nullptr};
+const GMarkupParser kCallbacks = { onStart, onEnd, onText, onPassthrough, nullptr };
 
 // GMarkup holds a text, tag or comment until its end: it is given the stream in slices, and the
 // bytes of slices without a callback are counted.
@@ -112,11 +112,11 @@ std::vector<FeedbackEvent> FeedbackParser::feed(std::string_view bytes)
             if (m_lengthFill < 4)
                 break;
             m_lengthFill = 0;
-            const std::uint32_t length = std::uint32_t(m_length[0]) | std::uint32_t(m_length[1]) << 8 |
-                                         std::uint32_t(m_length[2]) << 16 | std::uint32_t(m_length[3]) << 24;
+            const std::uint32_t length = std::uint32_t(m_length[0]) | std::uint32_t(m_length[1]) << 8
+                | std::uint32_t(m_length[2]) << 16 | std::uint32_t(m_length[3]) << 24;
             if (length > kMaxMessageBytes)
-                fail("a message of " + std::to_string(length) + " bytes, over the bound of " +
-                     std::to_string(kMaxMessageBytes));
+                fail("a message of " + std::to_string(length) + " bytes, over the bound of "
+                    + std::to_string(kMaxMessageBytes));
             m_remaining = length;
         } else {
             const std::size_t take = std::min<std::size_t>(m_remaining, bytes.size());
@@ -148,8 +148,9 @@ std::vector<FeedbackEvent> FeedbackParser::finish()
         // The compiler never closes the document; closing it here shows whether the stream
         // stopped in the middle of a tag.
         GError* error = nullptr;
-        const bool whole = (m_open.empty() || g_markup_parse_context_parse(m_markup, "</q3map_feedback>", -1, &error)) &&
-                           g_markup_parse_context_end_parse(m_markup, &error);
+        const bool whole
+            = (m_open.empty() || g_markup_parse_context_parse(m_markup, "</q3map_feedback>", -1, &error))
+            && g_markup_parse_context_end_parse(m_markup, &error);
         g_clear_error(&error);
         if (whole)
             flushLine();
@@ -173,12 +174,13 @@ void FeedbackParser::feedMarkup(std::string_view bytes)
         }
         m_pending = m_progress ? 0 : m_pending + slice.size();
         if (m_pending > kMaxPendingBytes)
-            fail("over " + std::to_string(kMaxPendingBytes) + " bytes without the end of a text, tag or comment");
+            fail("over " + std::to_string(kMaxPendingBytes)
+                + " bytes without the end of a text, tag or comment");
     }
 }
 
-std::string FeedbackParser::startElement(const char* name, const char** attributeNames,
-                                         const char** attributeValues)
+std::string FeedbackParser::startElement(
+    const char* name, const char** attributeNames, const char** attributeValues)
 {
     m_progress = true;
     if (m_open.size() >= kMaxDepth)
@@ -187,23 +189,23 @@ std::string FeedbackParser::startElement(const char* name, const char** attribut
         if (std::strcmp(name, kRoot) != 0)
             return m_ownError = std::string("the stream opens with <") + name + ">, not <" + kRoot + ">";
         m_started = true;
-        m_open.push_back({Node::Root, 1, name});
+        m_open.push_back({ Node::Root, 1, name });
         return {};
     }
     if (m_open.empty())
         return m_ownError = std::string("<") + name + "> after the end of <" + kRoot + ">";
     if (std::strcmp(name, "message") == 0) {
-        m_open.push_back({Node::Message, levelOf(attributeNames, attributeValues), name});
+        m_open.push_back({ Node::Message, levelOf(attributeNames, attributeValues), name });
     } else if (std::strcmp(name, "polyline") == 0) {
         if (m_polylineDepth++ == 0)
             m_points.clear();
-        m_open.push_back({Node::Polyline, 1, name});
+        m_open.push_back({ Node::Polyline, 1, name });
     } else if (std::strcmp(name, "point") == 0) {
         m_pointText.clear();
-        m_open.push_back({Node::Point, 1, name});
+        m_open.push_back({ Node::Point, 1, name });
     } else {
         // <select>, <winding>, <brush> and the rest: their text is not for the console.
-        m_open.push_back({Node::Other, 1, name});
+        m_open.push_back({ Node::Other, 1, name });
     }
     return {};
 }
@@ -322,7 +324,7 @@ bool parsePoint(std::string_view text, FeedbackPoint& point)
     }
     if (!text.empty())
         return false;
-    point = {values[0], values[1], values[2]};
+    point = { values[0], values[1], values[2] };
     return true;
 }
 
@@ -341,7 +343,7 @@ std::string pointfileText(const std::vector<FeedbackPoint>& points)
     std::string text;
     char number[64];
     for (const FeedbackPoint& point : points) {
-        for (double value : {point.x, point.y, point.z}) {
+        for (double value : { point.x, point.y, point.z }) {
             // 64 bytes hold any double in its shortest form.
             text.append(number, std::to_chars(number, number + sizeof number, value).ptr);
             text += ' ';

@@ -17,8 +17,8 @@ struct FeedbackPoint {
 struct FeedbackEvent {
     enum class Kind { Message, Polyline, Error };
     Kind kind = Kind::Message;
-    int level = 1;                     // Message: 0 verbose, 1 normal, 2 warning, 3 error
-    std::string text;                  // Message: one line, without its end; Error: what was wrong
+    int level = 1; // Message: 0 verbose, 1 normal, 2 warning, 3 error
+    std::string text; // Message: one line, without its end; Error: what was wrong
     std::vector<FeedbackPoint> points; // Polyline: the leak's path, in order
     bool operator==(const FeedbackEvent&) const = default;
 };
@@ -87,8 +87,8 @@ private:
     bool m_failed = false;
     bool m_finished = false;
     std::string m_ownError; // the callbacks' complaint, which GMarkup passes on
-    bool m_progress = false;    // a callback came: GMarkup let go of what it held
-    std::size_t m_pending = 0;  // bytes given to GMarkup since the last callback, about
+    bool m_progress = false; // a callback came: GMarkup let go of what it held
+    std::size_t m_pending = 0; // bytes given to GMarkup since the last callback, about
 
     std::vector<Open> m_open;
     int m_polylineDepth = 0;

@@ -14,8 +14,8 @@ constexpr int kPingTimeoutMs = 5000;
 
 CallResult callObject(const char* method, GVariant* parameters, const char* replyType, int timeoutMs)
 {
-    return callSync(g_plugin.connection, g_plugin.object.owner, g_plugin.object.path, kObjectInterface, method,
-                    parameters, replyType, timeoutMs, false);
+    return callSync(g_plugin.connection, g_plugin.object.owner, g_plugin.object.path, kObjectInterface,
+        method, parameters, replyType, timeoutMs, false);
 }
 
 void logComException(const GError* error)
@@ -34,8 +34,8 @@ bool createObject(ErrorPtr& error)
         error.reset(connectError);
         return false;
     }
-    CallResult result =
-        callSync(connection, kBusName, kFactoryPath, kFactoryInterface, "CreateInstance", nullptr, "(o)", kNoTimeout, true);
+    CallResult result = callSync(connection, kBusName, kFactoryPath, kFactoryInterface, "CreateInstance",
+        nullptr, "(o)", kNoTimeout, true);
     if (!result.ok()) {
         error = std::move(result.error);
         return false;
@@ -61,10 +61,12 @@ void releaseObject()
         return;
     // Fire and forget: a Vantrel that has gone or hangs must not hold the editor up here.
     if (g_plugin.connection && !g_dbus_connection_is_closed(g_plugin.connection)) {
-        GDBusMessage* message = g_dbus_message_new_method_call(object.owner, object.path, kObjectInterface, "Release");
-        g_dbus_message_set_flags(message, GDBusMessageFlags(G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED |
-                                                            G_DBUS_MESSAGE_FLAGS_NO_AUTO_START));
-        g_dbus_connection_send_message(g_plugin.connection, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
+        GDBusMessage* message
+            = g_dbus_message_new_method_call(object.owner, object.path, kObjectInterface, "Release");
+        g_dbus_message_set_flags(message,
+            GDBusMessageFlags(G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED | G_DBUS_MESSAGE_FLAGS_NO_AUTO_START));
+        g_dbus_connection_send_message(
+            g_plugin.connection, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
         g_object_unref(message);
     }
     g_clear_pointer(&object.owner, g_free);
@@ -77,9 +79,8 @@ void SendEditorSettings()
     std::string gamePath = editorToUtf8(editorCall(editor.m_pfnGamePath));
     std::string basePath = editorToUtf8(editor.m_pfnKeyValue ? editor.m_pfnKeyValue("basepath") : nullptr);
     std::string toolsPath = editorToUtf8(editorCall(editor.m_pfnToolsPath));
-    CallResult result =
-        callObject("RadiantSettings", g_variant_new("(sss)", gamePath.c_str(), basePath.c_str(), toolsPath.c_str()),
-                   "()", kNoTimeout);
+    CallResult result = callObject("RadiantSettings",
+        g_variant_new("(sss)", gamePath.c_str(), basePath.c_str(), toolsPath.c_str()), "()", kNoTimeout);
     if (!result.ok())
         PluginLog("TessarkPlugin ERROR: COM exception in RadiantSettings\n");
 }
@@ -125,8 +126,8 @@ void RunBspCommand(const char* command)
     PFN_QERAppMapName mapNameEntry = g_plugin.appTable.m_pfnMapName;
     std::string mapName = editorToUtf8(mapNameEntry ? mapNameEntry() : nullptr);
     PluginLog("Calling DispatchBSPCommand...");
-    CallResult result =
-        callObject("DispatchBSPCommand", g_variant_new("(ss)", message.c_str(), mapName.c_str()), "()", kNoTimeout);
+    CallResult result = callObject(
+        "DispatchBSPCommand", g_variant_new("(ss)", message.c_str(), mapName.c_str()), "()", kNoTimeout);
     if (!result.ok()) {
         logComException(result.error.get());
         PluginLog("TessarkPlugin ERROR: DispatchBSPCommand failed with a COM exception\n");

@@ -4,8 +4,9 @@
 
 namespace tessark::plugin {
 
-CallResult callSync(GDBusConnection* connection, const char* destination, const char* path, const char* interface,
-                    const char* method, GVariant* parameters, const char* replyType, int timeoutMs, bool autoStart)
+CallResult callSync(GDBusConnection* connection, const char* destination, const char* path,
+    const char* interface, const char* method, GVariant* parameters, const char* replyType, int timeoutMs,
+    bool autoStart)
 {
     CallResult result;
     if (parameters)
@@ -13,7 +14,8 @@ CallResult callSync(GDBusConnection* connection, const char* destination, const 
     VariantPtr ownedParameters(parameters);
 
     if (!connection || !destination || !path) {
-        result.error.reset(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_CONNECTED, "No connection to %s", kBusName));
+        result.error.reset(
+            g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_CONNECTED, "No connection to %s", kBusName));
         return result;
     }
 
@@ -39,8 +41,7 @@ CallResult callSync(GDBusConnection* connection, const char* destination, const 
         const char* bodyType = body ? g_variant_get_type_string(body) : "()";
         if (g_strcmp0(bodyType, replyType) != 0) {
             result.error.reset(g_error_new(G_IO_ERROR, G_IO_ERROR_INVALID_ARGUMENT,
-                                           "Method '%s' returned type '%s', but expected '%s'", method, bodyType,
-                                           replyType));
+                "Method '%s' returned type '%s', but expected '%s'", method, bodyType, replyType));
         } else {
             if (body)
                 result.body.reset(g_variant_ref(body));
@@ -57,10 +58,9 @@ GDBusConnection* openSessionBus(GError** error)
     gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, error);
     if (!address)
         return nullptr;
-    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
-        address,
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(address,
+        GDBusConnectionFlags(
+            G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, error);
     g_free(address);
     return connection;

@@ -41,8 +41,9 @@ struct CallResult {
 
 // A synchronous method call that also tells who answered. `parameters` may be floating or null;
 // `replyType` is checked ("()" for no results). A null connection or destination fails the call.
-CallResult callSync(GDBusConnection* connection, const char* destination, const char* path, const char* interface,
-                    const char* method, GVariant* parameters, const char* replyType, int timeoutMs, bool autoStart);
+CallResult callSync(GDBusConnection* connection, const char* destination, const char* path,
+    const char* interface, const char* method, GVariant* parameters, const char* replyType, int timeoutMs,
+    bool autoStart);
 
 // A private connection to the session bus, so that unloading the plug-in can close it.
 GDBusConnection* openSessionBus(GError** error);

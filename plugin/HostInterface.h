@@ -31,8 +31,14 @@ typedef const char* (*PFN_QERGamePath)();
 typedef const char* (*PFN_QERToolsPath)();
 
 // Function-table slot of an editor byte offset, and back for this build's pointer size.
-constexpr int QERFuncSlot(int byteOffset) { return (byteOffset - 8) / 4; }
-constexpr size_t QERFuncSlotOffset(int slot) { return 8 + size_t(slot) * sizeof(void*); }
+constexpr int QERFuncSlot(int byteOffset)
+{
+    return (byteOffset - 8) / 4;
+}
+constexpr size_t QERFuncSlotOffset(int slot)
+{
+    return 8 + size_t(slot) * sizeof(void*);
+}
 constexpr int kQERFuncSlots = 70;
 
 // Owned and prepared by the plug-in (all zero, version 1.7, m_nSize), filled by the editor.
@@ -46,7 +52,7 @@ struct QERFuncTable {
     void* m_pfnUnused52[1];
     PFN_QERFillInterface m_pfnFillInterface; // 0xdc
     void* m_pfnUnused54[7];
-    PFN_QERGamePath m_pfnGamePath;   // 0xfc
+    PFN_QERGamePath m_pfnGamePath; // 0xfc
     PFN_QERToolsPath m_pfnToolsPath; // 0x100
     void* m_pfnUnused63[7];
 };
@@ -61,7 +67,10 @@ static_assert(offsetof(QERFuncTable, m_pfnToolsPath) == QERFuncSlotOffset(QERFun
 static_assert(sizeof(QERFuncTable) == QERFuncSlotOffset(kQERFuncSlots));
 
 // BSP front-end tables: m_nSize, then three entries. Slot = (offset - 4) / 4.
-constexpr int QERBspSlot(int byteOffset) { return (byteOffset - 4) / 4; }
+constexpr int QERBspSlot(int byteOffset)
+{
+    return (byteOffset - 4) / 4;
+}
 
 typedef const char* (*PFN_QERAppMapName)();
 typedef void (*PFN_QERAppListen)();
@@ -69,9 +78,9 @@ typedef void (*PFN_QERAppListen)();
 // Filled by the editor on the plug-in's request.
 struct _QERAppBSPFrontendTable {
     int32_t m_nSize;
-    PFN_QERAppMapName m_pfnMapName;      // 4
-    PFN_QERAppListen m_pfnStartListen;   // 8, talk-back "TriggerListen"
-    PFN_QERAppListen m_pfnStopListen;    // 12, talk-back "TriggerSleep"
+    PFN_QERAppMapName m_pfnMapName; // 4
+    PFN_QERAppListen m_pfnStartListen; // 8, talk-back "TriggerListen"
+    PFN_QERAppListen m_pfnStopListen; // 12, talk-back "TriggerSleep"
 };
 
 typedef const char* (*PFN_QERPlugListBspCommands)();
@@ -83,13 +92,14 @@ typedef void (*PFN_QERPlugOnEndListen)(int32_t status);
 struct _QERPlugBSPFrontendTable {
     int32_t m_nSize;
     PFN_QERPlugListBspCommands m_pfnListBspCommands; // 4
-    PFN_QERPlugRunBspCommand m_pfnRunBspCommand;     // 8
-    PFN_QERPlugOnEndListen m_pfnOnEndListen;         // 12
+    PFN_QERPlugRunBspCommand m_pfnRunBspCommand; // 8
+    PFN_QERPlugOnEndListen m_pfnOnEndListen; // 12
 };
 
 static_assert(offsetof(_QERAppBSPFrontendTable, m_pfnMapName) == sizeof(void*) * (1 + QERBspSlot(4)));
 static_assert(offsetof(_QERAppBSPFrontendTable, m_pfnStopListen) == sizeof(void*) * (1 + QERBspSlot(12)));
-static_assert(offsetof(_QERPlugBSPFrontendTable, m_pfnListBspCommands) == sizeof(void*) * (1 + QERBspSlot(4)));
+static_assert(
+    offsetof(_QERPlugBSPFrontendTable, m_pfnListBspCommands) == sizeof(void*) * (1 + QERBspSlot(4)));
 static_assert(offsetof(_QERPlugBSPFrontendTable, m_pfnOnEndListen) == sizeof(void*) * (1 + QERBspSlot(12)));
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
@@ -112,11 +122,11 @@ static_assert(offsetof(_QERPlugBSPFrontendTable, m_pfnOnEndListen) == 12);
 #endif
 
 // {A2CCF366-BA60-11D3-A3E3-0004AC96D4C3}
-inline constexpr QERGuid QERAppBSPFrontendTable_GUID = {
-    0xA2CCF366, 0xBA60, 0x11D3, {0xA3, 0xE3, 0x00, 0x04, 0xAC, 0x96, 0xD4, 0xC3}};
+inline constexpr QERGuid QERAppBSPFrontendTable_GUID
+    = { 0xA2CCF366, 0xBA60, 0x11D3, { 0xA3, 0xE3, 0x00, 0x04, 0xAC, 0x96, 0xD4, 0xC3 } };
 // {8ED6A480-BA5E-11D3-A3E3-0004AC96D4C3}
-inline constexpr QERGuid QERPlugBSPFrontendTable_GUID = {
-    0x8ED6A480, 0xBA5E, 0x11D3, {0xA3, 0xE3, 0x00, 0x04, 0xAC, 0x96, 0xD4, 0xC3}};
+inline constexpr QERGuid QERPlugBSPFrontendTable_GUID
+    = { 0x8ED6A480, 0xBA5E, 0x11D3, { 0xA3, 0xE3, 0x00, 0x04, 0xAC, 0x96, 0xD4, 0xC3 } };
 
 // The editor's main window object: the pointer in slot 10 of the object leads to a block whose
 // slot 2 points at the native handle.
@@ -138,8 +148,8 @@ constexpr uint32_t kQERMbIconError = 0x10;
 constexpr int kQERIdOk = 1;
 
 // A host without GTK shows the plug-in's message boxes with this; returns the button pressed.
-typedef int (*PFN_TessarkMessageBox)(QERNativeWindow owner, const char* text, const char* caption,
-                                     uint32_t style);
+typedef int (*PFN_TessarkMessageBox)(
+    QERNativeWindow owner, const char* text, const char* caption, uint32_t style);
 
 // The plug-in's exports, as the host looks them up.
 typedef const char* (*PFN_QERPlug_Init)(void* application, void* mainWindowObject);

@@ -9,13 +9,13 @@ namespace {
 // GTK is used only when the host process already has it loaded and running; the plug-in never
 // links it.
 using GdkDisplayGetDefault = void* (*)();
-using GtkMessageDialogNew = void* (*)(void* parent, int flags, int type, int buttons, const char* format, ...);
+using GtkMessageDialogNew
+    = void* (*)(void* parent, int flags, int type, int buttons, const char* format, ...);
 using GtkWindowSetTitle = void (*)(void* window, const char* title);
 using GtkDialogRun = int (*)(void* dialog);
 using GtkWidgetDestroy = void (*)(void* widget);
 
-template <typename Function>
-Function lookUp(const char* name)
+template <typename Function> Function lookUp(const char* name)
 {
     return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
 }

@@ -89,4 +89,3 @@ GDBusConnection* ensureConnection(GError** error)
 }
 
 } // namespace tessark::plugin
-

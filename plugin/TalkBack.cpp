@@ -23,7 +23,8 @@ void callEditor(PFN_QERAppListen entry)
         entry();
 }
 
-void onData(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters, gpointer)
+void onData(
+    GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters, gpointer)
 {
     PluginLog("got WM_DDE_DATA\n");
     if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(suqay)")))
@@ -47,8 +48,9 @@ void onData(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gc
             callEditor(g_plugin.appTable.m_pfnStopListen);
     } else {
         PluginLog("ERROR: unknown format!\n");
-        PluginLog("cfFormat == %d, CF_ENHMETAFILE = %d CF_OEMTEXT = %d CF_SYLK = %d CF_TEXT = %d CF_UNICODETEXT = %d\n",
-                  int(format), 14, 7, 4, 1, 13);
+        PluginLog("cfFormat == %d, CF_ENHMETAFILE = %d CF_OEMTEXT = %d CF_SYLK = %d CF_TEXT = %d "
+                  "CF_UNICODETEXT = %d\n",
+            int(format), 14, 7, 4, 1, 13);
     }
     g_variant_unref(value);
 }
@@ -70,9 +72,8 @@ void takePartner(const char* server)
     forgetPartner();
     LinkWindow& link = g_plugin.link;
     link.partner = g_strdup(server);
-    link.dataSubscription = g_dbus_connection_signal_subscribe(g_plugin.connection, link.partner, kDdeInterface,
-                                                               "Data", kDdePath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                               onData, nullptr, nullptr);
+    link.dataSubscription = g_dbus_connection_signal_subscribe(g_plugin.connection, link.partner,
+        kDdeInterface, "Data", kDdePath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onData, nullptr, nullptr);
 }
 
 void postAdvise();
@@ -129,16 +130,15 @@ void postAdvise()
         link.context = g_main_context_ref_thread_default();
     ++link.pendingAdvise;
     g_dbus_connection_call(g_plugin.connection, link.partner, kDdePath, kDdeInterface, "Advise",
-                           g_variant_new("(su)", kItem, kFormatText), G_VARIANT_TYPE("(q)"),
-                           G_DBUS_CALL_FLAGS_NO_AUTO_START, kNoTimeout, link.cancel, onAdviseReply,
-                           GUINT_TO_POINTER(link.generation));
+        g_variant_new("(su)", kItem, kFormatText), G_VARIANT_TYPE("(q)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+        kNoTimeout, link.cancel, onAdviseReply, GUINT_TO_POINTER(link.generation));
 }
 
 bool partnerLeftBus()
 {
     CallResult result = callSync(g_plugin.connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                 "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", g_plugin.link.partner),
-                                 "(b)", -1, false);
+        "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", g_plugin.link.partner), "(b)", -1,
+        false);
     if (!result.ok())
         return false;
     gboolean hasOwner = TRUE;
@@ -168,7 +168,7 @@ void startLink()
     // Never starts Vantrel. Waits while Vantrel shows its link-open box; the acknowledgement is
     // handled before anything else, as during the broadcast it stands for.
     CallResult result = callSync(g_plugin.connection, kBusName, kDdePath, kDdeInterface, "Initiate",
-                                 g_variant_new("(ss)", kApplication, kTopic), "(b)", kNoTimeout, false);
+        g_variant_new("(ss)", kApplication, kTopic), "(b)", kNoTimeout, false);
     if (!result.ok() || result.sender.empty())
         return; // as an unanswered broadcast: stays initiating
     gboolean acknowledged = FALSE;

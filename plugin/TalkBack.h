@@ -4,10 +4,10 @@ namespace tessark::plugin {
 
 // Values of g_DDELinkStatus.
 enum DdeLinkStatus : int {
-    kLinkNone = 0,       // no conversation; a command may start one
+    kLinkNone = 0, // no conversation; a command may start one
     kLinkInitiating = 1, // initiation sent, no server acknowledged it
-    kLinkAdvising = 2,   // partner taken, advise posted
-    LinkOK = 3,          // talk-back texts arrive as Data signals
+    kLinkAdvising = 2, // partner taken, advise posted
+    LinkOK = 3, // talk-back texts arrive as Data signals
 };
 
 // Makes the link window for a new automation object: the plug-in's endpoint on the bus.

@@ -31,8 +31,8 @@ std::string takeString(gchar* text, gsize length)
 bool convert(std::string_view utf8, std::size_t length, const char* charset, std::string& out)
 {
     gsize written = 0;
-    gchar* converted =
-        g_convert_with_fallback(utf8.data(), gssize(length), charset, "UTF-8", "?", nullptr, &written, nullptr);
+    gchar* converted = g_convert_with_fallback(
+        utf8.data(), gssize(length), charset, "UTF-8", "?", nullptr, &written, nullptr);
     if (!converted)
         return false;
     out = takeString(converted, written);

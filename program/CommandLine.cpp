@@ -19,7 +19,8 @@ struct Parser {
         , version(parser.addVersionOption())
     {
         parser.setApplicationDescription(QStringLiteral(
-            "Tessark's window: compiles Quake III Arena maps through a build script that runs in a terminal.\n"
+            "Tessark's window: compiles Quake III Arena maps through a build script that runs in a "
+            "terminal.\n"
             "Qt's own options (-platform, -display, -style ...) are understood too; --help-all lists them."));
         // "-reverse" is Qt's option, not -r -e -v ...
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -41,9 +42,9 @@ std::optional<int> answerCommandLine(int argc, char** argv)
     // The answers need an application object, never a window: a core one does.
     QCoreApplication app(argc, argv);
     const QString asked = helpAll ? QStringLiteral("--help-all")
-                          : p.parser.isSet(p.help) ? QStringLiteral("--help")
-                                                   : QStringLiteral("--version");
-    p.parser.process(QStringList{ arguments.value(0), asked }); // prints the answer and ends
+        : p.parser.isSet(p.help)  ? QStringLiteral("--help")
+                                  : QStringLiteral("--version");
+    p.parser.process(QStringList { arguments.value(0), asked }); // prints the answer and ends
     return 0;
 }
 

@@ -1,8 +1,8 @@
 #include "AutomationServer.h"
 #include "CommandLine.h"
 #include "DesktopUi.h"
-#include "Look.h"
 #include "Launcher.h"
+#include "Look.h"
 #include "Store.h"
 #include "TessarkVersion.h"
 #include "Vantrel.h"
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     auto launcher = tessark::platform::makeDesktopLauncher(tessark::platform::findConsoleProgram());
     tessark::shell::DesktopPresenter presenter;
     tessark::shell::DesktopChooser chooser;
-    tessark::shell::Vantrel vantrel({store, *launcher, presenter, chooser, [] { std::_Exit(0); }});
+    tessark::shell::Vantrel vantrel({ store, *launcher, presenter, chooser, [] { std::_Exit(0); } });
     tessark::editorlink::AutomationServer editorLink(
         vantrel, QDBusConnection::sessionBus(), automation, [] { QCoreApplication::exit(0); });
     editorLink.start();

@@ -21,13 +21,14 @@ namespace {
 struct NoLauncher : platform::Launcher {
     Status openScript(const QString&, const QString&) override { return {}; }
     Status editScript(const QString&, const QString&) override { return {}; }
-    void openUrl(const QUrl&) override {}
+    void openUrl(const QUrl&) override { }
     bool activateWindowByTitle(const QString&) override { return false; }
     void runAndWait(const QString&, const QStringList&, const QString&, const QString& out) override
     {
         QFile f(out);
         f.open(QIODevice::WriteOnly);
-        f.write("---------- info ----------\n     12 models          4512\nentities, brushes, planes: 1, 2, 3\n");
+        f.write(
+            "---------- info ----------\n     12 models          4512\nentities, brushes, planes: 1, 2, 3\n");
     }
 };
 
@@ -63,7 +64,7 @@ int main(int argc, char** argv)
     QTemporaryDir tmp;
     const QString game = tmp.filePath("quake3") + "/";
     QDir().mkpath(game + "baseq3/maps");
-    for (const char* map : {"dm1.map", "q3dm17.map", "ctf_space.map", "dm1.bsp"}) {
+    for (const char* map : { "dm1.map", "q3dm17.map", "ctf_space.map", "dm1.bsp" }) {
         QFile f(game + "baseq3/maps/" + map);
         f.open(QIODevice::WriteOnly);
     }
@@ -76,12 +77,12 @@ int main(int argc, char** argv)
     NoLauncher launcher;
     QuietPresenter presenter;
     shell::DesktopChooser chooser;
-    shell::Vantrel v({store, launcher, presenter, chooser, [] {}});
+    shell::Vantrel v({ store, launcher, presenter, chooser, [] {} });
     bool ok = true;
     {
         // The first start: nothing stored yet.
         settings::Store empty(tmp.filePath("first/Orvane.ini"));
-        shell::Vantrel first({empty, launcher, presenter, chooser, [] {}});
+        shell::Vantrel first({ empty, launcher, presenter, chooser, [] {} });
         first.start(false);
         ok &= save(&first.frame(), out + "/first-run.png");
     }
@@ -89,14 +90,13 @@ int main(int argc, char** argv)
     v.mainWindow().mapList->setCurrentRow(1);
 
     ok &= save(&v.frame(), out + "/main.png");
-    for (auto [menu, name] : {std::pair{v.mainWindow().optionsMenu, "options-menu"}, {v.mainWindow().buildMenu, "build-menu"}}) {
+    for (auto [menu, name] : { std::pair { v.mainWindow().optionsMenu, "options-menu" },
+             { v.mainWindow().buildMenu, "build-menu" } }) {
         menu->resize(menu->sizeHint());
         ok &= save(menu, out + "/" + name + ".png");
     }
-    const std::pair<shell::Stage, const char*> stages[] = {{shell::Stage::Bsp, "bsp"},
-                                                           {shell::Stage::Vis, "vis"},
-                                                           {shell::Stage::Light, "light"},
-                                                           {shell::Stage::Vlight, "vlight"}};
+    const std::pair<shell::Stage, const char*> stages[] = { { shell::Stage::Bsp, "bsp" },
+        { shell::Stage::Vis, "vis" }, { shell::Stage::Light, "light" }, { shell::Stage::Vlight, "vlight" } };
     for (auto [stage, name] : stages) {
         v.openStageOptions(stage);
         ok &= save(v.stage(stage).parentWidget(), out + "/" + name + "-options.png");

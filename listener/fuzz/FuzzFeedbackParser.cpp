@@ -35,8 +35,9 @@ bool sameEvents(const Events& a, const Events& b)
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const bool markupError = a[i].kind == FeedbackEvent::Kind::Error && b[i].kind == FeedbackEvent::Kind::Error &&
-                                 a[i].text.rfind("not XML: ", 0) == 0 && b[i].text.rfind("not XML: ", 0) == 0;
+        const bool markupError = a[i].kind == FeedbackEvent::Kind::Error
+            && b[i].kind == FeedbackEvent::Kind::Error && a[i].text.rfind("not XML: ", 0) == 0
+            && b[i].text.rfind("not XML: ", 0) == 0;
         if (!markupError && !(a[i] == b[i]))
             return false;
     }
@@ -59,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const FeedbackEvent& event = events[i];
         switch (event.kind) {
         case FeedbackEvent::Kind::Message:
-            if (event.level < 0 || event.level > 3 || event.text.empty() ||
-                event.text.find('\n') != std::string::npos || event.text.back() == '\r')
+            if (event.level < 0 || event.level > 3 || event.text.empty()
+                || event.text.find('\n') != std::string::npos || event.text.back() == '\r')
                 std::abort();
             break;
         case FeedbackEvent::Kind::Polyline:

@@ -15,8 +15,7 @@ struct Failed {
 };
 
 // What an action that can fail gives back: its value, or the message that says why there is none.
-template <typename T>
-class [[nodiscard]] Result {
+template <typename T> class [[nodiscard]] Result {
 public:
     Result(T value)
         : m_value(std::move(value))
@@ -47,8 +46,7 @@ private:
 };
 
 // The same for an action that gives nothing back; a default Status is a success.
-template <>
-class [[nodiscard]] Result<void> {
+template <> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(Failed failed)

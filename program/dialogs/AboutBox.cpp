@@ -10,7 +10,7 @@ namespace tessark::dialogs {
 const AboutInfo& aboutInfo()
 {
     // Placeholders of this project; whoever ships Tessark puts its own addresses here.
-    static const AboutInfo info{
+    static const AboutInfo info {
         QStringLiteral("developers@tessark.example"),
         QStringLiteral("maintainers@tessark.example"),
         QStringLiteral("plugin@tessark.example"),
@@ -72,19 +72,21 @@ AboutBox::AboutBox(QWidget* parent)
     setFixedSize(tw(kWidth), tw(kHeight) - tw(375));
     const AboutInfo& info = aboutInfo();
 
-    auto plain = [this](const char* name, const QString& text, QRect geometry, Qt::Alignment align = Qt::AlignLeft) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setGeometry(geometry);
-        l->setAlignment(align | Qt::AlignVCenter);
-        return l;
-    };
-    auto link = [this](const char* name, const QString& text, const QUrl& target, int left, int top, int width) {
-        auto* l = new LinkLabel(QString::fromLatin1(name), text, target, this);
-        l->setGeometry(twRect(left, top, width, 255));
-        connect(l, &LinkLabel::linkClicked, this, &AboutBox::linkClicked);
-        return l;
-    };
+    auto plain
+        = [this](const char* name, const QString& text, QRect geometry, Qt::Alignment align = Qt::AlignLeft) {
+              auto* l = new QLabel(text, this);
+              l->setObjectName(QString::fromLatin1(name));
+              l->setGeometry(geometry);
+              l->setAlignment(align | Qt::AlignVCenter);
+              return l;
+          };
+    auto link
+        = [this](const char* name, const QString& text, const QUrl& target, int left, int top, int width) {
+              auto* l = new LinkLabel(QString::fromLatin1(name), text, target, this);
+              l->setGeometry(twRect(left, top, width, 255));
+              connect(l, &LinkLabel::linkClicked, this, &AboutBox::linkClicked);
+              return l;
+          };
     const auto mail = [](const QString& a) { return QUrl(QStringLiteral("mailto:") + a); };
 
     auto* image = new LinkLabel(QStringLiteral("Image1"), QString(), QUrl(info.site), this);
@@ -101,17 +103,20 @@ AboutBox::AboutBox(QWidget* parent)
     link("Label18", info.pluginAuthor, mail(info.pluginAuthor), 4440, 1200, 3400);
     plain("Label6", QStringLiteral("Special Thanks to:"), twRect(4200, 1560, 3615, 255));
     link("Label13", info.thanked, mail(info.thanked), 4560, 1800, 3300);
-    plain("Label8", QStringLiteral("For more info on Quake editing please visit:"), twRect(4200, 2040, 3700, 255));
+    plain("Label8", QStringLiteral("For more info on Quake editing please visit:"),
+        twRect(4200, 2040, 3700, 255));
     link("Label2", info.editorSite, QUrl(info.editorSite), 4560, 2280, 3300);
     link("Label3", info.editorGameSite, QUrl(info.editorGameSite), 4560, 2520, 3300);
     link("Label4", info.communitySite, QUrl(info.communitySite), 4560, 2760, 3300);
-    plain("Label9", QStringLiteral("Or visit the staff on IRC in:"), twRect(4200, 3120, 3615, 255), Qt::AlignHCenter);
+    plain("Label9", QStringLiteral("Or visit the staff on IRC in:"), twRect(4200, 3120, 3615, 255),
+        Qt::AlignHCenter);
     plain("Label10", info.channels, twRect(4200, 3360, 3615, 255), Qt::AlignHCenter);
     plain("Label11", QStringLiteral("on:"), twRect(4200, 3600, 3615, 255), Qt::AlignHCenter);
     plain("Label12", info.server, twRect(4200, 3840, 3615, 255), Qt::AlignHCenter);
-    plain("Label14", QStringLiteral("This program is not endorsed or supported"), twRect(240, 4200, 3900, 255),
-          Qt::AlignHCenter);
-    plain("Label15", QStringLiteral("by id software™ the creators of"), twRect(240, 4410, 3900, 255), Qt::AlignHCenter);
+    plain("Label14", QStringLiteral("This program is not endorsed or supported"),
+        twRect(240, 4200, 3900, 255), Qt::AlignHCenter);
+    plain("Label15", QStringLiteral("by id software™ the creators of"), twRect(240, 4410, 3900, 255),
+        Qt::AlignHCenter);
     plain("Label16", QStringLiteral("Quake3 Arena©"), twRect(240, 4620, 3900, 255), Qt::AlignHCenter);
 
     okButton = new QPushButton(QStringLiteral("OK"), this);

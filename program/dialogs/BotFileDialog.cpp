@@ -62,7 +62,7 @@ BotFileDialog::BotFileDialog(Chooser& chooser, QWidget* parent)
     buildButton = pushButton("buildButton", "&Build", twRect(1200, 4440, 1095, 375), this);
     closeButton = pushButton("closeButton", "&Close", twRect(2640, 4440, 1095, 375), this);
 
-    for (QRadioButton* mode : {bsp2aas, bsp2map, cluster, reach})
+    for (QRadioButton* mode : { bsp2aas, bsp2map, cluster, reach })
         connect(mode, &QRadioButton::clicked, this, [this, mode] { applyMode(mode); });
     applyMode(bsp2aas);
     connect(output, &QCheckBox::stateChanged, this, [this] {
@@ -95,11 +95,11 @@ scripttext::BotSettings BotFileDialog::settings() const
 {
     using scripttext::BotMode;
     const BotMode mode = bsp2aas->isChecked() ? BotMode::Bsp2aas
-                         : bsp2map->isChecked() ? BotMode::Bsp2map
-                         : cluster->isChecked() ? BotMode::Cluster
-                         : reach->isChecked()   ? BotMode::Reach
-                                                : BotMode::Unset;
-    return {.mode = mode, .options = optionValues(m_rows)};
+        : bsp2map->isChecked()                ? BotMode::Bsp2map
+        : cluster->isChecked()                ? BotMode::Cluster
+        : reach->isChecked()                  ? BotMode::Reach
+                                              : BotMode::Unset;
+    return { .mode = mode, .options = optionValues(m_rows) };
 }
 
 void BotFileDialog::applyMode(QRadioButton* mode)
@@ -113,15 +113,16 @@ void BotFileDialog::applyMode(QRadioButton* mode)
         if (!enabled)
             b->setValue(0);
     };
-    for (TickBox* b : {noverbose, breadthfirst, freetree, nocsg, optimize})
+    for (TickBox* b : { noverbose, breadthfirst, freetree, nocsg, optimize })
         set(b, aas);
-    for (TickBox* b : {nobrushmerge, noliquids})
+    for (TickBox* b : { nobrushmerge, noliquids })
         set(b, map);
 }
 
 void BotFileDialog::chooseOutputFolder()
 {
-    const auto folder = m_chooser.chooseFolder(this, QStringLiteral("Please Select an output folder for you .aas file"));
+    const auto folder
+        = m_chooser.chooseFolder(this, QStringLiteral("Please Select an output folder for you .aas file"));
     if (!folder)
         return;
     outputPath->setText(*folder);
@@ -131,7 +132,7 @@ void BotFileDialog::chooseOutputFolder()
 void BotFileDialog::chooseConfigFile()
 {
     cfgPath->setText(m_chooser.chooseFile(this, QStringLiteral("Please select your config file!"), QString(),
-                                        cfgPath->text(), {QStringLiteral("Config File (*.*)"), QStringLiteral("All files (*)")}));
+        cfgPath->text(), { QStringLiteral("Config File (*.*)"), QStringLiteral("All files (*)") }));
     cfg->setValue(cfgPath->text().isEmpty() ? 0 : 1);
 }
 

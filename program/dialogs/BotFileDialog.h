@@ -37,10 +37,10 @@ public:
     TickBox* threads;
     QLineEdit* threadCount;
     TickBox* cfg;
-    QLineEdit* cfgPath;          // configuration file
+    QLineEdit* cfgPath; // configuration file
     QPushButton* chooseCfgButton; // "..." for the configuration file
     TickBox* output;
-    QLineEdit* outputPath;          // output folder
+    QLineEdit* outputPath; // output folder
     QPushButton* chooseOutputButton; // "..." for the output folder
     QPushButton* buildButton; // "&Build"
     QPushButton* closeButton; // "&Close"

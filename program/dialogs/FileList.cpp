@@ -21,17 +21,21 @@ FileList::FileList(const QString& objectName, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // One line of text a row: the view need not measure ten thousand of them.
     setUniformItemSizes(true);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (!m_byCode && current.isValid())
-            emit fileClicked();
-    });
+    connect(
+        selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+            if (!m_byCode && current.isValid())
+                emit fileClicked();
+        });
     connect(this, &QListView::clicked, this, [this] {
         if (!m_byCode)
             emit fileClicked();
     });
 }
 
-void FileList::setPath(const QString& folder) { setPathAndPattern(folder, m_pattern); }
+void FileList::setPath(const QString& folder)
+{
+    setPathAndPattern(folder, m_pattern);
+}
 
 void FileList::setPattern(const QString& pattern)
 {
@@ -91,11 +95,11 @@ bool FileList::updateRows(const std::vector<ListedFile>& now)
         if (i < m_shown.size() && j < now.size() && m_shown[i].name == now[j].name) {
             ++i, ++j, ++row;
         } else if (j == now.size() || (i < m_shown.size() && inListOrder(m_shown[i], now[j]))) {
-            changes.push_back({row, nullptr});
+            changes.push_back({ row, nullptr });
             selectedGoes = selectedGoes || m_shown[i].name == selected;
             ++i;
         } else {
-            changes.push_back({row++, &now[j++].name});
+            changes.push_back({ row++, &now[j++].name });
         }
     }
     for (const Change& c : changes) {
@@ -112,9 +116,15 @@ bool FileList::updateRows(const std::vector<ListedFile>& now)
     return true;
 }
 
-int FileList::count() const { return m_model->rowCount(); }
+int FileList::count() const
+{
+    return m_model->rowCount();
+}
 
-QString FileList::text(int row) const { return m_model->index(row).data().toString(); }
+QString FileList::text(int row) const
+{
+    return m_model->index(row).data().toString();
+}
 
 void FileList::setCurrentRow(int row)
 {
@@ -128,7 +138,7 @@ void FileList::setCurrentRow(int row)
 int FileList::rowOf(const QString& name) const
 {
     // The names are in the list's order, so the search halves the rows each step.
-    const ListedFile probe{name, name.toLower()};
+    const ListedFile probe { name, name.toLower() };
     const auto it = std::lower_bound(m_shown.begin(), m_shown.end(), probe, inListOrder);
     return it != m_shown.end() && it->name == name ? int(it - m_shown.begin()) : -1;
 }

@@ -9,7 +9,6 @@
 
 namespace tessark::dialogs {
 
-
 GameDialog::GameDialog(QWidget* parent)
     : QWidget(parent)
 {

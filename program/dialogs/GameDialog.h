@@ -19,13 +19,13 @@ public:
     QRadioButton* oneOnOne; // "1 on 1"
     QRadioButton* teamDm; // "Team DM"
     QRadioButton* ctf; // "CTF"
-    TickBox* svPure;        // "sv_pure 0"
-    TickBox* devmap;        // "devmap"
-    TickBox* fsGame;        // "fs_game"
-    TickBox* botEnable;        // "bot_enable"
-    QLineEdit* gameName;       // the mod folder
-    QPushButton* okButton;  // "&Ok"
-    QPushButton* cancelButton;  // "&Cancel"
+    TickBox* svPure; // "sv_pure 0"
+    TickBox* devmap; // "devmap"
+    TickBox* fsGame; // "fs_game"
+    TickBox* botEnable; // "bot_enable"
+    QLineEdit* gameName; // the mod folder
+    QPushButton* okButton; // "&Ok"
+    QPushButton* cancelButton; // "&Cancel"
 
     static constexpr int kOuterWidth = 3120, kOuterHeight = 3030;
 

@@ -38,7 +38,8 @@ PathsDialog::PathsDialog(Chooser& chooser, QWidget* parent)
     chooseMapCompilerButton = pushButton("chooseMapCompilerButton", "...", twRect(3240, 960, 375, 255), this);
     textLabel("Label3", QStringLiteral("Location of Bspc.exe"), twRect(120, 1320, 2535, 255), this);
     botCompiler = disabledField("botCompiler", twRect(120, 1560, 3015, 285), this);
-    chooseBotCompilerButton = pushButton("chooseBotCompilerButton", "...", twRect(3240, 1560, 375, 255), this);
+    chooseBotCompilerButton
+        = pushButton("chooseBotCompilerButton", "...", twRect(3240, 1560, 375, 255), this);
     okButton = pushButton("okButton", "&OK", twRect(600, 2040, 975, 375), this);
     okButton->setDefault(true);
     okButton->setEnabled(false);
@@ -70,7 +71,8 @@ void PathsDialog::useMenuMode()
 
 void PathsDialog::applyOkRule()
 {
-    okButton->setEnabled(!gameFolder->text().isEmpty() && !mapCompiler->text().isEmpty() && !botCompiler->text().isEmpty());
+    okButton->setEnabled(
+        !gameFolder->text().isEmpty() && !mapCompiler->text().isEmpty() && !botCompiler->text().isEmpty());
 }
 
 void PathsDialog::chooseGameFolder()
@@ -84,16 +86,18 @@ void PathsDialog::chooseGameFolder()
 
 void PathsDialog::chooseQ3map()
 {
-    mapCompiler->setText(m_chooser.chooseFile(this, QStringLiteral("Please select your Quake3 compiling utility!"),
-                                        gameFolder->text(), mapCompiler->text(),
-                                        {QStringLiteral("Q3map (q3map.exe)"), QStringLiteral("Other (*.exe)"), kAllFiles}));
+    mapCompiler->setText(
+        m_chooser.chooseFile(this, QStringLiteral("Please select your Quake3 compiling utility!"),
+            gameFolder->text(), mapCompiler->text(),
+            { QStringLiteral("Q3map (q3map.exe)"), QStringLiteral("Other (*.exe)"), kAllFiles }));
     applyOkRule();
 }
 
 void PathsDialog::chooseBspc()
 {
-    botCompiler->setText(m_chooser.chooseFile(this, QStringLiteral("Please select your Quake3 BOT compiling utility!"),
-                                        gameFolder->text(), botCompiler->text(), {QStringLiteral("Bspc (bspc.exe)"), kAllFiles}));
+    botCompiler->setText(
+        m_chooser.chooseFile(this, QStringLiteral("Please select your Quake3 BOT compiling utility!"),
+            gameFolder->text(), botCompiler->text(), { QStringLiteral("Bspc (bspc.exe)"), kAllFiles }));
     applyOkRule();
 }
 

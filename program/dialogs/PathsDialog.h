@@ -23,7 +23,7 @@ public:
     QPushButton* chooseMapCompilerButton;
     QPushButton* chooseBotCompilerButton;
     QPushButton* okButton; // "&OK"
-    QPushButton* endButton;   // "&Cancel" that ends the program
+    QPushButton* endButton; // "&Cancel" that ends the program
     QPushButton* cancelButton; // "&Cancel" that closes the dialog
 
     // Fills the three fields (the openers do this before showing it).

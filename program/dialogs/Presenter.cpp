@@ -48,14 +48,17 @@ void Presenter::post(const QString& text, Style style, std::function<void()> clo
             into->closed.push_back(std::move(closed));
         return;
     }
-    Box box{text, style, {}};
+    Box box { text, style, {} };
     if (closed)
         box.closed.push_back(std::move(closed));
     m_waiting.push_back(std::move(box));
     showNext();
 }
 
-int Presenter::posted() const { return int(m_waiting.size()) + (m_shown ? 1 : 0); }
+int Presenter::posted() const
+{
+    return int(m_waiting.size()) + (m_shown ? 1 : 0);
+}
 
 void Presenter::showNext()
 {
@@ -92,7 +95,8 @@ void Presenter::loopEnded()
     if (m_runScheduled || (m_actions.empty() && m_waiting.empty()))
         return;
     m_runScheduled = true;
-    QMetaObject::invokeMethod(&m_context, [this] { runWaiting(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_context, [this] { runWaiting(); }, Qt::QueuedConnection);
 }
 
 void Presenter::runWaiting()
@@ -108,7 +112,10 @@ void Presenter::runWaiting()
 
 namespace {
 
-QMessageBox::Icon iconOf(Style style) { return style == Style::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon; }
+QMessageBox::Icon iconOf(Style style)
+{
+    return style == Style::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon;
+}
 
 } // namespace
 
@@ -133,6 +140,9 @@ Presenter::Deferral::Deferral(Presenter& presenter)
     ++m_presenter.m_deferred;
 }
 
-Presenter::Deferral::~Deferral() { --m_presenter.m_deferred; }
+Presenter::Deferral::~Deferral()
+{
+    --m_presenter.m_deferred;
+}
 
 } // namespace tessark::dialogs

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QPlainTextEdit>
-#include <optional>
 #include <QPushButton>
 #include <QWidget>
+#include <optional>
 
 namespace tessark::dialogs {
 

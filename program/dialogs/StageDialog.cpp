@@ -83,8 +83,8 @@ StageDialog::StageDialog(const StageLayout& layout, QWidget* parent)
                     right = std::min(right, other.left - 30);
         m_rows[i].box = optionBox(row, right - row.left, frame);
         if (hasField)
-            m_rows[i].field = optionField(row, optionName(row) + QStringLiteral("Value"), kFieldHeight,
-                                          QStringLiteral("0"), frame);
+            m_rows[i].field = optionField(
+                row, optionName(row) + QStringLiteral("Value"), kFieldHeight, QStringLiteral("0"), frame);
     }
     m_ok = new QPushButton(QStringLiteral("&Ok"), frame);
     m_ok->setObjectName(QStringLiteral("Command1"));
@@ -97,9 +97,15 @@ StageDialog::StageDialog(const StageLayout& layout, QWidget* parent)
     connect(m_cancel, &QPushButton::clicked, this, &StageDialog::cancelClicked);
 }
 
-TickBox* StageDialog::box(const char* name) const { return findChild<TickBox*>(QString::fromLatin1(name)); }
+TickBox* StageDialog::box(const char* name) const
+{
+    return findChild<TickBox*>(QString::fromLatin1(name));
+}
 
-QLineEdit* StageDialog::field(const char* name) const { return findChild<QLineEdit*>(QString::fromLatin1(name)); }
+QLineEdit* StageDialog::field(const char* name) const
+{
+    return findChild<QLineEdit*>(QString::fromLatin1(name));
+}
 
 void StageDialog::keyPressEvent(QKeyEvent* event)
 {

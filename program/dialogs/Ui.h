@@ -19,7 +19,7 @@ public:
     virtual std::optional<QString> chooseFolder(QWidget* owner, const QString& title) = 0;
     // The chosen file's full path; when cancelled, the initial file name comes back unchanged.
     virtual QString chooseFile(QWidget* owner, const QString& title, const QString& initialFolder,
-                               const QString& initialFile, const QStringList& filters)
+        const QString& initialFile, const QStringList& filters)
         = 0;
 };
 

@@ -31,7 +31,8 @@ inline QPushButton* pushButton(const char* name, const char* caption, QRect geom
 
 inline TickBox* tickBox(const char* name, const char* caption, QRect geometry, QWidget* parent)
 {
-    return placed(new TickBox(QString::fromLatin1(name), QString::fromLatin1(caption), parent), name, geometry);
+    return placed(
+        new TickBox(QString::fromLatin1(name), QString::fromLatin1(caption), parent), name, geometry);
 }
 
 inline QLineEdit* textField(const char* name, QRect geometry, QWidget* parent, const QString& text = {})

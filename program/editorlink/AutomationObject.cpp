@@ -62,10 +62,13 @@ bool AutomationObject::refuse(QDBusError::ErrorType type, const QString& text)
     return true;
 }
 
-bool AutomationObject::refuseLong(const char* method, std::initializer_list<std::pair<const char*, const QString*>> arguments)
+bool AutomationObject::refuseLong(
+    const char* method, std::initializer_list<std::pair<const char*, const QString*>> arguments)
 {
     for (const auto& [name, text] : arguments)
-        if (const auto why = tooLong(QStringLiteral("The argument %1 of %2").arg(QLatin1String(name), QLatin1String(method)), *text))
+        if (const auto why
+            = tooLong(QStringLiteral("The argument %1 of %2").arg(QLatin1String(name), QLatin1String(method)),
+                *text))
             return refuse(QDBusError::InvalidArgs, *why);
     return false;
 }
@@ -74,7 +77,8 @@ bool AutomationObject::refuseInterface(const QString& interface)
 {
     if (interface.isEmpty() || interface == kInterface)
         return false;
-    return refuse(QDBusError::UnknownInterface, QStringLiteral("%1 has no interface %2").arg(m_path, interface));
+    return refuse(
+        QDBusError::UnknownInterface, QStringLiteral("%1 has no interface %2").arg(m_path, interface));
 }
 
 QVariant AutomationObject::propertyGet(const QString& interface, const QString& name)
@@ -108,7 +112,8 @@ void AutomationObject::propertySet(const QString& interface, const QString& name
     }
     if (value.userType() != QMetaType::QString) {
         refuse(QDBusError::InvalidArgs,
-            QStringLiteral("The property %1 is a string (type s); a value of type %2 cannot be set").arg(name, signatureOf(value)));
+            QStringLiteral("The property %1 is a string (type s); a value of type %2 cannot be set")
+                .arg(name, signatureOf(value)));
         return;
     }
     if (const auto why = tooLong(QStringLiteral("The property %1").arg(name), value.toString())) {
@@ -126,9 +131,11 @@ QDBusMessage AutomationObject::holdReply()
     return message();
 }
 
-void AutomationObject::RadiantSettings(const QString& gamepath, const QString& basepath, const QString& toolspath)
+void AutomationObject::RadiantSettings(
+    const QString& gamepath, const QString& basepath, const QString& toolspath)
 {
-    if (refuseLong("RadiantSettings", { { "gamepath", &gamepath }, { "basepath", &basepath }, { "toolspath", &toolspath } }))
+    if (refuseLong("RadiantSettings",
+            { { "gamepath", &gamepath }, { "basepath", &basepath }, { "toolspath", &toolspath } }))
         return;
     shell::EditorCommands& program = m_server.program();
     shell::ToolPaths next;
@@ -257,7 +264,8 @@ void AutomationObject::Release()
     // Only the client that holds the reference gives it back; its leaving the bus does too.
     if (calledFromDBus() && message().service() != m_owner) {
         sendErrorReply(QDBusError::AccessDenied,
-            QStringLiteral("%1 belongs to the client that created it; only that client releases it").arg(m_path));
+            QStringLiteral("%1 belongs to the client that created it; only that client releases it")
+                .arg(m_path));
         return;
     }
     m_server.factory().release(this);

@@ -2,9 +2,9 @@
 
 #include <QDBusContext>
 #include <QDBusError>
-#include <QVariantMap>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <initializer_list>
@@ -47,7 +47,8 @@ public:
 private:
     // Answers the call being served with an error (throws Failure outside a bus call); true.
     bool refuse(QDBusError::ErrorType type, const QString& text);
-    bool refuseLong(const char* method, std::initializer_list<std::pair<const char*, const QString*>> arguments);
+    bool refuseLong(
+        const char* method, std::initializer_list<std::pair<const char*, const QString*>> arguments);
     bool refuseInterface(const QString& interface);
     // The command itself; `holdReply` holds back the answer of the call being served, if any.
     static void runCommand(AutomationServer& server, const QString& message, const QString& mapname,

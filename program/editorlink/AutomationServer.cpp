@@ -2,10 +2,10 @@
 
 #include "ClassFactory.h"
 #include "ClassFactoryAdaptor.h"
-#include "TalkBackSource.h"
 #include "DdeAdaptor.h"
 #include "EditorCommands.h"
 #include "TalkBack.h"
+#include "TalkBackSource.h"
 
 #include <QDBusConnectionInterface>
 
@@ -59,7 +59,8 @@ bool AutomationServer::start()
     if (m_dde)
         m_bus.registerObject(kDdePath, m_dde.get(), QDBusConnection::ExportAdaptors);
     m_bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
-        QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this, SLOT(busDisconnected()));
+        QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this,
+        SLOT(busDisconnected()));
     return true;
 }
 
@@ -120,7 +121,8 @@ void AutomationServer::busDisconnected()
     }
     // The window stays; only the editor cannot reach it any more.
     m_serving = false;
-    qWarning("vantrel: the session bus closed the connection; the editor link is gone until Vantrel is started again");
+    qWarning("vantrel: the session bus closed the connection; the editor link is gone until Vantrel is "
+             "started again");
 }
 
 } // namespace tessark::editorlink

@@ -1,7 +1,7 @@
 #include "ClassFactory.h"
 
-#include "AutomationServer.h"
 #include "AutomationObject.h"
+#include "AutomationServer.h"
 #include "CTessarkAdaptor.h"
 #include "Properties.h"
 

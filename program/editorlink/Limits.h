@@ -19,7 +19,10 @@ inline std::optional<QString> tooLong(const QString& what, const QString& text)
     const qsizetype bytes = text.toUtf8().size();
     if (bytes <= kMaxTextBytes)
         return std::nullopt;
-    return QStringLiteral("%1 takes at most %2 bytes (64 KiB); this text has %3").arg(what).arg(kMaxTextBytes).arg(bytes);
+    return QStringLiteral("%1 takes at most %2 bytes (64 KiB); this text has %3")
+        .arg(what)
+        .arg(kMaxTextBytes)
+        .arg(bytes);
 }
 
 } // namespace tessark::editorlink

@@ -50,7 +50,10 @@ ushort TalkBackSource::Advise(const QString& item, uint format)
     return kPositiveAck;
 }
 
-const QString& TalkBackSource::text() const { return m_talkBack.text(); }
+const QString& TalkBackSource::text() const
+{
+    return m_talkBack.text();
+}
 
 void TalkBackSource::send(const QString& text)
 {

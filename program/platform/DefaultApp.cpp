@@ -41,7 +41,8 @@ TextAppResult openThroughXdgOpen(const char* contentType, const QString& file)
     if (xdgMime.isEmpty() || xdgOpen.isEmpty())
         return { TextAppResult::Status::NoApp, {} };
     QProcess query;
-    query.start(xdgMime, { QStringLiteral("query"), QStringLiteral("default"), QString::fromUtf8(contentType) });
+    query.start(
+        xdgMime, { QStringLiteral("query"), QStringLiteral("default"), QString::fromUtf8(contentType) });
     if (!query.waitForFinished(5000)) {
         query.kill();
         query.waitForFinished();

@@ -14,15 +14,19 @@ FilePattern::FilePattern(const QString& pattern)
             p.any = true;
         else if (simpleSuffix.match(part).hasMatch()) {
             p.suffix = part.mid(1).toLower();
-            p.asciiSuffix = std::all_of(p.suffix.begin(), p.suffix.end(), [](QChar c) { return c.unicode() < 0x80; });
+            p.asciiSuffix
+                = std::all_of(p.suffix.begin(), p.suffix.end(), [](QChar c) { return c.unicode() < 0x80; });
         } else
             p.other = QRegularExpression(QRegularExpression::wildcardToRegularExpression(part),
-                                         QRegularExpression::CaseInsensitiveOption);
+                QRegularExpression::CaseInsensitiveOption);
         m_parts.push_back(std::move(p));
     }
 }
 
-bool FilePattern::matches(const QString& fileName) const { return matches(fileName, fileName.toLower()); }
+bool FilePattern::matches(const QString& fileName) const
+{
+    return matches(fileName, fileName.toLower());
+}
 
 bool FilePattern::matches(const QString& fileName, const QString& lowerName) const
 {
@@ -31,7 +35,8 @@ bool FilePattern::matches(const QString& fileName, const QString& lowerName) con
             return true;
         if (!p.suffix.isEmpty()) {
             const qsizetype n = p.suffix.size();
-            if (p.asciiSuffix ? lowerName.size() >= n && std::equal(p.suffix.cbegin(), p.suffix.cend(), lowerName.cend() - n)
+            if (p.asciiSuffix ? lowerName.size() >= n
+                        && std::equal(p.suffix.cbegin(), p.suffix.cend(), lowerName.cend() - n)
                               : fileName.endsWith(p.suffix, Qt::CaseInsensitive))
                 return true;
         } else if (p.other.match(fileName).hasMatch()) {

@@ -17,9 +17,9 @@ public:
 
 private:
     struct Part {
-        QString suffix;           // "*.map": the name ends with ".map" (the usual case, no expression)
+        QString suffix; // "*.map": the name ends with ".map" (the usual case, no expression)
         bool asciiSuffix = false; // then lower case compares as well as case folding
-        bool any = false;         // "*"
+        bool any = false; // "*"
         QRegularExpression other; // anything else
     };
     std::vector<Part> m_parts;

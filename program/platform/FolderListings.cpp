@@ -95,6 +95,9 @@ QStringList listFiles(const QString& folder, const QString& pattern)
     return names;
 }
 
-void readFolderAhead(const QString& folder) { listings().readAhead(folder); }
+void readFolderAhead(const QString& folder)
+{
+    listings().readAhead(folder);
+}
 
 } // namespace tessark::platform

@@ -36,7 +36,8 @@ public:
     // Runs `program` with `arguments` (no shell), its standard output replacing `stdoutFile`,
     // and blocks until it ends. Nothing is reported when it cannot start.
     virtual void runAndWait(const QString& program, const QStringList& arguments, const QString& workingDir,
-                            const QString& stdoutFile) = 0;
+        const QString& stdoutFile)
+        = 0;
 };
 
 // The desktop's launcher; `consoleProgram` is the vantrel-console to run scripts with.

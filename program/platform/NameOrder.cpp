@@ -10,7 +10,7 @@ namespace {
 // The first 16 letters of a name in lower case, four to a word, the first letter highest: two
 // names compare as these words do unless all 16 letters are alike.
 struct SortKey {
-    std::array<quint64, 4> words{};
+    std::array<quint64, 4> words {};
     quint32 entry = 0;
 };
 
@@ -39,7 +39,7 @@ std::vector<ListedFile> sortedForList(const QStringList& names)
     std::vector<SortKey> keys;
     keys.reserve(std::size_t(names.size()));
     for (const QString& name : names) {
-        unsorted.push_back({name, name.toLower()});
+        unsorted.push_back({ name, name.toLower() });
         keys.push_back(keyOf(unsorted.back().lower, quint32(keys.size())));
     }
     // The order of QDir's case-blind sort, with its ties settled.

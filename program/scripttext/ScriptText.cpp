@@ -84,23 +84,24 @@ BuildScript buildScript(const BuildInputs& in)
     out.mapFile = in.mapFile;
     out.mapBase = mapBase(in.mapFile);
     const QString bspFile = out.mapBase + QStringLiteral(".bsp");
-    const QString connectArg = in.connect ? QStringLiteral(" -connect 127.0.0.1:39000 ") : QStringLiteral(" ");
+    const QString connectArg
+        = in.connect ? QStringLiteral(" -connect 127.0.0.1:39000 ") : QStringLiteral(" ");
     // A compiler that knows -fs_basepath finds the game's textures and shaders through it; the
     // classic one sat in the game folder and found them by its own place.
-    const QString compiler = quoted(in.q3mapPath) + (in.compiler.hasFsBasepath
-                                                         ? QStringLiteral(" -fs_basepath ") + quoted(in.gamePath)
-                                                         : QString());
+    const QString compiler = quoted(in.q3mapPath)
+        + (in.compiler.hasFsBasepath ? QStringLiteral(" -fs_basepath ") + quoted(in.gamePath) : QString());
     // A compiler without a -vlight stage would compile the .map again over the lit, vised .bsp;
     // "-light -fast" is what such compilers ran for -vlight while they still knew it.
-    const QString vlightArg = in.compiler.listsStages && !in.compiler.hasVlight ? QStringLiteral(" -light -fast ")
-                                                                                 : QStringLiteral(" -vlight ");
+    const QString vlightArg = in.compiler.listsStages && !in.compiler.hasVlight
+        ? QStringLiteral(" -light -fast ")
+        : QStringLiteral(" -vlight ");
 
     auto stage = [&](StageMode mode, const QString& stageArg, const QString& customRun, const QString& file,
                      bool pause, QString& record) {
         if (!runs(mode))
             return;
-        QString line = compiler + stageArg + (mode == StageMode::Custom ? customRun : QString()) +
-                       quoted(in.mapFolder + in.sep + file);
+        QString line = compiler + stageArg + (mode == StageMode::Custom ? customRun : QString())
+            + quoted(in.mapFolder + in.sep + file);
         if (in.log)
             line += QStringLiteral(">>junk.txt");
         out.lines << line;
@@ -111,16 +112,18 @@ BuildScript buildScript(const BuildInputs& in)
 
     stage(in.bsp.mode, connectArg, run(bspOptions(), in.bsp.options), in.mapFile, in.pauseBsp, out.bspLine);
     stage(in.vis.mode, QStringLiteral(" -vis "),
-          run(visOptions(), in.vis.options, in.vlight.mode != StageMode::None), bspFile, in.pauseVis, out.visLine);
+        run(visOptions(), in.vis.options, in.vlight.mode != StageMode::None), bspFile, in.pauseVis,
+        out.visLine);
     stage(in.light.mode, QStringLiteral(" -light "), run(lightOptions(), in.light.options), bspFile,
-          in.pauseLight, out.lightLine);
+        in.pauseLight, out.lightLine);
     stage(in.vlight.mode, vlightArg, run(vlightOptions(), in.vlight.options), bspFile, in.pauseVlight,
-          out.vlightLine);
+        out.vlightLine);
 
     out.gameTypeArg = gameTypeArg(in.gameType, in.previousGameTypeArg);
 
     if (in.basicAas) {
-        out.lines << quoted(in.bspcPath) + QStringLiteral(" -bsp2aas ") + quoted(in.mapFolder + in.sep + bspFile);
+        out.lines << quoted(in.bspcPath) + QStringLiteral(" -bsp2aas ")
+                + quoted(in.mapFolder + in.sep + bspFile);
         out.lines << QStringLiteral("pause");
     }
     if (in.runQ3)
@@ -149,8 +152,8 @@ QString gameArgs(const GameArgsInputs& in, GameArgsVariant variant)
     return args;
 }
 
-QString gameLine(const QString& gameExePath, const QString& gameTypeArg, const QString& gameArgs,
-                 const QString& mapBase)
+QString gameLine(
+    const QString& gameExePath, const QString& gameTypeArg, const QString& gameArgs, const QString& mapBase)
 {
     return quoted(gameExePath) + gameTypeArg + gameArgs + quoted(mapBase);
 }
@@ -208,9 +211,9 @@ std::optional<UnsafeOption> firstUnsafe(const OptionTable& table, const OptionVa
         const OptionValue& v = valueAt(values, i);
         if (table.rows[i].kind != OptionKind::Valued || !v.ticked || v.value.trimmed().isEmpty())
             continue;
-        for (QChar c : {u'"', u'<', u'>', u'\r', u'\n'})
+        for (QChar c : { u'"', u'<', u'>', u'\r', u'\n' })
             if (v.value.contains(c))
-                return UnsafeOption{QLatin1String(table.name), optionCaption(table.rows[i]), v.value};
+                return UnsafeOption { QLatin1String(table.name), optionCaption(table.rows[i]), v.value };
     }
     return std::nullopt;
 }
@@ -220,7 +223,10 @@ std::optional<UnsafeOption> firstUnsafe(const OptionTable& table, const OptionVa
 std::optional<UnsafeOption> unsafeOptionValue(const BuildInputs& in)
 {
     const std::pair<const OptionTable&, const StageSettings&> stages[] = {
-        {bspOptions(), in.bsp}, {visOptions(), in.vis}, {lightOptions(), in.light}, {vlightOptions(), in.vlight},
+        { bspOptions(), in.bsp },
+        { visOptions(), in.vis },
+        { lightOptions(), in.light },
+        { vlightOptions(), in.vlight },
     };
     for (const auto& [table, stage] : stages)
         if (stage.mode == StageMode::Custom)
@@ -256,10 +262,11 @@ std::optional<QString> writeScriptFile(const QString& path, const QStringList& l
     if (aside.write(bytes) != bytes.size() || !aside.flush())
         return aside.errorString();
     aside.setPermissions(target.exists() ? QFile::permissions(path)
-                                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                               QFileDevice::ReadOther);
+                                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(aside.fileName()).toStdString(), QFile::encodeName(path).toStdString(), error);
+    std::filesystem::rename(
+        QFile::encodeName(aside.fileName()).toStdString(), QFile::encodeName(path).toStdString(), error);
     if (error)
         return QString::fromLocal8Bit(error.message());
     aside.setAutoRemove(false);

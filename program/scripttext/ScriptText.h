@@ -35,10 +35,10 @@ struct BuildInputs {
     QString sep = QStringLiteral("/"); // path separator between the map folder and the file
     QString q3mapPath, bspcPath, gameExePath, gameArgs;
     QString previousGameTypeArg; // kept when no game type is set
-    QString mapFolder;           // as the file list holds it, no trailing separator
-    QString mapFile;             // selected name, no folder
-    StageSettings bsp{.mode = StageMode::Normal}, vis{.mode = StageMode::Normal};
-    StageSettings light{.mode = StageMode::Normal}, vlight{.mode = StageMode::None};
+    QString mapFolder; // as the file list holds it, no trailing separator
+    QString mapFile; // selected name, no folder
+    StageSettings bsp { .mode = StageMode::Normal }, vis { .mode = StageMode::Normal };
+    StageSettings light { .mode = StageMode::Normal }, vlight { .mode = StageMode::None };
     bool pauseBsp = false, pauseVis = false, pauseLight = false, pauseVlight = false;
     bool basicAas = false, runQ3 = false, connect = false, log = false;
     GameType gameType = GameType::Ffa;
@@ -68,8 +68,8 @@ enum class GameArgsVariant { Startup, Ok }; // start-up bot pieces end with a bl
 // Starts from the empty text: an sv_pure value other than 0 or 1 leaves only the later pieces.
 QString gameArgs(const GameArgsInputs& in, GameArgsVariant variant);
 
-QString gameLine(const QString& gameExePath, const QString& gameTypeArg, const QString& gameArgs,
-                 const QString& mapBase);
+QString gameLine(
+    const QString& gameExePath, const QString& gameTypeArg, const QString& gameArgs, const QString& mapBase);
 
 enum class BotMode { Unset, Bsp2aas, Bsp2map, Cluster, Reach };
 struct BotSettings {

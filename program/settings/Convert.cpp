@@ -50,8 +50,14 @@ bool toFlag(const QString& text)
     return number != 0;
 }
 
-QString fromBox(qint16 value) { return QString::number(value); }
+QString fromBox(qint16 value)
+{
+    return QString::number(value);
+}
 
-QString fromFlag(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString fromFlag(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 } // namespace tessark::settings

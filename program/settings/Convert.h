@@ -13,7 +13,10 @@ class BadValue : public Failure {
 public:
     // `why` completes "… holds "text", which …", e.g. "is not a number".
     BadValue(const QString& text, const QString& why, const QString& section = {}, const QString& key = {});
-    BadValue at(const QString& section, const QString& key) const { return BadValue(m_text, m_why, section, key); }
+    BadValue at(const QString& section, const QString& key) const
+    {
+        return BadValue(m_text, m_why, section, key);
+    }
 
     const QString& text() const { return m_text; }
     const QString& section() const { return m_section; }
@@ -25,7 +28,7 @@ private:
 
 // Stored text to control value; each throws BadValue when the text does not convert.
 qint16 toBox(const QString& text); // a tick box takes 0, 1 and 2
-bool toFlag(const QString& text);  // "True"/"False" in any case, or a number (0 is false)
+bool toFlag(const QString& text); // "True"/"False" in any case, or a number (0 is false)
 
 QString fromBox(qint16 value);
 QString fromFlag(bool value);

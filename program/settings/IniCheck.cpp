@@ -5,7 +5,10 @@ namespace tessark::settings {
 namespace {
 
 // The blanks QSettings skips before a line.
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 struct Line {
     qsizetype start = 0;

@@ -84,24 +84,24 @@ struct Slot {
 // LIGHT and BSPC copy their keys in an order older than their lines'. LIGHT's rows by their
 // places: area, border, v, extra, extrawide, patchshadows, notrace, point, threads, samplesize,
 // novertex, nogrid, then the fields of area, point, threads and samplesize.
-constexpr Slot kLightOrder[] = {
-    {0, Box}, {1, Box}, {2, Box}, {3, Box}, {4, Box}, {5, Box}, {6, Box}, {9, Box}, {11, Box}, {10, Box},
-    {7, Box}, {8, Box}, {0, Text}, {9, Text}, {11, Text}, {10, Text}};
+constexpr Slot kLightOrder[] = { { 0, Box }, { 1, Box }, { 2, Box }, { 3, Box }, { 4, Box }, { 5, Box },
+    { 6, Box }, { 9, Box }, { 11, Box }, { 10, Box }, { 7, Box }, { 8, Box }, { 0, Text }, { 9, Text },
+    { 11, Text }, { 10, Text } };
 
-constexpr Slot botSlot(BotOption option, Form form) { return {static_cast<std::size_t>(option), form}; }
-constexpr Slot kBotOrder[] = {
-    botSlot(BotOption::Cfg, Box),          botSlot(BotOption::Breadthfirst, Box),
-    botSlot(BotOption::Freetree, Box),     botSlot(BotOption::Threads, Box),
-    botSlot(BotOption::Output, Box),       botSlot(BotOption::Nobrushmerge, Box),
-    botSlot(BotOption::Nocsg, Box),        botSlot(BotOption::Noliquids, Box),
-    botSlot(BotOption::Noverbose, Box),    botSlot(BotOption::Optimize, Box),
-    botSlot(BotOption::Threads, Text),     botSlot(BotOption::Output, Text),
-    botSlot(BotOption::Cfg, Text)};
+constexpr Slot botSlot(BotOption option, Form form)
+{
+    return { static_cast<std::size_t>(option), form };
+}
+constexpr Slot kBotOrder[] = { botSlot(BotOption::Cfg, Box), botSlot(BotOption::Breadthfirst, Box),
+    botSlot(BotOption::Freetree, Box), botSlot(BotOption::Threads, Box), botSlot(BotOption::Output, Box),
+    botSlot(BotOption::Nobrushmerge, Box), botSlot(BotOption::Nocsg, Box), botSlot(BotOption::Noliquids, Box),
+    botSlot(BotOption::Noverbose, Box), botSlot(BotOption::Optimize, Box), botSlot(BotOption::Threads, Text),
+    botSlot(BotOption::Output, Text), botSlot(BotOption::Cfg, Text) };
 
 // The keys of an option table in the order its routine copies them: `order`, then what it leaves
 // out, tick boxes before fields. A field loads after its box, which may clear it as it goes clear.
 void addOptionKeys(std::vector<KeyDef>& keys, const scripttext::OptionTable& table, Routine routine,
-                   Owner owner, std::span<const Slot> order = {})
+    Owner owner, std::span<const Slot> order = {})
 {
     std::vector<Slot> sequence(order.begin(), order.end());
     const auto listed = [&](std::size_t row, Form form) {
@@ -110,15 +110,15 @@ void addOptionKeys(std::vector<KeyDef>& keys, const scripttext::OptionTable& tab
                 return true;
         return false;
     };
-    for (Form form : {Box, Text})
+    for (Form form : { Box, Text })
         for (std::size_t row = 0; row < table.rows.size(); ++row)
             if ((form == Box || table.rows[row].valueKey) && !listed(row, form))
-                sequence.push_back({row, form});
+                sequence.push_back({ row, form });
     for (const Slot& slot : sequence) {
         const scripttext::OptionRow& r = table.rows[slot.row];
         const bool box = slot.form == Box;
-        keys.push_back({table.section, box ? r.key : r.valueKey, slot.form,
-                        box ? r.boxDefault : r.valueDefault, routine, LoadSave, owner, nullptr, int(slot.row)});
+        keys.push_back({ table.section, box ? r.key : r.valueKey, slot.form,
+            box ? r.boxDefault : r.valueDefault, routine, LoadSave, owner, nullptr, int(slot.row) });
     }
 }
 
@@ -164,7 +164,10 @@ const RoutineRows& routineRows()
 
 } // namespace
 
-std::span<const KeyDef> keyTable() { return allKeys(); }
+std::span<const KeyDef> keyTable()
+{
+    return allKeys();
+}
 
 std::span<const KeyDef* const> rowsOf(Routine routine, bool forLoad)
 {

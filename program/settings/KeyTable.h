@@ -14,7 +14,16 @@ enum class Routine { Main, Bsp, Vis, Light, Vlight, Misc, Bspc };
 enum class Access { LoadSave, LoadOnly, SaveOnly };
 
 // The window (or the shared strings) whose control holds the key.
-enum class Owner { MainWindow, BspDialog, VisDialog, LightDialog, VlightDialog, BotFileDialog, GameDialog, Shared };
+enum class Owner {
+    MainWindow,
+    BspDialog,
+    VisDialog,
+    LightDialog,
+    VlightDialog,
+    BotFileDialog,
+    GameDialog,
+    Shared
+};
 
 struct KeyDef {
     const char* section;
@@ -25,7 +34,7 @@ struct KeyDef {
     Access access;
     Owner owner;
     const char* control; // object name of the control, or the shared string's name
-    int option = -1;     // for a stage's or the bot file's option: its row in the owner's table
+    int option = -1; // for a stage's or the bot file's option: its row in the owner's table
 };
 
 inline constexpr const char* kApplication = "Orvane";

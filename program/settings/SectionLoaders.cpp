@@ -85,6 +85,9 @@ void load(Routine routine, const Store& store, Controls& controls, OnBadValue on
     }
 }
 
-void save(Routine routine, Store& store, Controls& controls) { saveKeys(rowsOf(routine, false), store, controls); }
+void save(Routine routine, Store& store, Controls& controls)
+{
+    saveKeys(rowsOf(routine, false), store, controls);
+}
 
 } // namespace tessark::settings

@@ -11,7 +11,7 @@ namespace tessark::settings {
 // What a loader does with a stored value that does not convert.
 enum class OnBadValue {
     Stop, // throw Failure at that key: the keys before keep their new values (the caller traps)
-    Skip  // keep the control's value and go on with the next key (no caller traps)
+    Skip // keep the control's value and go on with the next key (no caller traps)
 };
 
 void loadKey(const KeyDef& key, const Store& store, Controls& controls);
@@ -25,4 +25,3 @@ void load(Routine routine, const Store& store, Controls& controls, OnBadValue on
 void save(Routine routine, Store& store, Controls& controls);
 
 } // namespace tessark::settings
-

@@ -16,9 +16,15 @@ namespace tessark::settings {
 
 namespace {
 
-QString keyPath(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
+QString keyPath(const QString& section, const QString& key)
+{
+    return section + QLatin1Char('/') + key;
+}
 
-std::filesystem::path pathOf(const QString& file) { return std::filesystem::path(QFile::encodeName(file).toStdString()); }
+std::filesystem::path pathOf(const QString& file)
+{
+    return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
 
 // The store's lock: the one QSettings itself takes for the file, so that two programs never
 // replace it at the same moment and leftovers can be told from a save in progress.
@@ -49,7 +55,10 @@ private:
 
 // Where a save writes the new state before it is renamed over the file. Only a holder of the
 // store's lock writes it.
-QString tempFile(const QString& file) { return file + QStringLiteral(".new"); }
+QString tempFile(const QString& file)
+{
+    return file + QStringLiteral(".new");
+}
 
 } // namespace
 
@@ -94,7 +103,7 @@ void Store::saveSetting(const QString& section, const QString& key, const QStrin
         m_pending[keyPath(section, key)] = value;
         return;
     }
-    write({{keyPath(section, key), value}});
+    write({ { keyPath(section, key), value } });
 }
 
 void Store::write(const std::map<QString, QString>& changes)
@@ -150,11 +159,12 @@ void Store::keepBackup()
     // The old file is replaced by a rename, so a second name for it keeps it whole.
     std::filesystem::create_hard_link(pathOf(m_file), pathOf(backup), error);
     if (error)
-        std::filesystem::copy_file(pathOf(m_file), pathOf(backup), std::filesystem::copy_options::overwrite_existing,
-                                   error);
+        std::filesystem::copy_file(
+            pathOf(m_file), pathOf(backup), std::filesystem::copy_options::overwrite_existing, error);
     if (error)
-        throw Failure(QStringLiteral("Cannot save the settings to %1: the old file cannot be kept as %2 (%3).")
-                          .arg(m_file, backup, QString::fromLocal8Bit(error.message())));
+        throw Failure(
+            QStringLiteral("Cannot save the settings to %1: the old file cannot be kept as %2 (%3).")
+                .arg(m_file, backup, QString::fromLocal8Bit(error.message())));
 }
 
 void Store::deleteSetting()
@@ -194,7 +204,8 @@ void Store::removeLeftovers()
     const QString aside = QFileInfo(tempFile(m_file)).fileName();
     const QRegularExpression ours(
         QStringLiteral("^%1(\\.lock|\\.[A-Za-z]{6})?$").arg(QRegularExpression::escape(aside)));
-    for (const QString& entry : folder.entryList({aside + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString& entry :
+        folder.entryList({ aside + QLatin1Char('*') }, QDir::Files | QDir::Hidden | QDir::System))
         if (ours.match(entry).hasMatch())
             folder.remove(entry);
 }

@@ -29,14 +29,18 @@ void BuildCommands::botFileBuild()
 {
     const auto selected = m_app.botFileSettings();
     if (!selected || selected->file.isEmpty()) {
-        m_app.message(QStringLiteral("Please select a BSP file to compile."), Style::Exclamation, m_app.botFileWindow());
+        m_app.message(QStringLiteral("Please select a BSP file to compile."), Style::Exclamation,
+            m_app.botFileWindow());
         return;
     }
     if (writeBotScript())
         launchScript(kBotScript, false, nullptr);
 }
 
-bool BuildCommands::mapSelected() { return !m_app.selectedMap().isEmpty(); }
+bool BuildCommands::mapSelected()
+{
+    return !m_app.selectedMap().isEmpty();
+}
 
 scripttext::BuildInputs BuildCommands::buildInputs()
 {
@@ -113,7 +117,8 @@ bool BuildCommands::writePlayScript()
     m_shared.mapBase = scripttext::mapBase(in.mapFile);
     m_shared.gameTypeArg = scripttext::gameTypeArg(in.gameType, m_shared.gameTypeArg);
     return writeOrReport(m_shared.gamePath + kScript,
-        { scripttext::gameLine(m_shared.gameExePath, m_shared.gameTypeArg, m_shared.gameArgs, m_shared.mapBase) });
+        { scripttext::gameLine(
+            m_shared.gameExePath, m_shared.gameTypeArg, m_shared.gameArgs, m_shared.mapBase) });
 }
 
 bool BuildCommands::writeBotScript()

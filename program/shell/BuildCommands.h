@@ -68,7 +68,8 @@ private:
     bool mapSelected();
     scripttext::BuildInputs buildInputs();
     // Paths and names that a script line cannot carry, then an option value; the message shown.
-    bool refuseUnsafe(const QStringList& texts, std::optional<scripttext::UnsafeOption> option = std::nullopt);
+    bool refuseUnsafe(
+        const QStringList& texts, std::optional<scripttext::UnsafeOption> option = std::nullopt);
     bool writeOrReport(const QString& file, const QStringList& lines);
 
     BuildView& m_app; // the program, as far as the build commands see it

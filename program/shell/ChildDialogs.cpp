@@ -64,7 +64,7 @@ void Vantrel::gameDialogOk()
     auto& d = gameDialog();
     try {
         settings::Store::Batch batch(store());
-        for (const char* key : {"devmap", "sv_pure", "fs_game", "bot_enable", "gamename"})
+        for (const char* key : { "devmap", "sv_pure", "fs_game", "bot_enable", "gamename" })
             settings::saveKey(settings::keyDef("MAIN", key), store(), controls());
         batch.commit();
     } catch (const Failure& f) {
@@ -90,7 +90,7 @@ void Vantrel::gameDialogOk()
 void Vantrel::gameDialogCancel()
 {
     std::vector<const settings::KeyDef*> keys;
-    for (const char* key : {"devmap", "sv_pure", "fs_game", "gamename"})
+    for (const char* key : { "devmap", "sv_pure", "fs_game", "gamename" })
         keys.push_back(&settings::keyDef("MAIN", key));
     settings::loadKeys(keys, store(), controls(), settings::OnBadValue::Skip);
     closeChild(&gameDialog());
@@ -124,13 +124,15 @@ void Vantrel::pathsOk()
         mainWindowChild().move(0, 0);
         showMainWindow();
     } catch (const Failure&) {
-        message(QStringLiteral("Please select a valid Quake3 game folder. Folder must contain a BASEQ3\\MAPS folder"),
-                Style::Exclamation, &d);
+        message(QStringLiteral(
+                    "Please select a valid Quake3 game folder. Folder must contain a BASEQ3\\MAPS folder"),
+            Style::Exclamation, &d);
         return;
     }
     try {
         settings::Store::Batch batch(store());
-        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Version"), QString::fromLatin1(settings::kVersion));
+        store().saveSetting(
+            QStringLiteral("MAIN"), QStringLiteral("Version"), QString::fromLatin1(settings::kVersion));
         store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Quake3path"), shared.gamePath);
         store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Q3map.exe"), shared.q3mapPath);
         store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Bspc.exe"), shared.bspcPath);

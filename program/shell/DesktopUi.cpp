@@ -14,10 +14,11 @@ std::optional<QString> DesktopChooser::chooseFolder(QWidget* owner, const QStrin
 }
 
 QString DesktopChooser::chooseFile(QWidget* owner, const QString& title, const QString& initialFolder,
-                                   const QString& initialFile, const QStringList& filters)
+    const QString& initialFile, const QStringList& filters)
 {
     const QString start = initialFile.isEmpty() ? initialFolder : initialFile;
-    const QString chosen = QFileDialog::getOpenFileName(owner, title, start, filters.join(QStringLiteral(";;")));
+    const QString chosen
+        = QFileDialog::getOpenFileName(owner, title, start, filters.join(QStringLiteral(";;")));
     return chosen.isEmpty() ? initialFile : chosen;
 }
 

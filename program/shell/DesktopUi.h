@@ -5,14 +5,13 @@
 namespace tessark::shell {
 
 // Message boxes and choosers of the desktop (QMessageBox, QFileDialog).
-class DesktopPresenter : public dialogs::Presenter {
-};
+class DesktopPresenter : public dialogs::Presenter { };
 
 class DesktopChooser : public dialogs::Chooser {
 public:
     std::optional<QString> chooseFolder(QWidget* owner, const QString& title) override;
-    QString chooseFile(QWidget* owner, const QString& title, const QString& initialFolder, const QString& initialFile,
-                       const QStringList& filters) override;
+    QString chooseFile(QWidget* owner, const QString& title, const QString& initialFolder,
+        const QString& initialFile, const QStringList& filters) override;
 };
 
 } // namespace tessark::shell

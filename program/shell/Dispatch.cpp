@@ -29,7 +29,7 @@ void Vantrel::wireMainWindow()
     connect(f.faq, &QAction::triggered, this, [this] { showHelp(true); });
     connect(f.about, &QAction::triggered, this, &Vantrel::showAbout);
     using enum BuildMenuItem;
-    for (BuildMenuItem item : {Restore, View, Build, PlayMap, Exit})
+    for (BuildMenuItem item : { Restore, View, Build, PlayMap, Exit })
         connect(f.buildMenuItem(item), &QAction::triggered, this, [this, item] { buildMenuClicked(item); });
 }
 
@@ -88,14 +88,24 @@ void Vantrel::buildMenuClicked(BuildMenuItem item)
 HelpCommands& Vantrel::help()
 {
     if (!m_help) {
-        m_help = std::make_unique<HelpCommands>(HelpCommands::Context{launcher(), presenter(), m_services.programFolder,
-            [this]() -> QWidget& { return mainWindow(); }, [this] { showMainWindow(); }});
+        m_help = std::make_unique<HelpCommands>(
+            HelpCommands::Context { launcher(), presenter(), m_services.programFolder,
+                [this]() -> QWidget& { return mainWindow(); }, [this] { showMainWindow(); } });
     }
     return *m_help;
 }
 
-void Vantrel::showHelp(bool faq) { help().showHelp(faq); }
-void Vantrel::showAbout() { help().showAbout(); }
-dialogs::AboutBox& Vantrel::aboutBox() { return help().aboutBox(); }
+void Vantrel::showHelp(bool faq)
+{
+    help().showHelp(faq);
+}
+void Vantrel::showAbout()
+{
+    help().showAbout();
+}
+dialogs::AboutBox& Vantrel::aboutBox()
+{
+    return help().aboutBox();
+}
 
 } // namespace tessark::shell

@@ -6,14 +6,17 @@
 
 namespace tessark::shell {
 
-bool Vantrel::windowShown() const { return m_frame && m_frame->wasShown(); }
+bool Vantrel::windowShown() const
+{
+    return m_frame && m_frame->wasShown();
+}
 
 ToolPaths Vantrel::storedPaths() const
 {
     const auto stored = [this](const char* key) {
         return m_services.store.getSetting(QStringLiteral("MAIN"), QString::fromLatin1(key), QString());
     };
-    return {stored("Quake3path"), QString(), stored("Q3map.exe"), stored("Bspc.exe")};
+    return { stored("Quake3path"), QString(), stored("Q3map.exe"), stored("Bspc.exe") };
 }
 
 ToolPaths Vantrel::paths() const
@@ -50,7 +53,7 @@ void Vantrel::openOnMap(const QString& map)
 void Vantrel::buildMap(const QString& map)
 {
     shared.editorMapName = map;
-    m_builds->build({.map = map, .minimize = Minimize::AfterLaunch, .showMainWindow = true});
+    m_builds->build({ .map = map, .minimize = Minimize::AfterLaunch, .showMainWindow = true });
     fillSettingsPaths();
 }
 
@@ -63,7 +66,10 @@ void Vantrel::askForPaths(const QString& map)
     showSettingsDialog();
 }
 
-void Vantrel::showSettingsDialog() { showChild(&pathsDialog()); }
+void Vantrel::showSettingsDialog()
+{
+    showChild(&pathsDialog());
+}
 
 std::optional<QString> Vantrel::recover()
 {

@@ -11,8 +11,9 @@ namespace tessark::shell {
 using dialogs::tw;
 
 Frame::Frame(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QMainWindow(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Frame"));
     setWindowTitle(QStringLiteral("Tessark for GTKRadiant"));
@@ -36,8 +37,8 @@ Frame::Frame(QWidget* parent)
     const struct {
         int place;
         const char* tip;
-    } entries[] = {{1, "Build"}, {2, "Play Map"}, {3, nullptr}, {4, "BSP Info"},
-                   {5, "View junk.txt"}, {6, nullptr}, {7, "Exit"}};
+    } entries[] = { { 1, "Build" }, { 2, "Play Map" }, { 3, nullptr }, { 4, "BSP Info" },
+        { 5, "View junk.txt" }, { 6, nullptr }, { 7, "Exit" } };
     for (const auto& e : entries) {
         if (!e.tip) {
             m_buttons[e.place] = toolbar->addSeparator();

@@ -45,7 +45,7 @@ protected:
 
 private:
     QMdiArea* m_area;
-    std::array<QAction*, 8> m_buttons{}; // by place, separators included
+    std::array<QAction*, 8> m_buttons {}; // by place, separators included
     bool m_shown = false;
 };
 

@@ -12,7 +12,8 @@ QStringList helpFilePlaces(const QString& programFolder, const QString& name)
 {
     const QDir program(programFolder);
     return { program.filePath(name),
-        QDir::cleanPath(program.filePath(QStringLiteral(TESSARK_DATA_FROM_BINDIR)) + QLatin1Char('/') + name) };
+        QDir::cleanPath(
+            program.filePath(QStringLiteral(TESSARK_DATA_FROM_BINDIR)) + QLatin1Char('/') + name) };
 }
 
 QString findHelpFile(const QString& programFolder, const QString& name)
@@ -28,7 +29,10 @@ HelpCommands::HelpCommands(Context context)
 {
 }
 
-HelpCommands::~HelpCommands() { delete m_about; }
+HelpCommands::~HelpCommands()
+{
+    delete m_about;
+}
 
 void HelpCommands::showHelp(bool faq)
 {
@@ -36,8 +40,8 @@ void HelpCommands::showHelp(bool faq)
     const QString name = faq ? QStringLiteral("V3I FAQ.chm") : QStringLiteral("TESSARK.chm");
     if (m_context.launcher.activateWindowByTitle(title))
         return;
-    const QString folder
-        = m_context.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_context.programFolder;
+    const QString folder = m_context.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                             : m_context.programFolder;
     const QString file = findHelpFile(folder, name);
     if (file.isEmpty()) {
         m_context.presenter.message(&m_context.mainWindow(),

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "AboutBox.h"
 #include "Launcher.h"
 #include "Ui.h"
-#include "AboutBox.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QIcon>
 #include <QFont>
+#include <QIcon>
 
 namespace tessark::shell {
 

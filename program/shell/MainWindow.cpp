@@ -21,7 +21,8 @@ QGroupBox* frameBox(const char* name, const char* caption, QRect geometry, QWidg
     return f;
 }
 
-QAction* action(const char* name, const QString& text, QWidget* owner, QKeySequence key = {}, bool checkable = false)
+QAction* action(
+    const char* name, const QString& text, QWidget* owner, QKeySequence key = {}, bool checkable = false)
 {
     auto* a = new QAction(text, owner);
     a->setObjectName(QString::fromLatin1(name));
@@ -46,7 +47,8 @@ MainWindow::MainWindow(QWidget* parent)
     mapList = new dialogs::FileList(QStringLiteral("mapList"), frmQuake3);
     mapList->setGeometry(twRect(120, 240, 4815, 1650));
     mapList->setPattern(QStringLiteral("*.map"));
-    refreshButton = dialogs::pushButton("refreshButton", "&Refresh/Show All", twRect(120, 1920, 4815, 255), frmQuake3);
+    refreshButton
+        = dialogs::pushButton("refreshButton", "&Refresh/Show All", twRect(120, 1920, 4815, 255), frmQuake3);
 
     auto* frame1 = frameBox("Frame1", "BSP", twRect(120, 2280, 1455, 1335), frmQuake3);
     bspNone = dialogs::optionButton("bspNone", "None", twRect(240, 240, 1215, 255), frame1);
@@ -73,9 +75,12 @@ MainWindow::MainWindow(QWidget* parent)
     auto* frame4 = frameBox("Frame4", "Options", twRect(1680, 3600, 1815, 1455), frmQuake3);
     pauseAfterBsp = dialogs::tickBox("pauseAfterBsp", "Pause after BSP", twRect(120, 240, 1665, 255), frame4);
     pauseAfterVis = dialogs::tickBox("pauseAfterVis", "Pause after Vis", twRect(120, 480, 1665, 255), frame4);
-    pauseAfterLight = dialogs::tickBox("pauseAfterLight", "Pause after Light", twRect(120, 720, 1665, 255), frame4);
-    pauseAfterVlight = dialogs::tickBox("pauseAfterVlight", "Pause after Vlight", twRect(120, 960, 1665, 255), frame4);
-    runGameAfterBuild = dialogs::tickBox("runGameAfterBuild", "Run Q3 after Build", twRect(120, 1200, 1665, 255), frame4);
+    pauseAfterLight
+        = dialogs::tickBox("pauseAfterLight", "Pause after Light", twRect(120, 720, 1665, 255), frame4);
+    pauseAfterVlight
+        = dialogs::tickBox("pauseAfterVlight", "Pause after Vlight", twRect(120, 960, 1665, 255), frame4);
+    runGameAfterBuild
+        = dialogs::tickBox("runGameAfterBuild", "Run Q3 after Build", twRect(120, 1200, 1665, 255), frame4);
 
     auto* frame6 = frameBox("Frame6", "VLIGHT", twRect(3600, 3720, 1335, 1335), frmQuake3);
     vlightNone = dialogs::optionButton("vlightNone", "None", twRect(120, 240, 1215, 255), frame6);
@@ -88,7 +93,7 @@ MainWindow::MainWindow(QWidget* parent)
     fileType->setEditable(true);
     fileType->setInsertPolicy(QComboBox::NoInsert);
     fileType->setCompleter(nullptr); // typing changes nothing until "&Refresh/Show All"
-    fileType->addItems({QStringLiteral("*.bsp"), QStringLiteral("*.map"), QStringLiteral("*.reg")});
+    fileType->addItems({ QStringLiteral("*.bsp"), QStringLiteral("*.map"), QStringLiteral("*.reg") });
     fileType->setCurrentIndex(1);
     fileType->setGeometry(twRect(120, 4680, 1455, 315));
 
@@ -97,7 +102,7 @@ MainWindow::MainWindow(QWidget* parent)
     visNormal->setChecked(true);
     lightNormal->setChecked(true);
     vlightNone->setChecked(true);
-    for (QPushButton* b : {bspOptions, visOptions, lightOptions, vlightOptions})
+    for (QPushButton* b : { bspOptions, visOptions, lightOptions, vlightOptions })
         b->setEnabled(false);
     pauseAfterVlight->setEnabled(false);
     pauseAfterLight->setValue(1); // "Pause after Light" starts ticked, as its key's default
@@ -108,15 +113,20 @@ MainWindow::MainWindow(QWidget* parent)
     loadLastMap = action("loadLastMap", QStringLiteral("&Load Last Map on Startup"), this, {}, true);
     connectCompiler = action("connectCompiler", QStringLiteral("&Connect"), this, {}, true);
     connectCompiler->setEnabled(false); // set only through the stored setting
-    logOutput = action("logOutput", QStringLiteral("&Log Output"), this, QKeySequence(QStringLiteral("Ctrl+L")), true);
-    minimizeOnBuild = action("minimizeOnBuild", QStringLiteral("Minumize on &Build"), this, QKeySequence(QStringLiteral("Ctrl+B")), true);
-    minimizeToTray = action("minimizeToTray", QStringLiteral("&Minimize to Tray"), this, QKeySequence(QStringLiteral("Ctrl+T")), true);
-    gameSettings = action("gameSettings", QStringLiteral("&Extra Q3A Settings"), this, QKeySequence(Qt::Key_F7));
-    programSettings = action("programSettings", QStringLiteral("&Program Settings"), this, QKeySequence(Qt::Key_F8));
+    logOutput = action(
+        "logOutput", QStringLiteral("&Log Output"), this, QKeySequence(QStringLiteral("Ctrl+L")), true);
+    minimizeOnBuild = action("minimizeOnBuild", QStringLiteral("Minumize on &Build"), this,
+        QKeySequence(QStringLiteral("Ctrl+B")), true);
+    minimizeToTray = action("minimizeToTray", QStringLiteral("&Minimize to Tray"), this,
+        QKeySequence(QStringLiteral("Ctrl+T")), true);
+    gameSettings
+        = action("gameSettings", QStringLiteral("&Extra Q3A Settings"), this, QKeySequence(Qt::Key_F7));
+    programSettings
+        = action("programSettings", QStringLiteral("&Program Settings"), this, QKeySequence(Qt::Key_F8));
     exitProgram = action("exitProgram", QStringLiteral("E&xit"), this, QKeySequence(Qt::Key_F12));
-    optionsMenu->addActions({loadLastMap, connectCompiler, logOutput, minimizeOnBuild, minimizeToTray});
+    optionsMenu->addActions({ loadLastMap, connectCompiler, logOutput, minimizeOnBuild, minimizeToTray });
     optionsMenu->addSeparator();
-    optionsMenu->addActions({gameSettings, programSettings});
+    optionsMenu->addActions({ gameSettings, programSettings });
     optionsMenu->addSeparator();
     optionsMenu->addAction(exitProgram);
 
@@ -125,7 +135,8 @@ MainWindow::MainWindow(QWidget* parent)
     m_buildMenuItems[0] = action("buildMenuItems0", QStringLiteral("&Restore"), this);
     m_buildMenuItems[1] = action("buildMenuItems1", QStringLiteral("&View"), this, QKeySequence(Qt::Key_F4));
     m_buildMenuItems[2] = action("buildMenuItems2", QStringLiteral("&Build"), this, QKeySequence(Qt::Key_F5));
-    m_buildMenuItems[3] = action("buildMenuItems3", QStringLiteral("Play Map"), this, QKeySequence(Qt::Key_F6));
+    m_buildMenuItems[3]
+        = action("buildMenuItems3", QStringLiteral("Play Map"), this, QKeySequence(Qt::Key_F6));
     m_buildMenuItems[4] = action("buildMenuItems4", QString(), this);
     m_buildMenuItems[4]->setSeparator(true);
     m_buildMenuItems[5] = action("buildMenuItems5", QStringLiteral("Exit"), this);
@@ -137,15 +148,16 @@ MainWindow::MainWindow(QWidget* parent)
     helpContents = action("helpContents", QStringLiteral("&Tessark Help"), this, QKeySequence(Qt::Key_F1));
     faq = action("faq", QStringLiteral("&V3I FAQ"), this, QKeySequence(Qt::Key_F2));
     about = action("about", QStringLiteral("&About"), this, QKeySequence(Qt::Key_F3));
-    helpMenu->addActions({helpContents, faq, about});
+    helpMenu->addActions({ helpContents, faq, about });
 
     // Reactions.
-    for (QRadioButton* b : {bspNone, bspNormal, bspCustom, visNone, visNormal, visCustom, lightNone, lightNormal, lightCustom, vlightNone,
-                            vlightNormal, vlightCustom})
+    for (QRadioButton* b : { bspNone, bspNormal, bspCustom, visNone, visNormal, visCustom, lightNone,
+             lightNormal, lightCustom, vlightNone, vlightNormal, vlightCustom })
         connect(b, &QRadioButton::clicked, this, [this, b] { stageClicked(b); });
     connect(fileType, &QComboBox::activated, this, &MainWindow::fileTypeChosen);
     // Setting the pattern reads the folder again.
-    connect(refreshButton, &QPushButton::clicked, this, [this] { mapList->setPattern(fileType->currentText()); });
+    connect(
+        refreshButton, &QPushButton::clicked, this, [this] { mapList->setPattern(fileType->currentText()); });
     connect(mapList, &dialogs::FileList::fileClicked, this, &MainWindow::mapClicked);
     connect(basicAas, &QCheckBox::stateChanged, this, &MainWindow::basicAasClicked);
 }

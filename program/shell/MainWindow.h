@@ -30,21 +30,23 @@ public:
 
     dialogs::FileList* mapList;
     QPushButton* refreshButton; // "&Refresh/Show All"
-    QRadioButton *bspNone, *bspNormal, *bspCustom;   // BSP None / Normal / Custom
-    QRadioButton *visNone, *visNormal, *visCustom;   // VIS
-    QRadioButton *lightNone, *lightNormal, *lightCustom;   // LIGHT
+    QRadioButton *bspNone, *bspNormal, *bspCustom; // BSP None / Normal / Custom
+    QRadioButton *visNone, *visNormal, *visCustom; // VIS
+    QRadioButton *lightNone, *lightNormal, *lightCustom; // LIGHT
     QRadioButton *vlightNone, *vlightNormal, *vlightCustom; // VLIGHT
     QPushButton *bspOptions, *visOptions, *lightOptions, *vlightOptions; // the stages' "Options"
     dialogs::TickBox* basicAas; // "Basic .aas"
-    QPushButton* botOptions;    // "Advanced"
-    dialogs::TickBox *pauseAfterBsp, *pauseAfterVis, *pauseAfterLight, *pauseAfterVlight; // pause after BSP, Vis, Light, Vlight
+    QPushButton* botOptions; // "Advanced"
+    dialogs::TickBox *pauseAfterBsp, *pauseAfterVis, *pauseAfterLight,
+        *pauseAfterVlight; // pause after BSP, Vis, Light, Vlight
     dialogs::TickBox* runGameAfterBuild; // "Run Q3 after Build"
     QComboBox* fileType;
 
     QMenu* optionsMenu;
     QMenu* buildMenu; // mnuDummy, also the tray icon's menu
     QMenu* helpMenu;
-    QAction *loadLastMap, *connectCompiler, *logOutput, *minimizeOnBuild, *minimizeToTray, *gameSettings, *programSettings, *exitProgram;
+    QAction *loadLastMap, *connectCompiler, *logOutput, *minimizeOnBuild, *minimizeToTray, *gameSettings,
+        *programSettings, *exitProgram;
     QAction* buildMenuItem(BuildMenuItem item) const { return m_buildMenuItems[std::size_t(item)]; }
     QAction *helpContents, *faq, *about;
 

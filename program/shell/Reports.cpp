@@ -61,7 +61,7 @@ void Vantrel::waitTimerFired()
     const QString map = f.mapList->path() + QLatin1Char('/') + f.mapList->fileName();
     dialogs::ReportViewer& viewer = openViewer(QStringLiteral("BSP info for ") + map);
     const QString report = shared.gamePath + QStringLiteral("info.txt");
-    launcher().runAndWait(shared.q3mapPath, {QStringLiteral("-info"), map}, shared.gamePath, report);
+    launcher().runAndWait(shared.q3mapPath, { QStringLiteral("-info"), map }, shared.gamePath, report);
     w.hide();
     if (const auto reason = viewer.load(report))
         message(QStringLiteral("Cannot read %1: %2").arg(report, *reason), Style::Plain, &viewer);

@@ -6,12 +6,12 @@ namespace tessark::shell {
 
 // The program's shared strings, one copy for the whole run.
 struct SharedStrings {
-    QString gamePath;    // the game folder, ending with "/"
-    QString q3mapPath;   // full tool paths
+    QString gamePath; // the game folder, ending with "/"
+    QString q3mapPath; // full tool paths
     QString bspcPath;
     QString gameExePath; // gamePath + "quake3.exe"
-    QString mapsPath;    // the folder the map list starts in
-    QString mapBase;     // the last script's map, without its extension
+    QString mapsPath; // the folder the map list starts in
+    QString mapBase; // the last script's map, without its extension
     QString gameTypeArg, gameArgs;
     QString editorMapName;
 };

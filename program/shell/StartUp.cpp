@@ -22,7 +22,8 @@ namespace {
 QString mainSetting(const settings::Store& store, const char* key)
 {
     const settings::KeyDef& def = settings::keyDef("MAIN", key);
-    return store.getSetting(QStringLiteral("MAIN"), QString::fromLatin1(key), QString::fromLatin1(def.defaultText));
+    return store.getSetting(
+        QStringLiteral("MAIN"), QString::fromLatin1(key), QString::fromLatin1(def.defaultText));
 }
 
 // Runs `then` from the event loop once `window` has been painted for the first time.
@@ -52,15 +53,14 @@ void afterFirstPaint(QWidget* window, std::function<void()> then)
     new Watch(window, std::move(then));
 }
 
-
 } // namespace
 
 void Vantrel::readMapsFolderAhead(const settings::Store& store)
 {
     // The folder the map list will show, as the stored game settings name it.
     const bool mod = mainSetting(store, "fs_game").trimmed() == QLatin1String("1");
-    platform::readFolderAhead(
-        gameSubfolder(mainSetting(store, "Quake3path"), mod ? mainSetting(store, "gamename") : QStringLiteral("baseq3")));
+    platform::readFolderAhead(gameSubfolder(
+        mainSetting(store, "Quake3path"), mod ? mainSetting(store, "gamename") : QStringLiteral("baseq3")));
 }
 
 void Vantrel::start(bool startedForAutomation)
@@ -69,8 +69,9 @@ void Vantrel::start(bool startedForAutomation)
     store().removeLeftovers();
     if (startedForAutomation) {
         if (const auto problem = store().formatProblem())
-            qWarning("vantrel: %s: %s; the next save drops it and keeps the file as %s", qUtf8Printable(store().file()),
-                     qUtf8Printable(*problem), qUtf8Printable(store().backupFile()));
+            qWarning("vantrel: %s: %s; the next save drops it and keeps the file as %s",
+                qUtf8Printable(store().file()), qUtf8Printable(*problem),
+                qUtf8Printable(store().backupFile()));
         try {
             loadSections();
         } catch (const Failure& f) {
@@ -154,8 +155,9 @@ void Vantrel::loadAndPrepare()
 void Vantrel::enableCustomOptionButtons()
 {
     MainWindow& f = mainWindow();
-    const std::pair<QRadioButton*, QPushButton*> stages[] = {
-        {f.bspCustom, f.bspOptions}, {f.visCustom, f.visOptions}, {f.lightCustom, f.lightOptions}, {f.vlightCustom, f.vlightOptions}};
+    const std::pair<QRadioButton*, QPushButton*> stages[]
+        = { { f.bspCustom, f.bspOptions }, { f.visCustom, f.visOptions }, { f.lightCustom, f.lightOptions },
+              { f.vlightCustom, f.vlightOptions } };
     for (auto [custom, options] : stages)
         if (custom->isChecked())
             options->setEnabled(true);
@@ -176,12 +178,14 @@ QString Vantrel::discardSettings(const QString& cause)
     QString outcome;
     try {
         store().deleteSetting();
-        outcome = QStringLiteral("The settings file %1 is kept as %2.").arg(store().file(), store().backupFile());
+        outcome
+            = QStringLiteral("The settings file %1 is kept as %2.").arg(store().file(), store().backupFile());
     } catch (const Failure& f) {
         outcome = f.message();
     }
-    return QStringLiteral("Vantrel cannot use its settings: %1.\n\n%2 Please choose the game folder and the tools "
-                          "again.")
+    return QStringLiteral(
+        "Vantrel cannot use its settings: %1.\n\n%2 Please choose the game folder and the tools "
+        "again.")
         .arg(cause, outcome);
 }
 

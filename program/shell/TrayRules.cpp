@@ -18,15 +18,15 @@ void Vantrel::frameResized()
     if (!m_mainWindow)
         return;
     Frame& f = frame();
-    const FrameState state = f.isMinimized()   ? FrameState::Minimized
-                             : f.isMaximized() ? FrameState::Maximized
-                                               : FrameState::Normal;
+    const FrameState state = f.isMinimized() ? FrameState::Minimized
+        : f.isMaximized()                    ? FrameState::Maximized
+                                             : FrameState::Normal;
     const bool trayAvailable
         = m_services.trayAvailable ? m_services.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
-    const ResizeActions a
-        = shell::frameResized(m_mainWindow->minimizeToTray->isChecked(), state, !m_mainWindow->mapList->fileName().isEmpty(), trayAvailable);
+    const ResizeActions a = shell::frameResized(m_mainWindow->minimizeToTray->isChecked(), state,
+        !m_mainWindow->mapList->fileName().isEmpty(), trayAvailable);
     const auto showTrayItems = [this](bool shown) {
-        for (BuildMenuItem item : {BuildMenuItem::Restore, BuildMenuItem::Separator, BuildMenuItem::Exit})
+        for (BuildMenuItem item : { BuildMenuItem::Restore, BuildMenuItem::Separator, BuildMenuItem::Exit })
             m_mainWindow->buildMenuItem(item)->setVisible(shown);
     };
     if (a.hideTrayItems)
@@ -73,7 +73,10 @@ void Vantrel::removeTrayIcon()
         m_tray->hide();
 }
 
-bool Vantrel::trayIconShown() const { return m_tray && m_tray->isVisible(); }
+bool Vantrel::trayIconShown() const
+{
+    return m_tray && m_tray->isVisible();
+}
 
 void Vantrel::trayMessage(TrayEvent event)
 {
@@ -84,7 +87,7 @@ void Vantrel::trayMessage(TrayEvent event)
     struct Release {
         bool& busy;
         ~Release() { busy = false; }
-    } release{m_trayBusy};
+    } release { m_trayBusy };
     MainWindow& f = mainWindow();
     if (event == TrayEvent::DoubleClick) {
         m_builds->build(

@@ -84,7 +84,10 @@ public:
         return as<dialogs::FileList>(key)->fileName();
     }
 
-    void gameKeysLoaded() override { m_app.shared.gameArgs = m_app.gameArgsOfDialog(scripttext::GameArgsVariant::Startup); }
+    void gameKeysLoaded() override
+    {
+        m_app.shared.gameArgs = m_app.gameArgsOfDialog(scripttext::GameArgsVariant::Startup);
+    }
 
 private:
     QWidget* owner(settings::Owner owner)
@@ -150,7 +153,8 @@ private:
     {
         auto* control = qobject_cast<T*>(find(key));
         if (!control)
-            throw Failure(QStringLiteral("Control %1 has another kind").arg(QString::fromLatin1(key.control)));
+            throw Failure(
+                QStringLiteral("Control %1 has another kind").arg(QString::fromLatin1(key.control)));
         return control;
     }
 
@@ -167,7 +171,8 @@ Vantrel::Vantrel(Services services)
 Vantrel::~Vantrel()
 {
     // Dialogs that were loaded but never shown have no place in the frame yet.
-    for (QWidget* w : std::initializer_list<QWidget*>{m_stages[0], m_stages[1], m_stages[2], m_stages[3], m_gameDialog, m_pathsDialog})
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             m_stages[0], m_stages[1], m_stages[2], m_stages[3], m_gameDialog, m_pathsDialog })
         if (w && !w->parentWidget())
             delete w;
     delete m_botFileDialog;
@@ -176,21 +181,29 @@ Vantrel::~Vantrel()
     m_help.reset();
 }
 
-settings::Controls& Vantrel::controls() { return *m_controls; }
+settings::Controls& Vantrel::controls()
+{
+    return *m_controls;
+}
 
 QString Vantrel::gameMapsFolder()
 {
     const auto& d = gameDialog();
-    return gameSubfolder(shared.gamePath, d.fsGame->value() == 1 ? d.gameName->text() : QStringLiteral("baseq3"));
+    return gameSubfolder(
+        shared.gamePath, d.fsGame->value() == 1 ? d.gameName->text() : QStringLiteral("baseq3"));
 }
 
 QString Vantrel::gameArgsOfDialog(scripttext::GameArgsVariant variant)
 {
     const auto& d = gameDialog();
-    return scripttext::gameArgs({d.svPure->value(), d.fsGame->value(), d.botEnable->value(), d.devmap->value(), d.gameName->text()},
-                           variant);
+    return scripttext::gameArgs(
+        { d.svPure->value(), d.fsGame->value(), d.botEnable->value(), d.devmap->value(), d.gameName->text() },
+        variant);
 }
 
-void Vantrel::end() { m_services.endProgram(); }
+void Vantrel::end()
+{
+    m_services.endProgram();
+}
 
 } // namespace tessark::shell

@@ -1,27 +1,27 @@
 #pragma once
 
+#include "AboutBox.h"
 #include "BotFileDialog.h"
 #include "BuildView.h"
 #include "Controls.h"
 #include "EditorCommands.h"
-#include "MainWindow.h"
-#include "HelpCommands.h"
-#include "Launcher.h"
 #include "Frame.h"
+#include "GameDialog.h"
+#include "HelpCommands.h"
+#include "InfoWaitBox.h"
+#include "Launcher.h"
+#include "MainWindow.h"
+#include "PathsDialog.h"
+#include "ReportViewer.h"
 #include "ScriptText.h"
 #include "SharedStrings.h"
 #include "StageDialog.h"
 #include "Store.h"
 #include "TalkBack.h"
 #include "Ui.h"
-#include "GameDialog.h"
-#include "AboutBox.h"
-#include "ReportViewer.h"
-#include "PathsDialog.h"
-#include "InfoWaitBox.h"
 
-#include <QObject>
 #include <QHash>
+#include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
@@ -92,7 +92,7 @@ public:
     void openBotFileDialog();
     void bspInfo();
     void showAbout();
-    void exitFromMenu();     // "E&xit": six savers, then the end
+    void exitFromMenu(); // "E&xit": six savers, then the end
     void unloadMainWindow(); // closing the frame, the toolbar's "Exit": seven savers, then the end
 
     BuildCommands& builds() { return *m_builds; }
@@ -202,7 +202,7 @@ private:
     std::unique_ptr<Frame> m_frame;
     MainWindow* m_mainWindow = nullptr;
     QMdiSubWindow* m_mainWindowChild = nullptr;
-    std::array<dialogs::StageDialog*, 4> m_stages{};
+    std::array<dialogs::StageDialog*, 4> m_stages {};
     dialogs::GameDialog* m_gameDialog = nullptr;
     dialogs::PathsDialog* m_pathsDialog = nullptr;
     QPointer<dialogs::BotFileDialog> m_botFileDialog;

@@ -19,7 +19,7 @@ scripttext::StageMode modeOf(const QRadioButton* none, const QRadioButton* norma
 scripttext::GameType gameTypeOf(const dialogs::GameDialog& d)
 {
     using enum scripttext::GameType;
-    return d.ffa->isChecked() ? Ffa
+    return d.ffa->isChecked()     ? Ffa
         : d.oneOnOne->isChecked() ? OneOnOne
         : d.teamDm->isChecked()   ? TeamDm
         : d.ctf->isChecked()      ? Ctf
@@ -28,7 +28,10 @@ scripttext::GameType gameTypeOf(const dialogs::GameDialog& d)
 
 } // namespace
 
-QString Vantrel::selectedMap() { return mainWindow().mapList->fileName(); }
+QString Vantrel::selectedMap()
+{
+    return mainWindow().mapList->fileName();
+}
 
 scripttext::BuildInputs Vantrel::buildSettings()
 {
@@ -41,8 +44,8 @@ scripttext::BuildInputs Vantrel::buildSettings()
     in.light.mode = modeOf(f.lightNone, f.lightNormal, f.lightCustom);
     in.vlight.mode = modeOf(f.vlightNone, f.vlightNormal, f.vlightCustom);
     // A stage's dialog is read only while the stage is in mode Custom.
-    for (auto [s, settings] : {std::pair{Stage::Bsp, &in.bsp}, {Stage::Vis, &in.vis}, {Stage::Light, &in.light},
-                               {Stage::Vlight, &in.vlight}})
+    for (auto [s, settings] : { std::pair { Stage::Bsp, &in.bsp }, { Stage::Vis, &in.vis },
+             { Stage::Light, &in.light }, { Stage::Vlight, &in.vlight } })
         if (settings->mode == scripttext::StageMode::Custom)
             settings->options = stage(s).settings();
     in.pauseBsp = f.pauseAfterBsp->value() == 1;
@@ -68,8 +71,14 @@ std::optional<scripttext::BotInputs> Vantrel::botFileSettings()
     return in;
 }
 
-QWidget* Vantrel::botFileWindow() { return m_botFileDialog; }
+QWidget* Vantrel::botFileWindow()
+{
+    return m_botFileDialog;
+}
 
-bool Vantrel::minimizeOnBuild() { return mainWindow().minimizeOnBuild->isChecked(); }
+bool Vantrel::minimizeOnBuild()
+{
+    return mainWindow().minimizeOnBuild->isChecked();
+}
 
 } // namespace tessark::shell

@@ -35,7 +35,7 @@ MainWindow& Vantrel::mainWindow()
         m_mainWindow->setWindowIcon(programIcon());
         m_mainWindowChild = frame().addChild(m_mainWindow, false);
         m_mainWindowChild->setGeometry(0, 0, tw(MainWindow::kWidth), tw(MainWindow::kHeight));
-        for (QMenu* menu : {m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu})
+        for (QMenu* menu : { m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu })
             frame().menuBar()->addMenu(menu);
         wireMainWindow();
     }
@@ -52,8 +52,8 @@ dialogs::StageDialog& Vantrel::stage(Stage s)
 {
     auto& slot = m_stages[static_cast<std::size_t>(s)];
     if (!slot) {
-        static const dialogs::StageLayout* layouts[] = {&dialogs::bspLayout(), &dialogs::visLayout(),
-                                                        &dialogs::lightLayout(), &dialogs::vlightLayout()};
+        static const dialogs::StageLayout* layouts[] = { &dialogs::bspLayout(), &dialogs::visLayout(),
+            &dialogs::lightLayout(), &dialogs::vlightLayout() };
         slot = new dialogs::StageDialog(*layouts[static_cast<std::size_t>(s)]);
         m_centred[slot] = slot->layout().centreOnFirstLoad;
         connect(slot, &dialogs::StageDialog::okClicked, this, [this, s] { stageOk(s); });
@@ -80,7 +80,8 @@ dialogs::PathsDialog& Vantrel::pathsDialog()
         m_pathsDialog->setPaths(shared.gamePath, shared.q3mapPath, shared.bspcPath);
         connect(m_pathsDialog, &dialogs::PathsDialog::okClicked, this, &Vantrel::pathsOk);
         connect(m_pathsDialog, &dialogs::PathsDialog::endClicked, this, &Vantrel::end);
-        connect(m_pathsDialog, &dialogs::PathsDialog::cancelClicked, this, [this] { closeChild(m_pathsDialog); });
+        connect(
+            m_pathsDialog, &dialogs::PathsDialog::cancelClicked, this, [this] { closeChild(m_pathsDialog); });
     }
     return *m_pathsDialog;
 }
@@ -91,9 +92,12 @@ dialogs::BotFileDialog& Vantrel::loadBotFileDialog()
         m_botFileDialog = new dialogs::BotFileDialog(m_services.chooser);
         m_botFileDialog->setWindowFlag(Qt::WindowStaysOnTopHint);
         m_botFileDialog->setWindowIcon(mainWindow().windowIcon());
-        connect(m_botFileDialog, &dialogs::BotFileDialog::buildClicked, this, [this] { m_builds->botFileBuild(); });
-        connect(m_botFileDialog, &dialogs::BotFileDialog::closeClicked, this, [this] { botFileDialogClose(true); });
-        connect(m_botFileDialog, &dialogs::BotFileDialog::closedByBox, this, [this] { botFileDialogClose(false); });
+        connect(m_botFileDialog, &dialogs::BotFileDialog::buildClicked, this,
+            [this] { m_builds->botFileBuild(); });
+        connect(m_botFileDialog, &dialogs::BotFileDialog::closeClicked, this,
+            [this] { botFileDialogClose(true); });
+        connect(m_botFileDialog, &dialogs::BotFileDialog::closedByBox, this,
+            [this] { botFileDialogClose(false); });
         // Modes first (the table's order), so their enabling rules run before the boxes load.
         settings::load(settings::Routine::Bspc, store(), controls(), settings::OnBadValue::Skip);
         const QString folder = mainWindow().mapList->path();
@@ -108,9 +112,15 @@ dialogs::BotFileDialog& Vantrel::loadBotFileDialog()
     return *m_botFileDialog;
 }
 
-QString Vantrel::mainCaption() const { return m_mainWindow ? m_mainWindow->windowTitle() : MainWindow::kCaption; }
+QString Vantrel::mainCaption() const
+{
+    return m_mainWindow ? m_mainWindow->windowTitle() : MainWindow::kCaption;
+}
 
-void Vantrel::setMainCaption(const QString& caption) { mainWindow().setWindowTitle(caption); }
+void Vantrel::setMainCaption(const QString& caption)
+{
+    mainWindow().setWindowTitle(caption);
+}
 
 void Vantrel::selectEditorMap(const QString& map)
 {
@@ -150,7 +160,7 @@ void Vantrel::setMainAndToolbarEnabled(bool enabled)
     mainWindow().setEnabled(enabled);
     frame().toolbar->setEnabled(enabled);
     // The main window's menus go with it.
-    for (QMenu* menu : {m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu})
+    for (QMenu* menu : { m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu })
         menu->menuAction()->setEnabled(enabled);
 }
 

@@ -17,13 +17,21 @@ TEST(Result, holdsEitherTheValueOrTheMessage)
         bool ok;
         QString message, value;
     } cases[] = {
-        {.what = "a value", .result = QString("/games/quake3/"), .ok = true, .message = {}, .value = "/games/quake3/"},
-        {.what = "an empty value is still one", .result = QString(), .ok = true, .message = {}, .value = {}},
-        {.what = "a failure",
-         .result = Failed{"The folder \"x\" does not exist."},
-         .ok = false,
-         .message = "The folder \"x\" does not exist.",
-         .value = {}},
+        { .what = "a value",
+            .result = QString("/games/quake3/"),
+            .ok = true,
+            .message = {},
+            .value = "/games/quake3/" },
+        { .what = "an empty value is still one",
+            .result = QString(),
+            .ok = true,
+            .message = {},
+            .value = {} },
+        { .what = "a failure",
+            .result = Failed { "The folder \"x\" does not exist." },
+            .ok = false,
+            .message = "The folder \"x\" does not exist.",
+            .value = {} },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.result.ok(), c.ok) << c.what;
@@ -51,9 +59,12 @@ TEST(Status, isASuccessUnlessItCarriesAMessage)
         bool ok;
         QString message;
     } cases[] = {
-        {.what = "by default", .status = {}, .ok = true, .message = {}},
-        {.what = "a failure", .status = Failed{"No terminal was found."}, .ok = false, .message = "No terminal was found."},
-        {.what = "a failure without words", .status = Failed{}, .ok = false, .message = {}},
+        { .what = "by default", .status = {}, .ok = true, .message = {} },
+        { .what = "a failure",
+            .status = Failed { "No terminal was found." },
+            .ok = false,
+            .message = "No terminal was found." },
+        { .what = "a failure without words", .status = Failed {}, .ok = false, .message = {} },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.status.ok(), c.ok) << c.what;

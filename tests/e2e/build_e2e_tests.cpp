@@ -10,7 +10,9 @@ struct EndToEnd : ConsoleBuild {
     void SetUp() override
     {
         // The game folder and the maps folder hold a blank and a non-ASCII letter.
-        makeGame("Quake 3 Ä", {{"q3map.exe", TESSARK_STANDIN}, {"bspc.exe", TESSARK_STANDIN}, {"quake3.exe", TESSARK_STANDIN}});
+        makeGame("Quake 3 Ä",
+            { { "q3map.exe", TESSARK_STANDIN }, { "bspc.exe", TESSARK_STANDIN },
+                { "quake3.exe", TESSARK_STANDIN } });
         rig.touch(rig.maps + "/dm1.map");
     }
 };
@@ -26,18 +28,19 @@ TEST_F(EndToEnd, BuildRunsEveryStageThroughTheConsoleAndLogsTheirOutput)
     ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
     ASSERT_TRUE(waitFor("== quake3.exe", record)) << read(terminalLog).toStdString();
 
-    const QString map = rig.maps + "/dm1.map", bsp = rig.maps + "/dm1.bsp", cwd = "cwd: " + rig.dir.filePath("Quake 3 Ä");
-    const QString expected = "== q3map.exe\n" + cwd + "\narg: " + map + "\n"
-        + "== q3map.exe\n" + cwd + "\narg: -vis\narg: " + bsp + "\n"
-        + "== q3map.exe\n" + cwd + "\narg: -light\narg: " + bsp + "\n"
-        + "== bspc.exe\n" + cwd + "\narg: -bsp2aas\narg: " + bsp + "\n"
-        + "== quake3.exe\n" + cwd + "\narg: +set\narg: g_gametype\narg: 0\narg: +set\narg: sv_pure\narg: 0\n"
+    const QString map = rig.maps + "/dm1.map", bsp = rig.maps + "/dm1.bsp",
+                  cwd = "cwd: " + rig.dir.filePath("Quake 3 Ä");
+    const QString expected = "== q3map.exe\n" + cwd + "\narg: " + map + "\n" + "== q3map.exe\n" + cwd
+        + "\narg: -vis\narg: " + bsp + "\n" + "== q3map.exe\n" + cwd + "\narg: -light\narg: " + bsp + "\n"
+        + "== bspc.exe\n" + cwd + "\narg: -bsp2aas\narg: " + bsp + "\n" + "== quake3.exe\n" + cwd
+        + "\narg: +set\narg: g_gametype\narg: 0\narg: +set\narg: sv_pure\narg: 0\n"
           "arg: +set\narg: bot_enable\narg: 1\narg: +devmap\narg: dm1\n";
     EXPECT_EQ(read(record), expected);
     // The three stage lines log into junk.txt; the bot and game lines do not.
-    EXPECT_EQ(read(rig.game + "junk.txt"), "q3map.exe stand-in, 1 arguments\nq3map.exe: done with " + map
-                                               + "\nq3map.exe stand-in, 2 arguments\nq3map.exe: done with " + bsp
-                                               + "\nq3map.exe stand-in, 2 arguments\nq3map.exe: done with " + bsp + "\n");
+    EXPECT_EQ(read(rig.game + "junk.txt"),
+        "q3map.exe stand-in, 1 arguments\nq3map.exe: done with " + map
+            + "\nq3map.exe stand-in, 2 arguments\nq3map.exe: done with " + bsp
+            + "\nq3map.exe stand-in, 2 arguments\nq3map.exe: done with " + bsp + "\n");
     const QString console = read(terminalLog);
     EXPECT_TRUE(console.contains("Press any key to continue . . .")) << console.toStdString();
     EXPECT_TRUE(console.contains("bspc.exe stand-in, 2 arguments")) << console.toStdString();
@@ -46,8 +49,10 @@ TEST_F(EndToEnd, BuildRunsEveryStageThroughTheConsoleAndLogsTheirOutput)
     QFile::remove(record);
     app.mainWindow().buildMenuItem(shell::BuildMenuItem::PlayMap)->trigger();
     ASSERT_TRUE(waitFor("== quake3.exe", record));
-    EXPECT_EQ(read(rig.game + "tessark.bat"), "\"" + rig.game + "quake3.exe\" +set g_gametype 0 +set sv_pure 0 "
-                                                                "+set bot_enable 1  +devmap \"dm1\"\r\n");
+    EXPECT_EQ(read(rig.game + "tessark.bat"),
+        "\"" + rig.game
+            + "quake3.exe\" +set g_gametype 0 +set sv_pure 0 "
+              "+set bot_enable 1  +devmap \"dm1\"\r\n");
 }
 
 TEST_F(EndToEnd, BotFileDialogRunsBspcBat)
@@ -75,11 +80,14 @@ TEST_F(EndToEnd, BspInfoRunsTheCompilerAndShowsItsReportAsItIs)
     app.mainWindow().mapList->setCurrentRow(0);
     ASSERT_TRUE(app.frame().button(shell::ToolbarButton::BspInfo)->isEnabled());
     app.frame().button(shell::ToolbarButton::BspInfo)->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.reportViewer() && app.reportViewer()->isVisible(); }, 10000));
-    EXPECT_EQ(read(record), "== q3map.exe\ncwd: " + rig.dir.filePath("Quake 3 Ä") + "\narg: -info\narg: " + rig.maps
-                                + "/dm1.bsp\n");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return app.reportViewer() && app.reportViewer()->isVisible(); }, 10000));
+    EXPECT_EQ(read(record),
+        "== q3map.exe\ncwd: " + rig.dir.filePath("Quake 3 Ä") + "\narg: -info\narg: " + rig.maps
+            + "/dm1.bsp\n");
     const QString report = read(rig.game + "info.txt");
-    EXPECT_TRUE(report.contains("entities, brushes, planes: 1, 2, 3\n   \"quoted, text\"  end\n")) << report.toStdString();
+    EXPECT_TRUE(report.contains("entities, brushes, planes: 1, 2, 3\n   \"quoted, text\"  end\n"))
+        << report.toStdString();
     EXPECT_EQ(app.reportViewer()->textView->toPlainText(), report);
     EXPECT_FALSE(app.mainWindow().isEnabled());
     app.reportViewer()->closeButton->click();

@@ -4,9 +4,9 @@
 
 #include "AutomationServer.h"
 #include "ClassFactory.h"
-#include "TalkBackSource.h"
 #include "Fakes.h"
 #include "QtPrivateBus.h"
+#include "TalkBackSource.h"
 
 #include <QApplication>
 #include <QDBusConnection>

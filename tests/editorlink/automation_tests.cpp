@@ -24,52 +24,94 @@ TEST(RadiantSettings, StoredPathsWinAndNothingIsWritten)
 {
     struct Case {
         const char* name;
-        const char *storedGame = nullptr, *storedQ3map = nullptr, *storedBspc = nullptr; // nullptr: not stored
+        const char *storedGame = nullptr, *storedQ3map = nullptr,
+                   *storedBspc = nullptr; // nullptr: not stored
         const char *gamepath, *toolspath; // the call's arguments
         const char *game, *gameExe, *q3map, *bspc; // the paths the build takes
         const char *strQ3path = "", *strQ3pathLen = ""; // the object's properties
     } cases[] = {
         {
             .name = "nothing stored, Windows path",
-            .gamepath = "C:\\Quake3\\quake3.exe", .toolspath = "C:\\tools\\",
-            .game = "C:\\Quake3\\", .gameExe = "C:\\Quake3\\quake3.exe", .q3map = "C:\\tools\\q3map.exe", .bspc = "C:\\tools\\bspc.exe",
-            .strQ3path = "C:\\Quake3\\quake3.exe", .strQ3pathLen = "10",
+            .gamepath = "C:\\Quake3\\quake3.exe",
+            .toolspath = "C:\\tools\\",
+            .game = "C:\\Quake3\\",
+            .gameExe = "C:\\Quake3\\quake3.exe",
+            .q3map = "C:\\tools\\q3map.exe",
+            .bspc = "C:\\tools\\bspc.exe",
+            .strQ3path = "C:\\Quake3\\quake3.exe",
+            .strQ3pathLen = "10",
         },
         {
             .name = "nothing stored",
-            .gamepath = "/games/q3/quake3.exe", .toolspath = "/games/tools/",
-            .game = "/games/q3/", .gameExe = "/games/q3/quake3.exe", .q3map = "/games/tools/q3map.exe", .bspc = "/games/tools/bspc.exe",
-            .strQ3path = "/games/q3/quake3.exe", .strQ3pathLen = "10",
+            .gamepath = "/games/q3/quake3.exe",
+            .toolspath = "/games/tools/",
+            .game = "/games/q3/",
+            .gameExe = "/games/q3/quake3.exe",
+            .q3map = "/games/tools/q3map.exe",
+            .bspc = "/games/tools/bspc.exe",
+            .strQ3path = "/games/q3/quake3.exe",
+            .strQ3pathLen = "10",
         },
         {
             .name = "another program name keeps the arithmetic",
-            .gamepath = "/g/q3/ioq3.x86", .toolspath = "/t/",
-            .game = "/g/q", .gameExe = "/g/q3/ioq3.x86", .q3map = "/t/q3map.exe", .bspc = "/t/bspc.exe",
-            .strQ3path = "/g/q3/ioq3.x86", .strQ3pathLen = "4",
+            .gamepath = "/g/q3/ioq3.x86",
+            .toolspath = "/t/",
+            .game = "/g/q",
+            .gameExe = "/g/q3/ioq3.x86",
+            .q3map = "/t/q3map.exe",
+            .bspc = "/t/bspc.exe",
+            .strQ3path = "/g/q3/ioq3.x86",
+            .strQ3pathLen = "4",
         },
         {
             .name = "just the file name",
-            .gamepath = "quake3.exe", .toolspath = "",
-            .game = "", .gameExe = "quake3.exe", .q3map = "q3map.exe", .bspc = "bspc.exe",
-            .strQ3path = "quake3.exe", .strQ3pathLen = "0",
+            .gamepath = "quake3.exe",
+            .toolspath = "",
+            .game = "",
+            .gameExe = "quake3.exe",
+            .q3map = "q3map.exe",
+            .bspc = "bspc.exe",
+            .strQ3path = "quake3.exe",
+            .strQ3pathLen = "0",
         },
         {
             .name = "everything stored",
-            .storedGame = "/s/q3/", .storedQ3map = "/s/q3map.exe", .storedBspc = "/s/bspc.exe", .gamepath = "/games/q3/quake3.exe", .toolspath = "/games/tools/",
-            .game = "/s/q3/", .gameExe = "/s/q3/quake3.exe", .q3map = "/s/q3map.exe", .bspc = "/s/bspc.exe",
-            .strQ3path = "", .strQ3pathLen = "",
+            .storedGame = "/s/q3/",
+            .storedQ3map = "/s/q3map.exe",
+            .storedBspc = "/s/bspc.exe",
+            .gamepath = "/games/q3/quake3.exe",
+            .toolspath = "/games/tools/",
+            .game = "/s/q3/",
+            .gameExe = "/s/q3/quake3.exe",
+            .q3map = "/s/q3map.exe",
+            .bspc = "/s/bspc.exe",
+            .strQ3path = "",
+            .strQ3pathLen = "",
         },
         {
             .name = "stored game, a short editor path is ignored",
-            .storedGame = "/s/q3/", .gamepath = "q3", .toolspath = "/t/",
-            .game = "/s/q3/", .gameExe = "/s/q3/quake3.exe", .q3map = "/t/q3map.exe", .bspc = "/t/bspc.exe",
-            .strQ3path = "", .strQ3pathLen = "",
+            .storedGame = "/s/q3/",
+            .gamepath = "q3",
+            .toolspath = "/t/",
+            .game = "/s/q3/",
+            .gameExe = "/s/q3/quake3.exe",
+            .q3map = "/t/q3map.exe",
+            .bspc = "/t/bspc.exe",
+            .strQ3path = "",
+            .strQ3pathLen = "",
         },
         {
             .name = "only the tools stored",
-            .storedQ3map = "/s/q3map.exe", .storedBspc = "/s/bspc.exe", .gamepath = "/games/q3/quake3.exe", .toolspath = "/t/",
-            .game = "/games/q3/", .gameExe = "/games/q3/quake3.exe", .q3map = "/s/q3map.exe", .bspc = "/s/bspc.exe",
-            .strQ3path = "/games/q3/quake3.exe", .strQ3pathLen = "10",
+            .storedQ3map = "/s/q3map.exe",
+            .storedBspc = "/s/bspc.exe",
+            .gamepath = "/games/q3/quake3.exe",
+            .toolspath = "/t/",
+            .game = "/games/q3/",
+            .gameExe = "/games/q3/quake3.exe",
+            .q3map = "/s/q3map.exe",
+            .bspc = "/s/bspc.exe",
+            .strQ3path = "/games/q3/quake3.exe",
+            .strQ3pathLen = "10",
         },
     };
     for (const Case& c : cases) {
@@ -241,9 +283,12 @@ TEST(Objects, PropertiesAndArgumentsRefuseWrongTypesAndHugeTexts)
     const QDBusMessage typed = rig.plugin->call(object, kProperties, "Set",
         { kObjectInterface, QString("mapname"), QVariant::fromValue(QDBusVariant(42)) });
     EXPECT_TRUE(typed.errorMessage().contains("type i")) << typed.errorMessage().toStdString();
-    EXPECT_EQ(rig.plugin->call(object, kProperties, "Get", { kObjectInterface, QString("nothing") }).errorName(),
+    EXPECT_EQ(
+        rig.plugin->call(object, kProperties, "Get", { kObjectInterface, QString("nothing") }).errorName(),
         QDBusError::errorString(QDBusError::UnknownProperty));
-    EXPECT_EQ(rig.plugin->call(object, kProperties, "Get", { QString("org.example.Other"), QString("gamepath") }).errorName(),
+    EXPECT_EQ(
+        rig.plugin->call(object, kProperties, "Get", { QString("org.example.Other"), QString("gamepath") })
+            .errorName(),
         QDBusError::errorString(QDBusError::UnknownInterface));
 
     struct CallCase {
@@ -259,14 +304,16 @@ TEST(Objects, PropertiesAndArgumentsRefuseWrongTypesAndHugeTexts)
     for (const CallCase& c : calls) {
         const QDBusMessage r = rig.plugin->object(object, c.method, c.args);
         EXPECT_EQ(r.errorName(), invalidArgs) << c.method << " " << c.argument;
-        EXPECT_TRUE(r.errorMessage().contains(QString("The argument %1 of %2 takes at most 65536 bytes").arg(c.argument, c.method)))
+        EXPECT_TRUE(r.errorMessage().contains(
+            QString("The argument %1 of %2 takes at most 65536 bytes").arg(c.argument, c.method)))
             << r.errorMessage().toStdString();
     }
     EXPECT_TRUE(app.shared.gamePath.isEmpty());
     EXPECT_TRUE(app.shared.editorMapName.isEmpty());
 
     // Every property at its largest: the whole set still fits in one reply.
-    for (const char* name : { "strQ3path", "strQ3pathLen", "strQ3pathNoFile", "gamepath", "mapname", "basepath", "toolspath" })
+    for (const char* name :
+        { "strQ3path", "strQ3pathLen", "strQ3pathNoFile", "gamepath", "mapname", "basepath", "toolspath" })
         ASSERT_TRUE(succeeded(rig.plugin->setProperty(object, name, atLimit))) << name;
     const QDBusMessage all = rig.plugin->call(object, kProperties, "GetAll", { kObjectInterface });
     ASSERT_TRUE(succeeded(all));
@@ -285,7 +332,10 @@ TEST(Lifetime, AnAutomationStartEndsWithItsLastObjectUnlessAWindowWasShown)
         bool ends = false;
     } cases[] = {
         { .name = "automation, released", .automation = true, .ends = true },
-        { .name = "automation, client left", .automation = true, .leaveInsteadOfRelease = true, .ends = true },
+        { .name = "automation, client left",
+            .automation = true,
+            .leaveInsteadOfRelease = true,
+            .ends = true },
         { .name = "automation, the window was opened", .automation = true, .showWindow = true },
         { .name = "started by the user" },
     };
@@ -344,15 +394,16 @@ TEST(BusName, TakenWhenFreeAndLeftToTheFirstVantrel)
     {
         static QStringList console;
         console.clear();
-        const QtMessageHandler previous
-            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { console << text; });
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { console << text; });
         editorlink::AutomationServer second(*rig.app, secondBus, false, [] {});
         const bool started = second.start();
         qInstallMessageHandler(previous);
         EXPECT_FALSE(started);
         ASSERT_EQ(console.size(), 1) << console.join("|").toStdString();
         EXPECT_EQ(console.first(),
-            "vantrel: another Vantrel serves the editor link (net.tessark.Vantrel); this one runs without it");
+            "vantrel: another Vantrel serves the editor link (net.tessark.Vantrel); this one runs without "
+            "it");
         EXPECT_FALSE(second.serving());
         QDBusMessage direct = QDBusMessage::createMethodCall(
             secondBus.baseService(), editorlink::kFactoryPath, kFactoryInterface, "CreateInstance");
@@ -428,7 +479,8 @@ TEST(EndListen, AFloodOfTheSameReportIsFoldedIntoOneBox)
     std::vector<QDBusPendingCall> calls;
     // Fewer than the bus lets one client keep waiting (128).
     for (int i = 0; i < 100; ++i)
-        calls.push_back(rig.plugin->start(object, kObjectInterface, "EndListen", { QVariant::fromValue(qint16(0)) }));
+        calls.push_back(
+            rig.plugin->start(object, kObjectInterface, "EndListen", { QVariant::fromValue(qint16(0)) }));
     QMessageBox* box = waitForBox();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(succeeded(rig.plugin->object(object, "Ping")));
@@ -567,7 +619,7 @@ TEST(DispatchBSPCommand, BuildMapMinimisesOnceTheScriptIsWrittenAndLaunched)
         auto& app = *rig.app;
         if (!c.writable)
             QDir().mkpath(rig.game + "tessark.bat");
-        rig.launcher.next = Failed{ "No terminal" };
+        rig.launcher.next = Failed { "No terminal" };
         app.mainWindow().minimizeOnBuild->setChecked(true);
         bool minimisedAtBox = true;
         rig.presenter.whileShown = [&] { minimisedAtBox = app.frame().isMinimized(); };
@@ -673,7 +725,8 @@ TEST(DispatchBSPCommand, AFailingRecoveryExplainsWhatItSetAsideWhileTheCallerWai
         = rig.plugin->start(rig.object, kObjectInterface, "DispatchBSPCommand", { "Build Map", rig.map });
     QMessageBox* box = waitForBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->text().contains("the maps folder \"" + rig.maps + "\" does not exist")) << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains("the maps folder \"" + rig.maps + "\" does not exist"))
+        << box->text().toStdString();
     EXPECT_TRUE(box->text().contains(rig.store->file() + " is kept as " + rig.store->file() + ".bak"));
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
     EXPECT_EQ(box->windowTitle(), "Vantrel");
@@ -709,12 +762,15 @@ TEST(Flood, BuildsAgainstAnUnwritableFolderShowOneBoxAndEveryCallIsAnswered)
     for (int wave = 0; wave < 30; ++wave) {
         std::vector<QDBusPendingCall> calls;
         for (int i = 0; i < 100; ++i)
-            calls.push_back(rig.plugin->start(object, kObjectInterface, "DispatchBSPCommand", { "Build Map", map }));
+            calls.push_back(
+                rig.plugin->start(object, kObjectInterface, "DispatchBSPCommand", { "Build Map", map }));
         for (QDBusPendingCall& call : calls) {
-            static_cast<void>(QTest::qWaitFor([&] {
-                most = std::max(most, openBoxes().size());
-                return call.isFinished();
-            }, 20000));
+            static_cast<void>(QTest::qWaitFor(
+                [&] {
+                    most = std::max(most, openBoxes().size());
+                    return call.isFinished();
+                },
+                20000));
             ASSERT_TRUE(succeeded(call.reply())) << call.reply().errorMessage().toStdString();
         }
     }
@@ -745,7 +801,8 @@ TEST(Flood, ACommandDuringAWaitingBoxIsAnsweredAndRunsOnceTheBoxIsClosed)
         QMessageBox* userBox = waitForBox();
         QDBusPendingCall paths = rig.plugin->start(object, kObjectInterface, "RadiantSettings",
             { rig.dir.filePath("other") + "/quake3.exe", QString(), QString("/t/") });
-        QDBusPendingCall build = rig.plugin->start(object, kObjectInterface, "DispatchBSPCommand", { "Build Map", map });
+        QDBusPendingCall build
+            = rig.plugin->start(object, kObjectInterface, "DispatchBSPCommand", { "Build Map", map });
         answeredInside = QTest::qWaitFor([&] { return paths.isFinished() && build.isFinished(); }, 10000)
             && succeeded(build.reply());
         ranInside = QFile::exists(rig.game + "tessark.bat") || app.shared.editorMapName == map
@@ -758,6 +815,7 @@ TEST(Flood, ACommandDuringAWaitingBoxIsAnsweredAndRunsOnceTheBoxIsClosed)
     EXPECT_TRUE(answeredInside);
     EXPECT_FALSE(ranInside) << "nothing of the editor's calls ran inside the user's box";
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.shared.editorMapName == map; }, 5000));
-    EXPECT_TRUE(QFile::exists(rig.dir.filePath("other/tessark.bat")) || app.shared.gamePath == rig.dir.filePath("other") + "/")
+    EXPECT_TRUE(QFile::exists(rig.dir.filePath("other/tessark.bat"))
+        || app.shared.gamePath == rig.dir.filePath("other") + "/")
         << "the paths came first, in the order the calls came";
 }

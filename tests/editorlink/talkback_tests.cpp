@@ -156,8 +156,8 @@ TEST(TalkBack, AdviseAcceptsTheItemInAnyCaseInTextFormatOnly)
         ASSERT_TRUE(succeeded(r)) << c.item;
         EXPECT_EQ(r.signature(), "q");
         EXPECT_EQ(r.arguments().value(0).value<ushort>(), c.status) << c.item << " " << c.format;
-        EXPECT_EQ(
-            rig.server->loadedTalkBackSource()->linkedClients().contains(client->bus().baseService()), c.status != 0)
+        EXPECT_EQ(rig.server->loadedTalkBackSource()->linkedClients().contains(client->bus().baseService()),
+            c.status != 0)
             << c.item << " " << c.format;
     }
 }

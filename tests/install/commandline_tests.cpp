@@ -41,7 +41,8 @@ TEST(CommandLine, VersionAndHelpAnswerAndEndWithoutAWindow)
     for (const Program& p : programs) {
         SCOPED_TRACE(p.name);
         const QString name = QString::fromLatin1(p.name);
-        const QString version = name == "vantrel" ? "Vantrel " TESSARK_VERSION "\n" : name + " " TESSARK_VERSION "\n";
+        const QString version
+            = name == "vantrel" ? "Vantrel " TESSARK_VERSION "\n" : name + " " TESSARK_VERSION "\n";
         Ran r = run(p.path, { "--version" }, noDisplay(config), 20000);
         ASSERT_TRUE(r.finished) << "still running: it did not just answer";
         EXPECT_EQ(r.status, 0) << r.err.toStdString();

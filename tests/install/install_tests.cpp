@@ -78,7 +78,8 @@ TEST_F(Installed, TheTreeHoldsProgramsPlugInHelpManualAndLicence)
 
     for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
         SCOPED_TRACE(size);
-        const QImage png(at(QStringLiteral("share/icons/hicolor/%1x%1/apps/net.tessark.Vantrel.png").arg(size)));
+        const QImage png(
+            at(QStringLiteral("share/icons/hicolor/%1x%1/apps/net.tessark.Vantrel.png").arg(size)));
         ASSERT_FALSE(png.isNull());
         EXPECT_EQ(png.size(), QSize(size, size));
     }
@@ -99,7 +100,8 @@ TEST_F(Installed, TheServiceFileStartsTheInstalledVantrel)
 TEST_F(Installed, TheInstalledProgramsLookupFindsTheHelpFile)
 {
     // The lookup Vantrel's F1 runs, from the installed program's folder.
-    EXPECT_EQ(shell::findHelpFile(at("bin"), "TESSARK.chm"), QDir::cleanPath(at("share/tessark/TESSARK.chm")));
+    EXPECT_EQ(
+        shell::findHelpFile(at("bin"), "TESSARK.chm"), QDir::cleanPath(at("share/tessark/TESSARK.chm")));
 }
 
 TEST_F(Installed, DesktopEntryAndMetainfoAreValid)
@@ -116,7 +118,8 @@ TEST_F(Installed, DesktopEntryAndMetainfoAreValid)
     EXPECT_EQ(entry.value("Name").toString(), "Tessark");
     EXPECT_EQ(entry.value("Exec").toString(), "vantrel");
     const QString icon = entry.value("Icon").toString();
-    EXPECT_TRUE(QFileInfo::exists(at("share/icons/hicolor/scalable/apps/" + icon + ".svg"))) << icon.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(at("share/icons/hicolor/scalable/apps/" + icon + ".svg")))
+        << icon.toStdString();
 
     const QString metainfo = at("share/metainfo/net.tessark.Vantrel.metainfo.xml");
     r = run("appstreamcli", { "validate", "--no-net", metainfo });
@@ -134,7 +137,8 @@ TEST_F(Installed, EveryManualPageRendersWithoutWarnings)
     env.insert("MANWIDTH", "80");
     for (const char* name : { "vantrel", "vantrel-console", "radiant-host" }) {
         SCOPED_TRACE(name);
-        const Ran r = run("man", { "--warnings", "-l", at(QStringLiteral("share/man/man1/%1.1.gz").arg(name)) }, env);
+        const Ran r
+            = run("man", { "--warnings", "-l", at(QStringLiteral("share/man/man1/%1.1.gz").arg(name)) }, env);
         ASSERT_TRUE(r.finished) << r.err.toStdString();
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, QString()) << "warnings of the page";

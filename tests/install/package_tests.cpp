@@ -49,7 +49,9 @@ TEST(DebianPackage, BuildsPassesLintianHoldsTheInstallAndInstalls)
 {
     for (const char* tool : { "cpack", "dpkg-deb", "dpkg-shlibdeps", "lintian", "dpkg" })
         if (!hasTool(tool))
-            GTEST_SKIP() << tool << " is missing: the packaging tools are not installed (scripts/setup.sh installs them)";
+            GTEST_SKIP()
+                << tool
+                << " is missing: the packaging tools are not installed (scripts/setup.sh installs them)";
 
     const Ran made = run("bash",
         { TESSARK_SOURCE_DIR "/scripts/package.sh", "--build-dir", TESSARK_PACKAGE_BUILD_DIR, "--out",
@@ -103,12 +105,14 @@ TEST(DebianPackage, BuildsPassesLintianHoldsTheInstallAndInstalls)
     EXPECT_EQ(version.out, "Vantrel " TESSARK_VERSION "\n") << version.err.toStdString();
     EXPECT_EQ(run(root.filePath("usr/bin/vantrel-console"), { "--version" }).status, 0);
     EXPECT_EQ(run(root.filePath("usr/bin/radiant-host"), { "--version" }).status, 0);
-    QSettings service(root.filePath("usr/share/dbus-1/services/net.tessark.Vantrel.service"), QSettings::IniFormat);
+    QSettings service(
+        root.filePath("usr/share/dbus-1/services/net.tessark.Vantrel.service"), QSettings::IniFormat);
     EXPECT_EQ(service.value("D-BUS Service/Exec").toString(), "/usr/bin/vantrel");
     EXPECT_EQ(shell::findHelpFile(root.filePath("usr/bin"), "TESSARK.chm"),
         QDir::cleanPath(root.filePath("usr/share/tessark/TESSARK.chm")));
     const Ran host = run(root.filePath("usr/bin/radiant-host"),
         { "--plugin", root.filePath("usr/lib/tessark/TessarkPlugin.so"), "--no-listen" });
     EXPECT_EQ(host.status, 0) << host.err.toStdString();
-    EXPECT_FALSE(host.err.contains("radiant-host:")) << "the packaged plug-in loads: " << host.err.toStdString();
+    EXPECT_FALSE(host.err.contains("radiant-host:"))
+        << "the packaged plug-in loads: " << host.err.toStdString();
 }

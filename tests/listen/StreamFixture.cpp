@@ -38,7 +38,8 @@ std::string unescaped(std::string_view text)
 std::string frame(std::string_view xml)
 {
     const auto size = static_cast<unsigned>(xml.size());
-    std::string bytes{char(size & 0xFF), char(size >> 8 & 0xFF), char(size >> 16 & 0xFF), char(size >> 24 & 0xFF)};
+    std::string bytes { char(size & 0xFF), char(size >> 8 & 0xFF), char(size >> 16 & 0xFF),
+        char(size >> 24 & 0xFF) };
     return bytes.append(xml);
 }
 

@@ -42,14 +42,14 @@ void writeFile(const std::string& path, const std::string& bytes)
 
 std::string le32(std::uint32_t value)
 {
-    return {char(value & 0xFF), char(value >> 8 & 0xFF), char(value >> 16 & 0xFF), char(value >> 24)};
+    return { char(value & 0xFF), char(value >> 8 & 0xFF), char(value >> 16 & 0xFF), char(value >> 24) };
 }
 
 // A port on 127.0.0.1 that was free a moment ago.
 int freePort()
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
@@ -65,7 +65,7 @@ public:
     explicit Client(int port)
         : m_fd(socket(AF_INET, SOCK_STREAM, 0))
     {
-        sockaddr_in address{};
+        sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(std::uint16_t(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -84,14 +84,14 @@ public:
     // True when the host closed its end within the time.
     bool closedByHost(int timeoutMs)
     {
-        pollfd watch{m_fd, POLLIN, 0};
+        pollfd watch { m_fd, POLLIN, 0 };
         char byte;
         return connected() && poll(&watch, 1, timeoutMs) == 1 && recv(m_fd, &byte, 1, 0) <= 0;
     }
     // Ends the connection with a reset instead of a close.
     void reset()
     {
-        const linger abort{1, 0};
+        const linger abort { 1, 0 };
         setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
         end();
     }
@@ -125,11 +125,12 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    void startHost(const std::vector<std::string>& extra, int timeoutMs = 500, const std::string& bus = kNoBus)
+    void startHost(
+        const std::vector<std::string>& extra, int timeoutMs = 500, const std::string& bus = kNoBus)
     {
         // Any free port unless `extra` names one (the last option counts): tests run side by side.
-        std::vector<std::string> arguments{"--plugin", TESSARK_PLUGIN_PATH, "--listen-port", "0",
-                                           "--listen-timeout", std::to_string(timeoutMs)};
+        std::vector<std::string> arguments { "--plugin", TESSARK_PLUGIN_PATH, "--listen-port", "0",
+            "--listen-timeout", std::to_string(timeoutMs) };
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         host = std::make_unique<HostProcess>(TESSARK_HOST_PATH, arguments, bus);
     }
@@ -166,12 +167,13 @@ protected:
         g_subprocess_launcher_setenv(launcher, "TESSARK_STANDIN_RECORD", (dir + "/record.txt").c_str(), TRUE);
         if (stream) {
             writeFile(dir + "/stream.bin", *stream);
-            g_subprocess_launcher_setenv(launcher, "TESSARK_STANDIN_STREAM", (dir + "/stream.bin").c_str(), TRUE);
+            g_subprocess_launcher_setenv(
+                launcher, "TESSARK_STANDIN_STREAM", (dir + "/stream.bin").c_str(), TRUE);
         } else {
             g_subprocess_launcher_unsetenv(launcher, "TESSARK_STANDIN_STREAM");
         }
         const std::string address = "127.0.0.1:" + std::to_string(port);
-        return run(launcher, {dir + "/q3map.exe", "-connect", address, map});
+        return run(launcher, { dir + "/q3map.exe", "-connect", address, map });
     }
 
     // Runs `command` (no shell) from `launcher`, which it takes; its standard output.
@@ -195,7 +197,8 @@ protected:
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 auto* run = static_cast<Run*>(data);
                 gchar* out = nullptr;
-                if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), result, &out, nullptr, nullptr) && out)
+                if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), result, &out, nullptr, nullptr)
+                    && out)
                     run->output = out;
                 g_free(out);
                 run->done = true;
@@ -206,7 +209,10 @@ protected:
         return run.output;
     }
 
-    std::string standinOutput() const { return "q3map.exe stand-in, 3 arguments\nq3map.exe: done with " + map + "\n"; }
+    std::string standinOutput() const
+    {
+        return "q3map.exe stand-in, 3 arguments\nq3map.exe: done with " + map + "\n";
+    }
 
     std::string dir, map;
     std::unique_ptr<HostProcess> host;
@@ -226,66 +232,70 @@ TEST_F(Listening, RecordedBuildsShowTheirLinesAndEndWithTheirStatus)
     };
     const std::string pointfile = dir + "/maps/dm1.lin";
     const Case cases[] = {
-        {"normal", "normal", true,
-         "[q3map] ---- q3map ----\n"
-         "[q3map] entering scripts/base.shader\n"
-         "[q3map] --- FloodEntities ---\n"
-         "[q3map]       4 flooded leafs\n"
-         "[q3map] --- FixTJunctions ---\n"
-         "[q3map] Writing /games/q3/baseq3/maps/dm1.bsp\n"
-         "[q3map]    2 seconds elapsed\n",
-         0, std::nullopt},
-        {"warning", "warning", true,
-         "[q3map] --- LoadMapFile ---\n"
-         "[q3map warning] WARNING: Couldn't find image for shader textures/base_wall/missing\n"
-         "[q3map warning] Entity 0, Brush 12: mirrored plane\n"
-         "[q3map] Writing dm1.bsp\n",
-         0, std::nullopt},
-        {"error", "error", true,
-         "[q3map] --- LoadMapFile ---\n"
-         "[q3map error] ************ ERROR ************\n"
-         "[q3map error] MAX_MAP_BRUSHES (4096) exceeded\n",
-         2, std::nullopt},
-        {"leak", "leak", true,
-         "[q3map] --- FloodEntities ---\n"
-         "[q3map] **** leaked ****\n"
-         "[q3map leak] polyline of 3 points\n"
-         "[listen] pointfile " + pointfile + " written\n"
-         "[q3map] --- FloodAreas ---\n",
-         0, "-64 128 32\n0 128 32\n512.5 -16 24.25\n"},
-        {"leak without a map", "leak", false,
-         "[q3map] --- FloodEntities ---\n"
-         "[q3map] **** leaked ****\n"
-         "[q3map leak] polyline of 3 points\n"
-         "[listen] no pointfile: no map open\n"
-         "[q3map] --- FloodAreas ---\n",
-         0, std::nullopt},
-        {"the stand-in's own stream", std::nullopt, true,
-         "[q3map] q3map.exe stand-in, 3 arguments\n"
-         "[q3map] streaming to the editor\n",
-         0, std::nullopt},
+        { "normal", "normal", true,
+            "[q3map] ---- q3map ----\n"
+            "[q3map] entering scripts/base.shader\n"
+            "[q3map] --- FloodEntities ---\n"
+            "[q3map]       4 flooded leafs\n"
+            "[q3map] --- FixTJunctions ---\n"
+            "[q3map] Writing /games/q3/baseq3/maps/dm1.bsp\n"
+            "[q3map]    2 seconds elapsed\n",
+            0, std::nullopt },
+        { "warning", "warning", true,
+            "[q3map] --- LoadMapFile ---\n"
+            "[q3map warning] WARNING: Couldn't find image for shader textures/base_wall/missing\n"
+            "[q3map warning] Entity 0, Brush 12: mirrored plane\n"
+            "[q3map] Writing dm1.bsp\n",
+            0, std::nullopt },
+        { "error", "error", true,
+            "[q3map] --- LoadMapFile ---\n"
+            "[q3map error] ************ ERROR ************\n"
+            "[q3map error] MAX_MAP_BRUSHES (4096) exceeded\n",
+            2, std::nullopt },
+        { "leak", "leak", true,
+            "[q3map] --- FloodEntities ---\n"
+            "[q3map] **** leaked ****\n"
+            "[q3map leak] polyline of 3 points\n"
+            "[listen] pointfile "
+                + pointfile
+                + " written\n"
+                  "[q3map] --- FloodAreas ---\n",
+            0, "-64 128 32\n0 128 32\n512.5 -16 24.25\n" },
+        { "leak without a map", "leak", false,
+            "[q3map] --- FloodEntities ---\n"
+            "[q3map] **** leaked ****\n"
+            "[q3map leak] polyline of 3 points\n"
+            "[listen] no pointfile: no map open\n"
+            "[q3map] --- FloodAreas ---\n",
+            0, std::nullopt },
+        { "the stand-in's own stream", std::nullopt, true,
+            "[q3map] q3map.exe stand-in, 3 arguments\n"
+            "[q3map] streaming to the editor\n",
+            0, std::nullopt },
     };
-    const char* meaning[] = {"ok", "no connection", "error"};
+    const char* meaning[] = { "ok", "no connection", "error" };
     for (const Case& c : cases) {
         std::filesystem::remove(pointfile);
         std::filesystem::remove(dir + "/record.txt");
-        startHost(c.withMap ? std::vector<std::string>{"--map", map} : std::vector<std::string>{});
+        startHost(c.withMap ? std::vector<std::string> { "--map", map } : std::vector<std::string> {});
         const int port = listen();
         ASSERT_GT(port, 0) << c.name;
-        EXPECT_EQ(compile(port, c.fixture ? std::optional(loadStream(*c.fixture)) : std::nullopt), standinOutput())
+        EXPECT_EQ(
+            compile(port, c.fixture ? std::optional(loadStream(*c.fixture)) : std::nullopt), standinOutput())
             << c.name;
-        EXPECT_EQ(untilStatus(), "[listen] stage 1 connected\n" + c.lines + "[listen] stage 1 closed\n" +
-                                     "[listen] build over, status " + std::to_string(c.status) + " (" +
-                                     meaning[c.status] + ")\n")
+        EXPECT_EQ(untilStatus(),
+            "[listen] stage 1 connected\n" + c.lines + "[listen] stage 1 closed\n"
+                + "[listen] build over, status " + std::to_string(c.status) + " (" + meaning[c.status]
+                + ")\n")
             << c.name;
         EXPECT_EQ(std::filesystem::exists(pointfile), c.pointfile.has_value()) << c.name;
         if (c.pointfile) {
             EXPECT_EQ(readFile(pointfile), *c.pointfile) << c.name;
         }
         // The stand-in still records how it was called.
-        EXPECT_EQ(readFile(dir + "/record.txt"), "== q3map.exe\ncwd: " + std::filesystem::current_path().string() +
-                                                     "\narg: -connect\narg: 127.0.0.1:" + std::to_string(port) +
-                                                     "\narg: " + map + "\n")
+        EXPECT_EQ(readFile(dir + "/record.txt"),
+            "== q3map.exe\ncwd: " + std::filesystem::current_path().string()
+                + "\narg: -connect\narg: 127.0.0.1:" + std::to_string(port) + "\narg: " + map + "\n")
             << c.name;
         EXPECT_EQ(host->finish(), 0) << c.name;
     }
@@ -293,17 +303,18 @@ TEST_F(Listening, RecordedBuildsShowTheirLinesAndEndWithTheirStatus)
 
 TEST_F(Listening, StagesConnectInTurnUntilNoneComes)
 {
-    startHost({"--map", map}, 3000);
+    startHost({ "--map", map }, 3000);
     const int port = listen();
     compile(port, loadStream("normal"));
     compile(port, loadStream("error"));
     const std::string console = untilStatus();
-    EXPECT_NE(console.find("[listen] stage 1 closed\n[listen] stage 2 connected\n[q3map] --- LoadMapFile ---\n"),
-              std::string::npos)
+    EXPECT_NE(
+        console.find("[listen] stage 1 closed\n[listen] stage 2 connected\n[q3map] --- LoadMapFile ---\n"),
+        std::string::npos)
         << console;
     EXPECT_NE(console.find("[q3map error] MAX_MAP_BRUSHES (4096) exceeded\n[listen] stage 2 closed\n"
                            "[listen] build over, status 2 (error)\n"),
-              std::string::npos)
+        std::string::npos)
         << console;
     // The build is over: the port is closed.
     EXPECT_FALSE(Client(port).connected());
@@ -318,7 +329,8 @@ TEST_F(Listening, NothingConnectedIsStatusOneAfterTheTimeout)
     // A second start while listening keeps the first, and its time.
     host->send("listen");
     EXPECT_EQ(host->readUntil("\n"), "[editor] start listening\n");
-    EXPECT_EQ(host->readUntil("\n"), "[listen] already listening on 127.0.0.1:" + std::to_string(port) + "\n");
+    EXPECT_EQ(
+        host->readUntil("\n"), "[listen] already listening on 127.0.0.1:" + std::to_string(port) + "\n");
     EXPECT_EQ(untilStatus(), "[listen] build over, status 1 (no connection)\n");
     const gint64 elapsed = g_get_monotonic_time() - start;
     EXPECT_GE(elapsed, 400 * 1000);
@@ -336,14 +348,15 @@ TEST_F(Listening, PortInUseIsReportedAsNoConnection)
     const int port = listen();
     ASSERT_GT(port, 0);
     // A second editor on the same port.
-    HostProcess other(TESSARK_HOST_PATH, {"--plugin", TESSARK_PLUGIN_PATH, "--listen-port", std::to_string(port)}, kNoBus);
+    HostProcess other(TESSARK_HOST_PATH,
+        { "--plugin", TESSARK_PLUGIN_PATH, "--listen-port", std::to_string(port) }, kNoBus);
     other.send("listen");
     const std::optional<std::string> console = other.readUntil("status 1 (no connection)\n");
     ASSERT_TRUE(console) << other.output();
-    EXPECT_EQ(console->rfind("[editor] start listening\n[listen] cannot listen on 127.0.0.1:" + std::to_string(port) +
-                                 ": ",
-                             0),
-              0u)
+    EXPECT_EQ(console->rfind("[editor] start listening\n[listen] cannot listen on 127.0.0.1:"
+                      + std::to_string(port) + ": ",
+                  0),
+        0u)
         << *console;
     EXPECT_EQ(other.finish(), 0);
     EXPECT_EQ(host->finish(), 0);
@@ -362,15 +375,17 @@ TEST_F(Listening, BadStreamsGiveALineAndStatusTwo)
     for (int i = 0; i < 100; ++i)
         nested += "<select>";
     const Case cases[] = {
-        {"a length over 1 MiB", header() + le32(2 * 1024 * 1024) + "<message>", End::Host,
-         "[listen] stage 1: bad stream: a message of 2097152 bytes, over the bound of 1048576\n"},
-        {"not XML", frame("GET / HTTP/1.0\r\n\r\n"), End::Host, "[listen] stage 1: bad stream: not XML: "},
-        {"a cut message", header() + le32(100) + "<message", End::Client,
-         "[listen] stage 1: bad stream: the stream ends 92 bytes before the end of its message\n"},
-        {"nothing", "", End::Client, "[listen] stage 1: bad stream: the connection closed without a word\n"},
-        {"a reset", header() + frame("<message level=\"1\">a\n</message>"), End::Reset, "[listen] stage 1: "},
-        {"elements nested past 64 levels", header() + frame(nested), End::Host,
-         "[listen] stage 1: bad stream: elements nested deeper than 64 levels\n"},
+        { "a length over 1 MiB", header() + le32(2 * 1024 * 1024) + "<message>", End::Host,
+            "[listen] stage 1: bad stream: a message of 2097152 bytes, over the bound of 1048576\n" },
+        { "not XML", frame("GET / HTTP/1.0\r\n\r\n"), End::Host, "[listen] stage 1: bad stream: not XML: " },
+        { "a cut message", header() + le32(100) + "<message", End::Client,
+            "[listen] stage 1: bad stream: the stream ends 92 bytes before the end of its message\n" },
+        { "nothing", "", End::Client,
+            "[listen] stage 1: bad stream: the connection closed without a word\n" },
+        { "a reset", header() + frame("<message level=\"1\">a\n</message>"), End::Reset,
+            "[listen] stage 1: " },
+        { "elements nested past 64 levels", header() + frame(nested), End::Host,
+            "[listen] stage 1: bad stream: elements nested deeper than 64 levels\n" },
     };
     startHost({}, 300);
     for (const Case& c : cases) {
@@ -390,7 +405,8 @@ TEST_F(Listening, BadStreamsGiveALineAndStatusTwo)
         }
         const std::string console = untilStatus();
         EXPECT_EQ(console.rfind(c.line, 0), 0u) << c.name << ": " << console;
-        EXPECT_NE(console.find("\n[listen] stage 1 closed\n[listen] build over, status 2 (error)\n"), std::string::npos)
+        EXPECT_NE(console.find("\n[listen] stage 1 closed\n[listen] build over, status 2 (error)\n"),
+            std::string::npos)
             << c.name << ": " << console;
     }
     // Still answering.
@@ -411,14 +427,15 @@ TEST_F(Listening, SecondClientIsRefusedWhileAStageIsConnected)
     EXPECT_TRUE(second.closedByHost(5000));
     first.send(frame("<message level=\"1\">still here\n</message>"));
     first.end();
-    EXPECT_EQ(untilStatus(), "[q3map] still here\n[listen] stage 1 closed\n[listen] build over, status 0 (ok)\n");
+    EXPECT_EQ(
+        untilStatus(), "[q3map] still here\n[listen] stage 1 closed\n[listen] build over, status 0 (ok)\n");
     EXPECT_EQ(host->finish(), 0);
 }
 
 TEST_F(Listening, StopListeningClosesEverythingAndReportsNothing)
 {
     const int port = freePort();
-    startHost({"--listen-port", std::to_string(port)}, 300);
+    startHost({ "--listen-port", std::to_string(port) }, 300);
     ASSERT_EQ(listen(), port);
     Client client(port);
     ASSERT_TRUE(client.send(header()));
@@ -440,11 +457,12 @@ TEST_F(Listening, StopListeningClosesEverythingAndReportsNothing)
 
 TEST_F(Listening, UnwritablePointfileIsSaidAndTheBuildGoesOn)
 {
-    startHost({"--map", dir + "/missing/dm1.map"});
+    startHost({ "--map", dir + "/missing/dm1.map" });
     const int port = listen();
     compile(port, loadStream("leak"));
     const std::string console = untilStatus();
-    EXPECT_NE(console.find("[q3map leak] polyline of 3 points\n[listen] cannot write the pointfile: "), std::string::npos)
+    EXPECT_NE(console.find("[q3map leak] polyline of 3 points\n[listen] cannot write the pointfile: "),
+        std::string::npos)
         << console;
     EXPECT_NE(console.find("[listen] build over, status 0 (ok)\n"), std::string::npos) << console;
     EXPECT_FALSE(std::filesystem::exists(dir + "/missing"));
@@ -465,20 +483,21 @@ TEST_F(Listening, TheRealCompilerStreamsItsBuildAndItsEnd)
     };
     const std::string pointfile = dir + "/maps/dm1.lin";
     const Case cases[] = {
-        {"sealed", TestMap::Sealed, 0, {"[q3map] Writing " + dir + "/maps/dm1.bsp\n"},
-         {"[q3map error]", "[listen] pointfile"}},
-        {"leaking", TestMap::Leaking, 2, {"LEAKED", "[listen] pointfile " + pointfile + " written\n"}, {}},
-        {"syntax error", TestMap::SyntaxError, 2, {"[q3map error]"}, {"Writing"}},
+        { "sealed", TestMap::Sealed, 0, { "[q3map] Writing " + dir + "/maps/dm1.bsp\n" },
+            { "[q3map error]", "[listen] pointfile" } },
+        { "leaking", TestMap::Leaking, 2, { "LEAKED", "[listen] pointfile " + pointfile + " written\n" },
+            {} },
+        { "syntax error", TestMap::SyntaxError, 2, { "[q3map error]" }, { "Writing" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(pointfile);
         writeFile(map, testMapText(c.map));
-        startHost({"--map", map});
+        startHost({ "--map", map });
         const int port = listen();
         ASSERT_GT(port, 0);
         run(g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_SILENCE),
-            {*q3map2, "-fs_basepath", dir + "/", "-connect", "127.0.0.1:" + std::to_string(port), map});
+            { *q3map2, "-fs_basepath", dir + "/", "-connect", "127.0.0.1:" + std::to_string(port), map });
         const std::string console = untilStatus();
         for (const std::string& line : c.seen)
             EXPECT_NE(console.find(line), std::string::npos) << line << "\n" << console;
@@ -488,7 +507,8 @@ TEST_F(Listening, TheRealCompilerStreamsItsBuildAndItsEnd)
             EXPECT_NE(console.find("[q3map error]"), std::string::npos) << console;
             EXPECT_TRUE(std::filesystem::exists(pointfile));
         }
-        EXPECT_NE(console.find("[listen] build over, status " + std::to_string(c.status)), std::string::npos) << console;
+        EXPECT_NE(console.find("[listen] build over, status " + std::to_string(c.status)), std::string::npos)
+            << console;
         EXPECT_EQ(host->finish(), 0);
     }
 }
@@ -499,13 +519,14 @@ TEST(ListeningWithVantrel, TalkBackStartsAndStopsItAndTheStatusReachesEndListen)
     FakeVantrel vantrel(bus.address());
     const std::string map = "/nonexistent/maps/dm1.map";
     HostProcess host(TESSARK_HOST_PATH,
-                     {"--plugin", TESSARK_PLUGIN_PATH, "--map", map, "--listen-port", "0", "--listen-timeout", "300"},
-                     bus.address());
+        { "--plugin", TESSARK_PLUGIN_PATH, "--map", map, "--listen-port", "0", "--listen-timeout", "300" },
+        bus.address());
     host.send("bsp Build Map");
     ASSERT_TRUE(host.readUntil("g_DDELinkStatus = LinkOK\n")) << host.output();
 
-    vantrel.emitData(DataSignal{std::string("TriggerListen\0", 14)});
-    EXPECT_EQ(host.readUntil(kListening), std::string("got WM_DDE_DATA\n[editor] start listening\n") + kListening);
+    vantrel.emitData(DataSignal { std::string("TriggerListen\0", 14) });
+    EXPECT_EQ(
+        host.readUntil(kListening), std::string("got WM_DDE_DATA\n[editor] start listening\n") + kListening);
     const std::optional<std::string> port = host.readUntil("\n");
     ASSERT_TRUE(port);
     Client client(std::atoi(port->c_str()));
@@ -515,7 +536,7 @@ TEST(ListeningWithVantrel, TalkBackStartsAndStopsItAndTheStatusReachesEndListen)
     EXPECT_TRUE(vantrel.waitForCall("EndListen(0)"));
 
     // Vantrel's answer to the report: nothing is left to close.
-    vantrel.emitData(DataSignal{std::string("TriggerSleep\0", 13)});
+    vantrel.emitData(DataSignal { std::string("TriggerSleep\0", 13) });
     EXPECT_EQ(host.readUntil("[editor] stop listening\n"), "got WM_DDE_DATA\n[editor] stop listening\n");
     EXPECT_EQ(host.command(""), "");
     EXPECT_EQ(host.finish(), 0);

@@ -39,12 +39,12 @@ using Events = std::vector<FeedbackEvent>;
 
 FeedbackEvent line(int level, std::string text)
 {
-    return {FeedbackEvent::Kind::Message, level, std::move(text), {}};
+    return { FeedbackEvent::Kind::Message, level, std::move(text), {} };
 }
 
 FeedbackEvent polyline(std::vector<FeedbackPoint> points)
 {
-    return {FeedbackEvent::Kind::Polyline, 1, {}, std::move(points)};
+    return { FeedbackEvent::Kind::Polyline, 1, {}, std::move(points) };
 }
 
 void append(Events& to, Events more)
@@ -85,7 +85,7 @@ std::string stream(const std::vector<std::string>& messages)
 
 std::string le32(std::uint32_t value)
 {
-    return {char(value & 0xFF), char(value >> 8 & 0xFF), char(value >> 16 & 0xFF), char(value >> 24)};
+    return { char(value & 0xFF), char(value >> 8 & 0xFF), char(value >> 16 & 0xFF), char(value >> 24) };
 }
 
 } // namespace
@@ -97,19 +97,22 @@ TEST(FeedbackStream, FixtureStreamsGiveTheCompilersLinesHoweverTheBytesArrive)
         Events events;
     };
     const Case cases[] = {
-        {"normal",
-         {line(1, "---- q3map ----"), line(0, "entering scripts/base.shader"), line(1, "--- FloodEntities ---"),
-          line(1, "      4 flooded leafs"), line(1, "--- FixTJunctions ---"),
-          line(1, "Writing /games/q3/baseq3/maps/dm1.bsp"), line(1, "   2 seconds elapsed")}},
-        {"warning",
-         {line(1, "--- LoadMapFile ---"), line(2, "WARNING: Couldn't find image for shader textures/base_wall/missing"),
-          line(2, "Entity 0, Brush 12: mirrored plane"), line(1, "Writing dm1.bsp")}},
-        {"error",
-         {line(1, "--- LoadMapFile ---"), line(3, "************ ERROR ************"),
-          line(3, "MAX_MAP_BRUSHES (4096) exceeded")}},
-        {"leak",
-         {line(1, "--- FloodEntities ---"), line(1, "**** leaked ****"),
-          polyline({{-64, 128, 32}, {0, 128, 32}, {512.5, -16, 24.25}}), line(1, "--- FloodAreas ---")}},
+        { "normal",
+            { line(1, "---- q3map ----"), line(0, "entering scripts/base.shader"),
+                line(1, "--- FloodEntities ---"), line(1, "      4 flooded leafs"),
+                line(1, "--- FixTJunctions ---"), line(1, "Writing /games/q3/baseq3/maps/dm1.bsp"),
+                line(1, "   2 seconds elapsed") } },
+        { "warning",
+            { line(1, "--- LoadMapFile ---"),
+                line(2, "WARNING: Couldn't find image for shader textures/base_wall/missing"),
+                line(2, "Entity 0, Brush 12: mirrored plane"), line(1, "Writing dm1.bsp") } },
+        { "error",
+            { line(1, "--- LoadMapFile ---"), line(3, "************ ERROR ************"),
+                line(3, "MAX_MAP_BRUSHES (4096) exceeded") } },
+        { "leak",
+            { line(1, "--- FloodEntities ---"), line(1, "**** leaked ****"),
+                polyline({ { -64, 128, 32 }, { 0, 128, 32 }, { 512.5, -16, 24.25 } }),
+                line(1, "--- FloodAreas ---") } },
     };
     for (const Case& c : cases) {
         const std::string bytes = loadStream(c.fixture);
@@ -128,41 +131,51 @@ TEST(FeedbackStream, MessagesAreJoinedAndCutAtTheirLineEnds)
         Events events;
     };
     const Case cases[] = {
-        {"several lines in one message", {"<message level=\"1\">one\ntwo\nthree\n</message>"},
-         {line(1, "one"), line(1, "two"), line(1, "three")}},
-        {"a line in three pieces", {"<message level=\"2\">WARN</message>", "<message level=\"2\">ING: a</message>",
-                                    "<message level=\"2\">b\n</message>"},
-         {line(2, "WARNING: ab")}},
-        {"a level change ends the line", {"<message level=\"1\">Writing</message>", "<message level=\"3\">bad\n</message>"},
-         {line(1, "Writing"), line(3, "bad")}},
-        {"the last line needs no end", {"<message level=\"1\">done</message>"}, {line(1, "done")}},
-        {"CR LF and blank lines", {"<message level=\"1\">a\r\n\r\n\n b \r\n</message>"}, {line(1, "a"), line(1, " b ")}},
-        {"entities and characters", {"<message level=\"1\">&lt;&amp;&gt;&quot;&#233;\xC3\xA4\n</message>"},
-         {line(1, "<&>\"\xC3\xA9\xC3\xA4")}},
-        {"CDATA", {"<message level=\"1\"><![CDATA[<raw>]]>\n</message>"}, {line(1, "<raw>")}},
-        {"verbose keeps its level", {"<message level=\"0\">v\n</message>"}, {line(0, "v")}},
-        {"other levels are normal", {"<message level=\"7\">a\n</message>", "<message>b\n</message>",
-                                     "<message level=\"-1\">c\n</message>", "<message level=\"22\">d\n</message>"},
-         {line(1, "a"), line(1, "b"), line(1, "c"), line(1, "d")}},
-        {"geometry text is not for the console",
-         {"<select><brush><point>1 2 3</point></brush>", "<message level=\"3\">in select\n</message></select>",
-          "<winding>0 0 0 1 1 1</winding><point>(4 5 6)</point>"},
-         {line(3, "in select")}},
-        {"text between elements", {"stray text <message level=\"1\">x\n</message> more"}, {line(1, "x")}},
-        {"a polyline ends the pending line",
-         {"<message level=\"1\">lea</message>", "<polyline><point>1 2 3</point></polyline>",
-          "<message level=\"1\">ked\n</message>"},
-         {line(1, "lea"), polyline({{1, 2, 3}}), line(1, "ked")}},
-        {"points as written", {"<polyline><point> -64 128 32 </point><point>( 1.5e2\t-0.25 7 )</point>"
-                               "<point>\n(0 0 0)\n</point></polyline>"},
-         {polyline({{-64, 128, 32}, {150, -0.25, 7}, {0, 0, 0}})}},
-        {"an empty polyline", {"<polyline></polyline>"}, {polyline({})}},
-        {"two polylines", {"<polyline><point>1 1 1</point></polyline>", "<polyline><point>2 2 2</point></polyline>"},
-         {polyline({{1, 1, 1}}), polyline({{2, 2, 2}})}},
-        {"empty messages of the stream", {"", "<message level=\"1\">a\n</message>", ""}, {line(1, "a")}},
-        {"a closed document", {"<message level=\"1\">a\n</message></q3map_feedback>", "\n "}, {line(1, "a")}},
-        {"comments and instructions", {"<!-- note --><?pi x?><message level=\"1\">a<!-- -->b\n</message>"},
-         {line(1, "ab")}},
+        { "several lines in one message", { "<message level=\"1\">one\ntwo\nthree\n</message>" },
+            { line(1, "one"), line(1, "two"), line(1, "three") } },
+        { "a line in three pieces",
+            { "<message level=\"2\">WARN</message>", "<message level=\"2\">ING: a</message>",
+                "<message level=\"2\">b\n</message>" },
+            { line(2, "WARNING: ab") } },
+        { "a level change ends the line",
+            { "<message level=\"1\">Writing</message>", "<message level=\"3\">bad\n</message>" },
+            { line(1, "Writing"), line(3, "bad") } },
+        { "the last line needs no end", { "<message level=\"1\">done</message>" }, { line(1, "done") } },
+        { "CR LF and blank lines", { "<message level=\"1\">a\r\n\r\n\n b \r\n</message>" },
+            { line(1, "a"), line(1, " b ") } },
+        { "entities and characters", { "<message level=\"1\">&lt;&amp;&gt;&quot;&#233;\xC3\xA4\n</message>" },
+            { line(1, "<&>\"\xC3\xA9\xC3\xA4") } },
+        { "CDATA", { "<message level=\"1\"><![CDATA[<raw>]]>\n</message>" }, { line(1, "<raw>") } },
+        { "verbose keeps its level", { "<message level=\"0\">v\n</message>" }, { line(0, "v") } },
+        { "other levels are normal",
+            { "<message level=\"7\">a\n</message>", "<message>b\n</message>",
+                "<message level=\"-1\">c\n</message>", "<message level=\"22\">d\n</message>" },
+            { line(1, "a"), line(1, "b"), line(1, "c"), line(1, "d") } },
+        { "geometry text is not for the console",
+            { "<select><brush><point>1 2 3</point></brush>",
+                "<message level=\"3\">in select\n</message></select>",
+                "<winding>0 0 0 1 1 1</winding><point>(4 5 6)</point>" },
+            { line(3, "in select") } },
+        { "text between elements", { "stray text <message level=\"1\">x\n</message> more" },
+            { line(1, "x") } },
+        { "a polyline ends the pending line",
+            { "<message level=\"1\">lea</message>", "<polyline><point>1 2 3</point></polyline>",
+                "<message level=\"1\">ked\n</message>" },
+            { line(1, "lea"), polyline({ { 1, 2, 3 } }), line(1, "ked") } },
+        { "points as written",
+            { "<polyline><point> -64 128 32 </point><point>( 1.5e2\t-0.25 7 )</point>"
+              "<point>\n(0 0 0)\n</point></polyline>" },
+            { polyline({ { -64, 128, 32 }, { 150, -0.25, 7 }, { 0, 0, 0 } }) } },
+        { "an empty polyline", { "<polyline></polyline>" }, { polyline({}) } },
+        { "two polylines",
+            { "<polyline><point>1 1 1</point></polyline>", "<polyline><point>2 2 2</point></polyline>" },
+            { polyline({ { 1, 1, 1 } }), polyline({ { 2, 2, 2 } }) } },
+        { "empty messages of the stream", { "", "<message level=\"1\">a\n</message>", "" },
+            { line(1, "a") } },
+        { "a closed document", { "<message level=\"1\">a\n</message></q3map_feedback>", "\n " },
+            { line(1, "a") } },
+        { "comments and instructions", { "<!-- note --><?pi x?><message level=\"1\">a<!-- -->b\n</message>" },
+            { line(1, "ab") } },
     };
     for (const Case& c : cases) {
         const std::string bytes = stream(c.messages);
@@ -176,7 +189,7 @@ TEST(FeedbackStream, MessagesAreJoinedAndCutAtTheirLineEnds)
     Events pieces;
     for (std::size_t at = 0; at < big.size(); at += FeedbackParser::kMaxLineBytes)
         pieces.push_back(line(1, big.substr(at, FeedbackParser::kMaxLineBytes)));
-    EXPECT_EQ(parse(stream({open + big + close}), 65536), pieces);
+    EXPECT_EQ(parse(stream({ open + big + close }), 65536), pieces);
 }
 
 namespace {
@@ -224,15 +237,17 @@ TEST(FeedbackStream, MemoryStaysBoundedWhateverTheStreamHolds)
         std::string bytes;
         std::string error; // empty: the stream is sound
     } cases[] = {
-        {"a line that never ends, over many messages", endless(longLine, longLine, kSize), ""},
-        {"one text that never ends", endless("<message level=\"1\">", xs, kSize),
-         "over 2097152 bytes without the end of a text, tag or comment"},
-        {"a tag that never ends", endless("<message level=\"", xs, kSize),
-         "over 2097152 bytes without the end of a text, tag or comment"},
-        {"a comment that never ends", endless("<!--", xs, kSize),
-         "over 2097152 bytes without the end of a text, tag or comment"},
-        {"3 million nested elements", endless(select, select, kSize), "elements nested deeper than 64 levels"},
-        {"a leak line that never ends", endless("<polyline>", points, kSize), "a leak line of more than 65536 points"},
+        { "a line that never ends, over many messages", endless(longLine, longLine, kSize), "" },
+        { "one text that never ends", endless("<message level=\"1\">", xs, kSize),
+            "over 2097152 bytes without the end of a text, tag or comment" },
+        { "a tag that never ends", endless("<message level=\"", xs, kSize),
+            "over 2097152 bytes without the end of a text, tag or comment" },
+        { "a comment that never ends", endless("<!--", xs, kSize),
+            "over 2097152 bytes without the end of a text, tag or comment" },
+        { "3 million nested elements", endless(select, select, kSize),
+            "elements nested deeper than 64 levels" },
+        { "a leak line that never ends", endless("<polyline>", points, kSize),
+            "a leak line of more than 65536 points" },
     };
     for (const Case& c : cases) {
         const std::size_t before = heldBytes();
@@ -277,34 +292,40 @@ TEST(FeedbackStream, BrokenStreamsEndWithOneError)
         std::string error;
     };
     const Case cases[] = {
-        {"a length over 1 MiB", header() + message + le32(FeedbackParser::kMaxMessageBytes + 1) + "<message>",
-         {line(1, "before")}, "a message of 1048577 bytes, over the bound of 1048576"},
-        {"a huge length", header() + le32(0xFFFFFFFF), {}, "a message of 4294967295 bytes, over the bound of 1048576"},
-        {"a cut message", header() + message + le32(40) + "<message level=\"1\">cut", {line(1, "before")},
-         "the stream ends 18 bytes before the end of its message"},
-        {"a cut length", header() + message + std::string("\x05\x00", 2), {line(1, "before")},
-         "the stream ends inside a message's length"},
-        {"not XML", frame("hello, editor"), {}, "not XML: "},
-        {"binary bytes", frame(std::string("\x00\x01\xFF\x7F", 4)), {}, "not XML: "},
-        {"a stray closing tag", header() + message + frame("</message>"), {line(1, "before")}, "not XML: "},
-        {"bytes that are not UTF-8", header() + frame("<message level=\"1\">caf\xE9\n</message>"), {}, "not XML: "},
-        {"an unknown entity", header() + frame("<message level=\"1\">&nbsp;</message>"), {}, "not XML: "},
-        {"another document", frame("<?xml version=\"1.0\"?><html>"), {}, "the stream opens with <html>, not <q3map_feedback>"},
-        {"content after the end", header() + frame("</q3map_feedback><message level=\"1\">x</message>"), {},
-         "<message> after the end of <q3map_feedback>"},
-        {"text after the end", header() + frame("</q3map_feedback> x"), {}, "not XML: "},
-        {"ends inside a message", header() + message + frame("<message level=\"1\">half"), {line(1, "before")},
-         "the stream ends inside <message>"},
-        {"ends inside a tag", header() + frame("<messa"), {}, "the stream ends inside a tag"},
-        {"nothing at all", "", {}, "the connection closed without a word"},
-        {"only the declaration", frame("<?xml version=\"1.0\"?>"), {}, "the stream ends before <q3map_feedback>"},
-        {"a point of two numbers", header() + frame("<polyline><point>1 2</point></polyline>"), {},
-         "a leak point that is not three numbers: \"1 2\""},
-        {"a point of words", header() + frame("<polyline><point>(a b c)</point></polyline>"), {},
-         "a leak point that is not three numbers: \"(a b c)\""},
+        { "a length over 1 MiB",
+            header() + message + le32(FeedbackParser::kMaxMessageBytes + 1) + "<message>",
+            { line(1, "before") }, "a message of 1048577 bytes, over the bound of 1048576" },
+        { "a huge length", header() + le32(0xFFFFFFFF), {},
+            "a message of 4294967295 bytes, over the bound of 1048576" },
+        { "a cut message", header() + message + le32(40) + "<message level=\"1\">cut", { line(1, "before") },
+            "the stream ends 18 bytes before the end of its message" },
+        { "a cut length", header() + message + std::string("\x05\x00", 2), { line(1, "before") },
+            "the stream ends inside a message's length" },
+        { "not XML", frame("hello, editor"), {}, "not XML: " },
+        { "binary bytes", frame(std::string("\x00\x01\xFF\x7F", 4)), {}, "not XML: " },
+        { "a stray closing tag", header() + message + frame("</message>"), { line(1, "before") },
+            "not XML: " },
+        { "bytes that are not UTF-8", header() + frame("<message level=\"1\">caf\xE9\n</message>"), {},
+            "not XML: " },
+        { "an unknown entity", header() + frame("<message level=\"1\">&nbsp;</message>"), {}, "not XML: " },
+        { "another document", frame("<?xml version=\"1.0\"?><html>"), {},
+            "the stream opens with <html>, not <q3map_feedback>" },
+        { "content after the end", header() + frame("</q3map_feedback><message level=\"1\">x</message>"), {},
+            "<message> after the end of <q3map_feedback>" },
+        { "text after the end", header() + frame("</q3map_feedback> x"), {}, "not XML: " },
+        { "ends inside a message", header() + message + frame("<message level=\"1\">half"),
+            { line(1, "before") }, "the stream ends inside <message>" },
+        { "ends inside a tag", header() + frame("<messa"), {}, "the stream ends inside a tag" },
+        { "nothing at all", "", {}, "the connection closed without a word" },
+        { "only the declaration", frame("<?xml version=\"1.0\"?>"), {},
+            "the stream ends before <q3map_feedback>" },
+        { "a point of two numbers", header() + frame("<polyline><point>1 2</point></polyline>"), {},
+            "a leak point that is not three numbers: \"1 2\"" },
+        { "a point of words", header() + frame("<polyline><point>(a b c)</point></polyline>"), {},
+            "a leak point that is not three numbers: \"(a b c)\"" },
     };
     for (const Case& c : cases) {
-        for (std::size_t piece : {std::size_t(0), std::size_t(1)}) {
+        for (std::size_t piece : { std::size_t(0), std::size_t(1) }) {
             const Events events = parse(c.bytes, piece);
             ASSERT_FALSE(events.empty()) << c.name;
             EXPECT_EQ(Events(events.begin(), events.end() - 1), c.before) << c.name << " piece " << piece;
@@ -329,24 +350,24 @@ TEST(FeedbackStream, PointsReadOnlyAsThreeNumbers)
         FeedbackPoint point;
     };
     const Case cases[] = {
-        {"-64 128 32", true, {-64, 128, 32}},
-        {"(-64.000000 128.000000 32.000000)", true, {-64, 128, 32}},
-        {"  ( 1e3 -2.5E-1 .5 )\n", true, {1000, -0.25, 0.5}},
-        {"1 2", false, {}},
-        {"1 2 3 4", false, {}},
-        {"1,2,3", false, {}},
-        {"1 2 3)", false, {}},
-        {"(1 2 3", false, {}},
-        {"+1 2 3", false, {}},
-        {"0x10 2 3", false, {}},
-        {"inf 2 3", false, {}},
-        {"nan 2 3", false, {}},
-        {"1e999 2 3", false, {}},
-        {"", false, {}},
-        {"()", false, {}},
+        { "-64 128 32", true, { -64, 128, 32 } },
+        { "(-64.000000 128.000000 32.000000)", true, { -64, 128, 32 } },
+        { "  ( 1e3 -2.5E-1 .5 )\n", true, { 1000, -0.25, 0.5 } },
+        { "1 2", false, {} },
+        { "1 2 3 4", false, {} },
+        { "1,2,3", false, {} },
+        { "1 2 3)", false, {} },
+        { "(1 2 3", false, {} },
+        { "+1 2 3", false, {} },
+        { "0x10 2 3", false, {} },
+        { "inf 2 3", false, {} },
+        { "nan 2 3", false, {} },
+        { "1e999 2 3", false, {} },
+        { "", false, {} },
+        { "()", false, {} },
     };
     for (const Case& c : cases) {
-        FeedbackPoint point{7, 7, 7};
+        FeedbackPoint point { 7, 7, 7 };
         EXPECT_EQ(parsePoint(c.text, point), c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(point, c.point) << c.text;
@@ -357,17 +378,17 @@ TEST(FeedbackStream, PointsReadOnlyAsThreeNumbers)
 TEST(FeedbackStream, PointfileSitsBesideTheMap)
 {
     const std::pair<const char*, const char*> paths[] = {
-        {"/games/q3/baseq3/maps/dm1.map", "/games/q3/baseq3/maps/dm1.lin"},
-        {"/maps/my map.v2.map", "/maps/my map.v2.lin"},
-        {"/maps.d/dm1", "/maps.d/dm1.lin"},
-        {"/maps/.hidden", "/maps/.hidden.lin"},
-        {"dm1.map", "dm1.lin"},
-        {"/maps/\xE4.map", "/maps/\xE4.lin"},
+        { "/games/q3/baseq3/maps/dm1.map", "/games/q3/baseq3/maps/dm1.lin" },
+        { "/maps/my map.v2.map", "/maps/my map.v2.lin" },
+        { "/maps.d/dm1", "/maps.d/dm1.lin" },
+        { "/maps/.hidden", "/maps/.hidden.lin" },
+        { "dm1.map", "dm1.lin" },
+        { "/maps/\xE4.map", "/maps/\xE4.lin" },
     };
     for (const auto& [map, pointfile] : paths)
         EXPECT_EQ(pointfilePath(map), pointfile) << map;
 
-    EXPECT_EQ(pointfileText({{-64, 128, 32}, {0.1, -0.0, 1e20}, {512.5, 1.0 / 3, -16}}),
-              "-64 128 32\n0.1 -0 1e+20\n512.5 0.3333333333333333 -16\n");
+    EXPECT_EQ(pointfileText({ { -64, 128, 32 }, { 0.1, -0.0, 1e20 }, { 512.5, 1.0 / 3, -16 } }),
+        "-64 128 32\n0.1 -0 1e+20\n512.5 0.3333333333333333 -16\n");
     EXPECT_EQ(pointfileText({}), "");
 }

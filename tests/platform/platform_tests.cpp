@@ -297,8 +297,8 @@ TEST_F(DesktopLaunch, openDocumentSaysWhatToInstallWhenNothingCanOpenIt)
         QString message;
     } cases[] = {
         { "opened", { Status::Opened, "xCHM" }, true, {} },
-        { "no application for the type", { Status::NoApp, "Microsoft HTML Help (application/vnd.ms-htmlhelp)" },
-            false,
+        { "no application for the type",
+            { Status::NoApp, "Microsoft HTML Help (application/vnd.ms-htmlhelp)" }, false,
             "No program was found to open \"" + help
                 + "\" (a file of type Microsoft HTML Help (application/vnd.ms-htmlhelp)). " + advice },
         { "the application fails", { Status::Failed, "xCHM: no display" }, false,
@@ -409,9 +409,11 @@ TEST_F(RealDesktop, openDocumentFindsTheViewerThroughXdgUtilsWithoutMimeinfoCach
 {
     // As on a system without desktop-file-utils: the viewer's desktop file names the type, no
     // mimeinfo.cache lists it, so only xdg-mime finds it and xdg-open starts it.
-    ASSERT_FALSE(QStandardPaths::findExecutable("xdg-open").isEmpty()) << "xdg-utils is missing (scripts/setup.sh)";
+    ASSERT_FALSE(QStandardPaths::findExecutable("xdg-open").isEmpty())
+        << "xdg-utils is missing (scripts/setup.sh)";
     QFile systemCache("/usr/share/applications/mimeinfo.cache");
-    if (systemCache.open(QIODevice::ReadOnly) && systemCache.readAll().contains("application/vnd.ms-htmlhelp"))
+    if (systemCache.open(QIODevice::ReadOnly)
+        && systemCache.readAll().contains("application/vnd.ms-htmlhelp"))
         GTEST_SKIP() << "a CHM viewer is installed on this machine: the desktop's own choice would start it";
     const QString data = m_temp.filePath("xdg-data");
     const QString config = m_temp.filePath("xdg-config");
@@ -423,7 +425,8 @@ TEST_F(RealDesktop, openDocumentFindsTheViewerThroughXdgUtilsWithoutMimeinfoCach
     desktopFile.close();
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
-    for (const char* name : { "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID" })
+    for (const char* name :
+        { "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID" })
         qunsetenv(name);
     qputenv("DISPLAY", ":4242"); // xdg-open asks the desktop only when there is a display
     const QString help = m_dir + "/TESSARK.chm";

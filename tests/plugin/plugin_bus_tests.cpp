@@ -26,7 +26,7 @@ constexpr char kObject1[] = "/net/tessark/Vantrel/CTessark/1";
 
 DataSignal text(const char* value, std::size_t length)
 {
-    return DataSignal{std::string(value, length)};
+    return DataSignal { std::string(value, length) };
 }
 
 // A text as Vantrel sends it: zero-terminated.
@@ -36,7 +36,7 @@ DataSignal text(const char* value)
 }
 
 // Ends a run of Data signals: its log line shows that everything before it was handled.
-const DataSignal kSentinel{std::string("end\0", 4), 99};
+const DataSignal kSentinel { std::string("end\0", 4), 99 };
 constexpr char kSentinelLog[] = "got WM_DDE_DATA\nERROR: unknown format!\n"
                                 "cfFormat == 99, CF_ENHMETAFILE = 14 CF_OEMTEXT = 7 CF_SYLK = 4 CF_TEXT = 1 "
                                 "CF_UNICODETEXT = 13\n";
@@ -56,14 +56,14 @@ protected:
 
     void startHost(const std::vector<std::string>& extra = {})
     {
-        std::vector<std::string> arguments{"--plugin",   TESSARK_PLUGIN_PATH, "--game-exe", "/games/q3/quake3.exe",
-                                           "--tools",    "/tools/",           "--basepath", "/games/q3/baseq3",
-                                           "--map",      "/maps/dm1.map", "--no-listen"};
+        std::vector<std::string> arguments { "--plugin", TESSARK_PLUGIN_PATH, "--game-exe",
+            "/games/q3/quake3.exe", "--tools", "/tools/", "--basepath", "/games/q3/baseq3", "--map",
+            "/maps/dm1.map", "--no-listen" };
         // These tests are about the talk-back link alone: the editor does not open its listener.
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         host.reset();
         host = std::make_unique<HostProcess>(TESSARK_HOST_PATH, arguments, bus.address(),
-                                             std::vector<std::pair<std::string, std::string>>{{"LC_ALL", "C.UTF-8"}});
+            std::vector<std::pair<std::string, std::string>> { { "LC_ALL", "C.UTF-8" } });
     }
 
     // The first "Build Map", up to the standing link.
@@ -99,22 +99,24 @@ TEST_F(PluginOnBus, FirstBuildMapCreatesTheObjectSendsThePathsAndLinks)
     startVantrel();
     startHost();
     buildAndLink();
-    EXPECT_EQ(vantrel->calls(), (std::vector<std::string>{
-                                    "CreateInstance",
-                                    "RadiantSettings(/games/q3/quake3.exe|/games/q3/baseq3|/tools/)",
-                                    "DispatchBSPCommand(Build Map|/maps/dm1.map)",
-                                    "Initiate(Tessark|DDEForm)",
-                                    "Advise(TalkBack|1)",
-                                }));
+    EXPECT_EQ(vantrel->calls(),
+        (std::vector<std::string> {
+            "CreateInstance",
+            "RadiantSettings(/games/q3/quake3.exe|/games/q3/baseq3|/tools/)",
+            "DispatchBSPCommand(Build Map|/maps/dm1.map)",
+            "Initiate(Tessark|DDEForm)",
+            "Advise(TalkBack|1)",
+        }));
 
     // The next command pings the object it has and starts no second link.
     EXPECT_EQ(host->command("bsp Open Tessark"), "Calling DispatchBSPCommand...Done\n");
     const std::vector<std::string> next(vantrel->calls().begin() + 5, vantrel->calls().end());
-    EXPECT_EQ(next, (std::vector<std::string>{
-                        "Ping",
-                        "RadiantSettings(/games/q3/quake3.exe|/games/q3/baseq3|/tools/)",
-                        "DispatchBSPCommand(Open Tessark|/maps/dm1.map)",
-                    }));
+    EXPECT_EQ(next,
+        (std::vector<std::string> {
+            "Ping",
+            "RadiantSettings(/games/q3/quake3.exe|/games/q3/baseq3|/tools/)",
+            "DispatchBSPCommand(Open Tessark|/maps/dm1.map)",
+        }));
 
     finishHost();
     EXPECT_TRUE(vantrel->waitForCall(std::string("Release(") + kObject1 + ")"));
@@ -131,31 +133,33 @@ TEST_F(PluginOnBus, TalkBackTextsDriveTheEditor)
         const char* log;
     };
     const Case cases[] = {
-        {.name = "listen",
-         .data = text("TriggerListen"),
-         .log = "got WM_DDE_DATA\n[editor] start listening\n"},
-        {.name = "sleep", .data = text("TriggerSleep"), .log = "got WM_DDE_DATA\n[editor] stop listening\n"},
-        {.name = "line end", .data = text("TriggerListen\n"), .log = "got WM_DDE_DATA\n"},
-        {.name = "letter case", .data = text("triggerlisten"), .log = "got WM_DDE_DATA\n"},
-        {.name = "test text", .data = text("Pointfile"), .log = "got WM_DDE_DATA\n"},
-        {.name = "empty", .data = text(""), .log = "got WM_DDE_DATA\n"},
-        {.name = "after the terminator",
-         .data = text("TriggerSleep\0junk", 17),
-         .log = "got WM_DDE_DATA\n[editor] stop listening\n"},
-        {.name = "acknowledgement asked",
-         .data = DataSignal{.value = std::string("TriggerListen\0", 14), .format = 1, .flags = 0x8000},
-         .log = "got WM_DDE_DATA\n[editor] start listening\n"},
-        {.name = "response bit",
-         .data = DataSignal{.value = std::string("TriggerListen\0", 14), .format = 1, .flags = 0x1000},
-         .log = "got WM_DDE_DATA\nError: unexpected WM_DDE_DATA received from a WM_DDE_REQUEST\n"},
-        {.name = "response bit, other format",
-         .data = DataSignal{.value = std::string("x\0", 2), .format = 13, .flags = 0x1000},
-         .log = "got WM_DDE_DATA\nError: unexpected WM_DDE_DATA received from a WM_DDE_REQUEST\n"},
-        {.name = "unicode format",
-         .data = DataSignal{.value = std::string("TriggerListen\0", 14), .format = 13},
-         .log = "got WM_DDE_DATA\nERROR: unknown format!\n"
-                "cfFormat == 13, CF_ENHMETAFILE = 14 CF_OEMTEXT = 7 CF_SYLK = 4 "
-                "CF_TEXT = 1 CF_UNICODETEXT = 13\n"},
+        { .name = "listen",
+            .data = text("TriggerListen"),
+            .log = "got WM_DDE_DATA\n[editor] start listening\n" },
+        { .name = "sleep",
+            .data = text("TriggerSleep"),
+            .log = "got WM_DDE_DATA\n[editor] stop listening\n" },
+        { .name = "line end", .data = text("TriggerListen\n"), .log = "got WM_DDE_DATA\n" },
+        { .name = "letter case", .data = text("triggerlisten"), .log = "got WM_DDE_DATA\n" },
+        { .name = "test text", .data = text("Pointfile"), .log = "got WM_DDE_DATA\n" },
+        { .name = "empty", .data = text(""), .log = "got WM_DDE_DATA\n" },
+        { .name = "after the terminator",
+            .data = text("TriggerSleep\0junk", 17),
+            .log = "got WM_DDE_DATA\n[editor] stop listening\n" },
+        { .name = "acknowledgement asked",
+            .data = DataSignal { .value = std::string("TriggerListen\0", 14), .format = 1, .flags = 0x8000 },
+            .log = "got WM_DDE_DATA\n[editor] start listening\n" },
+        { .name = "response bit",
+            .data = DataSignal { .value = std::string("TriggerListen\0", 14), .format = 1, .flags = 0x1000 },
+            .log = "got WM_DDE_DATA\nError: unexpected WM_DDE_DATA received from a WM_DDE_REQUEST\n" },
+        { .name = "response bit, other format",
+            .data = DataSignal { .value = std::string("x\0", 2), .format = 13, .flags = 0x1000 },
+            .log = "got WM_DDE_DATA\nError: unexpected WM_DDE_DATA received from a WM_DDE_REQUEST\n" },
+        { .name = "unicode format",
+            .data = DataSignal { .value = std::string("TriggerListen\0", 14), .format = 13 },
+            .log = "got WM_DDE_DATA\nERROR: unknown format!\n"
+                   "cfFormat == 13, CF_ENHMETAFILE = 14 CF_OEMTEXT = 7 CF_SYLK = 4 "
+                   "CF_TEXT = 1 CF_UNICODETEXT = 13\n" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(dataLog(c.data), c.log) << c.name;
@@ -166,7 +170,7 @@ TEST_F(PluginOnBus, DataBeforeTheLinkOrFromOthersIsIgnored)
 {
     // Vantrel's first build writes "TriggerListen" before the link exists.
     FakeScript script;
-    script.dataDuringDispatch = {text("TriggerListen")};
+    script.dataDuringDispatch = { text("TriggerListen") };
     startVantrel(script);
     startHost();
     buildAndLink();
@@ -185,10 +189,11 @@ TEST_F(PluginOnBus, NegativeAdviseStartsANewLinkWithTheNextCommand)
     startVantrel(script);
     startHost();
     host->send("bsp Build Map");
-    EXPECT_EQ(host->readUntil("ERROR: Did not acknowledge\n"), "Calling DispatchBSPCommand...Done\n"
-                                                                 "Initiating DDE link...Done, Received WM_DDE_ACK!\n"
-                                                                 "Received SettingNotify WM_DDE_ACK\n"
-                                                                 "ERROR: Did not acknowledge\n")
+    EXPECT_EQ(host->readUntil("ERROR: Did not acknowledge\n"),
+        "Calling DispatchBSPCommand...Done\n"
+        "Initiating DDE link...Done, Received WM_DDE_ACK!\n"
+        "Received SettingNotify WM_DDE_ACK\n"
+        "ERROR: Did not acknowledge\n")
         << host->output();
 
     vantrel->script().adviseStatus = 0x8000;
@@ -207,8 +212,8 @@ TEST_F(PluginOnBus, UnansweredInitiationIsNotTriedAgain)
         long initiations;
     };
     const Case cases[] = {
-        {.name = "refused", .serveTalkBack = true, .initiations = 1},
-        {.name = "no talk-back source", .serveTalkBack = false, .initiations = 0},
+        { .name = "refused", .serveTalkBack = true, .initiations = 1 },
+        { .name = "no talk-back source", .serveTalkBack = false, .initiations = 0 },
     };
     for (const Case& c : cases) {
         FakeScript script;
@@ -234,14 +239,16 @@ TEST_F(PluginOnBus, VantrelGoneBetweenCommandsReloadsAndLinksAgain)
     vantrel->leave();
     auto successor = std::make_unique<FakeVantrel>(bus.address());
     host->send("bsp Build Map");
-    EXPECT_EQ(host->readUntil(kLinkOK), std::string("Tessark needs reloading\n") + kLinkedBuild) << host->output();
-    EXPECT_EQ(successor->calls(), (std::vector<std::string>{
-                                      "CreateInstance",
-                                      "RadiantSettings(/games/q3/quake3.exe|/games/q3/baseq3|/tools/)",
-                                      "DispatchBSPCommand(Build Map|/maps/dm1.map)",
-                                      "Initiate(Tessark|DDEForm)",
-                                      "Advise(TalkBack|1)",
-                                  }));
+    EXPECT_EQ(host->readUntil(kLinkOK), std::string("Tessark needs reloading\n") + kLinkedBuild)
+        << host->output();
+    EXPECT_EQ(successor->calls(),
+        (std::vector<std::string> {
+            "CreateInstance",
+            "RadiantSettings(/games/q3/quake3.exe|/games/q3/baseq3|/tools/)",
+            "DispatchBSPCommand(Build Map|/maps/dm1.map)",
+            "Initiate(Tessark|DDEForm)",
+            "Advise(TalkBack|1)",
+        }));
     vantrel = std::move(successor);
     EXPECT_EQ(dataLog(text("TriggerListen")), "got WM_DDE_DATA\n[editor] start listening\n");
     finishHost();
@@ -256,13 +263,14 @@ TEST_F(PluginOnBus, DeadObjectReloadsButKeepsTheLink)
     vantrel->script().failPing = true;
     EXPECT_EQ(host->command("bsp Build Map"), "Tessark needs reloading\nCalling DispatchBSPCommand...Done\n");
     const std::vector<std::string> next(vantrel->calls().begin() + 5, vantrel->calls().end());
-    EXPECT_EQ(next, (std::vector<std::string>{
-                        "Ping",
-                        std::string("Release(") + kObject1 + ")",
-                        "CreateInstance",
-                        "RadiantSettings(/games/q3/quake3.exe|/games/q3/baseq3|/tools/)",
-                        "DispatchBSPCommand(Build Map|/maps/dm1.map)",
-                    }));
+    EXPECT_EQ(next,
+        (std::vector<std::string> {
+            "Ping",
+            std::string("Release(") + kObject1 + ")",
+            "CreateInstance",
+            "RadiantSettings(/games/q3/quake3.exe|/games/q3/baseq3|/tools/)",
+            "DispatchBSPCommand(Build Map|/maps/dm1.map)",
+        }));
     EXPECT_EQ(dataLog(text("TriggerSleep")), "got WM_DDE_DATA\n[editor] stop listening\n");
     finishHost();
 }
@@ -275,7 +283,8 @@ TEST_F(PluginOnBus, HungVantrelNeedsReloading)
 
     vantrel->script().hangPing = true;
     const gint64 start = g_get_monotonic_time();
-    EXPECT_EQ(host->command("bsp Build Map", 30000), "Tessark needs reloading\nCalling DispatchBSPCommand...Done\n");
+    EXPECT_EQ(host->command("bsp Build Map", 30000),
+        "Tessark needs reloading\nCalling DispatchBSPCommand...Done\n");
     EXPECT_GE(g_get_monotonic_time() - start, 4 * G_USEC_PER_SEC);
     EXPECT_TRUE(vantrel->called("CreateInstance"));
     finishHost();
@@ -292,9 +301,9 @@ TEST_F(PluginOnBus, FailedDispatchLogsTheDescriptionAndForcesANewObject)
     };
     // 1023 bytes fit the description buffer; 511 two-byte characters are the most that do.
     const Case cases[] = {
-        {.message = longText, .shown = longText.substr(0, 1022)},
-        {.message = "", .shown = "no info on error"},
-        {.message = "50% done: %s%n%d", .shown = "50% done: %s%n%d"},
+        { .message = longText, .shown = longText.substr(0, 1022) },
+        { .message = "", .shown = "no info on error" },
+        { .message = "50% done: %s%n%d", .shown = "50% done: %s%n%d" },
     };
     for (const Case& c : cases) {
         FakeScript script;
@@ -302,8 +311,8 @@ TEST_F(PluginOnBus, FailedDispatchLogsTheDescriptionAndForcesANewObject)
         startVantrel(script);
         startHost();
         EXPECT_EQ(host->command("bsp Build Map"),
-                  "Calling DispatchBSPCommand...COM exception raised: " + c.shown +
-                      "\nTessarkPlugin ERROR: DispatchBSPCommand failed with a COM exception\n");
+            "Calling DispatchBSPCommand...COM exception raised: " + c.shown
+                + "\nTessarkPlugin ERROR: DispatchBSPCommand failed with a COM exception\n");
 
         vantrel->script().dispatchError.reset();
         host->send("bsp Build Map");
@@ -323,7 +332,7 @@ TEST_F(PluginOnBus, FailedRadiantSettingsDoesNotStopTheCommand)
     startHost();
     host->send("bsp Build Map");
     EXPECT_EQ(host->readUntil(kLinkOK),
-              std::string("TessarkPlugin ERROR: COM exception in RadiantSettings\n") + kLinkedBuild)
+        std::string("TessarkPlugin ERROR: COM exception in RadiantSettings\n") + kLinkedBuild)
         << host->output();
     finishHost();
 }
@@ -332,8 +341,8 @@ TEST_F(PluginOnBus, WithoutVantrelThereIsNoObject)
 {
     startHost();
     EXPECT_EQ(host->command("bsp Build Map"),
-              "COM exception raised: The name net.tessark.Vantrel was not provided by any .service files\n"
-              "TessarkPlugin ERROR: Tessark instanciation failed\n");
+        "COM exception raised: The name net.tessark.Vantrel was not provided by any .service files\n"
+        "TessarkPlugin ERROR: Tessark instanciation failed\n");
     EXPECT_EQ(host->command("endlisten 2"), "");
     EXPECT_EQ(host->command("dispatch Test..."), "WARNING: Test... ignored, no Tessark object\n");
 
@@ -347,7 +356,7 @@ TEST_F(PluginOnBus, WithoutVantrelThereIsNoObject)
 TEST_F(PluginOnBus, RefusedAppTableKeepsEverythingFromVantrel)
 {
     startVantrel();
-    startHost({"--refuse-app-table"});
+    startHost({ "--refuse-app-table" });
     const char* warning = "WARNING: interface request failed for _QERAppBSPFrontendTable in TessarkPlugin\n";
     EXPECT_EQ(host->command("bsp Build Map"), warning);
     EXPECT_EQ(host->command("bsp Open Tessark"), warning);
@@ -367,12 +376,12 @@ TEST_F(PluginOnBus, EndListenSendsTheLowSixteenBits)
         const char* call;
     };
     const Case cases[] = {
-        {.argument = "0", .call = "EndListen(0)"},
-        {.argument = "65538", .call = "EndListen(2)"},
-        {.argument = "0x7FFF0001", .call = "EndListen(1)"},
-        {.argument = "65535", .call = "EndListen(-1)"},
-        {.argument = "-1", .call = "EndListen(-1)"},
-        {.argument = "0x18000", .call = "EndListen(-32768)"},
+        { .argument = "0", .call = "EndListen(0)" },
+        { .argument = "65538", .call = "EndListen(2)" },
+        { .argument = "0x7FFF0001", .call = "EndListen(1)" },
+        { .argument = "65535", .call = "EndListen(-1)" },
+        { .argument = "-1", .call = "EndListen(-1)" },
+        { .argument = "0x18000", .call = "EndListen(-32768)" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(host->command(std::string("endlisten ") + c.argument), "") << c.argument;
@@ -382,7 +391,8 @@ TEST_F(PluginOnBus, EndListenSendsTheLowSixteenBits)
 
     vantrel->script().endListenError = "Vantrel is busy";
     EXPECT_EQ(host->command("endlisten 1"),
-              "COM exception raised: Vantrel is busy\nTessarkPlugin ERROR: EndListen failed with a COM exception\n");
+        "COM exception raised: Vantrel is busy\nTessarkPlugin ERROR: EndListen failed with a COM "
+        "exception\n");
     finishHost();
 }
 

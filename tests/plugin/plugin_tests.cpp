@@ -50,7 +50,7 @@ std::vector<MessageBoxCall> g_boxes;
 
 int recordMessageBox(QERNativeWindow owner, const char* text, const char* caption, uint32_t style)
 {
-    g_boxes.push_back({owner, text, caption, style});
+    g_boxes.push_back({ owner, text, caption, style });
     return kQERIdOk;
 }
 
@@ -114,9 +114,8 @@ private:
 bool nameHasOwner(GDBusConnection* connection, const std::string& name)
 {
     GVariant* reply = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "NameHasOwner",
-                                                  g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"),
-                                                  G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     gboolean owned = TRUE;
     if (reply) {
         g_variant_get(reply, "(b)", &owned);
@@ -135,11 +134,11 @@ TEST(HostInterface, SlotsFollowTheEditorOffsets)
         size_t memberOffset;
     };
     const Entry functions[] = {
-        {.editorOffset = 0x4c, .slot = 17, .memberOffset = offsetof(QERFuncTable, m_pfnPrint)},
-        {.editorOffset = 0xd4, .slot = 51, .memberOffset = offsetof(QERFuncTable, m_pfnKeyValue)},
-        {.editorOffset = 0xdc, .slot = 53, .memberOffset = offsetof(QERFuncTable, m_pfnFillInterface)},
-        {.editorOffset = 0xfc, .slot = 61, .memberOffset = offsetof(QERFuncTable, m_pfnGamePath)},
-        {.editorOffset = 0x100, .slot = 62, .memberOffset = offsetof(QERFuncTable, m_pfnToolsPath)},
+        { .editorOffset = 0x4c, .slot = 17, .memberOffset = offsetof(QERFuncTable, m_pfnPrint) },
+        { .editorOffset = 0xd4, .slot = 51, .memberOffset = offsetof(QERFuncTable, m_pfnKeyValue) },
+        { .editorOffset = 0xdc, .slot = 53, .memberOffset = offsetof(QERFuncTable, m_pfnFillInterface) },
+        { .editorOffset = 0xfc, .slot = 61, .memberOffset = offsetof(QERFuncTable, m_pfnGamePath) },
+        { .editorOffset = 0x100, .slot = 62, .memberOffset = offsetof(QERFuncTable, m_pfnToolsPath) },
     };
     for (const Entry& entry : functions) {
         EXPECT_EQ(QERFuncSlot(entry.editorOffset), entry.slot) << entry.editorOffset;
@@ -149,22 +148,22 @@ TEST(HostInterface, SlotsFollowTheEditorOffsets)
     EXPECT_EQ(sizeof(QERFuncTable), 8 + 70 * sizeof(void*));
 
     const Entry app[] = {
-        {.editorOffset = 4, .slot = 0, .memberOffset = offsetof(_QERAppBSPFrontendTable, m_pfnMapName)},
-        {.editorOffset = 8, .slot = 1, .memberOffset = offsetof(_QERAppBSPFrontendTable, m_pfnStartListen)},
-        {.editorOffset = 12, .slot = 2, .memberOffset = offsetof(_QERAppBSPFrontendTable, m_pfnStopListen)},
+        { .editorOffset = 4, .slot = 0, .memberOffset = offsetof(_QERAppBSPFrontendTable, m_pfnMapName) },
+        { .editorOffset = 8, .slot = 1, .memberOffset = offsetof(_QERAppBSPFrontendTable, m_pfnStartListen) },
+        { .editorOffset = 12, .slot = 2, .memberOffset = offsetof(_QERAppBSPFrontendTable, m_pfnStopListen) },
     };
     const Entry plug[] = {
-        {.editorOffset = 4,
-         .slot = 0,
-         .memberOffset = offsetof(_QERPlugBSPFrontendTable, m_pfnListBspCommands)},
-        {.editorOffset = 8,
-         .slot = 1,
-         .memberOffset = offsetof(_QERPlugBSPFrontendTable, m_pfnRunBspCommand)},
-        {.editorOffset = 12,
-         .slot = 2,
-         .memberOffset = offsetof(_QERPlugBSPFrontendTable, m_pfnOnEndListen)},
+        { .editorOffset = 4,
+            .slot = 0,
+            .memberOffset = offsetof(_QERPlugBSPFrontendTable, m_pfnListBspCommands) },
+        { .editorOffset = 8,
+            .slot = 1,
+            .memberOffset = offsetof(_QERPlugBSPFrontendTable, m_pfnRunBspCommand) },
+        { .editorOffset = 12,
+            .slot = 2,
+            .memberOffset = offsetof(_QERPlugBSPFrontendTable, m_pfnOnEndListen) },
     };
-    for (const auto& table : {app, plug}) {
+    for (const auto& table : { app, plug }) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(QERBspSlot(table[i].editorOffset), table[i].slot);
             EXPECT_EQ(table[i].memberOffset, sizeof(void*) * (1 + table[i].slot));
@@ -177,10 +176,10 @@ TEST(HostInterface, SlotsFollowTheEditorOffsets)
 TEST(HostInterface, GuidsHaveTheEditorsBytes)
 {
     // The GUIDs as the editor keeps them in memory (first three fields little-endian).
-    const unsigned char plug[16] = {0x80, 0xA4, 0xD6, 0x8E, 0x5E, 0xBA, 0xD3, 0x11,
-                                    0xA3, 0xE3, 0x00, 0x04, 0xAC, 0x96, 0xD4, 0xC3};
-    const unsigned char app[16] = {0x66, 0xF3, 0xCC, 0xA2, 0x60, 0xBA, 0xD3, 0x11,
-                                   0xA3, 0xE3, 0x00, 0x04, 0xAC, 0x96, 0xD4, 0xC3};
+    const unsigned char plug[16]
+        = { 0x80, 0xA4, 0xD6, 0x8E, 0x5E, 0xBA, 0xD3, 0x11, 0xA3, 0xE3, 0x00, 0x04, 0xAC, 0x96, 0xD4, 0xC3 };
+    const unsigned char app[16]
+        = { 0x66, 0xF3, 0xCC, 0xA2, 0x60, 0xBA, 0xD3, 0x11, 0xA3, 0xE3, 0x00, 0x04, 0xAC, 0x96, 0xD4, 0xC3 };
     EXPECT_EQ(std::memcmp(&QERPlugBSPFrontendTable_GUID, plug, 16), 0);
     EXPECT_EQ(std::memcmp(&QERAppBSPFrontendTable_GUID, app, 16), 0);
 }
@@ -212,8 +211,7 @@ protected:
             dlclose(m_library);
     }
 
-    template <typename Function>
-    Function symbol(const char* name)
+    template <typename Function> Function symbol(const char* name)
     {
         auto function = reinterpret_cast<Function>(dlsym(m_library, name));
         EXPECT_NE(function, nullptr) << name;
@@ -280,7 +278,8 @@ TEST_F(LoadedPlugin, InitPreparesTheFunctionTable)
 TEST_F(LoadedPlugin, RequestInterfaceFillsOnlyTheBspTableOfTheRightSize)
 {
     startAsEditor();
-    const QERGuid otherGuid = {0x8ED6A480, 0xBA5E, 0x11D3, {0xA3, 0xE3, 0x00, 0x04, 0xAC, 0x96, 0xD4, 0xC4}};
+    const QERGuid otherGuid
+        = { 0x8ED6A480, 0xBA5E, 0x11D3, { 0xA3, 0xE3, 0x00, 0x04, 0xAC, 0x96, 0xD4, 0xC4 } };
     struct Case {
         const QERGuid* guid;
         int32_t size;
@@ -290,12 +289,12 @@ TEST_F(LoadedPlugin, RequestInterfaceFillsOnlyTheBspTableOfTheRightSize)
     const char* warning = "WARNING: wrong m_nSize in Radiant-requested _QERPlugBSPFrontendTable interface\n";
     const int32_t rightSize = sizeof(_QERPlugBSPFrontendTable);
     const Case cases[] = {
-        {.guid = &QERPlugBSPFrontendTable_GUID, .size = rightSize, .result = 1, .console = ""},
-        {.guid = &QERPlugBSPFrontendTable_GUID, .size = 20, .result = 0, .console = warning},
-        {.guid = &QERPlugBSPFrontendTable_GUID, .size = 0, .result = 0, .console = warning},
-        {.guid = &otherGuid, .size = rightSize, .result = 0, .console = ""},
-        {.guid = &QERAppBSPFrontendTable_GUID, .size = rightSize, .result = 0, .console = ""},
-        {.guid = &otherGuid, .size = 20, .result = 0, .console = ""},
+        { .guid = &QERPlugBSPFrontendTable_GUID, .size = rightSize, .result = 1, .console = "" },
+        { .guid = &QERPlugBSPFrontendTable_GUID, .size = 20, .result = 0, .console = warning },
+        { .guid = &QERPlugBSPFrontendTable_GUID, .size = 0, .result = 0, .console = warning },
+        { .guid = &otherGuid, .size = rightSize, .result = 0, .console = "" },
+        { .guid = &QERAppBSPFrontendTable_GUID, .size = rightSize, .result = 0, .console = "" },
+        { .guid = &otherGuid, .size = 20, .result = 0, .console = "" },
     };
     for (const Case& c : cases) {
         g_console.clear();
@@ -334,16 +333,16 @@ TEST_F(LoadedPlugin, DispatchMatchesCommandsExactly)
         const char* console;
     };
     const Case cases[] = {
-        {.command = "About...", .boxes = 1, .console = ""},
-        {.command = "about...", .boxes = 0, .console = ""},
-        {.command = "ABOUT...", .boxes = 0, .console = ""},
-        {.command = "About", .boxes = 0, .console = ""},
-        {.command = "About... ", .boxes = 0, .console = ""},
-        {.command = " About...", .boxes = 0, .console = ""},
-        {.command = "", .boxes = 0, .console = ""},
-        {.command = "Test...", .boxes = 0, .console = "WARNING: Test... ignored, no Tessark object\n"},
-        {.command = "test...", .boxes = 0, .console = ""},
-        {.command = "Test", .boxes = 0, .console = ""},
+        { .command = "About...", .boxes = 1, .console = "" },
+        { .command = "about...", .boxes = 0, .console = "" },
+        { .command = "ABOUT...", .boxes = 0, .console = "" },
+        { .command = "About", .boxes = 0, .console = "" },
+        { .command = "About... ", .boxes = 0, .console = "" },
+        { .command = " About...", .boxes = 0, .console = "" },
+        { .command = "", .boxes = 0, .console = "" },
+        { .command = "Test...", .boxes = 0, .console = "WARNING: Test... ignored, no Tessark object\n" },
+        { .command = "test...", .boxes = 0, .console = "" },
+        { .command = "Test", .boxes = 0, .console = "" },
     };
     for (const Case& c : cases) {
         g_boxes.clear();
@@ -389,8 +388,9 @@ TEST_F(LoadedPlugin, RefusedAppTableDropsEveryCommand)
         g_setenv("DBUS_SESSION_BUS_ADDRESS", savedAddress.c_str(), TRUE);
     else
         g_unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    EXPECT_EQ(g_console, "WARNING: interface request failed for _QERAppBSPFrontendTable in TessarkPlugin\n"
-                         "WARNING: interface request failed for _QERAppBSPFrontendTable in TessarkPlugin\n");
+    EXPECT_EQ(g_console,
+        "WARNING: interface request failed for _QERAppBSPFrontendTable in TessarkPlugin\n"
+        "WARNING: interface request failed for _QERAppBSPFrontendTable in TessarkPlugin\n");
     ASSERT_EQ(g_fillRequests.size(), 2u);
     for (const auto& [guid, size] : g_fillRequests) {
         EXPECT_TRUE(sameGuid(guid, QERAppBSPFrontendTable_GUID));
@@ -423,15 +423,16 @@ TEST_F(LoadedPlugin, UnloadReleasesTheObjectAndLeavesTheBus)
     ScopedSessionBus session(bus.address());
     startAsEditor()->m_pfnFillInterface = acceptAppTable;
     requestBspTable().m_pfnRunBspCommand("Build Map");
-    ASSERT_TRUE(runUntil([] { return g_console.find("g_DDELinkStatus = LinkOK\n") != std::string::npos; }, 10000))
+    ASSERT_TRUE(
+        runUntil([] { return g_console.find("g_DDELinkStatus = LinkOK\n") != std::string::npos; }, 10000))
         << g_console;
     std::string client;
     vantrel.run([&](FakeVantrel& fake) {
         client = fake.linkedClient();
-        fake.emitData({std::string("TriggerListen\0", 14)});
+        fake.emitData({ std::string("TriggerListen\0", 14) });
     });
     ASSERT_TRUE(runUntil([] { return !g_editorEvents.empty(); }, 10000));
-    EXPECT_EQ(g_editorEvents, std::vector<std::string>{"start listening"});
+    EXPECT_EQ(g_editorEvents, std::vector<std::string> { "start listening" });
 
     ASSERT_EQ(dlclose(m_library), 0);
     m_library = nullptr;
@@ -440,7 +441,9 @@ TEST_F(LoadedPlugin, UnloadReleasesTheObjectAndLeavesTheBus)
     bool released = false;
     EXPECT_TRUE(runUntil(
         [&] {
-            vantrel.run([&](FakeVantrel& fake) { released = fake.called("Release(/net/tessark/Vantrel/CTessark/1)"); });
+            vantrel.run([&](FakeVantrel& fake) {
+                released = fake.called("Release(/net/tessark/Vantrel/CTessark/1)");
+            });
             return released;
         },
         5000));
@@ -456,7 +459,8 @@ TEST_F(LoadedPlugin, UnloadWithTheAdviseUnansweredLeavesNothingBehind)
     ScopedSessionBus session(bus.address());
     startAsEditor()->m_pfnFillInterface = acceptAppTable;
     requestBspTable().m_pfnRunBspCommand("Build Map");
-    EXPECT_EQ(g_console, "Calling DispatchBSPCommand...Done\nInitiating DDE link...Done, Received WM_DDE_ACK!\n");
+    EXPECT_EQ(
+        g_console, "Calling DispatchBSPCommand...Done\nInitiating DDE link...Done, Received WM_DDE_ACK!\n");
     bool advised = false;
     ASSERT_TRUE(runUntil(
         [&] {
@@ -469,7 +473,7 @@ TEST_F(LoadedPlugin, UnloadWithTheAdviseUnansweredLeavesNothingBehind)
     m_library = nullptr;
     // The advise's answer comes now, and a talk-back text: neither may reach the gone library.
     vantrel.run([](FakeVantrel& fake) {
-        fake.emitData({std::string("TriggerListen\0", 14)});
+        fake.emitData({ std::string("TriggerListen\0", 14) });
         fake.leave();
     });
     runFor(300);
@@ -488,25 +492,33 @@ TEST(TextConvert, Utf8ToEditorCutsBetweenCharacters)
     for (int i = 0; i < 2000; ++i)
         longUmlauts += "ä";
     const Case cases[] = {
-        {.utf8 = "abc", .charset = "UTF-8", .maxBytes = 10, .expected = "abc"},
-        {.utf8 = "ääa", .charset = "UTF-8", .maxBytes = 5, .expected = "ääa"},
-        {.utf8 = "äää", .charset = "UTF-8", .maxBytes = 5, .expected = "ää"},
-        {.utf8 = "€€", .charset = "UTF-8", .maxBytes = 5, .expected = "€"},
-        {.utf8 = "€€", .charset = "UTF-8", .maxBytes = 6, .expected = "€€"},
-        {.utf8 = "😀x", .charset = "UTF-8", .maxBytes = 3, .expected = ""},
-        {.utf8 = longUmlauts, .charset = "UTF-8", .maxBytes = 1023, .expected = longUmlauts.substr(0, 1022)},
-        {.utf8 = "\xFFok", .charset = "UTF-8", .maxBytes = 10, .expected = "\xEF\xBF\xBDok"},
-        {.utf8 = "äää", .charset = "ISO-8859-1", .maxBytes = 2, .expected = "\xE4\xE4"},
-        {.utf8 = "a€b", .charset = "ISO-8859-1", .maxBytes = 10, .expected = "a?b"},
-        {.utf8 = "a€b", .charset = "ISO-8859-15", .maxBytes = 10, .expected = "a\xA4" "b"},
-        {.utf8 = longUmlauts,
-         .charset = "ISO-8859-1",
-         .maxBytes = 1023,
-         .expected = std::string(1023, '\xE4')},
-        {.utf8 = "", .charset = "UTF-8", .maxBytes = 10, .expected = ""},
+        { .utf8 = "abc", .charset = "UTF-8", .maxBytes = 10, .expected = "abc" },
+        { .utf8 = "ääa", .charset = "UTF-8", .maxBytes = 5, .expected = "ääa" },
+        { .utf8 = "äää", .charset = "UTF-8", .maxBytes = 5, .expected = "ää" },
+        { .utf8 = "€€", .charset = "UTF-8", .maxBytes = 5, .expected = "€" },
+        { .utf8 = "€€", .charset = "UTF-8", .maxBytes = 6, .expected = "€€" },
+        { .utf8 = "😀x", .charset = "UTF-8", .maxBytes = 3, .expected = "" },
+        { .utf8 = longUmlauts,
+            .charset = "UTF-8",
+            .maxBytes = 1023,
+            .expected = longUmlauts.substr(0, 1022) },
+        { .utf8 = "\xFFok", .charset = "UTF-8", .maxBytes = 10, .expected = "\xEF\xBF\xBDok" },
+        { .utf8 = "äää", .charset = "ISO-8859-1", .maxBytes = 2, .expected = "\xE4\xE4" },
+        { .utf8 = "a€b", .charset = "ISO-8859-1", .maxBytes = 10, .expected = "a?b" },
+        { .utf8 = "a€b",
+            .charset = "ISO-8859-15",
+            .maxBytes = 10,
+            .expected = "a\xA4"
+                        "b" },
+        { .utf8 = longUmlauts,
+            .charset = "ISO-8859-1",
+            .maxBytes = 1023,
+            .expected = std::string(1023, '\xE4') },
+        { .utf8 = "", .charset = "UTF-8", .maxBytes = 10, .expected = "" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(utf8ToEditor(c.utf8, c.maxBytes, c.charset), c.expected) << c.utf8.substr(0, 20) << " " << c.charset;
+        EXPECT_EQ(utf8ToEditor(c.utf8, c.maxBytes, c.charset), c.expected)
+            << c.utf8.substr(0, 20) << " " << c.charset;
 }
 
 TEST(TextConvert, EditorToUtf8ReadsTheEditorsEncoding)
@@ -517,16 +529,17 @@ TEST(TextConvert, EditorToUtf8ReadsTheEditorsEncoding)
         std::string expected;
     };
     const Case cases[] = {
-        {.text = nullptr, .charset = "UTF-8", .expected = ""},
-        {.text = nullptr, .charset = "ISO-8859-1", .expected = ""},
-        {.text = "/maps/dm1.map", .charset = "ANSI_X3.4-1968", .expected = "/maps/dm1.map"},
-        {.text = "/maps/\xE4.map", .charset = "ISO-8859-1", .expected = "/maps/ä.map"},
-        {.text = "/maps/ä.map", .charset = "UTF-8", .expected = "/maps/ä.map"},
-        {.text = "/maps/\xE4.map", .charset = "UTF-8", .expected = "/maps/\xEF\xBF\xBD.map"},
-        {.text = "/maps/\xE4.map", .charset = "ANSI_X3.4-1968", .expected = "/maps/\xEF\xBF\xBD.map"},
+        { .text = nullptr, .charset = "UTF-8", .expected = "" },
+        { .text = nullptr, .charset = "ISO-8859-1", .expected = "" },
+        { .text = "/maps/dm1.map", .charset = "ANSI_X3.4-1968", .expected = "/maps/dm1.map" },
+        { .text = "/maps/\xE4.map", .charset = "ISO-8859-1", .expected = "/maps/ä.map" },
+        { .text = "/maps/ä.map", .charset = "UTF-8", .expected = "/maps/ä.map" },
+        { .text = "/maps/\xE4.map", .charset = "UTF-8", .expected = "/maps/\xEF\xBF\xBD.map" },
+        { .text = "/maps/\xE4.map", .charset = "ANSI_X3.4-1968", .expected = "/maps/\xEF\xBF\xBD.map" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(editorToUtf8(c.text, c.charset), c.expected) << (c.text ? c.text : "(null)") << " " << c.charset;
+        EXPECT_EQ(editorToUtf8(c.text, c.charset), c.expected)
+            << (c.text ? c.text : "(null)") << " " << c.charset;
 }
 
 TEST(DescribeError, TakesTheBusErrorsMessage)
@@ -538,13 +551,14 @@ TEST(DescribeError, TakesTheBusErrorsMessage)
         std::string expected;
     };
     const Case cases[] = {
-        {.message = "Invalid procedure call or argument", .expected = "Invalid procedure call or argument"},
-        {.message = "", .expected = "no info on error"},
-        {.message = "100% done %s %n", .expected = "100% done %s %n"},
-        {.message = std::string(3000, 'x'), .expected = std::string(kErrorTextBuffer - 1, 'x')},
+        { .message = "Invalid procedure call or argument", .expected = "Invalid procedure call or argument" },
+        { .message = "", .expected = "no info on error" },
+        { .message = "100% done %s %n", .expected = "100% done %s %n" },
+        { .message = std::string(3000, 'x'), .expected = std::string(kErrorTextBuffer - 1, 'x') },
     };
     for (const Case& c : cases) {
-        GError* error = g_dbus_error_new_for_dbus_error("net.tessark.Vantrel.Error.Failed", c.message.c_str());
+        GError* error
+            = g_dbus_error_new_for_dbus_error("net.tessark.Vantrel.Error.Failed", c.message.c_str());
         ASSERT_TRUE(g_dbus_error_is_remote_error(error));
         EXPECT_EQ(describeError(error), c.expected);
         g_error_free(error);

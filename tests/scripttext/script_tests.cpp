@@ -38,11 +38,12 @@ BuildInputs workedExample(const QString& sep, const QString& root)
     in.q3mapPath = root + sep + "q3map.exe";
     in.bspcPath = root + sep + "bspc.exe";
     in.gameExePath = root + sep + "quake3.exe";
-    in.gameArgs = gameArgs({1, 0, 1, 1, {}}, GameArgsVariant::Startup);
+    in.gameArgs = gameArgs({ 1, 0, 1, 1, {} }, GameArgsVariant::Startup);
     in.mapFolder = root + sep + "baseq3" + sep + "maps";
     in.mapFile = "dm1.map";
     in.bsp.mode = StageMode::Normal;
-    in.vis = {.mode = StageMode::Custom, .options = ticked(visOptions(), {{"Fast"}, {"Threads", "2"}})};
+    in.vis
+        = { .mode = StageMode::Custom, .options = ticked(visOptions(), { { "Fast" }, { "Threads", "2" } }) };
     in.light.mode = StageMode::Normal;
     in.vlight.mode = StageMode::None;
     in.pauseBsp = true;
@@ -77,26 +78,26 @@ TEST(WorkedExamples, MapBuildScriptByteForByte)
         std::string line1ConnectOff;
     };
     const Case cases[] = {
-        {.sep = "\\",
-         .root = "C:\\Quake3",
-         .lines = {R"("C:\Quake3\q3map.exe" -connect 127.0.0.1:39000 "C:\Quake3\baseq3\maps\dm1.map">>junk.txt)",
-          "pause",
-          R"("C:\Quake3\q3map.exe" -vis -fast -threads 2 "C:\Quake3\baseq3\maps\dm1.bsp">>junk.txt)",
-          R"("C:\Quake3\q3map.exe" -light "C:\Quake3\baseq3\maps\dm1.bsp">>junk.txt)",
-          R"("C:\Quake3\bspc.exe" -bsp2aas "C:\Quake3\baseq3\maps\dm1.bsp")",
-          "pause",
-          R"("C:\Quake3\quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
-         .line1ConnectOff = R"("C:\Quake3\q3map.exe" "C:\Quake3\baseq3\maps\dm1.map">>junk.txt)"},
-        {.sep = "/",
-         .root = "/games/quake3",
-         .lines = {R"("/games/quake3/q3map.exe" -connect 127.0.0.1:39000 "/games/quake3/baseq3/maps/dm1.map">>junk.txt)",
-          "pause",
-          R"("/games/quake3/q3map.exe" -vis -fast -threads 2 "/games/quake3/baseq3/maps/dm1.bsp">>junk.txt)",
-          R"("/games/quake3/q3map.exe" -light "/games/quake3/baseq3/maps/dm1.bsp">>junk.txt)",
-          R"("/games/quake3/bspc.exe" -bsp2aas "/games/quake3/baseq3/maps/dm1.bsp")",
-          "pause",
-          R"("/games/quake3/quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
-         .line1ConnectOff = R"("/games/quake3/q3map.exe" "/games/quake3/baseq3/maps/dm1.map">>junk.txt)"},
+        { .sep = "\\",
+            .root = "C:\\Quake3",
+            .lines
+            = { R"("C:\Quake3\q3map.exe" -connect 127.0.0.1:39000 "C:\Quake3\baseq3\maps\dm1.map">>junk.txt)",
+                "pause",
+                R"("C:\Quake3\q3map.exe" -vis -fast -threads 2 "C:\Quake3\baseq3\maps\dm1.bsp">>junk.txt)",
+                R"("C:\Quake3\q3map.exe" -light "C:\Quake3\baseq3\maps\dm1.bsp">>junk.txt)",
+                R"("C:\Quake3\bspc.exe" -bsp2aas "C:\Quake3\baseq3\maps\dm1.bsp")", "pause",
+                R"("C:\Quake3\quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")" },
+            .line1ConnectOff = R"("C:\Quake3\q3map.exe" "C:\Quake3\baseq3\maps\dm1.map">>junk.txt)" },
+        { .sep = "/",
+            .root = "/games/quake3",
+            .lines
+            = { R"("/games/quake3/q3map.exe" -connect 127.0.0.1:39000 "/games/quake3/baseq3/maps/dm1.map">>junk.txt)",
+                "pause",
+                R"("/games/quake3/q3map.exe" -vis -fast -threads 2 "/games/quake3/baseq3/maps/dm1.bsp">>junk.txt)",
+                R"("/games/quake3/q3map.exe" -light "/games/quake3/baseq3/maps/dm1.bsp">>junk.txt)",
+                R"("/games/quake3/bspc.exe" -bsp2aas "/games/quake3/baseq3/maps/dm1.bsp")", "pause",
+                R"("/games/quake3/quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")" },
+            .line1ConnectOff = R"("/games/quake3/q3map.exe" "/games/quake3/baseq3/maps/dm1.map">>junk.txt)" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(s(c.root));
@@ -129,12 +130,20 @@ TEST(WorkedExamples, BotLineAndGameLine)
         std::string bot, game;
     };
     const Case cases[] = {
-        {.sep = "\\", .root = "C:\\Quake3", .out = "C:\\out",
-         .bot = R"("C:\Quake3\bspc.exe" -threads 2 -optimize  -cfg "C:\Quake3\bots.cfg" -bsp2aas "C:\Quake3\baseq3\maps\dm1.bsp" -output "C:\out")",
-         .game = R"("C:\Quake3\quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
-        {.sep = "/", .root = "/games/quake3", .out = "/out",
-         .bot = R"("/games/quake3/bspc.exe" -threads 2 -optimize  -cfg "/games/quake3/bots.cfg" -bsp2aas "/games/quake3/baseq3/maps/dm1.bsp" -output "/out")",
-         .game = R"("/games/quake3/quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")"},
+        { .sep = "\\",
+            .root = "C:\\Quake3",
+            .out = "C:\\out",
+            .bot
+            = R"("C:\Quake3\bspc.exe" -threads 2 -optimize  -cfg "C:\Quake3\bots.cfg" -bsp2aas "C:\Quake3\baseq3\maps\dm1.bsp" -output "C:\out")",
+            .game
+            = R"("C:\Quake3\quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")" },
+        { .sep = "/",
+            .root = "/games/quake3",
+            .out = "/out",
+            .bot
+            = R"("/games/quake3/bspc.exe" -threads 2 -optimize  -cfg "/games/quake3/bots.cfg" -bsp2aas "/games/quake3/baseq3/maps/dm1.bsp" -output "/out")",
+            .game
+            = R"("/games/quake3/quake3.exe" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap "dm1")" },
     };
     for (const Case& c : cases) {
         BotInputs bot;
@@ -142,60 +151,65 @@ TEST(WorkedExamples, BotLineAndGameLine)
         bot.bspcPath = c.root + c.sep + "bspc.exe";
         bot.folder = c.root + c.sep + "baseq3" + c.sep + "maps";
         bot.file = "dm1.bsp";
-        bot.settings = {.mode = BotMode::Bsp2aas,
-                        .options = ticked(botOptions(), {{"Threads", "2"},
-                                                         {"Optimize"},
-                                                         {"Cfg", c.root + c.sep + "bots.cfg"},
-                                                         {"Output", c.out}})};
+        bot.settings = { .mode = BotMode::Bsp2aas,
+            .options = ticked(botOptions(),
+                { { "Threads", "2" }, { "Optimize" }, { "Cfg", c.root + c.sep + "bots.cfg" },
+                    { "Output", c.out } }) };
         EXPECT_EQ(s(botLine(bot)), c.bot);
 
-        const QString args = gameArgs({1, 0, 1, 1, {}}, GameArgsVariant::Startup);
-        EXPECT_EQ(s(gameLine(c.root + c.sep + "quake3.exe", gameTypeArg(GameType::Ffa, {}), args, mapBase("dm1.map"))),
-                  c.game);
+        const QString args = gameArgs({ 1, 0, 1, 1, {} }, GameArgsVariant::Startup);
+        EXPECT_EQ(s(gameLine(c.root + c.sep + "quake3.exe", gameTypeArg(GameType::Ffa, {}), args,
+                      mapBase("dm1.map"))),
+            c.game);
     }
 }
 
 TEST(OptionRuns, EveryBoxTickedInItsOrder)
 {
     BuildInputs in = plain();
-    in.bsp = {.mode = StageMode::Custom, .options = allTicked(bspOptions(), {{"Threads", "4"}})};
-    in.vis = {.mode = StageMode::Custom, .options = allTicked(visOptions(), {{"Threads", "3"}})};
-    in.light = {.mode = StageMode::Custom,
-                .options = allTicked(lightOptions(),
-                                     {{"Area", "A"}, {"Point", "P"}, {"Samplesize", "S"}, {"Threads", "T"}})};
-    in.vlight = {.mode = StageMode::Custom,
-                 .options = allTicked(vlightOptions(),
-                                      {{"Area", "a"}, {"Point", "p"}, {"Threads", "t"}, {"Samplesize", "s"}})};
+    in.bsp = { .mode = StageMode::Custom, .options = allTicked(bspOptions(), { { "Threads", "4" } }) };
+    in.vis = { .mode = StageMode::Custom, .options = allTicked(visOptions(), { { "Threads", "3" } }) };
+    in.light = { .mode = StageMode::Custom,
+        .options = allTicked(lightOptions(),
+            { { "Area", "A" }, { "Point", "P" }, { "Samplesize", "S" }, { "Threads", "T" } }) };
+    in.vlight = { .mode = StageMode::Custom,
+        .options = allTicked(vlightOptions(),
+            { { "Area", "a" }, { "Point", "p" }, { "Threads", "t" }, { "Samplesize", "s" } }) };
     const BuildScript out = buildScript(in);
-    EXPECT_EQ(s(out.bspLine), R"("/q/q3map.exe" -draw -expand -fakemap -fulldetail -glview -leaktest -micro )"
-                              R"(-nocurves -nodetail -nofill -nofog -noopt -nosubdivide -notjunc -nowater -onlyents )"
-                              R"(-onlytextures -v -verboseentities -threads 4 "/m/dm1.map")");
+    EXPECT_EQ(s(out.bspLine),
+        R"("/q/q3map.exe" -draw -expand -fakemap -fulldetail -glview -leaktest -micro )"
+        R"(-nocurves -nodetail -nofill -nofog -noopt -nosubdivide -notjunc -nowater -onlyents )"
+        R"(-onlytextures -v -verboseentities -threads 4 "/m/dm1.map")");
     EXPECT_EQ(s(out.visLine), R"("/q/q3map.exe" -vis -fast -nosort -saveprt -threads 3 -v "/m/dm1.bsp")");
-    EXPECT_EQ(s(out.lightLine), R"("/q/q3map.exe" -light -area A -border -v -extra -extrawide -patchshadows )"
-                                R"(-notrace -novertex -nogrid -point P -samplesize S -threads T "/m/dm1.bsp")");
-    EXPECT_EQ(s(out.vlightLine), R"("/q/q3map.exe" -vlight -area a -noalphashading -nostiching -nocolorshading )"
-                                 R"(-novertex -nogrid -v -point p -threads t -samplesize s "/m/dm1.bsp")");
-    EXPECT_EQ(s(out.lines), (std::vector{s(out.bspLine), s(out.visLine), s(out.lightLine), s(out.vlightLine)}));
+    EXPECT_EQ(s(out.lightLine),
+        R"("/q/q3map.exe" -light -area A -border -v -extra -extrawide -patchshadows )"
+        R"(-notrace -novertex -nogrid -point P -samplesize S -threads T "/m/dm1.bsp")");
+    EXPECT_EQ(s(out.vlightLine),
+        R"("/q/q3map.exe" -vlight -area a -noalphashading -nostiching -nocolorshading )"
+        R"(-novertex -nogrid -v -point p -threads t -samplesize s "/m/dm1.bsp")");
+    EXPECT_EQ(
+        s(out.lines), (std::vector { s(out.bspLine), s(out.visLine), s(out.lightLine), s(out.vlightLine) }));
 
     // Options belong to Custom only: the same ticks in mode Normal give the bare lines.
     in.bsp.mode = in.vis.mode = in.light.mode = in.vlight.mode = StageMode::Normal;
     EXPECT_EQ(s(buildScript(in).lines),
-              (std::vector<std::string>{R"("/q/q3map.exe" "/m/dm1.map")", R"("/q/q3map.exe" -vis "/m/dm1.bsp")",
-                                        R"("/q/q3map.exe" -light "/m/dm1.bsp")",
-                                        R"("/q/q3map.exe" -vlight "/m/dm1.bsp")"}));
+        (std::vector<std::string> { R"("/q/q3map.exe" "/m/dm1.map")", R"("/q/q3map.exe" -vis "/m/dm1.bsp")",
+            R"("/q/q3map.exe" -light "/m/dm1.bsp")", R"("/q/q3map.exe" -vlight "/m/dm1.bsp")" }));
 }
 
 TEST(OptionRuns, EmptyOrBlankValueFieldLeavesTheOptionOut)
 {
     // The compiler would take the map's path for the missing value.
     BuildInputs in = plain();
-    in.bsp = {.mode = StageMode::Custom, .options = ticked(bspOptions(), {{"Threads"}})};
-    in.vis = {.mode = StageMode::Custom, .options = ticked(visOptions(), {{"Threads", "   "}})};
+    in.bsp = { .mode = StageMode::Custom, .options = ticked(bspOptions(), { { "Threads" } }) };
+    in.vis = { .mode = StageMode::Custom, .options = ticked(visOptions(), { { "Threads", "   " } }) };
     // A value that is not blank goes in as typed.
-    in.light = {.mode = StageMode::Custom,
-                .options = ticked(lightOptions(), {{"Area"}, {"Point", " 2"}, {"Samplesize"}, {"Threads"}})};
-    in.vlight = {.mode = StageMode::Custom,
-                 .options = ticked(vlightOptions(), {{"Samplesize", "\t"}, {"Area"}, {"Point"}, {"Threads"}})};
+    in.light = { .mode = StageMode::Custom,
+        .options
+        = ticked(lightOptions(), { { "Area" }, { "Point", " 2" }, { "Samplesize" }, { "Threads" } }) };
+    in.vlight = { .mode = StageMode::Custom,
+        .options
+        = ticked(vlightOptions(), { { "Samplesize", "\t" }, { "Area" }, { "Point" }, { "Threads" } }) };
     const BuildScript out = buildScript(in);
     EXPECT_EQ(s(out.bspLine), R"("/q/q3map.exe" "/m/dm1.map")");
     EXPECT_EQ(s(out.visLine), R"("/q/q3map.exe" -vis -saveprt "/m/dm1.bsp")");
@@ -210,20 +224,20 @@ TEST(OptionRuns, SaveprtRule)
         bool box, expected;
     };
     const Case cases[] = {
-        {.vis = StageMode::Custom, .vlight = StageMode::Normal, .box = false, .expected = true},
-        {.vis = StageMode::Custom, .vlight = StageMode::Custom, .box = false, .expected = true},
-        {.vis = StageMode::Custom, .vlight = StageMode::Unset, .box = false, .expected = true},
-        {.vis = StageMode::Custom, .vlight = StageMode::None, .box = false, .expected = false},
-        {.vis = StageMode::Custom, .vlight = StageMode::None, .box = true, .expected = true},
-        {.vis = StageMode::Normal, .vlight = StageMode::Custom, .box = true, .expected = false},
-        {.vis = StageMode::Normal, .vlight = StageMode::Normal, .box = false, .expected = false},
+        { .vis = StageMode::Custom, .vlight = StageMode::Normal, .box = false, .expected = true },
+        { .vis = StageMode::Custom, .vlight = StageMode::Custom, .box = false, .expected = true },
+        { .vis = StageMode::Custom, .vlight = StageMode::Unset, .box = false, .expected = true },
+        { .vis = StageMode::Custom, .vlight = StageMode::None, .box = false, .expected = false },
+        { .vis = StageMode::Custom, .vlight = StageMode::None, .box = true, .expected = true },
+        { .vis = StageMode::Normal, .vlight = StageMode::Custom, .box = true, .expected = false },
+        { .vis = StageMode::Normal, .vlight = StageMode::Normal, .box = false, .expected = false },
     };
     for (const Case& c : cases) {
         BuildInputs in = plain();
         in.vis.mode = c.vis;
         in.vlight.mode = c.vlight;
         if (c.box)
-            in.vis.options = ticked(visOptions(), {{"Saveprt"}});
+            in.vis.options = ticked(visOptions(), { { "Saveprt" } });
         const std::string line = s(buildScript(in).visLine);
         EXPECT_EQ(line.find("-saveprt ") != std::string::npos, c.expected)
             << int(c.vis) << " " << int(c.vlight) << " " << c.box << ": " << line;
@@ -237,12 +251,11 @@ TEST(BuildScriptRules, LogOnlyOnStageLinesConnectOnlyOnBsp)
     in.log = in.connect = in.basicAas = in.runQ3 = true;
     in.gameArgs = " +map ";
     EXPECT_EQ(s(buildScript(in).lines),
-              (std::vector<std::string>{R"("/q/q3map.exe" -connect 127.0.0.1:39000 "/m/dm1.map">>junk.txt)",
-                                        R"("/q/q3map.exe" -vis "/m/dm1.bsp">>junk.txt)",
-                                        R"("/q/q3map.exe" -light "/m/dm1.bsp">>junk.txt)",
-                                        R"("/q/q3map.exe" -vlight "/m/dm1.bsp">>junk.txt)",
-                                        R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp")", "pause",
-                                        R"("/q/quake3.exe" +set g_gametype 0 +map "dm1")"}));
+        (std::vector<std::string> { R"("/q/q3map.exe" -connect 127.0.0.1:39000 "/m/dm1.map">>junk.txt)",
+            R"("/q/q3map.exe" -vis "/m/dm1.bsp">>junk.txt)",
+            R"("/q/q3map.exe" -light "/m/dm1.bsp">>junk.txt)",
+            R"("/q/q3map.exe" -vlight "/m/dm1.bsp">>junk.txt)", R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp")",
+            "pause", R"("/q/quake3.exe" +set g_gametype 0 +map "dm1")" }));
     in.bsp.mode = in.vis.mode = in.light.mode = in.vlight.mode = StageMode::Custom;
     for (const QString& line : buildScript(in).lines.mid(0, 4))
         EXPECT_TRUE(line.endsWith(R"(.bsp">>junk.txt)") || line.endsWith(R"(.map">>junk.txt)")) << s(line);
@@ -250,14 +263,15 @@ TEST(BuildScriptRules, LogOnlyOnStageLinesConnectOnlyOnBsp)
 
 TEST(BuildScriptRules, StageWithoutModeWritesNothingNotEvenItsPause)
 {
-    for (StageMode off : {StageMode::None, StageMode::Unset}) {
+    for (StageMode off : { StageMode::None, StageMode::Unset }) {
         BuildInputs in = plain();
         in.pauseBsp = in.pauseVis = in.pauseLight = in.pauseVlight = true;
         in.bsp.mode = in.light.mode = off;
         in.vis.mode = in.vlight.mode = StageMode::Normal;
         const BuildScript out = buildScript(in);
-        EXPECT_EQ(s(out.lines), (std::vector<std::string>{R"("/q/q3map.exe" -vis "/m/dm1.bsp")", "pause",
-                                                          R"("/q/q3map.exe" -vlight "/m/dm1.bsp")", "pause"}));
+        EXPECT_EQ(s(out.lines),
+            (std::vector<std::string> { R"("/q/q3map.exe" -vis "/m/dm1.bsp")", "pause",
+                R"("/q/q3map.exe" -vlight "/m/dm1.bsp")", "pause" }));
         EXPECT_TRUE(out.bspLine.isEmpty());
         EXPECT_TRUE(out.lightLine.isEmpty());
         EXPECT_EQ(out.visLine, out.lines[0]);
@@ -279,7 +293,8 @@ TEST(BuildScriptRules, OnlyBasicAasGivesBotLineAndPause)
 {
     BuildInputs in = plain();
     in.basicAas = true;
-    EXPECT_EQ(s(buildScript(in).lines), (std::vector<std::string>{R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp")", "pause"}));
+    EXPECT_EQ(s(buildScript(in).lines),
+        (std::vector<std::string> { R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp")", "pause" }));
 }
 
 TEST(BuildScriptRules, MapBaseDropsLastFourCharacters)
@@ -287,11 +302,9 @@ TEST(BuildScriptRules, MapBaseDropsLastFourCharacters)
     struct Case {
         const char *file, *base;
     };
-    const Case cases[] = {{.file = "dm1.map", .base = "dm1"},
-                          {.file = "dm1.bsp", .base = "dm1"},
-                          {.file = "my map.map", .base = "my map"},
-                          {.file = "x.y", .base = ""},
-                          {.file = "", .base = ""}};
+    const Case cases[] = { { .file = "dm1.map", .base = "dm1" }, { .file = "dm1.bsp", .base = "dm1" },
+        { .file = "my map.map", .base = "my map" }, { .file = "x.y", .base = "" },
+        { .file = "", .base = "" } };
     for (const Case& c : cases)
         EXPECT_EQ(s(mapBase(c.file)), c.base) << c.file;
 
@@ -300,7 +313,8 @@ TEST(BuildScriptRules, MapBaseDropsLastFourCharacters)
     in.mapFile = "dm1.bsp";
     in.bsp.mode = in.vis.mode = StageMode::Normal;
     EXPECT_EQ(s(buildScript(in).lines),
-              (std::vector<std::string>{R"("/q/q3map.exe" "/m/dm1.bsp")", R"("/q/q3map.exe" -vis "/m/dm1.bsp")"}));
+        (std::vector<std::string> {
+            R"("/q/q3map.exe" "/m/dm1.bsp")", R"("/q/q3map.exe" -vis "/m/dm1.bsp")" }));
 }
 
 TEST(GameLine, GameTypeArgTable)
@@ -309,13 +323,12 @@ TEST(GameLine, GameTypeArgTable)
         GameType type;
         const char *previous, *expected;
     };
-    const Case cases[] = {
-        {.type = GameType::Ffa, .previous = "old", .expected = " +set g_gametype 0"},
-        {.type = GameType::OneOnOne, .previous = "old", .expected = " +set g_gametype 1"},
-        {.type = GameType::TeamDm, .previous = "old", .expected = " +set g_gametype 3"},
-        {.type = GameType::Ctf, .previous = "old", .expected = " +set g_gametype 4"},
-        {.type = GameType::Unset, .previous = " +set g_gametype 4", .expected = " +set g_gametype 4"},
-        {.type = GameType::Unset, .previous = "", .expected = ""}};
+    const Case cases[] = { { .type = GameType::Ffa, .previous = "old", .expected = " +set g_gametype 0" },
+        { .type = GameType::OneOnOne, .previous = "old", .expected = " +set g_gametype 1" },
+        { .type = GameType::TeamDm, .previous = "old", .expected = " +set g_gametype 3" },
+        { .type = GameType::Ctf, .previous = "old", .expected = " +set g_gametype 4" },
+        { .type = GameType::Unset, .previous = " +set g_gametype 4", .expected = " +set g_gametype 4" },
+        { .type = GameType::Unset, .previous = "", .expected = "" } };
     for (const Case& c : cases)
         EXPECT_EQ(s(gameTypeArg(c.type, c.previous)), c.expected) << int(c.type);
 
@@ -340,40 +353,40 @@ TEST(GameLine, GameArgsTable)
     const auto startup = GameArgsVariant::Startup;
     const auto ok = GameArgsVariant::Ok;
     const Case cases[] = {
-        {.in = {.svPure = 1, .fsGame = 0, .botEnable = 1, .devmap = 1, .gameName = "mod"},
-         .variant = startup,
-         .expected = " +set sv_pure 0 +set bot_enable 1  +devmap "},
-        {.in = {.svPure = 1, .fsGame = 0, .botEnable = 1, .devmap = 1, .gameName = "mod"},
-         .variant = ok,
-         .expected = " +set sv_pure 0 +set bot_enable 1 +devmap "},
-        {.in = {.svPure = 0, .fsGame = 0, .botEnable = 0, .devmap = 0, .gameName = {}},
-         .variant = startup,
-         .expected = " +set sv_pure 1 +set bot_enable 0  +map "},
-        {.in = {.svPure = 0, .fsGame = 0, .botEnable = 0, .devmap = 0, .gameName = {}},
-         .variant = ok,
-         .expected = " +set sv_pure 1 +set bot_enable 0 +map "},
-        {.in = {.svPure = 1, .fsGame = 1, .botEnable = 1, .devmap = 1, .gameName = "my mod"},
-         .variant = ok,
-         .expected = " +set sv_pure 0 +set fs_game my mod +set bot_enable 1 +devmap "},
-        {.in = {.svPure = 1, .fsGame = 1, .botEnable = 1, .devmap = 0, .gameName = {}},
-         .variant = ok,
-         .expected = " +set sv_pure 0 +set fs_game  +set bot_enable 1 +map "},
-        {.in = {.svPure = 2, .fsGame = 2, .botEnable = 2, .devmap = 2, .gameName = "mod"},
-         .variant = startup,
-         .expected = ""},
-        {.in = {.svPure = 1, .fsGame = 2, .botEnable = 1, .devmap = 2, .gameName = "mod"},
-         .variant = startup,
-         .expected = " +set sv_pure 0 +set bot_enable 1 "},
-        {.in = {.svPure = 2, .fsGame = 0, .botEnable = 2, .devmap = 1, .gameName = {}},
-         .variant = ok,
-         .expected = " +devmap "},
+        { .in = { .svPure = 1, .fsGame = 0, .botEnable = 1, .devmap = 1, .gameName = "mod" },
+            .variant = startup,
+            .expected = " +set sv_pure 0 +set bot_enable 1  +devmap " },
+        { .in = { .svPure = 1, .fsGame = 0, .botEnable = 1, .devmap = 1, .gameName = "mod" },
+            .variant = ok,
+            .expected = " +set sv_pure 0 +set bot_enable 1 +devmap " },
+        { .in = { .svPure = 0, .fsGame = 0, .botEnable = 0, .devmap = 0, .gameName = {} },
+            .variant = startup,
+            .expected = " +set sv_pure 1 +set bot_enable 0  +map " },
+        { .in = { .svPure = 0, .fsGame = 0, .botEnable = 0, .devmap = 0, .gameName = {} },
+            .variant = ok,
+            .expected = " +set sv_pure 1 +set bot_enable 0 +map " },
+        { .in = { .svPure = 1, .fsGame = 1, .botEnable = 1, .devmap = 1, .gameName = "my mod" },
+            .variant = ok,
+            .expected = " +set sv_pure 0 +set fs_game my mod +set bot_enable 1 +devmap " },
+        { .in = { .svPure = 1, .fsGame = 1, .botEnable = 1, .devmap = 0, .gameName = {} },
+            .variant = ok,
+            .expected = " +set sv_pure 0 +set fs_game  +set bot_enable 1 +map " },
+        { .in = { .svPure = 2, .fsGame = 2, .botEnable = 2, .devmap = 2, .gameName = "mod" },
+            .variant = startup,
+            .expected = "" },
+        { .in = { .svPure = 1, .fsGame = 2, .botEnable = 1, .devmap = 2, .gameName = "mod" },
+            .variant = startup,
+            .expected = " +set sv_pure 0 +set bot_enable 1 " },
+        { .in = { .svPure = 2, .fsGame = 0, .botEnable = 2, .devmap = 1, .gameName = {} },
+            .variant = ok,
+            .expected = " +devmap " },
     };
     for (const Case& c : cases)
         EXPECT_EQ(s(gameArgs(c.in, c.variant)), c.expected)
             << c.in.svPure << c.in.fsGame << c.in.botEnable << c.in.devmap << int(c.variant);
 
     EXPECT_EQ(s(gameLine("/q/quake3.exe", "", " +set sv_pure 1 +set bot_enable 0 +map ", "dm1")),
-              R"("/q/quake3.exe" +set sv_pure 1 +set bot_enable 0 +map "dm1")");
+        R"("/q/quake3.exe" +set sv_pure 1 +set bot_enable 0 +map "dm1")");
 }
 
 TEST(BotLine, ModesOptionsAndTheirBlanks)
@@ -391,52 +404,54 @@ TEST(BotLine, ModesOptionsAndTheirBlanks)
         const char* expected;
     };
     const Case cases[] = {
-        {.name = "bsp2aas", .set = [](BotInputs&) {}, .expected = R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp" )"},
-        {.name = "bsp2map",
-         .set = [](BotInputs& b) { b.settings.mode = BotMode::Bsp2map; },
-         .expected = R"("/q/bspc.exe" -bsp2map "/m/dm1.bsp" )"},
-        {.name = "cluster",
-         .set = [](BotInputs& b) { b.settings.mode = BotMode::Cluster; },
-         .expected = R"("/q/bspc.exe" -cluster "/m/dm1.bsp" )"},
-        {.name = "reach",
-         .set = [](BotInputs& b) { b.settings.mode = BotMode::Reach; },
-         .expected = R"("/q/bspc.exe" -reach "/m/dm1.bsp" )"},
-        {.name = "no mode",
-         .set = [](BotInputs& b) { b.settings.mode = BotMode::Unset; },
-         .expected = R"("/q/bspc.exe" )"},
-        {.name = "no mode, output",
-         .set =
-             [](BotInputs& b) {
-                 b.settings = {.mode = BotMode::Unset, .options = ticked(botOptions(), {{"Output", "/o"}})};
-             },
-         .expected = R"("/q/bspc.exe" -output "/o")"},
-        {.name = "cfg only",
-         .set = [](BotInputs& b) { b.settings.options = ticked(botOptions(), {{"Cfg", "/c.cfg"}}); },
-         .expected = R"("/q/bspc.exe"  -cfg "/c.cfg" -bsp2aas "/m/dm1.bsp" )"},
-        {.name = "all boxes",
-         .set =
-             [](BotInputs& b) {
-                 b.settings.options = ticked(botOptions(), {{"Breathfirst"},
-                                                            {"Freetree"},
-                                                            {"Nocsg"},
-                                                            {"Threads", "8"},
-                                                            {"Noliquids"},
-                                                            {"Optimize"},
-                                                            {"Noverbose"},
-                                                            {"Nobrushmerge"}});
-             },
-         .expected = R"("/q/bspc.exe" -breadthfirst -freetree -nocsg -threads 8 -noliquids -optimize -noverbose )"
-                     R"(-nobrushmerge -bsp2aas "/m/dm1.bsp" )"},
-        {.name = "empty thread field",
-         .set = [](BotInputs& b) { b.settings.options = ticked(botOptions(), {{"Threads"}}); },
-         .expected = R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp" )"},
-        {.name = "empty paths go in as they are",
-         .set =
-             [](BotInputs& b) {
-                 b.settings.options = ticked(botOptions(), {{"Cfg"}, {"Output"}});
-                 b.sep = "\\";
-             },
-         .expected = R"("/q/bspc.exe"  -cfg "" -bsp2aas "/m\dm1.bsp" -output "")"},
+        { .name = "bsp2aas",
+            .set = [](BotInputs&) {},
+            .expected = R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp" )" },
+        { .name = "bsp2map",
+            .set = [](BotInputs& b) { b.settings.mode = BotMode::Bsp2map; },
+            .expected = R"("/q/bspc.exe" -bsp2map "/m/dm1.bsp" )" },
+        { .name = "cluster",
+            .set = [](BotInputs& b) { b.settings.mode = BotMode::Cluster; },
+            .expected = R"("/q/bspc.exe" -cluster "/m/dm1.bsp" )" },
+        { .name = "reach",
+            .set = [](BotInputs& b) { b.settings.mode = BotMode::Reach; },
+            .expected = R"("/q/bspc.exe" -reach "/m/dm1.bsp" )" },
+        { .name = "no mode",
+            .set = [](BotInputs& b) { b.settings.mode = BotMode::Unset; },
+            .expected = R"("/q/bspc.exe" )" },
+        { .name = "no mode, output",
+            .set =
+                [](BotInputs& b) {
+                    b.settings
+                        = { .mode = BotMode::Unset, .options = ticked(botOptions(), { { "Output", "/o" } }) };
+                },
+            .expected = R"("/q/bspc.exe" -output "/o")" },
+        { .name = "cfg only",
+            .set =
+                [](BotInputs& b) {
+                    b.settings.options = ticked(botOptions(), { { "Cfg", "/c.cfg" } });
+                },
+            .expected = R"("/q/bspc.exe"  -cfg "/c.cfg" -bsp2aas "/m/dm1.bsp" )" },
+        { .name = "all boxes",
+            .set =
+                [](BotInputs& b) {
+                    b.settings.options = ticked(botOptions(),
+                        { { "Breathfirst" }, { "Freetree" }, { "Nocsg" }, { "Threads", "8" }, { "Noliquids" },
+                            { "Optimize" }, { "Noverbose" }, { "Nobrushmerge" } });
+                },
+            .expected
+            = R"("/q/bspc.exe" -breadthfirst -freetree -nocsg -threads 8 -noliquids -optimize -noverbose )"
+              R"(-nobrushmerge -bsp2aas "/m/dm1.bsp" )" },
+        { .name = "empty thread field",
+            .set = [](BotInputs& b) { b.settings.options = ticked(botOptions(), { { "Threads" } }); },
+            .expected = R"("/q/bspc.exe" -bsp2aas "/m/dm1.bsp" )" },
+        { .name = "empty paths go in as they are",
+            .set =
+                [](BotInputs& b) {
+                    b.settings.options = ticked(botOptions(), { { "Cfg" }, { "Output" } });
+                    b.sep = "\\";
+                },
+            .expected = R"("/q/bspc.exe"  -cfg "" -bsp2aas "/m\dm1.bsp" -output "")" },
     };
     for (const Case& c : cases) {
         BotInputs in = base();
@@ -452,11 +467,12 @@ TEST(Script, UnsafeForScriptFindsFirstBadText)
         std::optional<QString> expected;
     };
     const Case cases[] = {
-        {.texts = {}, .expected = std::nullopt},
-        {.texts = {"/games/quake 3/q3map.exe", "dm1 é.map", "", "C:\\Quake3\\"}, .expected = std::nullopt},
-        {.texts = {"/ok", "a\"b", "c\nd"}, .expected = QString("a\"b")},
-        {.texts = {"line\nbreak"}, .expected = QString("line\nbreak")},
-        {.texts = {"/ok", "cr\r"}, .expected = QString("cr\r")},
+        { .texts = {}, .expected = std::nullopt },
+        { .texts = { "/games/quake 3/q3map.exe", "dm1 é.map", "", "C:\\Quake3\\" },
+            .expected = std::nullopt },
+        { .texts = { "/ok", "a\"b", "c\nd" }, .expected = QString("a\"b") },
+        { .texts = { "line\nbreak" }, .expected = QString("line\nbreak") },
+        { .texts = { "/ok", "cr\r" }, .expected = QString("cr\r") },
     };
     for (const Case& c : cases)
         EXPECT_EQ(unsafeForScript(c.texts), c.expected) << s(c.texts.join('|'));
@@ -465,11 +481,11 @@ TEST(Script, UnsafeForScriptFindsFirstBadText)
 TEST(Script, RenderUsesCrLfAndLocalEightBit)
 {
     const QString latin = QStringLiteral("\"/maps/d\u00e9j\u00e0.map\"");
-    const QByteArray bytes = renderScript({latin, "pause"});
+    const QByteArray bytes = renderScript({ latin, "pause" });
     EXPECT_EQ(bytes, latin.toLocal8Bit() + "\r\npause\r\n");
     // Qt 6 takes the local 8-bit code as UTF-8 on Unix, whatever the locale says.
     EXPECT_EQ(bytes, QByteArray("\"/maps/d\xc3\xa9j\xc3\xa0.map\"\r\npause\r\n"));
-    EXPECT_EQ(renderScript({""}), QByteArray("\r\n"));
+    EXPECT_EQ(renderScript({ "" }), QByteArray("\r\n"));
 }
 
 TEST(Script, WriteReplacesWholeAndReportsMissingFolder)
@@ -483,7 +499,7 @@ TEST(Script, WriteReplacesWholeAndReportsMissingFolder)
         old.write(QByteArray(200, 'x'));
         old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    EXPECT_EQ(writeScriptFile(path, {"a", "pause"}), std::nullopt);
+    EXPECT_EQ(writeScriptFile(path, { "a", "pause" }), std::nullopt);
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("a\r\npause\r\n"));
@@ -493,12 +509,12 @@ TEST(Script, WriteReplacesWholeAndReportsMissingFolder)
     EXPECT_EQ(QFileInfo(path).size(), 0);
 
     const QString missing = dir.filePath("nofolder/tessark.bat");
-    const auto reason = writeScriptFile(missing, {"a"});
+    const auto reason = writeScriptFile(missing, { "a" });
     ASSERT_TRUE(reason.has_value());
     EXPECT_FALSE(reason->isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("nofolder")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"tessark.bat"});
+        QStringList { "tessark.bat" });
 }
 
 TEST(Script, EmptyFileCreatesOrTruncatesInPlace)
@@ -531,7 +547,7 @@ TEST(Script, EmptyFileCreatesOrTruncatesInPlace)
 TEST(Script, OptionValuesThatWouldChangeTheLineAreFoundOnlyWhereTheyAreWritten)
 {
     BuildInputs in = plain();
-    in.light = {.mode = StageMode::Custom, .options = ticked(lightOptions(), {{"Samplesize", "8\""}})};
+    in.light = { .mode = StageMode::Custom, .options = ticked(lightOptions(), { { "Samplesize", "8\"" } }) };
     const auto bad = unsafeOptionValue(in);
     ASSERT_TRUE(bad);
     EXPECT_EQ(s(bad->stage + ' ' + bad->option + ' ' + bad->value), "LIGHT -samplesize 8\"");
@@ -546,7 +562,7 @@ TEST(Script, OptionValuesThatWouldChangeTheLineAreFoundOnlyWhereTheyAreWritten)
     EXPECT_FALSE(unsafeOptionValue(in));
 
     BotInputs bot;
-    bot.settings.options = ticked(botOptions(), {{"Threads", "2>"}});
+    bot.settings.options = ticked(botOptions(), { { "Threads", "2>" } });
     ASSERT_TRUE(unsafeOptionValue(bot));
     EXPECT_EQ(s(unsafeOptionValue(bot)->option), "-threads");
     bot.settings.options[rowOf(botOptions(), "Threads")].value = "2";
@@ -578,5 +594,5 @@ TEST(Script, AReaderNeverSeesAPartOfTheScript)
     writer.join();
     EXPECT_GT(reads, 0);
     EXPECT_EQ(partial, 0);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"tessark.bat"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "tessark.bat" });
 }

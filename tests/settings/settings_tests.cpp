@@ -24,17 +24,17 @@ TEST(Convert, BoxTakesOnlyTickBoxValues)
     EXPECT_EQ(toBox("1"), 1);
     EXPECT_EQ(toBox("2"), 2);
     EXPECT_EQ(toBox(" 1 "), 1);
-    for (const char* bad : {"", "x", "3", "-1", "70000", "True"})
+    for (const char* bad : { "", "x", "3", "-1", "70000", "True" })
         EXPECT_THROW(toBox(bad), Failure) << bad;
 }
 
 TEST(Convert, FlagTakesTrueFalseAnyCaseOrNumber)
 {
-    const std::pair<const char*, bool> good[] = {{"True", true},   {"false", false}, {"TRUE", true}, {"fAlSe", false},
-                                                 {"0", false},     {"1", true},      {"-1", true},   {"2.5", true}};
+    const std::pair<const char*, bool> good[] = { { "True", true }, { "false", false }, { "TRUE", true },
+        { "fAlSe", false }, { "0", false }, { "1", true }, { "-1", true }, { "2.5", true } };
     for (auto [text, value] : good)
         EXPECT_EQ(toFlag(text), value) << text;
-    for (const char* bad : {"", "yes", "Tru", "on"})
+    for (const char* bad : { "", "yes", "Tru", "on" })
         EXPECT_THROW(toFlag(bad), Failure) << bad;
 }
 
@@ -42,7 +42,7 @@ TEST(KeyTable, EveryKeyOnceAndEveryRoutineInItsOrder)
 {
     std::set<std::pair<std::string, std::string>> seen;
     for (const KeyDef& k : keyTable())
-        EXPECT_TRUE(seen.insert({k.section, k.key}).second) << k.section << "/" << k.key;
+        EXPECT_TRUE(seen.insert({ k.section, k.key }).second) << k.section << "/" << k.key;
     EXPECT_EQ(seen.size(), 20u + 12u + 21u + 6u + 16u + 14u + 5u + 17u + 1u);
 
     auto keys = [](Routine r, bool load) {
@@ -51,12 +51,11 @@ TEST(KeyTable, EveryKeyOnceAndEveryRoutineInItsOrder)
             out.push_back(std::string(k->section) + "/" + k->key);
         return out;
     };
-    const std::vector<std::string> mainSave = {
-        "MAIN/Mintotray", "MAIN/Minbuild",  "MAIN/Log",      "MAIN/Connect",    "MAIN/LoadLast",   "MAIN/Version",
-        "MAIN/Quake3path", "MAIN/Q3map.exe", "MAIN/Bspc.exe", "MAIN/Filetype",   "MAIN/LastFile",   "BSP/None",
-        "BSP/Normal",     "BSP/Custom",     "VIS/None",      "VIS/Normal",      "VIS/Custom",      "LIGHT/None",
-        "LIGHT/Normal",   "LIGHT/Custom",   "VLIGHT/None",   "VLIGHT/Normal",   "VLIGHT/Custom",   "MAIN/Ffa",
-        "MAIN/1on1",      "MAIN/Teamdm",    "MAIN/Ctf"};
+    const std::vector<std::string> mainSave = { "MAIN/Mintotray", "MAIN/Minbuild", "MAIN/Log", "MAIN/Connect",
+        "MAIN/LoadLast", "MAIN/Version", "MAIN/Quake3path", "MAIN/Q3map.exe", "MAIN/Bspc.exe",
+        "MAIN/Filetype", "MAIN/LastFile", "BSP/None", "BSP/Normal", "BSP/Custom", "VIS/None", "VIS/Normal",
+        "VIS/Custom", "LIGHT/None", "LIGHT/Normal", "LIGHT/Custom", "VLIGHT/None", "VLIGHT/Normal",
+        "VLIGHT/Custom", "MAIN/Ffa", "MAIN/1on1", "MAIN/Teamdm", "MAIN/Ctf" };
     EXPECT_EQ(keys(Routine::Main, false), mainSave);
     const auto mainLoad = keys(Routine::Main, true);
     ASSERT_EQ(mainLoad.size(), 5u + 5u + 12u + 4u);
@@ -77,21 +76,22 @@ TEST(KeyTable, OptionKeysKeepTheirRoutinesOrderAndDefaults)
         std::vector<std::string> keys;
     };
     const Case cases[] = {
-        {.routine = Routine::Light,
-         .keys = {"LIGHT/Area=0", "LIGHT/Border=0", "LIGHT/V=0", "LIGHT/Extra=0", "LIGHT/Extrawide=0",
-                  "LIGHT/Patchshadows=0", "LIGHT/Notrace=0", "LIGHT/Point=0", "LIGHT/Threads=0", "LIGHT/Samplesize=0",
-                  "LIGHT/Novertex=0", "LIGHT/Nogrid=0", "LIGHT/Area#=0", "LIGHT/Point#=0", "LIGHT/Threads#=0",
-                  "LIGHT/Samplesize#=16x16"}},
-        {.routine = Routine::Bspc,
-         .keys = {"BSPC/Bsp2aas=True", "BSPC/Bsp2map=False", "BSPC/Cluster=False", "BSPC/Reach=False", "BSPC/Cfg=0",
-                  "BSPC/Breathfirst=0", "BSPC/Freetree=0", "BSPC/Threads=0", "BSPC/Output=0", "BSPC/Nobrushmerge=0",
-                  "BSPC/Nocsg=0", "BSPC/Noliquids=0", "BSPC/Noverbose=0", "BSPC/Optimize=0", "BSPC/Threads#=0",
-                  "BSPC/Outputpath=", "BSPC/Cfgpath="}},
-        {.routine = Routine::Vis,
-         .keys = {"VIS/Fast=0", "VIS/Sort=0", "VIS/Saveprt=0", "VIS/Threads=0", "VIS/Verbose=0", "VIS/Threads#="}},
+        { .routine = Routine::Light,
+            .keys = { "LIGHT/Area=0", "LIGHT/Border=0", "LIGHT/V=0", "LIGHT/Extra=0", "LIGHT/Extrawide=0",
+                "LIGHT/Patchshadows=0", "LIGHT/Notrace=0", "LIGHT/Point=0", "LIGHT/Threads=0",
+                "LIGHT/Samplesize=0", "LIGHT/Novertex=0", "LIGHT/Nogrid=0", "LIGHT/Area#=0", "LIGHT/Point#=0",
+                "LIGHT/Threads#=0", "LIGHT/Samplesize#=16x16" } },
+        { .routine = Routine::Bspc,
+            .keys = { "BSPC/Bsp2aas=True", "BSPC/Bsp2map=False", "BSPC/Cluster=False", "BSPC/Reach=False",
+                "BSPC/Cfg=0", "BSPC/Breathfirst=0", "BSPC/Freetree=0", "BSPC/Threads=0", "BSPC/Output=0",
+                "BSPC/Nobrushmerge=0", "BSPC/Nocsg=0", "BSPC/Noliquids=0", "BSPC/Noverbose=0",
+                "BSPC/Optimize=0", "BSPC/Threads#=0", "BSPC/Outputpath=", "BSPC/Cfgpath=" } },
+        { .routine = Routine::Vis,
+            .keys = { "VIS/Fast=0", "VIS/Sort=0", "VIS/Saveprt=0", "VIS/Threads=0", "VIS/Verbose=0",
+                "VIS/Threads#=" } },
     };
     for (const Case& c : cases) {
-        for (bool load : {true, false}) {
+        for (bool load : { true, false }) {
             std::vector<std::string> keys;
             for (const KeyDef* k : rowsOf(c.routine, load))
                 keys.push_back(std::string(k->section) + "/" + k->key + "=" + k->defaultText);
@@ -121,7 +121,10 @@ struct FakeControls : Controls {
     }
     qint16 box(const KeyDef& k) override { return values.count(id(k)) ? values[id(k)].toShort() : 0; }
     bool flag(const KeyDef& k) override { return values[id(k)] == "T"; }
-    QString text(const KeyDef& k) override { return values.count(id(k)) ? values[id(k)] : QString("t:") + k.key; }
+    QString text(const KeyDef& k) override
+    {
+        return values.count(id(k)) ? values[id(k)] : QString("t:") + k.key;
+    }
     void gameKeysLoaded() override { gameKeysLoadedAt = int(puts.size()); }
 };
 
@@ -143,17 +146,19 @@ TEST_F(StoreFile, EveryKeyRoundTripsThroughTheFile)
         const QString v = k.form == Form::Text ? QString("C:\\a b;#=\"%1\",ü").arg(n++) : QString();
         out.values[FakeControls::id(k)] = k.form == Form::Box ? "2" : k.form == Form::Flag ? "T" : v;
     }
-    for (Routine r : {Routine::Main, Routine::Bsp, Routine::Vis, Routine::Light, Routine::Vlight, Routine::Misc,
-                      Routine::Bspc})
+    for (Routine r : { Routine::Main, Routine::Bsp, Routine::Vis, Routine::Light, Routine::Vlight,
+             Routine::Misc, Routine::Bspc })
         save(r, store, out);
     // The game dialog's keys are written by that dialog, not by a routine.
-    for (const char* key : {"devmap", "bot_enable", "sv_pure", "fs_game", "gamename"})
+    for (const char* key : { "devmap", "bot_enable", "sv_pure", "fs_game", "gamename" })
         saveKey(keyDef("MAIN", key), store, out);
 
     Store again(file());
     for (const KeyDef& k : keyTable()) {
         const QString stored = again.getSetting(k.section, k.key, "absent");
-        const QString expected = k.form == Form::Box ? "2" : k.form == Form::Flag ? "True" : out.values[FakeControls::id(k)];
+        const QString expected = k.form == Form::Box ? "2"
+            : k.form == Form::Flag                   ? "True"
+                                                     : out.values[FakeControls::id(k)];
         EXPECT_EQ(stored, expected) << k.section << "/" << k.key;
     }
 }
@@ -213,7 +218,7 @@ TEST_F(StoreFile, AnUnconvertibleValueStopsTheLoaderOrIsSkipped)
 
     FakeControls stop;
     EXPECT_THROW(load(Routine::Vis, store, stop, OnBadValue::Stop), Failure);
-    EXPECT_EQ(stop.puts, std::vector<std::string>{"VIS/Fast"});
+    EXPECT_EQ(stop.puts, std::vector<std::string> { "VIS/Fast" });
 
     FakeControls skip;
     skip.values["VIS/Sort"] = "2";
@@ -296,8 +301,8 @@ TEST_F(StoreFile, AFailingWriteLeavesTheOldFileWholeAndTheNextStartClearsLeftove
     FakeControls c;
     try {
         Store::Batch batch(store);
-        for (Routine r : {Routine::Main, Routine::Misc, Routine::Bsp, Routine::Vis, Routine::Light, Routine::Vlight,
-                          Routine::Bspc})
+        for (Routine r : { Routine::Main, Routine::Misc, Routine::Bsp, Routine::Vis, Routine::Light,
+                 Routine::Vlight, Routine::Bspc })
             save(r, store, c);
         batch.commit();
         ADD_FAILURE() << "no failure";
@@ -307,8 +312,8 @@ TEST_F(StoreFile, AFailingWriteLeavesTheOldFileWholeAndTheNextStartClearsLeftove
     EXPECT_EQ(bytesOf(file()), before) << "the store holds the old state, every key of it";
     QDir(dir.path()).rmdir("Orvane.ini.new");
 
-    for (const char* name : {"Orvane.ini.new", "Orvane.ini.new.xwhStl", "Orvane.ini.new.lock", "Orvane.ini.bak",
-                             "Orvane.ini.backup", "Orvane.ini.new.txt", "Other.ini.new"})
+    for (const char* name : { "Orvane.ini.new", "Orvane.ini.new.xwhStl", "Orvane.ini.new.lock",
+             "Orvane.ini.bak", "Orvane.ini.backup", "Orvane.ini.new.txt", "Other.ini.new" })
         writeBytes(dir.filePath(name), "x");
     {
         // Another program saving right now: its file aside is not a leftover.
@@ -403,9 +408,13 @@ TEST(Convert, AValueThatDoesNotConvertIsNamedWithItsKey)
         QString stored;
         const char* expected;
     } cases[] = {
-        {"Connect", "yes", "the key Connect in section [MAIN] holds \"yes\", which is neither True, False nor a number"},
-        {"devmap", "7", "the key devmap in section [MAIN] holds \"7\", which a tick box does not take (it takes 0, 1 or 2)"},
-        {"fs_game", QString("1") + QChar(0), "the key fs_game in section [MAIN] holds \"1\\0\", which is not a number"},
+        { "Connect", "yes",
+            "the key Connect in section [MAIN] holds \"yes\", which is neither True, False nor a number" },
+        { "devmap", "7",
+            "the key devmap in section [MAIN] holds \"7\", which a tick box does not take (it takes 0, 1 or "
+            "2)" },
+        { "fs_game", QString("1") + QChar(0),
+            "the key fs_game in section [MAIN] holds \"1\\0\", which is not a number" },
     };
     for (const Case& k : cases) {
         QTemporaryDir d;

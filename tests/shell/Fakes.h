@@ -12,8 +12,8 @@
 
 #include <deque>
 #include <functional>
-#include <utility>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tessark::testing {
@@ -28,7 +28,7 @@ struct FakePresenter : dialogs::Presenter {
     std::function<void()> whileShown; // runs inside the box, as the user's next actions would
     void message(QWidget* owner, const QString& text, dialogs::Style style) override
     {
-        shown.push_back({text, style, owner});
+        shown.push_back({ text, style, owner });
         if (auto f = std::exchange(whileShown, nullptr))
             f();
     }
@@ -51,15 +51,15 @@ struct FakeChooser : dialogs::Chooser {
     std::vector<Asked> asked;
     std::optional<QString> chooseFolder(QWidget*, const QString& title) override
     {
-        asked.push_back({title, {}, {}, {}});
+        asked.push_back({ title, {}, {}, {} });
         auto f = folders.front();
         folders.pop_front();
         return f;
     }
     QString chooseFile(QWidget*, const QString& title, const QString& folder, const QString& file,
-                       const QStringList& filters) override
+        const QStringList& filters) override
     {
-        asked.push_back({title, folder, file, filters});
+        asked.push_back({ title, folder, file, filters });
         const QString f = files.front();
         files.pop_front();
         return f.isEmpty() ? file : f;
@@ -75,12 +75,12 @@ struct FakeLauncher : platform::Launcher {
     Status next;
     Status openScript(const QString& dir, const QString& script) override
     {
-        launches.push_back({dir, script, false});
+        launches.push_back({ dir, script, false });
         return next;
     }
     Status editScript(const QString& dir, const QString& script) override
     {
-        launches.push_back({dir, script, true});
+        launches.push_back({ dir, script, true });
         return next;
     }
     std::vector<QUrl> urls;
@@ -109,9 +109,10 @@ struct FakeLauncher : platform::Launcher {
     };
     std::vector<Run> runs;
     QByteArray output; // what the run writes into its output file
-    void runAndWait(const QString& program, const QStringList& args, const QString& dir, const QString& out) override
+    void runAndWait(
+        const QString& program, const QStringList& args, const QString& dir, const QString& out) override
     {
-        runs.push_back({program, args, dir, out});
+        runs.push_back({ program, args, dir, out });
         QFile f(out);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             f.write(output);
@@ -121,7 +122,7 @@ struct FakeLauncher : platform::Launcher {
 // A game folder with baseq3/maps, a store file and the program, all in a temporary folder.
 struct Rig {
     QTemporaryDir dir;
-    QString game;  // ends with "/"
+    QString game; // ends with "/"
     QString maps;
     std::unique_ptr<settings::Store> store;
     FakePresenter presenter;
@@ -153,13 +154,15 @@ struct Rig {
     }
     shell::Vantrel& start(bool automation = false)
     {
-        app = std::make_unique<shell::Vantrel>(
-            shell::Services{*store, launcher, presenter, chooser, [this] { ++ended; }, [this] { return trayAvailable; },
-                           programFolder});
+        app = std::make_unique<shell::Vantrel>(shell::Services { *store, launcher, presenter, chooser,
+            [this] { ++ended; }, [this] { return trayAvailable; }, programFolder });
         app->start(automation);
         return *app;
     }
-    QString stored(const char* section, const char* key) const { return store->getSetting(section, key, "<absent>"); }
+    QString stored(const char* section, const char* key) const
+    {
+        return store->getSetting(section, key, "<absent>");
+    }
     bool settingsDialogShown() const
     {
         const QWidget* window = app->pathsDialog().parentWidget();

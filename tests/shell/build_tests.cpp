@@ -47,15 +47,16 @@ TEST(Build, ToolbarWritesTheScriptEmptiesTheLogAndOpensIt)
     ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
     const QByteArray q3map = (rig.game + "q3map.exe").toLocal8Bit();
     const QByteArray folder = rig.maps.toLocal8Bit();
-    EXPECT_EQ(contents(rig.script()), "\"" + q3map + "\" \"" + folder + "/dm1.map\">>junk.txt\r\n\"" + q3map
-                  + "\" -vis \"" + folder + "/dm1.bsp\">>junk.txt\r\n\"" + q3map + "\" -light \"" + folder
-                  + "/dm1.bsp\">>junk.txt\r\npause\r\n");
+    EXPECT_EQ(contents(rig.script()),
+        "\"" + q3map + "\" \"" + folder + "/dm1.map\">>junk.txt\r\n\"" + q3map + "\" -vis \"" + folder
+            + "/dm1.bsp\">>junk.txt\r\n\"" + q3map + "\" -light \"" + folder
+            + "/dm1.bsp\">>junk.txt\r\npause\r\n");
     EXPECT_EQ(contents(rig.game + "junk.txt"), "");
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
     EXPECT_EQ(rig.launcher.launches[0].dir, rig.game);
     EXPECT_EQ(rig.launcher.launches[0].script, "tessark.bat");
     EXPECT_FALSE(rig.launcher.launches[0].edit);
-    EXPECT_EQ(talk, QStringList{"TriggerListen"});
+    EXPECT_EQ(talk, QStringList { "TriggerListen" });
     EXPECT_EQ(rig.app.shared.mapBase, "dm1");
 }
 
@@ -68,9 +69,9 @@ TEST(Build, EachCallerAsksForAMapWithItsOwnMessage)
     rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);
     rig.app.buildMenuClicked(shell::BuildMenuItem::PlayMap);
     EXPECT_EQ(rig.presenter.texts(),
-              QStringList({"Please select a file to compile.", "Please select a file to compile.",
-                           "Please select a file to view batch file.", "Please select a file to run.",
-                           "Please select a file to run."}));
+        QStringList({ "Please select a file to compile.", "Please select a file to compile.",
+            "Please select a file to view batch file.", "Please select a file to run.",
+            "Please select a file to run." }));
     for (const auto& s : rig.presenter.shown)
         EXPECT_EQ(s.style, dialogs::Style::Exclamation);
     EXPECT_TRUE(rig.launcher.launches.empty());
@@ -90,30 +91,30 @@ TEST(Build, EachCallerOwnsItsBoxesAndMinimizesInItsTurn)
         bool minimizesFirst;
         bool edit;
     } cases[] = {
-        {.name = "toolbar Build",
-         .click = [](Vantrel& a) { a.toolbarClicked(shell::ToolbarButton::Build); },
-         .noMap = "Please select a file to compile.",
-         .frameOwns = true,
-         .minimizesFirst = true,
-         .edit = false},
-        {.name = "menu View",
-         .click = [](Vantrel& a) { a.buildMenuClicked(shell::BuildMenuItem::View); },
-         .noMap = "Please select a file to view batch file.",
-         .frameOwns = false,
-         .minimizesFirst = false,
-         .edit = true},
-        {.name = "menu Build",
-         .click = [](Vantrel& a) { a.buildMenuClicked(shell::BuildMenuItem::Build); },
-         .noMap = "Please select a file to compile.",
-         .frameOwns = false,
-         .minimizesFirst = false,
-         .edit = false},
-        {.name = "tray double-click",
-         .click = [](Vantrel& a) { a.trayMessage(shell::TrayEvent::DoubleClick); },
-         .noMap = "Please select a MAP file to compile.",
-         .frameOwns = false,
-         .minimizesFirst = false,
-         .edit = false},
+        { .name = "toolbar Build",
+            .click = [](Vantrel& a) { a.toolbarClicked(shell::ToolbarButton::Build); },
+            .noMap = "Please select a file to compile.",
+            .frameOwns = true,
+            .minimizesFirst = true,
+            .edit = false },
+        { .name = "menu View",
+            .click = [](Vantrel& a) { a.buildMenuClicked(shell::BuildMenuItem::View); },
+            .noMap = "Please select a file to view batch file.",
+            .frameOwns = false,
+            .minimizesFirst = false,
+            .edit = true },
+        { .name = "menu Build",
+            .click = [](Vantrel& a) { a.buildMenuClicked(shell::BuildMenuItem::Build); },
+            .noMap = "Please select a file to compile.",
+            .frameOwns = false,
+            .minimizesFirst = false,
+            .edit = false },
+        { .name = "tray double-click",
+            .click = [](Vantrel& a) { a.trayMessage(shell::TrayEvent::DoubleClick); },
+            .noMap = "Please select a MAP file to compile.",
+            .frameOwns = false,
+            .minimizesFirst = false,
+            .edit = false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,13 +122,13 @@ TEST(Build, EachCallerOwnsItsBoxesAndMinimizesInItsTurn)
         const QWidget* owner = c.frameOwns ? static_cast<QWidget*>(&rig.app.frame()) : &rig.app.mainWindow();
         rig.app.mainWindow().minimizeOnBuild->setChecked(true);
         c.click(rig.app);
-        ASSERT_EQ(rig.presenter.texts(), QStringList{c.noMap});
+        ASSERT_EQ(rig.presenter.texts(), QStringList { c.noMap });
         EXPECT_EQ(rig.presenter.shown[0].owner, owner);
         EXPECT_TRUE(rig.launcher.launches.empty());
 
         // A launch that fails is reported to the caller's window, after the script was written.
         rig.selectMap();
-        rig.launcher.next = Failed{"No terminal"};
+        rig.launcher.next = Failed { "No terminal" };
         bool minimizedAtBox = false;
         rig.presenter.whileShown = [&] { minimizedAtBox = rig.app.frame().isMinimized(); };
         c.click(rig.app);
@@ -163,10 +164,12 @@ TEST(Build, AScriptThatCannotBeWrittenIsReportedAndNotLaunched)
     rig.app.shared.gamePath = rig.dir.filePath("missing") + "/";
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
     ASSERT_EQ(rig.presenter.shown.size(), 1u);
-    EXPECT_TRUE(rig.presenter.texts()[0].startsWith("Cannot write " + rig.app.shared.gamePath + "tessark.bat"))
+    EXPECT_TRUE(
+        rig.presenter.texts()[0].startsWith("Cannot write " + rig.app.shared.gamePath + "tessark.bat"))
         << rig.presenter.texts()[0].toStdString();
     rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);
-    EXPECT_TRUE(rig.presenter.texts()[1].startsWith("Cannot write " + rig.app.shared.gamePath + "tessark.bat"));
+    EXPECT_TRUE(
+        rig.presenter.texts()[1].startsWith("Cannot write " + rig.app.shared.gamePath + "tessark.bat"));
     EXPECT_TRUE(rig.launcher.launches.empty());
 
     // The last build's log stays when the new script cannot be written.
@@ -179,11 +182,12 @@ TEST(Build, AScriptThatCannotBeWrittenIsReportedAndNotLaunched)
     }
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
     ASSERT_EQ(rig.presenter.shown.size(), 3u);
-    EXPECT_TRUE(rig.presenter.texts()[2].startsWith("Cannot write " + rig.script())) << rig.presenter.texts()[2].toStdString();
+    EXPECT_TRUE(rig.presenter.texts()[2].startsWith("Cannot write " + rig.script()))
+        << rig.presenter.texts()[2].toStdString();
     EXPECT_EQ(contents(rig.game + "junk.txt"), "last build");
     EXPECT_TRUE(rig.launcher.launches.empty());
     // Nothing of ours is left beside it.
-    EXPECT_EQ(QDir(rig.game).entryList({"tessark.bat.*"}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(rig.game).entryList({ "tessark.bat.*" }, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(Build, AnOptionValueThatWouldChangeTheScriptIsRefused)
@@ -193,16 +197,36 @@ TEST(Build, AnOptionValueThatWouldChangeTheScriptIsRefused)
         const char *custom, *box, *field, *value, *named;
     };
     const Case cases[] = {
-        {.stage = Stage::Light, .custom = "lightCustom", .box = "samplesize", .field = "samplesizeValue",
-         .value = "8\"", .named = "the LIGHT option \"-samplesize\""},
-        {.stage = Stage::Light, .custom = "lightCustom", .box = "area", .field = "areaValue", .value = "1>",
-         .named = "the LIGHT option \"-area\""},
-        {.stage = Stage::Bsp, .custom = "bspCustom", .box = "threads", .field = "threadsValue", .value = "4<",
-         .named = "the BSP option \"-threads\""},
-        {.stage = Stage::Vis, .custom = "visCustom", .box = "threads", .field = "threadsValue", .value = "2\n",
-         .named = "the VIS option \"-threads\""},
-        {.stage = Stage::Vlight, .custom = "vlightCustom", .box = "point", .field = "pointValue", .value = "\r3",
-         .named = "the VLIGHT option \"-point\""},
+        { .stage = Stage::Light,
+            .custom = "lightCustom",
+            .box = "samplesize",
+            .field = "samplesizeValue",
+            .value = "8\"",
+            .named = "the LIGHT option \"-samplesize\"" },
+        { .stage = Stage::Light,
+            .custom = "lightCustom",
+            .box = "area",
+            .field = "areaValue",
+            .value = "1>",
+            .named = "the LIGHT option \"-area\"" },
+        { .stage = Stage::Bsp,
+            .custom = "bspCustom",
+            .box = "threads",
+            .field = "threadsValue",
+            .value = "4<",
+            .named = "the BSP option \"-threads\"" },
+        { .stage = Stage::Vis,
+            .custom = "visCustom",
+            .box = "threads",
+            .field = "threadsValue",
+            .value = "2\n",
+            .named = "the VIS option \"-threads\"" },
+        { .stage = Stage::Vlight,
+            .custom = "vlightCustom",
+            .box = "point",
+            .field = "pointValue",
+            .value = "\r3",
+            .named = "the VLIGHT option \"-point\"" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -231,7 +255,7 @@ TEST(Build, AnOptionValueThatWouldChangeTheScriptIsRefused)
 
 TEST(Build, ANameThatWouldChangeTheScriptIsRefused)
 {
-    for (const char* bad : {"dm\"1.map", "dm\n1.map", "dm\r1.map"}) {
+    for (const char* bad : { "dm\"1.map", "dm\n1.map", "dm\r1.map" }) {
         BuildRig rig;
         rig.touch(rig.maps + "/" + bad);
         rig.app.mainWindow().mapList->refresh();
@@ -261,8 +285,9 @@ TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
     const QByteArray q3map = "\"" + (rig.game + "q3map.exe").toLocal8Bit() + "\"";
     const QByteArray bsp = " \"" + (rig.maps + "/dm1.bsp").toLocal8Bit() + "\"\r\n";
-    EXPECT_EQ(contents(rig.script()), q3map + " \"" + (rig.maps + "/dm1.map").toLocal8Bit() + "\"\r\n" + q3map
-                                          + " -vis -fast -saveprt " + bsp.mid(1) + q3map + " -vlight" + bsp);
+    EXPECT_EQ(contents(rig.script()),
+        q3map + " \"" + (rig.maps + "/dm1.map").toLocal8Bit() + "\"\r\n" + q3map + " -vis -fast -saveprt "
+            + bsp.mid(1) + q3map + " -vlight" + bsp);
 
     f.bspNone->click();
     f.visNone->click();
@@ -284,10 +309,10 @@ TEST(Build, EachOptionBoxWritesTheFlagItsCaptionShows)
         const char* stageArg;
     };
     const Case cases[] = {
-        {.stage = Stage::Bsp, .custom = f.bspCustom, .stageArg = " "},
-        {.stage = Stage::Vis, .custom = f.visCustom, .stageArg = " -vis "},
-        {.stage = Stage::Light, .custom = f.lightCustom, .stageArg = " -light "},
-        {.stage = Stage::Vlight, .custom = f.vlightCustom, .stageArg = " -vlight "},
+        { .stage = Stage::Bsp, .custom = f.bspCustom, .stageArg = " " },
+        { .stage = Stage::Vis, .custom = f.visCustom, .stageArg = " -vis " },
+        { .stage = Stage::Light, .custom = f.lightCustom, .stageArg = " -light " },
+        { .stage = Stage::Vlight, .custom = f.vlightCustom, .stageArg = " -vlight " },
     };
     // The stage's line of the script: BSP's is the first, the others start with their stage.
     const auto lineOf = [&](const Case& c) {
@@ -330,7 +355,8 @@ TEST(Build, EachOptionBoxWritesTheFlagItsCaptionShows)
         // The one caption that is not its flag: the tool knows no "-breathfirst".
         const QString flag = (caption == "-breathfirst" ? QString("-breadthfirst") : caption) + ' '
             + (row.field ? "7 " : "");
-        EXPECT_EQ(QString::fromLocal8Bit(contents(rig.game + "bspc.bat")).section('"', 2, 2), " " + flag + "-bsp2aas ");
+        EXPECT_EQ(QString::fromLocal8Bit(contents(rig.game + "bspc.bat")).section('"', 2, 2),
+            " " + flag + "-bsp2aas ");
         row.box->setValue(0);
     }
     EXPECT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
@@ -342,13 +368,14 @@ TEST(PlayMap, OneLineScriptAndTheTwoGameArgsVariants)
     rig.selectMap(0);
     rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);
     const QByteArray exe = "\"" + (rig.game + "quake3.exe").toLocal8Bit() + "\"";
-    EXPECT_EQ(contents(rig.script()), exe + " +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap \"dm1\"\r\n");
+    EXPECT_EQ(contents(rig.script()),
+        exe + " +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap \"dm1\"\r\n");
 
     auto& q = rig.app.gameDialog();
     rig.app.openGameDialog();
     EXPECT_FALSE(rig.app.mainWindow().isEnabled());
-    q.svPure->click();  // "sv_pure 0" cleared
-    q.devmap->click();  // devmap off
+    q.svPure->click(); // "sv_pure 0" cleared
+    q.devmap->click(); // devmap off
     q.ctf->click(); // CTF
     q.okButton->click();
     EXPECT_TRUE(rig.app.mainWindow().isEnabled());
@@ -356,7 +383,8 @@ TEST(PlayMap, OneLineScriptAndTheTwoGameArgsVariants)
     EXPECT_EQ(rig.stored("MAIN", "devmap"), "0");
     EXPECT_EQ(rig.stored("MAIN", "Ctf"), "<absent>") << "the game type is saved with MAIN at the end";
     rig.app.buildMenuClicked(shell::BuildMenuItem::PlayMap);
-    EXPECT_EQ(contents(rig.script()), exe + " +set g_gametype 4 +set sv_pure 1 +set bot_enable 1 +map \"dm1\"\r\n");
+    EXPECT_EQ(
+        contents(rig.script()), exe + " +set g_gametype 4 +set sv_pure 1 +set bot_enable 1 +map \"dm1\"\r\n");
 }
 
 TEST(PlayMap, CancelReloadsFourKeysAndKeepsTheGameType)
@@ -372,7 +400,8 @@ TEST(PlayMap, CancelReloadsFourKeysAndKeepsTheGameType)
     EXPECT_EQ(q.svPure->value(), 1) << "sv_pure reloaded";
     EXPECT_EQ(q.botEnable->value(), 0) << "bot_enable kept";
     rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);
-    EXPECT_TRUE(contents(rig.script()).contains(" +set g_gametype 1 +set sv_pure 0 +set bot_enable 1  +devmap"));
+    EXPECT_TRUE(
+        contents(rig.script()).contains(" +set g_gametype 1 +set sv_pure 0 +set bot_enable 1  +devmap"));
 }
 
 TEST(PlayMap, OkWithAMissingModFolderKeepsTheDialogOpen)
@@ -384,7 +413,7 @@ TEST(PlayMap, OkWithAMissingModFolderKeepsTheDialogOpen)
     EXPECT_TRUE(q.gameName->isEnabled());
     q.gameName->setText("nomod");
     q.okButton->click();
-    EXPECT_EQ(rig.presenter.texts(), QStringList{"Invalid game folder or missing maps folder"});
+    EXPECT_EQ(rig.presenter.texts(), QStringList { "Invalid game folder or missing maps folder" });
     EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Plain);
     EXPECT_TRUE(q.parentWidget()->isVisible());
     EXPECT_FALSE(rig.app.mainWindow().isEnabled());
@@ -413,7 +442,8 @@ TEST(BotFile, ModesOptionsChoosersBuildAndClose)
     b.breadthfirst->setValue(1);
     b.optimize->setValue(1);
     b.cluster->click(); // -cluster: all seven cleared and disabled
-    for (auto* box : {b.noverbose, b.breadthfirst, b.nobrushmerge, b.noliquids, b.freetree, b.nocsg, b.optimize}) {
+    for (auto* box :
+        { b.noverbose, b.breadthfirst, b.nobrushmerge, b.noliquids, b.freetree, b.nocsg, b.optimize }) {
         EXPECT_EQ(box->value(), 0);
         EXPECT_FALSE(box->isEnabled());
     }
@@ -435,13 +465,14 @@ TEST(BotFile, ModesOptionsChoosersBuildAndClose)
     EXPECT_EQ(rig.chooser.asked.back().title, "Please select your config file!");
 
     b.buildButton->click();
-    EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a BSP file to compile."});
+    EXPECT_EQ(rig.presenter.texts(), QStringList { "Please select a BSP file to compile." });
     b.bspList->setCurrentRow(0);
     b.threads->setValue(1);
     b.optimize->setValue(1);
     b.buildButton->click();
-    EXPECT_EQ(contents(rig.game + "bspc.bat"), "\"" + (rig.game + "bspc.exe").toLocal8Bit() + "\" -threads 0 -optimize -bsp2aas \""
-                                                   + (rig.maps + "/dm1.bsp").toLocal8Bit() + "\" \r\n");
+    EXPECT_EQ(contents(rig.game + "bspc.bat"),
+        "\"" + (rig.game + "bspc.exe").toLocal8Bit() + "\" -threads 0 -optimize -bsp2aas \""
+            + (rig.maps + "/dm1.bsp").toLocal8Bit() + "\" \r\n");
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
     EXPECT_EQ(rig.launcher.launches[0].script, "bspc.bat");
     EXPECT_EQ(rig.stored("BSPC", "Optimize"), "<absent>") << "Build saves nothing";
@@ -478,7 +509,8 @@ TEST(BotFile, MapClickRefreshesItsListAndSetsTheFrameTitle)
     auto& app = rig.app;
     rig.touch(rig.maps + "/dm2.bsp");
     dialogs::FileList& list = *app.mainWindow().mapList;
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
+    QTest::mouseClick(
+        list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
     EXPECT_EQ(app.frame().windowTitle(), "Tessark for GTKRadiant - dm1.map");
     ASSERT_NE(app.botFileDialog(), nullptr) << "created by the click, hidden";
     EXPECT_FALSE(app.botFileDialog()->isVisible());

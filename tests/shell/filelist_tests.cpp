@@ -27,7 +27,7 @@ void touch(const QString& path)
 TEST(FileList, ARefreshOfAnUnchangedFolderKeepsTheListAndANewFileKeepsTheSelection)
 {
     QTemporaryDir dir;
-    for (const char* name : {"dm1.map", "dm3.map"})
+    for (const char* name : { "dm1.map", "dm3.map" })
         touch(dir.filePath(name));
     FileList list("File1", nullptr);
     list.setPathAndPattern(dir.path(), "*.map");
@@ -87,11 +87,11 @@ TEST(FileList, ChangedRowsFollowTheFolder)
         QStringList add, remove;
         bool selectionKept;
     } steps[] = {
-        {"one file added before the selection", {"m001.map"}, {}, true},
-        {"one at each end", {"a.map", "z.map"}, {}, true},
-        {"one removed, one added", {"m101.map"}, {"m002.map"}, true},
-        {"a name alike but for case", {"M100.map"}, {}, true},
-        {"the selected file removed", {}, {"m100.map"}, false},
+        { "one file added before the selection", { "m001.map" }, {}, true },
+        { "one at each end", { "a.map", "z.map" }, {}, true },
+        { "one removed, one added", { "m101.map" }, { "m002.map" }, true },
+        { "a name alike but for case", { "M100.map" }, {}, true },
+        { "the selected file removed", {}, { "m100.map" }, false },
     };
     for (const Step& s : steps) {
         for (const QString& f : s.add)
@@ -132,7 +132,7 @@ TEST(FileList, OnlyAFolderThatMayHaveChangedIsReadAgain)
     struct stat before;
     ASSERT_EQ(stat(QFile::encodeName(dir.path()).constData(), &before), 0);
     touch(dir.filePath("dm3.map"));
-    const struct timespec same[2] = {before.st_atim, before.st_mtim};
+    const struct timespec same[2] = { before.st_atim, before.st_mtim };
     ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), same, 0), 0);
     list.refresh();
     EXPECT_EQ(list.count(), 3);

@@ -20,20 +20,20 @@ TEST(FrameRules, ResizeTable)
         bool map, tray;
         shell::ResizeActions expect;
     } cases[] = {
-        {true, FrameState::Maximized, true, true, {.setNormal = true}},
-        {false, FrameState::Maximized, false, true, {.setNormal = true}},
-        {true, FrameState::Normal, false, true, {.snapSize = true, .hideTrayItems = true}},
-        {false, FrameState::Normal, true, true, {.snapSize = true}},
-        {true, FrameState::Minimized, false, true, {.setNormal = true, .noMapMessage = true}},
-        {true, FrameState::Minimized, true, true, {.toTray = true}},
-        {true, FrameState::Minimized, true, false, {}}, // no tray: stays on the task bar
-        {false, FrameState::Minimized, true, true, {}},
+        { true, FrameState::Maximized, true, true, { .setNormal = true } },
+        { false, FrameState::Maximized, false, true, { .setNormal = true } },
+        { true, FrameState::Normal, false, true, { .snapSize = true, .hideTrayItems = true } },
+        { false, FrameState::Normal, true, true, { .snapSize = true } },
+        { true, FrameState::Minimized, false, true, { .setNormal = true, .noMapMessage = true } },
+        { true, FrameState::Minimized, true, true, { .toTray = true } },
+        { true, FrameState::Minimized, true, false, {} }, // no tray: stays on the task bar
+        { false, FrameState::Minimized, true, true, {} },
     };
     for (const Case& c : cases) {
         const auto a = shell::frameResized(c.toTray, c.state, c.map, c.tray);
         const auto& e = c.expect;
         EXPECT_EQ(std::tuple(a.setNormal, a.snapSize, a.hideTrayItems, a.noMapMessage, a.toTray),
-                  std::tuple(e.setNormal, e.snapSize, e.hideTrayItems, e.noMapMessage, e.toTray))
+            std::tuple(e.setNormal, e.snapSize, e.hideTrayItems, e.noMapMessage, e.toTray))
             << c.toTray << int(c.state) << c.map << c.tray;
     }
 }
@@ -64,7 +64,7 @@ TEST(Tray, MinimizeSendsToTrayAndRestoreBringsBack)
     EXPECT_TRUE(rig.itemsShown()) << "all six before the first resize with the tray option";
     app.mainWindow().minimizeToTray->setChecked(true);
     app.minimizeFrame();
-    EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a map file first."});
+    EXPECT_EQ(rig.presenter.texts(), QStringList { "Please select a map file first." });
     EXPECT_FALSE(app.frame().isMinimized());
     EXPECT_FALSE(app.trayIconShown());
     EXPECT_FALSE(rig.itemsShown());
@@ -114,7 +114,7 @@ TEST(Tray, DoubleClickBuildsUnderTheGuard)
     // The icon keeps reporting while the message box is open: those messages are dropped.
     rig.presenter.whileShown = [&] { app.trayMessage(shell::TrayEvent::DoubleClick); };
     app.trayMessage(shell::TrayEvent::DoubleClick);
-    EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a MAP file to compile."});
+    EXPECT_EQ(rig.presenter.texts(), QStringList { "Please select a MAP file to compile." });
     EXPECT_TRUE(rig.launcher.launches.empty());
 
     app.mainWindow().mapList->setCurrentRow(0);
@@ -150,7 +150,7 @@ TEST(BspInfo, WaitBoxThenViewerWithTheReportAsItIs)
     FrameRig rig;
     auto& app = rig.app;
     app.toolbarClicked(shell::ToolbarButton::BspInfo);
-    EXPECT_EQ(rig.presenter.texts(), QStringList{"Please select a BSP file to get info."});
+    EXPECT_EQ(rig.presenter.texts(), QStringList { "Please select a BSP file to get info." });
     EXPECT_TRUE(app.mainWindow().isEnabled());
 
     app.mainWindow().mapList->setCurrentRow(0);
@@ -166,7 +166,7 @@ TEST(BspInfo, WaitBoxThenViewerWithTheReportAsItIs)
     ASSERT_EQ(rig.launcher.runs.size(), 1u);
     const auto& run = rig.launcher.runs[0];
     EXPECT_EQ(run.program, rig.game + "q3map.exe");
-    EXPECT_EQ(run.args, QStringList({"-info", rig.maps + "/dm1.map"}));
+    EXPECT_EQ(run.args, QStringList({ "-info", rig.maps + "/dm1.map" }));
     EXPECT_EQ(run.out, rig.game + "info.txt");
     auto* viewer = app.reportViewer();
     EXPECT_EQ(viewer->windowTitle(), "BSP info for " + rig.maps + "/dm1.map");
@@ -181,7 +181,7 @@ TEST(BspInfo, LogViewAndItsMissingFile)
     FrameRig rig;
     auto& app = rig.app;
     app.toolbarClicked(shell::ToolbarButton::ViewLog);
-    EXPECT_EQ(rig.presenter.texts(), QStringList{"No junk.txt to view"});
+    EXPECT_EQ(rig.presenter.texts(), QStringList { "No junk.txt to view" });
     EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Plain);
     {
         QFile f(rig.game + "junk.txt");
@@ -208,15 +208,15 @@ TEST(Help, ActivatesAnOpenWindowElseOpensTheFileElseSaysItIsMissing)
     app.mainWindow().helpContents->trigger();
     app.mainWindow().faq->trigger();
     EXPECT_EQ(rig.presenter.texts(),
-              QStringList({"TESSARK.chm is either missing or corrupt please reinstall Tessark.",
-                           "V3I FAQ.chm is either missing or corrupt please reinstall Tessark."}));
+        QStringList({ "TESSARK.chm is either missing or corrupt please reinstall Tessark.",
+            "V3I FAQ.chm is either missing or corrupt please reinstall Tessark." }));
     rig.touch(program.filePath("TESSARK.chm"));
     app.mainWindow().helpContents->trigger();
     ASSERT_EQ(rig.launcher.documents.size(), 1u);
     EXPECT_EQ(rig.launcher.documents[0], program.filePath("TESSARK.chm"));
     EXPECT_EQ(rig.presenter.shown.size(), 2u) << "an opened file says nothing";
     QFile::remove(program.filePath("TESSARK.chm"));
-    rig.launcher.windows = {"Tessark Help - Getting started"};
+    rig.launcher.windows = { "Tessark Help - Getting started" };
     app.mainWindow().helpContents->trigger();
     EXPECT_EQ(rig.presenter.shown.size(), 2u) << "an open help window is only brought to the front";
     EXPECT_EQ(rig.launcher.documents.size(), 1u);
@@ -232,12 +232,13 @@ TEST(Help, FindsTheInstalledFileAndSaysWhenNothingCanOpenIt)
     const QString help = prefix.filePath("share/tessark/TESSARK.chm");
     rig.touch(help);
     rig.programFolder = prefix.filePath("bin");
-    rig.launcher.documentOutcome = Failed{"No program was found to open \"" + help + "\"."};
+    rig.launcher.documentOutcome = Failed { "No program was found to open \"" + help + "\"." };
     auto& app = rig.start();
     app.mainWindow().helpContents->trigger();
     ASSERT_EQ(rig.launcher.documents.size(), 1u);
     EXPECT_EQ(rig.launcher.documents[0], help);
-    EXPECT_TRUE(rig.launcher.whatToInstall.contains("xchm or kchmviewer")) << rig.launcher.whatToInstall.toStdString();
+    EXPECT_TRUE(rig.launcher.whatToInstall.contains("xchm or kchmviewer"))
+        << rig.launcher.whatToInstall.toStdString();
     ASSERT_EQ(rig.presenter.shown.size(), 1u);
     EXPECT_EQ(rig.presenter.shown[0].text, rig.launcher.documentOutcome.message());
     EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Exclamation);
@@ -249,7 +250,7 @@ TEST(Help, LooksBesideTheProgramFirstThenInTheInstallsShareFolder)
     const QString bin = prefix.filePath("bin");
     const QString beside = bin + "/TESSARK.chm";
     const QString shared = prefix.filePath("share/tessark/TESSARK.chm");
-    EXPECT_EQ(shell::helpFilePlaces(bin, "TESSARK.chm"), QStringList({beside, shared}));
+    EXPECT_EQ(shell::helpFilePlaces(bin, "TESSARK.chm"), QStringList({ beside, shared }));
     QDir().mkpath(bin);
     QDir().mkpath(prefix.filePath("share/tessark"));
     EXPECT_EQ(shell::findHelpFile(bin, "TESSARK.chm"), QString());
@@ -267,7 +268,7 @@ TEST(ProgramIcon, TheWindowsShowTheMenuEntrysPictures)
     FrameRig rig;
     const QIcon icon = rig.app.frame().windowIcon();
     ASSERT_FALSE(icon.isNull());
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
         SCOPED_TRACE(size);
         const QImage installed(QStringLiteral(TESSARK_ICON_DIR "/%1/net.tessark.Vantrel.png").arg(size));
         ASSERT_FALSE(installed.isNull());
@@ -275,7 +276,7 @@ TEST(ProgramIcon, TheWindowsShowTheMenuEntrysPictures)
         const QImage shown = icon.pixmap(QSize(size, size)).toImage();
         EXPECT_EQ(shown.size(), QSize(size, size));
         EXPECT_TRUE(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                    == installed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            == installed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     EXPECT_EQ(rig.app.mainWindow().windowIcon().cacheKey(), icon.cacheKey());
 }

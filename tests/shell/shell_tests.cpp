@@ -20,7 +20,7 @@ TEST(FirstRun, SettingsDialogThenMainWindowAndExitWritesEveryKey)
     EXPECT_TRUE(d.endButton->isVisible());
 
     rig.chooser.folders.push_back(rig.dir.filePath("quake3"));
-    rig.chooser.files = {rig.game + "q3map.exe", rig.game + "bspc.exe"};
+    rig.chooser.files = { rig.game + "q3map.exe", rig.game + "bspc.exe" };
     d.chooseGameFolderButton->click();
     EXPECT_EQ(d.gameFolder->text(), rig.game);
     EXPECT_FALSE(d.okButton->isEnabled());
@@ -29,7 +29,7 @@ TEST(FirstRun, SettingsDialogThenMainWindowAndExitWritesEveryKey)
     EXPECT_TRUE(d.okButton->isEnabled());
     EXPECT_EQ(rig.chooser.asked[1].title, "Please select your Quake3 compiling utility!");
     EXPECT_EQ(rig.chooser.asked[1].filters.first(), "Q3map (q3map.exe)");
-    EXPECT_EQ(rig.chooser.asked[2].filters, QStringList({"Bspc (bspc.exe)", "All files (*)"}));
+    EXPECT_EQ(rig.chooser.asked[2].filters, QStringList({ "Bspc (bspc.exe)", "All files (*)" }));
 
     QTest::keyClick(&d, Qt::Key_Return);
     EXPECT_FALSE(rig.settingsDialogShown());
@@ -43,18 +43,27 @@ TEST(FirstRun, SettingsDialogThenMainWindowAndExitWritesEveryKey)
     EXPECT_EQ(rig.ended, 1);
     for (const settings::KeyDef& k : settings::keyTable()) {
         const bool gameKey = QByteArray(k.key) == "devmap" || QByteArray(k.key) == "bot_enable"
-            || QByteArray(k.key) == "sv_pure" || QByteArray(k.key) == "fs_game" || QByteArray(k.key) == "gamename";
+            || QByteArray(k.key) == "sv_pure" || QByteArray(k.key) == "fs_game"
+            || QByteArray(k.key) == "gamename";
         EXPECT_EQ(rig.stored(k.section, k.key) == "<absent>", gameKey) << k.section << "/" << k.key;
     }
     const std::pair<const char*, const char*> expected[][2] = {
-        {{"BSP", "Normal"}, {"True", ""}},   {{"VIS", "Normal"}, {"True", ""}},
-        {{"LIGHT", "Normal"}, {"True", ""}}, {{"VLIGHT", "None"}, {"True", ""}},
-        {{"VLIGHT", "Normal"}, {"False", ""}}, {{"MISC", "LIGHTPause"}, {"1", ""}},
-        {{"BSP", "Threads#"}, {"0", ""}},    {{"VIS", "Threads#"}, {"0", ""}},
-        {{"LIGHT", "Threads#"}, {"0", ""}},  {{"VLIGHT", "Threads#"}, {"0", ""}},
-        {{"LIGHT", "Samplesize#"}, {"0", ""}}, {{"VLIGHT", "Samplesize#"}, {"0", ""}},
-        {{"MAIN", "Filetype"}, {"*.map", ""}}, {{"MAIN", "LastFile"}, {"", ""}},
-        {{"MAIN", "Ffa"}, {"True", ""}},     {{"BSPC", "Bsp2aas"}, {"True", ""}},
+        { { "BSP", "Normal" }, { "True", "" } },
+        { { "VIS", "Normal" }, { "True", "" } },
+        { { "LIGHT", "Normal" }, { "True", "" } },
+        { { "VLIGHT", "None" }, { "True", "" } },
+        { { "VLIGHT", "Normal" }, { "False", "" } },
+        { { "MISC", "LIGHTPause" }, { "1", "" } },
+        { { "BSP", "Threads#" }, { "0", "" } },
+        { { "VIS", "Threads#" }, { "0", "" } },
+        { { "LIGHT", "Threads#" }, { "0", "" } },
+        { { "VLIGHT", "Threads#" }, { "0", "" } },
+        { { "LIGHT", "Samplesize#" }, { "0", "" } },
+        { { "VLIGHT", "Samplesize#" }, { "0", "" } },
+        { { "MAIN", "Filetype" }, { "*.map", "" } },
+        { { "MAIN", "LastFile" }, { "", "" } },
+        { { "MAIN", "Ffa" }, { "True", "" } },
+        { { "BSPC", "Bsp2aas" }, { "True", "" } },
     };
     for (const auto& e : expected)
         EXPECT_EQ(rig.stored(e[0].first, e[0].second), e[1].first) << e[0].first << "/" << e[0].second;
@@ -94,12 +103,12 @@ TEST(VersionRule, DecidesBetweenLoadingAndAskingAgain)
         const char* version; // nullptr: no key
         bool deleted, mainWindow;
     } cases[] = {
-        {"current", "game", "1.4", false, true},
-        {"no path", "", "1.4", false, false},
-        {"no path, old version", "", "1.3", false, false},
-        {"absent version", "game", nullptr, true, false},
-        {"trailing zero", "game", "1.40", true, false},
-        {"leading blank", "game", " 1.4", true, false},
+        { "current", "game", "1.4", false, true },
+        { "no path", "", "1.4", false, false },
+        { "no path, old version", "", "1.3", false, false },
+        { "absent version", "game", nullptr, true, false },
+        { "trailing zero", "game", "1.40", true, false },
+        { "leading blank", "game", " 1.4", true, false },
     };
     for (const Case& c : cases) {
         Rig rig;
@@ -137,21 +146,23 @@ TEST(StartUp, AStoreThatCannotBeReadIsExplainedAndKept)
     struct Case {
         const char* name;
         QByteArray extra; // lines after a store that would load
-        QString said;     // what the message must say about the cause
-        bool logChecked;  // the key before the bad one was loaded
+        QString said; // what the message must say about the cause
+        bool logChecked; // the key before the bad one was loaded
     } cases[] = {
-        {"a flag that is not True or False", "[MAIN]\nLog=True\nConnect=yes\n",
-         "the key Connect in section [MAIN] holds \"yes\", which is neither True, False nor a number", true},
-        {"a tick box holding 7", "[BSP]\nNofog=7\n",
-         "the key Nofog in section [BSP] holds \"7\", which a tick box does not take", false},
-        {"a flag that is maybe", "[BSP]\nNormal=maybe\n",
-         "the key Normal in section [BSP] holds \"maybe\", which is neither True, False nor a number", false},
-        {"a NUL in a tick box", QByteArray("[VIS]\nFast=1\0\n", 14),
-         "the key Fast in section [VIS] holds \"1\\0\", which is not a number", false},
-        {"a line without =", "[MAIN]\nConnect True\n",
-         "line 7 of the file, \"Connect True\", is not of the form key=value", false},
-        {"a cut-off key at the end", "[MAIN]\nMinbui",
-         "line 7 of the file, \"Minbui\", is not of the form key=value", false},
+        { "a flag that is not True or False", "[MAIN]\nLog=True\nConnect=yes\n",
+            "the key Connect in section [MAIN] holds \"yes\", which is neither True, False nor a number",
+            true },
+        { "a tick box holding 7", "[BSP]\nNofog=7\n",
+            "the key Nofog in section [BSP] holds \"7\", which a tick box does not take", false },
+        { "a flag that is maybe", "[BSP]\nNormal=maybe\n",
+            "the key Normal in section [BSP] holds \"maybe\", which is neither True, False nor a number",
+            false },
+        { "a NUL in a tick box", QByteArray("[VIS]\nFast=1\0\n", 14),
+            "the key Fast in section [VIS] holds \"1\\0\", which is not a number", false },
+        { "a line without =", "[MAIN]\nConnect True\n",
+            "line 7 of the file, \"Connect True\", is not of the form key=value", false },
+        { "a cut-off key at the end", "[MAIN]\nMinbui",
+            "line 7 of the file, \"Minbui\", is not of the form key=value", false },
     };
     for (const Case& c : cases) {
         Rig rig;
@@ -181,7 +192,7 @@ TEST(StartUp, AStoreThatCannotBeReadIsExplainedAndKept)
 
 TEST(StartUp, AFirstRunOverStageOptionsKeepsThemBeforeTheExitWrites)
 {
-    for (const char* main : {"", "[MAIN]\nQuake3path=\nVersion=1.4\n"}) {
+    for (const char* main : { "", "[MAIN]\nQuake3path=\nVersion=1.4\n" }) {
         Rig rig;
         const QByteArray options = QByteArray(main) + "[LIGHT]\nPatchshadows=1\nSamplesize%23=8x8\n";
         QFile f(rig.store->file());
@@ -241,8 +252,8 @@ TEST(StartUp, StoredStateReachesTheControlsAndTheExitWritesItBack)
 
 TEST(StartUp, FileTypeBspEnablesBspInfoAndOtherTypesNot)
 {
-    for (auto [type, enabled, listed] : {std::tuple{"*.bsp", true, 1}, {"*.map", false, 1}, {"*.reg", false, 0},
-                                         {"*.*", false, 2}}) {
+    for (auto [type, enabled, listed] : { std::tuple { "*.bsp", true, 1 }, { "*.map", false, 1 },
+             { "*.reg", false, 0 }, { "*.*", false, 2 } }) {
         Rig rig;
         rig.seedPaths();
         rig.touch(rig.maps + "/dm1.map");
@@ -285,30 +296,25 @@ TEST(StageModes, LoadOrderAndReactions)
     struct Case {
         const char* name;
         std::vector<std::tuple<const char*, const char*, const char*>> keys;
-        std::vector<const char*> set;     // the buttons that end up set
+        std::vector<const char*> set; // the buttons that end up set
         std::vector<const char*> enabled; // the Options buttons that end up enabled
     } cases[] = {
-        {"defaults", {}, {"bspNormal", "visNormal", "lightNormal", "vlightNone"}, {}},
-        {"None and Normal both True: Normal wins",
-         {{"BSP", "None", "True"}},
-         {"bspNormal"},
-         {}},
-        {"all three False: nothing set",
-         {{"VIS", "Normal", "False"}},
-         {"bspNormal", "lightNormal", "vlightNone"},
-         {}},
-        {"LIGHT Custom then VLIGHT Normal loads as LIGHT None",
-         {{"LIGHT", "Normal", "False"}, {"LIGHT", "Custom", "True"}, {"VLIGHT", "None", "False"}, {"VLIGHT", "Normal", "True"}},
-         {"lightNone", "vlightNormal"},
-         {}},
-        {"VLIGHT Custom",
-         {{"LIGHT", "Normal", "False"}, {"LIGHT", "None", "True"}, {"VLIGHT", "None", "False"}, {"VLIGHT", "Custom", "True"}},
-         {"lightNone", "vlightCustom"},
-         {"vlightOptions"}},
-        {"BSP and VIS Custom",
-         {{"BSP", "Normal", "False"}, {"BSP", "Custom", "True"}, {"VIS", "Normal", "False"}, {"VIS", "Custom", "True"}},
-         {"bspCustom", "visCustom"},
-         {"bspOptions", "visOptions"}},
+        { "defaults", {}, { "bspNormal", "visNormal", "lightNormal", "vlightNone" }, {} },
+        { "None and Normal both True: Normal wins", { { "BSP", "None", "True" } }, { "bspNormal" }, {} },
+        { "all three False: nothing set", { { "VIS", "Normal", "False" } },
+            { "bspNormal", "lightNormal", "vlightNone" }, {} },
+        { "LIGHT Custom then VLIGHT Normal loads as LIGHT None",
+            { { "LIGHT", "Normal", "False" }, { "LIGHT", "Custom", "True" }, { "VLIGHT", "None", "False" },
+                { "VLIGHT", "Normal", "True" } },
+            { "lightNone", "vlightNormal" }, {} },
+        { "VLIGHT Custom",
+            { { "LIGHT", "Normal", "False" }, { "LIGHT", "None", "True" }, { "VLIGHT", "None", "False" },
+                { "VLIGHT", "Custom", "True" } },
+            { "lightNone", "vlightCustom" }, { "vlightOptions" } },
+        { "BSP and VIS Custom",
+            { { "BSP", "Normal", "False" }, { "BSP", "Custom", "True" }, { "VIS", "Normal", "False" },
+                { "VIS", "Custom", "True" } },
+            { "bspCustom", "visCustom" }, { "bspOptions", "visOptions" } },
     };
     for (const Case& c : cases) {
         Rig rig;
@@ -323,10 +329,10 @@ TEST(StageModes, LoadOrderAndReactions)
         if (QByteArray(c.name).startsWith("all three")) {
             EXPECT_FALSE(f.visNone->isChecked() || f.visNormal->isChecked() || f.visCustom->isChecked());
         }
-        for (QPushButton* b : {f.bspOptions, f.visOptions, f.lightOptions, f.vlightOptions}) {
+        for (QPushButton* b : { f.bspOptions, f.visOptions, f.lightOptions, f.vlightOptions }) {
             const bool shouldBe = std::find_if(c.enabled.begin(), c.enabled.end(), [&](const char* n) {
-                                      return b->objectName() == n;
-                                  }) != c.enabled.end();
+                return b->objectName() == n;
+            }) != c.enabled.end();
             EXPECT_EQ(b->isEnabled(), shouldBe) << c.name << ": " << b->objectName().toStdString();
         }
     }
@@ -423,8 +429,8 @@ TEST(StageDialogs, StoredOnlytexturesShowsTickedAndGreyed)
     EXPECT_EQ(box->value(), 1);
     EXPECT_FALSE(box->isEnabled());
     EXPECT_EQ(app.stage(Stage::Vis).box("fast")->toolTip(),
-              "Only calculate a very loose visiblity list. It doesn't take much time to calculate but a lot more "
-              "polygons will be drawn by the Q3 engine than necesary.");
+        "Only calculate a very loose visiblity list. It doesn't take much time to calculate but a lot more "
+        "polygons will be drawn by the Q3 engine than necesary.");
     EXPECT_TRUE(app.stage(Stage::Bsp).box("threads")->toolTip().isEmpty());
 }
 
@@ -448,7 +454,8 @@ TEST(ProgramSettings, MenuModeAndTheFailureOfOk)
     d.gameFolder->setText(other);
     d.okButton->click();
     ASSERT_EQ(rig.presenter.texts(),
-              QStringList{"Please select a valid Quake3 game folder. Folder must contain a BASEQ3\\MAPS folder"});
+        QStringList {
+            "Please select a valid Quake3 game folder. Folder must contain a BASEQ3\\MAPS folder" });
     EXPECT_TRUE(rig.settingsDialogShown());
     EXPECT_EQ(app.shared.gamePath, other) << "the new paths stand";
     EXPECT_EQ(rig.stored("MAIN", "Quake3path"), rig.game) << "but are not stored";
