@@ -10,12 +10,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "FolderAge.h"
+
+using tessark::testing::age;
+
 #include <algorithm>
 #include <functional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <time.h>
 
 using namespace tessark::platform;
 
@@ -25,16 +25,6 @@ void touch(const QString& path)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-}
-
-// Sets a folder's modification time `secondsAgo` in the past, as a folder nobody touched lately.
-void age(const QString& folder, int secondsAgo)
-{
-    struct timespec times[2];
-    clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= secondsAgo;
-    times[1] = times[0];
-    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
 }
 
 // What the lists showed before they were made fast: QDir's sorted listing, one expression a

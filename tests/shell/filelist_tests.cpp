@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <time.h>
+#include "FolderAge.h"
+
+using tessark::testing::age;
 
 using tessark::dialogs::FileList;
 using tessark::platform::listFiles;
@@ -58,16 +58,6 @@ QStringList itemsOf(const FileList& list)
     for (int i = 0; i < list.count(); ++i)
         out << list.text(i);
     return out;
-}
-
-// Sets a folder's modification time `secondsAgo` in the past, as a folder nobody touched lately.
-void age(const QString& folder, int secondsAgo)
-{
-    struct timespec times[2];
-    clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= secondsAgo;
-    times[1] = times[0];
-    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
 }
 
 } // namespace
