@@ -27,16 +27,16 @@ ReportViewer::ReportViewer(QWidget* parent)
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
-std::optional<QString> ReportViewer::load(const QString& file)
+Status ReportViewer::load(const QString& file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        return f.errorString();
+        return Failed { f.errorString() };
     // The report and the log are shown as they are, lines and characters unchanged.
     QString text = QString::fromLocal8Bit(f.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     textView->setPlainText(textView->toPlainText() + text);
-    return std::nullopt;
+    return {};
 }
 
 void ReportViewer::closeEvent(QCloseEvent* event)

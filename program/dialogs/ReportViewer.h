@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
-#include <optional>
 
 namespace tessark::dialogs {
 
@@ -20,7 +21,7 @@ public:
     QPushButton* closeButton; // "&Close"
 
     // Appends the file's text; returns the reason when it cannot be read.
-    std::optional<QString> load(const QString& file);
+    Status load(const QString& file);
 
 signals:
     // Closed by its button or by the window's close box.

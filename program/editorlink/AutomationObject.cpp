@@ -145,8 +145,15 @@ void AutomationObject::RadiantSettings(
             m_strQ3path = gamepath;
             const qsizetype folderLength = m_strQ3path.size() - kExeName.size();
             m_strQ3pathLen = QString::number(folderLength);
-            if (folderLength < 0)
-                throw std::invalid_argument("game path");
+            if (folderLength < 0) {
+                refuse(QDBusError::InvalidArgs,
+                    QStringLiteral("Invalid procedure call or argument: the game path \"%1\" is shorter "
+                                   "than the %2 characters of \"%3\"")
+                        .arg(gamepath)
+                        .arg(kExeName.size())
+                        .arg(kExeName));
+                return;
+            }
             next.game = m_strQ3path.left(folderLength);
             next.gameExe = gamepath;
         } else {
@@ -155,17 +162,6 @@ void AutomationObject::RadiantSettings(
         }
         next.q3map = stored.q3map.isEmpty() ? toolspath + QStringLiteral("q3map.exe") : stored.q3map;
         next.bspc = stored.bspc.isEmpty() ? toolspath + QStringLiteral("bspc.exe") : stored.bspc;
-    } catch (const std::invalid_argument&) {
-        const QString text
-            = QStringLiteral("Invalid procedure call or argument: the game path \"%1\" is shorter "
-                             "than the %2 characters of \"%3\"")
-                  .arg(gamepath)
-                  .arg(kExeName.size())
-                  .arg(kExeName);
-        if (!calledFromDBus())
-            throw Failure(text);
-        sendErrorReply(QDBusError::InvalidArgs, text);
-        return;
     } catch (const Failure& f) {
         if (!calledFromDBus())
             throw;

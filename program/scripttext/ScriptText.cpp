@@ -250,17 +250,17 @@ QByteArray renderScript(const QStringList& lines)
     return text.toLocal8Bit();
 }
 
-std::optional<QString> writeScriptFile(const QString& path, const QStringList& lines)
+Status writeScriptFile(const QString& path, const QStringList& lines)
 {
     // Written aside and renamed over the old script, so that a console starting meanwhile reads
     // the old script or the new one, never a part. No disk sync: a build must not wait for it.
     const QFileInfo target(path);
     QTemporaryFile aside(target.absolutePath() + u'/' + target.fileName() + QStringLiteral(".XXXXXX"));
     if (!aside.open())
-        return aside.errorString();
+        return Failed { aside.errorString() };
     const QByteArray bytes = renderScript(lines);
     if (aside.write(bytes) != bytes.size() || !aside.flush())
-        return aside.errorString();
+        return Failed { aside.errorString() };
     aside.setPermissions(target.exists() ? QFile::permissions(path)
                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner
                 | QFileDevice::ReadGroup | QFileDevice::ReadOther);
@@ -268,20 +268,20 @@ std::optional<QString> writeScriptFile(const QString& path, const QStringList& l
     std::filesystem::rename(
         QFile::encodeName(aside.fileName()).toStdString(), QFile::encodeName(path).toStdString(), error);
     if (error)
-        return QString::fromLocal8Bit(error.message());
+        return Failed { QString::fromLocal8Bit(error.message()) };
     aside.setAutoRemove(false);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> emptyFile(const QString& path)
+Status emptyFile(const QString& path)
 {
     // Truncated in place: a script still appending to it (">>junk.txt") keeps writing to the
     // same, now empty, file.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return file.errorString();
+        return Failed { file.errorString() };
     file.close();
-    return std::nullopt;
+    return {};
 }
 
 } // namespace tessark::scripttext

@@ -5,6 +5,7 @@
 
 #include "CompilerHelp.h"
 #include "OptionTables.h"
+#include "Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -102,8 +103,8 @@ QByteArray renderScript(const QStringList& lines);
 
 // Replaces the file whole (written aside, then renamed over it; the old file's mode is kept);
 // returns the reason when it cannot be written, and then the old file stays as it was.
-std::optional<QString> writeScriptFile(const QString& path, const QStringList& lines);
+Status writeScriptFile(const QString& path, const QStringList& lines);
 // Creates the file empty or empties it in place.
-std::optional<QString> emptyFile(const QString& path);
+Status emptyFile(const QString& path);
 
 } // namespace tessark::scripttext

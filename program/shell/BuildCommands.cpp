@@ -78,8 +78,8 @@ bool BuildCommands::refuseUnsafe(const QStringList& texts, std::optional<scriptt
 
 bool BuildCommands::writeOrReport(const QString& file, const QStringList& lines)
 {
-    if (const auto reason = scripttext::writeScriptFile(file, lines)) {
-        m_app.message(QStringLiteral("Cannot write %1: %2").arg(file, *reason), Style::Exclamation);
+    if (const Status written = scripttext::writeScriptFile(file, lines); !written.ok()) {
+        m_app.message(QStringLiteral("Cannot write %1: %2").arg(file, written.message()), Style::Exclamation);
         return false;
     }
     return true;
@@ -101,8 +101,8 @@ bool BuildCommands::writeBuildScript()
         return false;
     // Emptied only now: a script that could not be written leaves the last build's log alone.
     const QString log = m_shared.gamePath + kLog;
-    if (const auto reason = scripttext::emptyFile(log)) {
-        m_app.message(QStringLiteral("Cannot write %1: %2").arg(log, *reason), Style::Exclamation);
+    if (const Status emptied = scripttext::emptyFile(log); !emptied.ok()) {
+        m_app.message(QStringLiteral("Cannot write %1: %2").arg(log, emptied.message()), Style::Exclamation);
         return false;
     }
     m_talkBack.set(QStringLiteral("TriggerListen"));

@@ -63,8 +63,8 @@ void Vantrel::waitTimerFired()
     const QString report = shared.gamePath + QStringLiteral("info.txt");
     launcher().runAndWait(shared.q3mapPath, { QStringLiteral("-info"), map }, shared.gamePath, report);
     w.hide();
-    if (const auto reason = viewer.load(report))
-        message(QStringLiteral("Cannot read %1: %2").arg(report, *reason), Style::Plain, &viewer);
+    if (const Status loaded = viewer.load(report); !loaded.ok())
+        message(QStringLiteral("Cannot read %1: %2").arg(report, loaded.message()), Style::Plain, &viewer);
     viewer.setWindowFlag(Qt::WindowStaysOnTopHint);
     viewer.resize(tw(dialogs::ReportViewer::kWidth), tw(dialogs::ReportViewer::kHeight));
     viewer.show();
@@ -79,8 +79,8 @@ void Vantrel::viewLog()
         return;
     }
     dialogs::ReportViewer& viewer = openViewer(BuildCommands::kLog);
-    if (const auto reason = viewer.load(log))
-        message(QStringLiteral("Cannot read %1: %2").arg(log, *reason), Style::Plain, &viewer);
+    if (const Status loaded = viewer.load(log); !loaded.ok())
+        message(QStringLiteral("Cannot read %1: %2").arg(log, loaded.message()), Style::Plain, &viewer);
     viewer.show();
     viewer.raise();
 }

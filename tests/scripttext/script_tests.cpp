@@ -499,19 +499,19 @@ TEST(Script, WriteReplacesWholeAndReportsMissingFolder)
         old.write(QByteArray(200, 'x'));
         old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    EXPECT_EQ(writeScriptFile(path, { "a", "pause" }), std::nullopt);
+    EXPECT_TRUE(writeScriptFile(path, { "a", "pause" }).ok());
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("a\r\npause\r\n"));
     EXPECT_TRUE(written.permissions() & QFileDevice::ExeOwner); // the user's mode survives the rewrite
 
-    EXPECT_EQ(writeScriptFile(path, {}), std::nullopt);
+    EXPECT_TRUE(writeScriptFile(path, {}).ok());
     EXPECT_EQ(QFileInfo(path).size(), 0);
 
     const QString missing = dir.filePath("nofolder/tessark.bat");
     const auto reason = writeScriptFile(missing, { "a" });
-    ASSERT_TRUE(reason.has_value());
-    EXPECT_FALSE(reason->isEmpty());
+    ASSERT_FALSE(reason.ok());
+    EXPECT_FALSE(reason.message().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("nofolder")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
         QStringList { "tessark.bat" });
@@ -522,7 +522,7 @@ TEST(Script, EmptyFileCreatesOrTruncatesInPlace)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("junk.txt");
-    EXPECT_EQ(emptyFile(path), std::nullopt);
+    EXPECT_TRUE(emptyFile(path).ok());
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(QFileInfo(path).size(), 0);
 
@@ -531,7 +531,7 @@ TEST(Script, EmptyFileCreatesOrTruncatesInPlace)
     ASSERT_TRUE(appender.open(QIODevice::WriteOnly | QIODevice::Append));
     appender.write("old output\n");
     appender.flush();
-    EXPECT_EQ(emptyFile(path), std::nullopt);
+    EXPECT_TRUE(emptyFile(path).ok());
     EXPECT_EQ(QFileInfo(path).size(), 0);
     appender.write("new\n");
     appender.close();
@@ -540,8 +540,8 @@ TEST(Script, EmptyFileCreatesOrTruncatesInPlace)
     EXPECT_EQ(reread.readAll(), QByteArray("new\n"));
 
     const auto reason = emptyFile(dir.filePath("nofolder/junk.txt"));
-    ASSERT_TRUE(reason.has_value());
-    EXPECT_FALSE(reason->isEmpty());
+    ASSERT_FALSE(reason.ok());
+    EXPECT_FALSE(reason.message().isEmpty());
 }
 
 TEST(Script, OptionValuesThatWouldChangeTheLineAreFoundOnlyWhereTheyAreWritten)
@@ -576,11 +576,11 @@ TEST(Script, AReaderNeverSeesAPartOfTheScript)
     const QString path = dir.filePath("tessark.bat");
     const QStringList lines(200, QString(80, u'x'));
     const QByteArray whole = renderScript(lines);
-    ASSERT_EQ(writeScriptFile(path, lines), std::nullopt);
+    ASSERT_TRUE(writeScriptFile(path, lines).ok());
     std::atomic<bool> done = false;
     std::thread writer([&] {
         for (int i = 0; i < 500; ++i)
-            EXPECT_EQ(writeScriptFile(path, lines), std::nullopt);
+            EXPECT_TRUE(writeScriptFile(path, lines).ok());
         done = true;
     });
     int reads = 0, partial = 0;
