@@ -89,35 +89,35 @@ AboutBox::AboutBox(QWidget* parent)
           };
     const auto mail = [](const QString& a) { return QUrl(QStringLiteral("mailto:") + a); };
 
-    auto* image = new LinkLabel(QStringLiteral("Image1"), QString(), QUrl(info.site), this);
+    auto* image = new LinkLabel(QStringLiteral("logo"), QString(), QUrl(info.site), this);
     image->setStyleSheet(QString());
     image->setPixmap(logo());
     image->setScaledContents(true);
     image->setGeometry(twRect(240, 240, 3900, 3900));
     connect(image, &LinkLabel::linkClicked, this, &AboutBox::linkClicked);
 
-    plain("Label1", QStringLiteral("Developed By:"), twRect(4200, 120, 3615, 255));
-    link("Label5", info.developer1, mail(info.developer1), 4560, 360, 3300);
-    link("Label7", info.developer2, mail(info.developer2), 4560, 600, 3300);
-    plain("Label17", QStringLiteral("Q3Radiant Plugin DLL By:"), twRect(4200, 960, 3615, 255));
-    link("Label18", info.pluginAuthor, mail(info.pluginAuthor), 4440, 1200, 3400);
-    plain("Label6", QStringLiteral("Special Thanks to:"), twRect(4200, 1560, 3615, 255));
-    link("Label13", info.thanked, mail(info.thanked), 4560, 1800, 3300);
-    plain("Label8", QStringLiteral("For more info on Quake editing please visit:"),
+    plain("developedBy", QStringLiteral("Developed By:"), twRect(4200, 120, 3615, 255));
+    link("developer1", info.developer1, mail(info.developer1), 4560, 360, 3300);
+    link("developer2", info.developer2, mail(info.developer2), 4560, 600, 3300);
+    plain("pluginBy", QStringLiteral("Q3Radiant Plugin DLL By:"), twRect(4200, 960, 3615, 255));
+    link("pluginAuthor", info.pluginAuthor, mail(info.pluginAuthor), 4440, 1200, 3400);
+    plain("thanksTo", QStringLiteral("Special Thanks to:"), twRect(4200, 1560, 3615, 255));
+    link("thanked", info.thanked, mail(info.thanked), 4560, 1800, 3300);
+    plain("moreInfo", QStringLiteral("For more info on Quake editing please visit:"),
         twRect(4200, 2040, 3700, 255));
-    link("Label2", info.editorSite, QUrl(info.editorSite), 4560, 2280, 3300);
-    link("Label3", info.editorGameSite, QUrl(info.editorGameSite), 4560, 2520, 3300);
-    link("Label4", info.communitySite, QUrl(info.communitySite), 4560, 2760, 3300);
-    plain("Label9", QStringLiteral("Or visit the staff on IRC in:"), twRect(4200, 3120, 3615, 255),
+    link("editorSite", info.editorSite, QUrl(info.editorSite), 4560, 2280, 3300);
+    link("editorGameSite", info.editorGameSite, QUrl(info.editorGameSite), 4560, 2520, 3300);
+    link("communitySite", info.communitySite, QUrl(info.communitySite), 4560, 2760, 3300);
+    plain("ircIntro", QStringLiteral("Or visit the staff on IRC in:"), twRect(4200, 3120, 3615, 255),
         Qt::AlignHCenter);
-    plain("Label10", info.channels, twRect(4200, 3360, 3615, 255), Qt::AlignHCenter);
-    plain("Label11", QStringLiteral("on:"), twRect(4200, 3600, 3615, 255), Qt::AlignHCenter);
-    plain("Label12", info.server, twRect(4200, 3840, 3615, 255), Qt::AlignHCenter);
-    plain("Label14", QStringLiteral("This program is not endorsed or supported"),
+    plain("ircChannels", info.channels, twRect(4200, 3360, 3615, 255), Qt::AlignHCenter);
+    plain("ircOn", QStringLiteral("on:"), twRect(4200, 3600, 3615, 255), Qt::AlignHCenter);
+    plain("ircServer", info.server, twRect(4200, 3840, 3615, 255), Qt::AlignHCenter);
+    plain("disclaimer1", QStringLiteral("This program is not endorsed or supported"),
         twRect(240, 4200, 3900, 255), Qt::AlignHCenter);
-    plain("Label15", QStringLiteral("by id software™ the creators of"), twRect(240, 4410, 3900, 255),
+    plain("disclaimer2", QStringLiteral("by id software™ the creators of"), twRect(240, 4410, 3900, 255),
         Qt::AlignHCenter);
-    plain("Label16", QStringLiteral("Quake3 Arena©"), twRect(240, 4620, 3900, 255), Qt::AlignHCenter);
+    plain("disclaimer3", QStringLiteral("Quake3 Arena©"), twRect(240, 4620, 3900, 255), Qt::AlignHCenter);
 
     okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));

@@ -31,7 +31,7 @@ BotFileDialog::BotFileDialog(Chooser& chooser, QWidget* parent)
     refreshButton = pushButton("refreshButton", "&Refresh", twRect(120, 3180, 2400, 375), this);
 
     auto* modes = new QGroupBox(QStringLiteral("Mode"), this);
-    modes->setObjectName(QStringLiteral("Frame1"));
+    modes->setObjectName(QStringLiteral("modeGroup"));
     modes->setGeometry(twRect(2640, 60, 2055, 1290));
     bsp2aas = optionButton("bsp2aas", "-bsp2aas", twRect(120, 300, 1815, 255), modes);
     bsp2map = optionButton("bsp2map", "-bsp2map", twRect(120, 540, 1815, 255), modes);
@@ -40,7 +40,7 @@ BotFileDialog::BotFileDialog(Chooser& chooser, QWidget* parent)
     bsp2aas->setChecked(true);
 
     auto* options = new QGroupBox(QStringLiteral("Options"), this);
-    options->setObjectName(QStringLiteral("Frame2"));
+    options->setObjectName(QStringLiteral("optionGroup"));
     options->setGeometry(twRect(2640, 1410, kOptionsWidth, 2010));
     m_rows.resize(scripttext::botOptions().rows.size());
     noverbose = makeBox(BotOption::Noverbose, options);

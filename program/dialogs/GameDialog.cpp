@@ -17,7 +17,7 @@ GameDialog::GameDialog(QWidget* parent)
     setFixedSize(tw(3030), tw(2640));
 
     auto* frame = new QGroupBox(QStringLiteral("Gametype"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setObjectName(QStringLiteral("gameTypeGroup"));
     frame->setGeometry(twRect(120, 60, 1335, 1335));
     ffa = optionButton("ffa", "FFA", twRect(120, 300, 1095, 255), frame);
     oneOnOne = optionButton("oneOnOne", "1 on 1", twRect(120, 540, 1095, 255), frame);
@@ -42,7 +42,7 @@ GameDialog::GameDialog(QWidget* parent)
     botEnable->setValue(1);
 
     auto* label = new QLabel(QStringLiteral("Optional settings for Q3A command line."), this);
-    label->setObjectName(QStringLiteral("Label1"));
+    label->setObjectName(QStringLiteral("optionalSettingsLabel"));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(twRect(120, 1470, 2790, 495));

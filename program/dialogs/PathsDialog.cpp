@@ -30,13 +30,14 @@ PathsDialog::PathsDialog(Chooser& chooser, QWidget* parent)
     setWindowTitle(QStringLiteral("Tessark Settings"));
     setFixedSize(tw(3735), tw(2535));
 
-    textLabel("Label1", QStringLiteral("Location of Quake3 game folder:"), twRect(120, 120, 2655, 255), this);
+    textLabel("gameFolderLabel", QStringLiteral("Location of Quake3 game folder:"),
+        twRect(120, 120, 2655, 255), this);
     gameFolder = disabledField("gameFolder", twRect(120, 360, 3015, 285), this);
     chooseGameFolderButton = pushButton("chooseGameFolderButton", "...", twRect(3240, 360, 375, 255), this);
-    textLabel("Label2", QStringLiteral("Location of q3map.exe"), twRect(120, 720, 2775, 255), this);
+    textLabel("mapCompilerLabel", QStringLiteral("Location of q3map.exe"), twRect(120, 720, 2775, 255), this);
     mapCompiler = disabledField("mapCompiler", twRect(120, 960, 3015, 285), this);
     chooseMapCompilerButton = pushButton("chooseMapCompilerButton", "...", twRect(3240, 960, 375, 255), this);
-    textLabel("Label3", QStringLiteral("Location of Bspc.exe"), twRect(120, 1320, 2535, 255), this);
+    textLabel("botCompilerLabel", QStringLiteral("Location of Bspc.exe"), twRect(120, 1320, 2535, 255), this);
     botCompiler = disabledField("botCompiler", twRect(120, 1560, 3015, 285), this);
     chooseBotCompilerButton
         = pushButton("chooseBotCompilerButton", "...", twRect(3240, 1560, 375, 255), this);

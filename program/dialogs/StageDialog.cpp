@@ -87,11 +87,11 @@ StageDialog::StageDialog(const StageLayout& layout, QWidget* parent)
                 row, optionName(row) + QStringLiteral("Value"), kFieldHeight, QStringLiteral("0"), frame);
     }
     m_ok = new QPushButton(QStringLiteral("&Ok"), frame);
-    m_ok->setObjectName(QStringLiteral("Command1"));
+    m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setGeometry(twRect(layout.okLeft, layout.buttonsTop, 1095, 375));
     m_ok->setDefault(true);
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), frame);
-    m_cancel->setObjectName(QStringLiteral("Command2"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setGeometry(twRect(layout.cancelLeft, layout.buttonsTop, 1095, 375));
     connect(m_ok, &QPushButton::clicked, this, &StageDialog::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &StageDialog::cancelClicked);

@@ -19,7 +19,7 @@ Frame::Frame(QWidget* parent)
     setWindowTitle(QStringLiteral("Tessark for GTKRadiant"));
 
     m_area = new QMdiArea(this);
-    m_area->setObjectName(QStringLiteral("MDIClient"));
+    m_area->setObjectName(QStringLiteral("childArea"));
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCentralWidget(m_area);
@@ -37,15 +37,17 @@ Frame::Frame(QWidget* parent)
     const struct {
         int place;
         const char* tip;
-    } entries[] = { { 1, "Build" }, { 2, "Play Map" }, { 3, nullptr }, { 4, "BSP Info" },
-        { 5, "View junk.txt" }, { 6, nullptr }, { 7, "Exit" } };
+        const char* name = nullptr;
+    } entries[] = { { 1, "Build", "buildButton" }, { 2, "Play Map", "playMapButton" }, { 3, nullptr },
+        { 4, "BSP Info", "bspInfoButton" }, { 5, "View junk.txt", "viewLogButton" }, { 6, nullptr },
+        { 7, "Exit", "exitButton" } };
     for (const auto& e : entries) {
         if (!e.tip) {
             m_buttons[e.place] = toolbar->addSeparator();
             continue;
         }
         QAction* a = toolbar->addAction(toolbarIcon(e.place), QString::fromLatin1(e.tip));
-        a->setObjectName(QStringLiteral("Button%1").arg(e.place));
+        a->setObjectName(QString::fromLatin1(e.name));
         a->setToolTip(QString::fromLatin1(e.tip));
         const auto clicked = static_cast<ToolbarButton>(e.place);
         connect(a, &QAction::triggered, this, [this, clicked] { emit toolbarClicked(clicked); });

@@ -40,55 +40,57 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(kCaption);
     resize(tw(kWidth), tw(kHeight));
 
-    auto* frmQuake3 = new QFrame(this);
-    frmQuake3->setObjectName(QStringLiteral("frmQuake3"));
-    frmQuake3->setGeometry(twRect(0, 0, 5055, 5175));
+    auto* mapPanel = new QFrame(this);
+    mapPanel->setObjectName(QStringLiteral("mapPanel"));
+    mapPanel->setGeometry(twRect(0, 0, 5055, 5175));
 
-    mapList = new dialogs::FileList(QStringLiteral("mapList"), frmQuake3);
+    mapList = new dialogs::FileList(QStringLiteral("mapList"), mapPanel);
     mapList->setGeometry(twRect(120, 240, 4815, 1650));
     mapList->setPattern(QStringLiteral("*.map"));
     refreshButton
-        = dialogs::pushButton("refreshButton", "&Refresh/Show All", twRect(120, 1920, 4815, 255), frmQuake3);
+        = dialogs::pushButton("refreshButton", "&Refresh/Show All", twRect(120, 1920, 4815, 255), mapPanel);
 
-    auto* frame1 = frameBox("Frame1", "BSP", twRect(120, 2280, 1455, 1335), frmQuake3);
-    bspNone = dialogs::optionButton("bspNone", "None", twRect(240, 240, 1215, 255), frame1);
-    bspNormal = dialogs::optionButton("bspNormal", "Normal", twRect(240, 480, 1215, 255), frame1);
-    bspCustom = dialogs::optionButton("bspCustom", "Custom", twRect(240, 720, 1215, 255), frame1);
-    bspOptions = dialogs::pushButton("bspOptions", "Options", twRect(240, 960, 975, 255), frame1);
+    auto* bspGroup = frameBox("bspGroup", "BSP", twRect(120, 2280, 1455, 1335), mapPanel);
+    bspNone = dialogs::optionButton("bspNone", "None", twRect(240, 240, 1215, 255), bspGroup);
+    bspNormal = dialogs::optionButton("bspNormal", "Normal", twRect(240, 480, 1215, 255), bspGroup);
+    bspCustom = dialogs::optionButton("bspCustom", "Custom", twRect(240, 720, 1215, 255), bspGroup);
+    bspOptions = dialogs::pushButton("bspOptions", "Options", twRect(240, 960, 975, 255), bspGroup);
 
-    auto* frame3 = frameBox("Frame3", "VIS", twRect(1800, 2280, 1455, 1335), frmQuake3);
-    visNone = dialogs::optionButton("visNone", "None", twRect(240, 240, 1215, 255), frame3);
-    visNormal = dialogs::optionButton("visNormal", "Normal", twRect(240, 480, 1215, 255), frame3);
-    visCustom = dialogs::optionButton("visCustom", "Custom", twRect(240, 720, 1215, 255), frame3);
-    visOptions = dialogs::pushButton("visOptions", "Options", twRect(240, 960, 975, 255), frame3);
+    auto* visGroup = frameBox("visGroup", "VIS", twRect(1800, 2280, 1455, 1335), mapPanel);
+    visNone = dialogs::optionButton("visNone", "None", twRect(240, 240, 1215, 255), visGroup);
+    visNormal = dialogs::optionButton("visNormal", "Normal", twRect(240, 480, 1215, 255), visGroup);
+    visCustom = dialogs::optionButton("visCustom", "Custom", twRect(240, 720, 1215, 255), visGroup);
+    visOptions = dialogs::pushButton("visOptions", "Options", twRect(240, 960, 975, 255), visGroup);
 
-    auto* frame2 = frameBox("Frame2", "LIGHT", twRect(3480, 2280, 1455, 1335), frmQuake3);
-    lightNone = dialogs::optionButton("lightNone", "None", twRect(120, 240, 1215, 255), frame2);
-    lightNormal = dialogs::optionButton("lightNormal", "Normal", twRect(120, 480, 1215, 255), frame2);
-    lightCustom = dialogs::optionButton("lightCustom", "Custom", twRect(120, 720, 1215, 255), frame2);
-    lightOptions = dialogs::pushButton("lightOptions", "Options", twRect(240, 960, 975, 255), frame2);
+    auto* lightGroup = frameBox("lightGroup", "LIGHT", twRect(3480, 2280, 1455, 1335), mapPanel);
+    lightNone = dialogs::optionButton("lightNone", "None", twRect(120, 240, 1215, 255), lightGroup);
+    lightNormal = dialogs::optionButton("lightNormal", "Normal", twRect(120, 480, 1215, 255), lightGroup);
+    lightCustom = dialogs::optionButton("lightCustom", "Custom", twRect(120, 720, 1215, 255), lightGroup);
+    lightOptions = dialogs::pushButton("lightOptions", "Options", twRect(240, 960, 975, 255), lightGroup);
 
-    auto* frame5 = frameBox("Frame5", "Bot Support", twRect(120, 3600, 1455, 975), frmQuake3);
-    basicAas = dialogs::tickBox("basicAas", "Basic .aas", twRect(120, 240, 1275, 255), frame5);
-    botOptions = dialogs::pushButton("botOptions", "Advanced", twRect(240, 600, 975, 255), frame5);
+    auto* botGroup = frameBox("botGroup", "Bot Support", twRect(120, 3600, 1455, 975), mapPanel);
+    basicAas = dialogs::tickBox("basicAas", "Basic .aas", twRect(120, 240, 1275, 255), botGroup);
+    botOptions = dialogs::pushButton("botOptions", "Advanced", twRect(240, 600, 975, 255), botGroup);
 
-    auto* frame4 = frameBox("Frame4", "Options", twRect(1680, 3600, 1815, 1455), frmQuake3);
-    pauseAfterBsp = dialogs::tickBox("pauseAfterBsp", "Pause after BSP", twRect(120, 240, 1665, 255), frame4);
-    pauseAfterVis = dialogs::tickBox("pauseAfterVis", "Pause after Vis", twRect(120, 480, 1665, 255), frame4);
+    auto* optionsGroup = frameBox("optionsGroup", "Options", twRect(1680, 3600, 1815, 1455), mapPanel);
+    pauseAfterBsp
+        = dialogs::tickBox("pauseAfterBsp", "Pause after BSP", twRect(120, 240, 1665, 255), optionsGroup);
+    pauseAfterVis
+        = dialogs::tickBox("pauseAfterVis", "Pause after Vis", twRect(120, 480, 1665, 255), optionsGroup);
     pauseAfterLight
-        = dialogs::tickBox("pauseAfterLight", "Pause after Light", twRect(120, 720, 1665, 255), frame4);
-    pauseAfterVlight
-        = dialogs::tickBox("pauseAfterVlight", "Pause after Vlight", twRect(120, 960, 1665, 255), frame4);
-    runGameAfterBuild
-        = dialogs::tickBox("runGameAfterBuild", "Run Q3 after Build", twRect(120, 1200, 1665, 255), frame4);
+        = dialogs::tickBox("pauseAfterLight", "Pause after Light", twRect(120, 720, 1665, 255), optionsGroup);
+    pauseAfterVlight = dialogs::tickBox(
+        "pauseAfterVlight", "Pause after Vlight", twRect(120, 960, 1665, 255), optionsGroup);
+    runGameAfterBuild = dialogs::tickBox(
+        "runGameAfterBuild", "Run Q3 after Build", twRect(120, 1200, 1665, 255), optionsGroup);
 
-    auto* frame6 = frameBox("Frame6", "VLIGHT", twRect(3600, 3720, 1335, 1335), frmQuake3);
-    vlightNone = dialogs::optionButton("vlightNone", "None", twRect(120, 240, 1215, 255), frame6);
-    vlightNormal = dialogs::optionButton("vlightNormal", "Normal", twRect(120, 480, 1215, 255), frame6);
-    vlightCustom = dialogs::optionButton("vlightCustom", "Custom", twRect(120, 720, 1215, 255), frame6);
-    vlightOptions = dialogs::pushButton("vlightOptions", "Options", twRect(240, 960, 855, 255), frame6);
+    auto* vlightGroup = frameBox("vlightGroup", "VLIGHT", twRect(3600, 3720, 1335, 1335), mapPanel);
+    vlightNone = dialogs::optionButton("vlightNone", "None", twRect(120, 240, 1215, 255), vlightGroup);
+    vlightNormal = dialogs::optionButton("vlightNormal", "Normal", twRect(120, 480, 1215, 255), vlightGroup);
+    vlightCustom = dialogs::optionButton("vlightCustom", "Custom", twRect(120, 720, 1215, 255), vlightGroup);
+    vlightOptions = dialogs::pushButton("vlightOptions", "Options", twRect(240, 960, 855, 255), vlightGroup);
 
-    fileType = new QComboBox(frmQuake3);
+    fileType = new QComboBox(mapPanel);
     fileType->setObjectName(QStringLiteral("fileType"));
     fileType->setEditable(true);
     fileType->setInsertPolicy(QComboBox::NoInsert);
@@ -109,7 +111,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     // Menus.
     optionsMenu = new QMenu(QStringLiteral("&Options"), this);
-    optionsMenu->setObjectName(QStringLiteral("mnuOptions"));
+    optionsMenu->setObjectName(QStringLiteral("optionsMenu"));
     loadLastMap = action("loadLastMap", QStringLiteral("&Load Last Map on Startup"), this, {}, true);
     connectCompiler = action("connectCompiler", QStringLiteral("&Connect"), this, {}, true);
     connectCompiler->setEnabled(false); // set only through the stored setting
@@ -131,20 +133,19 @@ MainWindow::MainWindow(QWidget* parent)
     optionsMenu->addAction(exitProgram);
 
     buildMenu = new QMenu(QStringLiteral("&Build"), this);
-    buildMenu->setObjectName(QStringLiteral("mnuDummy"));
-    m_buildMenuItems[0] = action("buildMenuItems0", QStringLiteral("&Restore"), this);
-    m_buildMenuItems[1] = action("buildMenuItems1", QStringLiteral("&View"), this, QKeySequence(Qt::Key_F4));
-    m_buildMenuItems[2] = action("buildMenuItems2", QStringLiteral("&Build"), this, QKeySequence(Qt::Key_F5));
-    m_buildMenuItems[3]
-        = action("buildMenuItems3", QStringLiteral("Play Map"), this, QKeySequence(Qt::Key_F6));
-    m_buildMenuItems[4] = action("buildMenuItems4", QString(), this);
+    buildMenu->setObjectName(QStringLiteral("buildMenu"));
+    m_buildMenuItems[0] = action("restoreItem", QStringLiteral("&Restore"), this);
+    m_buildMenuItems[1] = action("viewItem", QStringLiteral("&View"), this, QKeySequence(Qt::Key_F4));
+    m_buildMenuItems[2] = action("buildItem", QStringLiteral("&Build"), this, QKeySequence(Qt::Key_F5));
+    m_buildMenuItems[3] = action("playMapItem", QStringLiteral("Play Map"), this, QKeySequence(Qt::Key_F6));
+    m_buildMenuItems[4] = action("separatorItem", QString(), this);
     m_buildMenuItems[4]->setSeparator(true);
-    m_buildMenuItems[5] = action("buildMenuItems5", QStringLiteral("Exit"), this);
+    m_buildMenuItems[5] = action("exitItem", QStringLiteral("Exit"), this);
     for (QAction* a : m_buildMenuItems)
         buildMenu->addAction(a);
 
     helpMenu = new QMenu(QStringLiteral("&Help"), this);
-    helpMenu->setObjectName(QStringLiteral("mnuHelpMenu"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
     helpContents = action("helpContents", QStringLiteral("&Tessark Help"), this, QKeySequence(Qt::Key_F1));
     faq = action("faq", QStringLiteral("&V3I FAQ"), this, QKeySequence(Qt::Key_F2));
     about = action("about", QStringLiteral("&About"), this, QKeySequence(Qt::Key_F3));

@@ -290,7 +290,7 @@ TEST(About, DisablesTheMainWindowUntilOkAndOpensLinks)
     EXPECT_TRUE(about.isVisible());
     EXPECT_EQ(about.windowTitle(), "Tessark v2.0 w/plugin support for GTKRadiant");
     EXPECT_FALSE(app.mainWindow().isEnabled());
-    auto* mail = about.findChild<dialogs::LinkLabel*>("Label5");
+    auto* mail = about.findChild<dialogs::LinkLabel*>("developer1");
     ASSERT_NE(mail, nullptr);
     EXPECT_EQ(mail->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(mail, Qt::LeftButton);
