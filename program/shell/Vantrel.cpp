@@ -14,9 +14,9 @@ using dialogs::TickBox;
 
 // The controls behind the settings keys: an option's by its row in its dialog, any other by the
 // owner window and the object name.
-class Vantrel::FormControls : public settings::Controls {
+class Vantrel::WindowControls : public settings::Controls {
 public:
-    explicit FormControls(Vantrel& app)
+    explicit WindowControls(Vantrel& app)
         : m_app(app)
     {
     }
@@ -163,7 +163,7 @@ private:
 
 Vantrel::Vantrel(Services services)
     : m_services(std::move(services))
-    , m_controls(std::make_unique<FormControls>(*this))
+    , m_controls(std::make_unique<WindowControls>(*this))
     , m_builds(std::make_unique<BuildCommands>(static_cast<BuildView&>(*this), shared, m_talkBack))
 {
 }

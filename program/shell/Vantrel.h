@@ -104,7 +104,7 @@ public:
     const QSystemTrayIcon* trayIcon() const { return m_tray; }
 
 private:
-    class FormControls;
+    class WindowControls;
 
     settings::Controls& controls();
     settings::Store& store() { return m_services.store; }
@@ -206,7 +206,7 @@ private:
     dialogs::GameDialog* m_gameDialog = nullptr;
     dialogs::PathsDialog* m_pathsDialog = nullptr;
     QPointer<dialogs::BotFileDialog> m_botFileDialog;
-    std::unique_ptr<FormControls> m_controls;
+    std::unique_ptr<WindowControls> m_controls;
     std::unique_ptr<BuildCommands> m_builds;
     QHash<QWidget*, bool> m_centred; // child dialogs that centre themselves on first load
 };
