@@ -21,6 +21,25 @@ QGroupBox* frameBox(const char* name, const char* caption, QRect geometry, QWidg
     return f;
 }
 
+// A stage's group: its three mode buttons and its "Options" button, the names prefixed by `stage`.
+struct StageButtons {
+    QRadioButton *none, *normal, *custom;
+    QPushButton* options;
+};
+StageButtons stageGroup(
+    const char* stage, const char* caption, QRect geometry, int buttonLeft, int optionsWidth, QWidget* parent)
+{
+    const QByteArray prefix(stage);
+    auto* group = frameBox((prefix + "Group").constData(), caption, geometry, parent);
+    const auto mode = [&](const char* suffix, const char* text, int top) {
+        return dialogs::optionButton(
+            (prefix + suffix).constData(), text, twRect(buttonLeft, top, 1215, 255), group);
+    };
+    return { mode("None", "None", 240), mode("Normal", "Normal", 480), mode("Custom", "Custom", 720),
+        dialogs::pushButton(
+            (prefix + "Options").constData(), "Options", twRect(240, 960, optionsWidth, 255), group) };
+}
+
 QAction* action(
     const char* name, const QString& text, QWidget* owner, QKeySequence key = {}, bool checkable = false)
 {
@@ -50,23 +69,13 @@ MainWindow::MainWindow(QWidget* parent)
     refreshButton
         = dialogs::pushButton("refreshButton", "&Refresh/Show All", twRect(120, 1920, 4815, 255), mapPanel);
 
-    auto* bspGroup = frameBox("bspGroup", "BSP", twRect(120, 2280, 1455, 1335), mapPanel);
-    bspNone = dialogs::optionButton("bspNone", "None", twRect(240, 240, 1215, 255), bspGroup);
-    bspNormal = dialogs::optionButton("bspNormal", "Normal", twRect(240, 480, 1215, 255), bspGroup);
-    bspCustom = dialogs::optionButton("bspCustom", "Custom", twRect(240, 720, 1215, 255), bspGroup);
-    bspOptions = dialogs::pushButton("bspOptions", "Options", twRect(240, 960, 975, 255), bspGroup);
-
-    auto* visGroup = frameBox("visGroup", "VIS", twRect(1800, 2280, 1455, 1335), mapPanel);
-    visNone = dialogs::optionButton("visNone", "None", twRect(240, 240, 1215, 255), visGroup);
-    visNormal = dialogs::optionButton("visNormal", "Normal", twRect(240, 480, 1215, 255), visGroup);
-    visCustom = dialogs::optionButton("visCustom", "Custom", twRect(240, 720, 1215, 255), visGroup);
-    visOptions = dialogs::pushButton("visOptions", "Options", twRect(240, 960, 975, 255), visGroup);
-
-    auto* lightGroup = frameBox("lightGroup", "LIGHT", twRect(3480, 2280, 1455, 1335), mapPanel);
-    lightNone = dialogs::optionButton("lightNone", "None", twRect(120, 240, 1215, 255), lightGroup);
-    lightNormal = dialogs::optionButton("lightNormal", "Normal", twRect(120, 480, 1215, 255), lightGroup);
-    lightCustom = dialogs::optionButton("lightCustom", "Custom", twRect(120, 720, 1215, 255), lightGroup);
-    lightOptions = dialogs::pushButton("lightOptions", "Options", twRect(240, 960, 975, 255), lightGroup);
+    StageButtons bsp = stageGroup("bsp", "BSP", twRect(120, 2280, 1455, 1335), 240, 975, mapPanel);
+    StageButtons vis = stageGroup("vis", "VIS", twRect(1800, 2280, 1455, 1335), 240, 975, mapPanel);
+    StageButtons light = stageGroup("light", "LIGHT", twRect(3480, 2280, 1455, 1335), 120, 975, mapPanel);
+    bspNone = bsp.none, bspNormal = bsp.normal, bspCustom = bsp.custom, bspOptions = bsp.options;
+    visNone = vis.none, visNormal = vis.normal, visCustom = vis.custom, visOptions = vis.options;
+    lightNone = light.none, lightNormal = light.normal, lightCustom = light.custom,
+    lightOptions = light.options;
 
     auto* botGroup = frameBox("botGroup", "Bot Support", twRect(120, 3600, 1455, 975), mapPanel);
     basicAas = dialogs::tickBox("basicAas", "Basic .aas", twRect(120, 240, 1275, 255), botGroup);
@@ -84,11 +93,9 @@ MainWindow::MainWindow(QWidget* parent)
     runGameAfterBuild = dialogs::tickBox(
         "runGameAfterBuild", "Run Q3 after Build", twRect(120, 1200, 1665, 255), optionsGroup);
 
-    auto* vlightGroup = frameBox("vlightGroup", "VLIGHT", twRect(3600, 3720, 1335, 1335), mapPanel);
-    vlightNone = dialogs::optionButton("vlightNone", "None", twRect(120, 240, 1215, 255), vlightGroup);
-    vlightNormal = dialogs::optionButton("vlightNormal", "Normal", twRect(120, 480, 1215, 255), vlightGroup);
-    vlightCustom = dialogs::optionButton("vlightCustom", "Custom", twRect(120, 720, 1215, 255), vlightGroup);
-    vlightOptions = dialogs::pushButton("vlightOptions", "Options", twRect(240, 960, 855, 255), vlightGroup);
+    StageButtons vlight = stageGroup("vlight", "VLIGHT", twRect(3600, 3720, 1335, 1335), 120, 855, mapPanel);
+    vlightNone = vlight.none, vlightNormal = vlight.normal, vlightCustom = vlight.custom;
+    vlightOptions = vlight.options;
 
     fileType = new QComboBox(mapPanel);
     fileType->setObjectName(QStringLiteral("fileType"));

@@ -23,6 +23,10 @@ constexpr char kLinkedBuild[] = "Calling DispatchBSPCommand...Done\n"
                                 "Received SettingNotify WM_DDE_ACK\n"
                                 "g_DDELinkStatus = LinkOK\n";
 constexpr char kObject1[] = "/net/tessark/Vantrel/CTessark/1";
+// What a first Build Map asks of Vantrel: the object, the paths, the command, then the link.
+const std::vector<std::string> kBuildAndLinkCalls { "CreateInstance",
+    "RadiantSettings(/games/q3/quake3.exe|/games/q3/baseq3|/tools/)",
+    "DispatchBSPCommand(Build Map|/maps/dm1.map)", "Initiate(Tessark|DDEForm)", "Advise(TalkBack|1)" };
 
 DataSignal text(const char* value, std::size_t length)
 {
@@ -99,14 +103,7 @@ TEST_F(PluginOnBus, FirstBuildMapCreatesTheObjectSendsThePathsAndLinks)
     startVantrel();
     startHost();
     buildAndLink();
-    EXPECT_EQ(vantrel->calls(),
-        (std::vector<std::string> {
-            "CreateInstance",
-            "RadiantSettings(/games/q3/quake3.exe|/games/q3/baseq3|/tools/)",
-            "DispatchBSPCommand(Build Map|/maps/dm1.map)",
-            "Initiate(Tessark|DDEForm)",
-            "Advise(TalkBack|1)",
-        }));
+    EXPECT_EQ(vantrel->calls(), kBuildAndLinkCalls);
 
     // The next command pings the object it has and starts no second link.
     EXPECT_EQ(host->command("bsp Open Tessark"), "Calling DispatchBSPCommand...Done\n");
@@ -241,14 +238,7 @@ TEST_F(PluginOnBus, VantrelGoneBetweenCommandsReloadsAndLinksAgain)
     host->send("bsp Build Map");
     EXPECT_EQ(host->readUntil(kLinkOK), std::string("Tessark needs reloading\n") + kLinkedBuild)
         << host->output();
-    EXPECT_EQ(successor->calls(),
-        (std::vector<std::string> {
-            "CreateInstance",
-            "RadiantSettings(/games/q3/quake3.exe|/games/q3/baseq3|/tools/)",
-            "DispatchBSPCommand(Build Map|/maps/dm1.map)",
-            "Initiate(Tessark|DDEForm)",
-            "Advise(TalkBack|1)",
-        }));
+    EXPECT_EQ(successor->calls(), kBuildAndLinkCalls);
     vantrel = std::move(successor);
     EXPECT_EQ(dataLog(text("TriggerListen")), "got WM_DDE_DATA\n[editor] start listening\n");
     finishHost();
