@@ -4,7 +4,6 @@
 #include "Widgets.h"
 
 #include <QCloseEvent>
-#include <QGroupBox>
 
 namespace tessark::dialogs {
 
@@ -30,18 +29,14 @@ BotFileDialog::BotFileDialog(Chooser& chooser, QWidget* parent)
     bspList->setPattern(QStringLiteral("*.bsp"));
     refreshButton = pushButton("refreshButton", "&Refresh", twRect(120, 3180, 2400, 375), this);
 
-    auto* modes = new QGroupBox(QStringLiteral("Mode"), this);
-    modes->setObjectName(QStringLiteral("modeGroup"));
-    modes->setGeometry(twRect(2640, 60, 2055, 1290));
+    auto* modes = groupBox("modeGroup", "Mode", twRect(2640, 60, 2055, 1290), this);
     bsp2aas = optionButton("bsp2aas", "-bsp2aas", twRect(120, 300, 1815, 255), modes);
     bsp2map = optionButton("bsp2map", "-bsp2map", twRect(120, 540, 1815, 255), modes);
     cluster = optionButton("cluster", "-cluster", twRect(120, 780, 1815, 255), modes);
     reach = optionButton("reach", "-reach", twRect(120, 1020, 1815, 255), modes);
     bsp2aas->setChecked(true);
 
-    auto* options = new QGroupBox(QStringLiteral("Options"), this);
-    options->setObjectName(QStringLiteral("optionGroup"));
-    options->setGeometry(twRect(2640, 1410, kOptionsWidth, 2010));
+    auto* options = groupBox("optionGroup", "Options", twRect(2640, 1410, kOptionsWidth, 2010), this);
     m_rows.resize(scripttext::botOptions().rows.size());
     noverbose = makeBox(BotOption::Noverbose, options);
     breadthfirst = makeBox(BotOption::Breadthfirst, options);

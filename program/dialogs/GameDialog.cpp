@@ -3,7 +3,6 @@
 #include "Twips.h"
 #include "Widgets.h"
 
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -16,9 +15,7 @@ GameDialog::GameDialog(QWidget* parent)
     setWindowTitle(QStringLiteral("Quake3 settings"));
     setFixedSize(tw(3030), tw(2640));
 
-    auto* frame = new QGroupBox(QStringLiteral("Gametype"), this);
-    frame->setObjectName(QStringLiteral("gameTypeGroup"));
-    frame->setGeometry(twRect(120, 60, 1335, 1335));
+    auto* frame = groupBox("gameTypeGroup", "Gametype", twRect(120, 60, 1335, 1335), this);
     ffa = optionButton("ffa", "FFA", twRect(120, 300, 1095, 255), frame);
     oneOnOne = optionButton("oneOnOne", "1 on 1", twRect(120, 540, 1095, 255), frame);
     teamDm = optionButton("teamDm", "Team DM", twRect(120, 780, 1095, 255), frame);

@@ -5,6 +5,7 @@
 
 #include "TickBox.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,11 @@ template <typename T> T* placed(T* widget, const char* name, QRect geometry)
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(geometry);
     return widget;
+}
+
+inline QGroupBox* groupBox(const char* name, const char* caption, QRect geometry, QWidget* parent)
+{
+    return placed(new QGroupBox(QString::fromLatin1(caption), parent), name, geometry);
 }
 
 inline QRadioButton* optionButton(const char* name, const char* caption, QRect geometry, QWidget* parent)

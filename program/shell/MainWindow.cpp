@@ -13,14 +13,6 @@ using dialogs::twRect;
 
 namespace {
 
-QGroupBox* frameBox(const char* name, const char* caption, QRect geometry, QWidget* parent)
-{
-    auto* f = new QGroupBox(QString::fromLatin1(caption), parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(geometry);
-    return f;
-}
-
 // A stage's group: its three mode buttons and its "Options" button, the names prefixed by `stage`.
 struct StageButtons {
     QRadioButton *none, *normal, *custom;
@@ -30,7 +22,7 @@ StageButtons stageGroup(
     const char* stage, const char* caption, QRect geometry, int buttonLeft, int optionsWidth, QWidget* parent)
 {
     const QByteArray prefix(stage);
-    auto* group = frameBox((prefix + "Group").constData(), caption, geometry, parent);
+    auto* group = dialogs::groupBox((prefix + "Group").constData(), caption, geometry, parent);
     const auto mode = [&](const char* suffix, const char* text, int top) {
         return dialogs::optionButton(
             (prefix + suffix).constData(), text, twRect(buttonLeft, top, 1215, 255), group);
@@ -77,11 +69,12 @@ MainWindow::MainWindow(QWidget* parent)
     lightNone = light.none, lightNormal = light.normal, lightCustom = light.custom,
     lightOptions = light.options;
 
-    auto* botGroup = frameBox("botGroup", "Bot Support", twRect(120, 3600, 1455, 975), mapPanel);
+    auto* botGroup = dialogs::groupBox("botGroup", "Bot Support", twRect(120, 3600, 1455, 975), mapPanel);
     basicAas = dialogs::tickBox("basicAas", "Basic .aas", twRect(120, 240, 1275, 255), botGroup);
     botOptions = dialogs::pushButton("botOptions", "Advanced", twRect(240, 600, 975, 255), botGroup);
 
-    auto* optionsGroup = frameBox("optionsGroup", "Options", twRect(1680, 3600, 1815, 1455), mapPanel);
+    auto* optionsGroup
+        = dialogs::groupBox("optionsGroup", "Options", twRect(1680, 3600, 1815, 1455), mapPanel);
     pauseAfterBsp
         = dialogs::tickBox("pauseAfterBsp", "Pause after BSP", twRect(120, 240, 1665, 255), optionsGroup);
     pauseAfterVis
