@@ -19,7 +19,7 @@ using namespace tessark;
 namespace {
 
 struct NoLauncher : platform::Launcher {
-    Status openScript(const QString&, const QString&) override { return {}; }
+    Status openScript(const QString&, const QString&, OnFailure) override { return {}; }
     Status editScript(const QString&, const QString&) override { return {}; }
     void openUrl(const QUrl&) override { }
     bool activateWindowByTitle(const QString&) override { return false; }

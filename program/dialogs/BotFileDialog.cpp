@@ -22,7 +22,7 @@ BotFileDialog::BotFileDialog(Chooser& chooser, QWidget* parent)
 {
     setObjectName(QStringLiteral("BotFileDialog"));
     setWindowTitle(QStringLiteral("BSPC Options"));
-    setFixedSize(tw(4815), tw(4935));
+    setFixedSize(tw(4815), tw(4935 + kMoreOptionsHeight));
 
     bspList = new FileList(QStringLiteral("bspList"), this);
     bspList->setGeometry(twRect(120, 120, 2400, 3000));
@@ -54,8 +54,12 @@ BotFileDialog::BotFileDialog(Chooser& chooser, QWidget* parent)
     output = makeBox(BotOption::Output, this);
     outputPath = makeField(BotOption::Output, "outputPath");
     chooseOutputButton = pushButton("chooseOutputButton", "...", twRect(4320, 4080, 375, 285), this);
-    buildButton = pushButton("buildButton", "&Build", twRect(1200, 4440, 1095, 375), this);
-    closeButton = pushButton("closeButton", "&Close", twRect(2640, 4440, 1095, 375), this);
+    const MoreOptions more = dialogs::moreOptions(120, 4440, 4575, this);
+    moreOptions = more.field;
+    allOptionsButton = more.listButton;
+    constexpr int kButtonsTop = 4440 + kMoreOptionsHeight;
+    buildButton = pushButton("buildButton", "&Build", twRect(1200, kButtonsTop, 1095, 375), this);
+    closeButton = pushButton("closeButton", "&Close", twRect(2640, kButtonsTop, 1095, 375), this);
 
     for (QRadioButton* mode : { bsp2aas, bsp2map, cluster, reach })
         connect(mode, &QRadioButton::clicked, this, [this, mode] { applyMode(mode); });
@@ -68,6 +72,7 @@ BotFileDialog::BotFileDialog(Chooser& chooser, QWidget* parent)
     connect(chooseCfgButton, &QPushButton::clicked, this, &BotFileDialog::chooseConfigFile);
     connect(chooseOutputButton, &QPushButton::clicked, this, &BotFileDialog::chooseOutputFolder);
     connect(buildButton, &QPushButton::clicked, this, &BotFileDialog::buildClicked);
+    connect(allOptionsButton, &QPushButton::clicked, this, &BotFileDialog::allOptionsClicked);
     connect(closeButton, &QPushButton::clicked, this, &BotFileDialog::closeClicked);
 }
 
@@ -94,7 +99,7 @@ scripttext::BotSettings BotFileDialog::settings() const
         : cluster->isChecked()                ? BotMode::Cluster
         : reach->isChecked()                  ? BotMode::Reach
                                               : BotMode::Unset;
-    return { .mode = mode, .options = optionValues(m_rows) };
+    return { .mode = mode, .options = optionValues(m_rows), .more = moreOptions->text() };
 }
 
 void BotFileDialog::applyMode(QRadioButton* mode)

@@ -42,10 +42,12 @@ public:
     TickBox* output;
     QLineEdit* outputPath; // output folder
     QPushButton* chooseOutputButton; // "..." for the output folder
+    QLineEdit* moreOptions; // "More options"
+    QPushButton* allOptionsButton; // "&All Options..."
     QPushButton* buildButton; // "&Build"
     QPushButton* closeButton; // "&Close"
 
-    static constexpr int kOuterWidth = 4905, kOuterHeight = 5191;
+    static constexpr int kOuterWidth = 4905, kOuterHeight = 5191 + kMoreOptionsHeight;
 
     // By the rows of scripttext::botOptions().
     const std::vector<OptionWidgets>& rows() const { return m_rows; }
@@ -53,6 +55,7 @@ public:
 
 signals:
     void buildClicked();
+    void allOptionsClicked();
     void closeClicked();
     // The window's own close box: the dialog goes without saving.
     void closedByBox();

@@ -1,6 +1,7 @@
 #include "OptionWidgets.h"
 
 #include "Twips.h"
+#include "Widgets.h"
 
 namespace tessark::dialogs {
 
@@ -44,6 +45,21 @@ scripttext::OptionValues optionValues(const std::vector<OptionWidgets>& rows)
         values.push_back(
             { .ticked = row.box->value() == 1, .value = row.field ? row.field->text() : QString() });
     return values;
+}
+
+MoreOptions moreOptions(int left, int top, int width, QWidget* parent)
+{
+    constexpr int kButtonWidth = 1335;
+    textLabel("moreOptionsLabel", QStringLiteral("More options:"),
+        twRect(left, top + 30, width - kButtonWidth, 255), parent);
+    MoreOptions more;
+    more.listButton = pushButton("allOptionsButton", "&All Options...",
+        twRect(left + width - kButtonWidth, top, kButtonWidth, 300), parent);
+    more.listButton->setToolTip(QStringLiteral("Every option the compiler lists for this stage."));
+    more.field = textField("moreOptions", twRect(left, top + 360, width, 285), parent);
+    more.field->setToolTip(
+        QStringLiteral("Options written after the others, as typed: one argument per word."));
+    return more;
 }
 
 } // namespace tessark::dialogs

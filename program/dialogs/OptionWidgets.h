@@ -8,6 +8,7 @@
 #include "TickBox.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <vector>
 
@@ -26,6 +27,15 @@ TickBox* optionBox(const scripttext::OptionRow& row, int width, QWidget* parent)
 // The row's field, `height` twips high, holding `text`.
 QLineEdit* optionField(
     const scripttext::OptionRow& row, const QString& name, int height, const QString& text, QWidget* parent);
+
+// "More options" and the button that lists the compiler's own options: a label and the button on
+// one line, the field on the next, `width` twips wide from `left`, `top`.
+struct MoreOptions {
+    QLineEdit* field = nullptr; // "moreOptions"
+    QPushButton* listButton = nullptr; // "allOptionsButton"
+};
+inline constexpr int kMoreOptionsHeight = 690; // twips, the two lines and the gap after them
+MoreOptions moreOptions(int left, int top, int width, QWidget* parent);
 
 // The values of the rows as the build reads them.
 scripttext::OptionValues optionValues(const std::vector<OptionWidgets>& rows);

@@ -60,10 +60,13 @@ StageDialog::StageDialog(const StageLayout& layout, QWidget* parent)
 {
     setObjectName(QString::fromLatin1(layout.objectName));
     setWindowTitle(QString::fromLatin1(layout.caption));
-    setFixedSize(tw(layout.clientWidth), tw(layout.clientHeight));
+    // "More options" takes the place of the buttons, which move down by its height.
+    const int height = layout.clientHeight + kMoreOptionsHeight;
+    const int buttonsTop = layout.buttonsTop + kMoreOptionsHeight;
+    setFixedSize(tw(layout.clientWidth), tw(height));
 
     auto* frame = new QFrame(this);
-    frame->setGeometry(0, 0, tw(layout.clientWidth), tw(layout.clientHeight));
+    frame->setGeometry(0, 0, tw(layout.clientWidth), tw(height));
     const auto rows = layout.options.rows;
     // Made in reading order, each box before its field: Tab follows the order of making.
     std::vector<std::size_t> reading(rows.size());
@@ -86,15 +89,17 @@ StageDialog::StageDialog(const StageLayout& layout, QWidget* parent)
             m_rows[i].field = optionField(
                 row, optionName(row) + QStringLiteral("Value"), kFieldHeight, QStringLiteral("0"), frame);
     }
+    m_more = dialogs::moreOptions(120, layout.buttonsTop - 60, layout.clientWidth - 240, frame);
     m_ok = new QPushButton(QStringLiteral("&Ok"), frame);
     m_ok->setObjectName(QStringLiteral("okButton"));
-    m_ok->setGeometry(twRect(layout.okLeft, layout.buttonsTop, 1095, 375));
+    m_ok->setGeometry(twRect(layout.okLeft, buttonsTop, 1095, 375));
     m_ok->setDefault(true);
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), frame);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setGeometry(twRect(layout.cancelLeft, layout.buttonsTop, 1095, 375));
+    m_cancel->setGeometry(twRect(layout.cancelLeft, buttonsTop, 1095, 375));
     connect(m_ok, &QPushButton::clicked, this, &StageDialog::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &StageDialog::cancelClicked);
+    connect(m_more.listButton, &QPushButton::clicked, this, &StageDialog::allOptionsClicked);
 }
 
 TickBox* StageDialog::box(const char* name) const

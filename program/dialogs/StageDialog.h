@@ -35,6 +35,8 @@ public:
     // By the rows of layout().options.
     const std::vector<OptionWidgets>& rows() const { return m_rows; }
     scripttext::OptionValues settings() const { return optionValues(m_rows); }
+    QLineEdit* moreOptions() const { return m_more.field; }
+    QPushButton* allOptionsButton() const { return m_more.listButton; }
     TickBox* box(const char* name) const;
     QLineEdit* field(const char* name) const;
     QPushButton* cancelButton() const { return m_cancel; }
@@ -42,6 +44,7 @@ public:
 signals:
     void okClicked();
     void cancelClicked();
+    void allOptionsClicked();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -49,6 +52,7 @@ protected:
 private:
     const StageLayout& m_layout;
     std::vector<OptionWidgets> m_rows;
+    MoreOptions m_more;
     QPushButton* m_ok;
     QPushButton* m_cancel;
 };

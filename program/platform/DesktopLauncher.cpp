@@ -47,7 +47,7 @@ Status DesktopLauncher::startInTerminal(
     return {};
 }
 
-Status DesktopLauncher::openScript(const QString& dir, const QString& script)
+Status DesktopLauncher::openScript(const QString& dir, const QString& script, OnFailure onFailure)
 {
     const QString path = QDir(dir).filePath(script);
     if (!QFileInfo(path).isFile())
@@ -61,7 +61,10 @@ Status DesktopLauncher::openScript(const QString& dir, const QString& script)
     }
     // The script goes by its name: the console shows the game folder as its prompt and the tools
     // write "junk.txt" there, as on Windows.
-    return startInTerminal({ m_console, script }, dir, QStringLiteral("\"%1\"").arg(script));
+    QStringList console { m_console };
+    if (onFailure == OnFailure::Stop)
+        console << QStringLiteral("--stop-on-error");
+    return startInTerminal(console << script, dir, QStringLiteral("\"%1\"").arg(script));
 }
 
 Status DesktopLauncher::editScript(const QString& dir, const QString& script)

@@ -28,7 +28,7 @@ class DesktopLauncher : public Launcher {
 public:
     DesktopLauncher(QString consoleProgram, DesktopSystem system);
 
-    Status openScript(const QString& dir, const QString& script) override;
+    Status openScript(const QString& dir, const QString& script, OnFailure onFailure) override;
     Status editScript(const QString& dir, const QString& script) override;
     void openUrl(const QUrl& url) override;
     Status openDocument(const QString& file, const QString& whatToInstall) override;

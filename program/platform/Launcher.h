@@ -17,8 +17,10 @@ class Launcher {
 public:
     virtual ~Launcher() = default;
 
-    // Starts a terminal in `dir` running `vantrel-console <script>` and returns at once.
-    virtual Status openScript(const QString& dir, const QString& script) = 0;
+    // Starts a terminal in `dir` running `vantrel-console <script>` and returns at once. With
+    // OnFailure::Stop the console ends the script at the first line that fails.
+    enum class OnFailure { GoOn, Stop };
+    virtual Status openScript(const QString& dir, const QString& script, OnFailure onFailure) = 0;
     // Opens `dir/script` in a text editor; never runs it.
     virtual Status editScript(const QString& dir, const QString& script) = 0;
     // A help file, a web address or a mailto: link; the result is not examined.

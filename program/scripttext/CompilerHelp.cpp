@@ -26,6 +26,8 @@ CompilerTraits readCompilerHelp(const QByteArray& output)
             traits.hasVlight = traits.hasVlight || name == "-vlight";
         } else if (name == "-fs_basepath") {
             traits.hasFsBasepath = true;
+        } else if (name == "-fs_game") {
+            traits.hasFsGame = true;
         }
     }
     return traits;

@@ -10,6 +10,7 @@ struct CompilerTraits {
     bool listsStages = false; // a "Stages:" list with at least one entry
     bool hasVlight = false; // "-vlight" is among the stages
     bool hasFsBasepath = false; // "-fs_basepath" is among the options
+    bool hasFsGame = false; // "-fs_game" is among the options
 };
 
 CompilerTraits readCompilerHelp(const QByteArray& output);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <filesystem>
@@ -48,12 +49,27 @@ QString run(const OptionTable& table, const OptionValues& values, bool vlightNot
     return text;
 }
 
+// Each word of "More options" with the blank that ends every piece of a run.
+QString moreRun(const QString& more)
+{
+    QString text;
+    for (const QString& word : moreWords(more))
+        text += word + u' ';
+    return text;
+}
+
 bool runs(StageMode mode)
 {
     return mode == StageMode::Normal || mode == StageMode::Custom;
 }
 
 } // namespace
+
+QStringList moreWords(const QString& more)
+{
+    static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
+    return more.split(blanks, Qt::SkipEmptyParts);
+}
 
 QString mapBase(const QString& mapFile)
 {
@@ -88,19 +104,24 @@ BuildScript buildScript(const BuildInputs& in)
         = in.connect ? QStringLiteral(" -connect 127.0.0.1:39000 ") : QStringLiteral(" ");
     // A compiler that knows -fs_basepath finds the game's textures and shaders through it; the
     // classic one sat in the game folder and found them by its own place.
-    const QString compiler = quoted(in.q3mapPath)
+    QString compiler = quoted(in.q3mapPath)
         + (in.compiler.hasFsBasepath ? QStringLiteral(" -fs_basepath ") + quoted(in.gamePath) : QString());
+    // A mod's own textures and shaders sit in its folder beside baseq3.
+    if (in.compiler.hasFsGame && !in.modFolder.isEmpty())
+        compiler += QStringLiteral(" -fs_game ") + quoted(in.modFolder);
     // A compiler without a -vlight stage would compile the .map again over the lit, vised .bsp;
     // "-light -fast" is what such compilers ran for -vlight while they still knew it.
     const QString vlightArg = in.compiler.listsStages && !in.compiler.hasVlight
         ? QStringLiteral(" -light -fast ")
         : QStringLiteral(" -vlight ");
 
-    auto stage = [&](StageMode mode, const QString& stageArg, const QString& customRun, const QString& file,
-                     bool pause, QString& record) {
+    auto stage = [&](const StageSettings& settings, const QString& stageArg, const QString& customRun,
+                     const QString& file, bool pause, QString& record) {
+        const StageMode mode = settings.mode;
         if (!runs(mode))
             return;
-        QString line = compiler + stageArg + (mode == StageMode::Custom ? customRun : QString())
+        QString line = compiler + stageArg
+            + (mode == StageMode::Custom ? customRun + moreRun(settings.more) : QString())
             + quoted(in.mapFolder + in.sep + file);
         if (in.log)
             line += QStringLiteral(">>junk.txt");
@@ -110,13 +131,13 @@ BuildScript buildScript(const BuildInputs& in)
             out.lines << QStringLiteral("pause");
     };
 
-    stage(in.bsp.mode, connectArg, run(bspOptions(), in.bsp.options), in.mapFile, in.pauseBsp, out.bspLine);
-    stage(in.vis.mode, QStringLiteral(" -vis "),
+    stage(in.bsp, connectArg, run(bspOptions(), in.bsp.options), in.mapFile, in.pauseBsp, out.bspLine);
+    stage(in.vis, QStringLiteral(" -vis "),
         run(visOptions(), in.vis.options, in.vlight.mode != StageMode::None), bspFile, in.pauseVis,
         out.visLine);
-    stage(in.light.mode, QStringLiteral(" -light "), run(lightOptions(), in.light.options), bspFile,
-        in.pauseLight, out.lightLine);
-    stage(in.vlight.mode, vlightArg, run(vlightOptions(), in.vlight.options), bspFile, in.pauseVlight,
+    stage(in.light, QStringLiteral(" -light "), run(lightOptions(), in.light.options), bspFile, in.pauseLight,
+        out.lightLine);
+    stage(in.vlight, vlightArg, run(vlightOptions(), in.vlight.options), bspFile, in.pauseVlight,
         out.vlightLine);
 
     out.gameTypeArg = gameTypeArg(in.gameType, in.previousGameTypeArg);
@@ -170,6 +191,7 @@ QString botLine(const BotInputs& in)
     QString line = quoted(in.bspcPath) + u' ' + run(botOptions(), s.options);
     if (const OptionValue cfg = s.option(BotOption::Cfg); cfg.ticked)
         line += QLatin1Char(' ') + flag(BotOption::Cfg) + quoted(cfg.value) + u' ';
+    line += moreRun(s.more);
     const char* modeText = nullptr;
     switch (s.mode) {
     case BotMode::Bsp2aas:
@@ -205,16 +227,26 @@ std::optional<QString> unsafeForScript(const QStringList& texts)
 
 namespace {
 
-std::optional<UnsafeOption> firstUnsafe(const OptionTable& table, const OptionValues& values)
+bool unsafeInLine(const QString& text)
+{
+    for (QChar c : { u'"', u'<', u'>', u'\r', u'\n' })
+        if (text.contains(c))
+            return true;
+    return false;
+}
+
+std::optional<UnsafeOption> firstUnsafe(
+    const OptionTable& table, const OptionValues& values, const QString& more)
 {
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
         const OptionValue& v = valueAt(values, i);
         if (table.rows[i].kind != OptionKind::Valued || !v.ticked || v.value.trimmed().isEmpty())
             continue;
-        for (QChar c : { u'"', u'<', u'>', u'\r', u'\n' })
-            if (v.value.contains(c))
-                return UnsafeOption { QLatin1String(table.name), optionCaption(table.rows[i]), v.value };
+        if (unsafeInLine(v.value))
+            return UnsafeOption { QLatin1String(table.name), optionCaption(table.rows[i]), v.value };
     }
+    if (unsafeInLine(more))
+        return UnsafeOption { QLatin1String(table.name), QLatin1String(kMoreOptions), more };
     return std::nullopt;
 }
 
@@ -230,14 +262,14 @@ std::optional<UnsafeOption> unsafeOptionValue(const BuildInputs& in)
     };
     for (const auto& [table, stage] : stages)
         if (stage.mode == StageMode::Custom)
-            if (auto bad = firstUnsafe(table, stage.options))
+            if (auto bad = firstUnsafe(table, stage.options, stage.more))
                 return bad;
     return std::nullopt;
 }
 
 std::optional<UnsafeOption> unsafeOptionValue(const BotInputs& in)
 {
-    return firstUnsafe(botOptions(), in.settings.options);
+    return firstUnsafe(botOptions(), in.settings.options, in.settings.more);
 }
 
 QByteArray renderScript(const QStringList& lines)

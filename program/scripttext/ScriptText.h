@@ -28,6 +28,7 @@ using OptionValues = std::vector<OptionValue>;
 struct StageSettings {
     StageMode mode = StageMode::None;
     OptionValues options = {}; // read from the stage's dialog only in mode Custom
+    QString more = {}; // "More options": words written after the options, in mode Custom
 };
 
 enum class GameType { Unset, Ffa, OneOnOne, TeamDm, Ctf };
@@ -46,6 +47,7 @@ struct BuildInputs {
     // What the map compiler said of itself; the default is the classic compiler.
     CompilerTraits compiler;
     QString gamePath; // ends with the separator; given to a compiler that takes -fs_basepath
+    QString modFolder; // "fs_game" when ticked with a name; given to a compiler that takes -fs_game
 };
 
 struct BuildScript {
@@ -76,6 +78,7 @@ enum class BotMode { Unset, Bsp2aas, Bsp2map, Cluster, Reach };
 struct BotSettings {
     BotMode mode = BotMode::Bsp2aas;
     OptionValues options = {}; // by the rows of botOptions()
+    QString more = {}; // "More options", written before the mode and its .bsp path
     OptionValue option(BotOption row) const;
 };
 struct BotInputs {
@@ -89,9 +92,13 @@ QString botLine(const BotInputs& in);
 // returns the first text that holds a CR, an LF or a double quote.
 std::optional<QString> unsafeForScript(const QStringList& texts);
 
+// The words of "More options", split at blanks.
+QStringList moreWords(const QString& more);
+
 // An option value goes into the line unquoted as typed, so a double quote, "<", ">" or a line
 // break in it would change what the line runs: the first such value among those the line would
-// carry (ticked, not blank, the stage in mode Custom).
+// carry (ticked, not blank, the stage in mode Custom; "More options" likewise).
+inline constexpr const char* kMoreOptions = "More options";
 struct UnsafeOption {
     QString stage, option, value;
 };

@@ -56,6 +56,8 @@ constexpr KeyDef kMainKeys[] = {
     {"MAIN", "1on1",   Flag, "False", Main, LoadSave, GameDialog, "oneOnOne"},
     {"MAIN", "Teamdm", Flag, "False", Main, LoadSave, GameDialog, "teamDm"},
     {"MAIN", "Ctf",    Flag, "False", Main, LoadSave, GameDialog, "ctf"},
+    // Newer than the rest, so last: the older keys keep their places.
+    {"MAIN", "StopOnError", Flag, "False", Main, LoadSave, MainWindow, "stopOnError"},
 };
 
 constexpr KeyDef kMiscKeys[] = {
@@ -122,18 +124,29 @@ void addOptionKeys(std::vector<KeyDef>& keys, const scripttext::OptionTable& tab
     }
 }
 
+// "More options", the free words of a stage or of the bot file, after the table's own keys.
+void addMoreKey(std::vector<KeyDef>& keys, const scripttext::OptionTable& table, Routine routine, Owner owner)
+{
+    keys.push_back({ table.section, "More", Text, "", routine, LoadSave, owner, "moreOptions" });
+}
+
 const std::vector<KeyDef>& allKeys()
 {
     static const std::vector<KeyDef> keys = [] {
         std::vector<KeyDef> k(std::begin(kMainKeys), std::end(kMainKeys));
         addOptionKeys(k, scripttext::bspOptions(), Bsp, BspDialog);
+        addMoreKey(k, scripttext::bspOptions(), Bsp, BspDialog);
         addOptionKeys(k, scripttext::visOptions(), Vis, VisDialog);
+        addMoreKey(k, scripttext::visOptions(), Vis, VisDialog);
         addOptionKeys(k, scripttext::lightOptions(), Light, LightDialog, kLightOrder);
+        addMoreKey(k, scripttext::lightOptions(), Light, LightDialog);
         addOptionKeys(k, scripttext::vlightOptions(), Vlight, VlightDialog);
+        addMoreKey(k, scripttext::vlightOptions(), Vlight, VlightDialog);
         k.insert(k.end(), std::begin(kMiscKeys), std::end(kMiscKeys));
         // Mode buttons first: their enabling rules run before the boxes get their values.
         k.insert(k.end(), std::begin(kBotModeKeys), std::end(kBotModeKeys));
         addOptionKeys(k, scripttext::botOptions(), Bspc, BotFileDialog, kBotOrder);
+        addMoreKey(k, scripttext::botOptions(), Bspc, BotFileDialog);
         return k;
     }();
     return keys;

@@ -88,8 +88,8 @@ bool BuildCommands::writeOrReport(const QString& file, const QStringList& lines)
 bool BuildCommands::writeBuildScript()
 {
     scripttext::BuildInputs in = buildInputs();
-    if (refuseUnsafe(
-            { m_shared.gamePath, in.q3mapPath, in.bspcPath, in.gameExePath, in.mapFolder, in.mapFile },
+    if (refuseUnsafe({ m_shared.gamePath, in.q3mapPath, in.bspcPath, in.gameExePath, in.mapFolder, in.mapFile,
+                         in.modFolder },
             scripttext::unsafeOptionValue(in)))
         return false;
     // Ready since the path became known; waits only while the compiler is still answering.
@@ -138,8 +138,10 @@ bool BuildCommands::writeBotScript()
 
 void BuildCommands::launchScript(const QString& script, bool edit, QWidget* owner)
 {
-    const Status outcome = edit ? m_app.launcher().editScript(m_shared.gamePath, script)
-                                : m_app.launcher().openScript(m_shared.gamePath, script);
+    const Status outcome = edit
+        ? m_app.launcher().editScript(m_shared.gamePath, script)
+        : m_app.launcher().openScript(m_shared.gamePath, script,
+            m_app.stopOnError() ? platform::Launcher::OnFailure::Stop : platform::Launcher::OnFailure::GoOn);
     if (!outcome.ok())
         m_app.message(outcome.message(), Style::Plain, owner);
 }

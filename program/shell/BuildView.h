@@ -27,6 +27,7 @@ public:
     // the options of a stage in mode Custom, the pauses and boxes, the Options menu's switches and
     // the game type. The paths and the compiler's traits are the build commands' to fill in.
     virtual scripttext::BuildInputs buildSettings() = 0;
+    virtual bool stopOnError() = 0; // "Stop at a Failing Stage"
     // The bot-file dialog's folder, selection and settings (its compiler path left empty);
     // nothing while the dialog is not loaded.
     virtual std::optional<scripttext::BotInputs> botFileSettings() = 0;

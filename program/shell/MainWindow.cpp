@@ -117,6 +117,7 @@ MainWindow::MainWindow(QWidget* parent)
     connectCompiler->setEnabled(false); // set only through the stored setting
     logOutput = action(
         "logOutput", QStringLiteral("&Log Output"), this, QKeySequence(QStringLiteral("Ctrl+L")), true);
+    stopOnError = action("stopOnError", QStringLiteral("Stop at a Failing Stage"), this, {}, true);
     minimizeOnBuild = action("minimizeOnBuild", QStringLiteral("Minumize on &Build"), this,
         QKeySequence(QStringLiteral("Ctrl+B")), true);
     minimizeToTray = action("minimizeToTray", QStringLiteral("&Minimize to Tray"), this,
@@ -126,7 +127,8 @@ MainWindow::MainWindow(QWidget* parent)
     programSettings
         = action("programSettings", QStringLiteral("&Program Settings"), this, QKeySequence(Qt::Key_F8));
     exitProgram = action("exitProgram", QStringLiteral("E&xit"), this, QKeySequence(Qt::Key_F12));
-    optionsMenu->addActions({ loadLastMap, connectCompiler, logOutput, minimizeOnBuild, minimizeToTray });
+    optionsMenu->addActions(
+        { loadLastMap, connectCompiler, logOutput, stopOnError, minimizeOnBuild, minimizeToTray });
     optionsMenu->addSeparator();
     optionsMenu->addActions({ gameSettings, programSettings });
     optionsMenu->addSeparator();

@@ -45,8 +45,8 @@ public:
     QMenu* optionsMenu;
     QMenu* buildMenu; // mnuDummy, also the tray icon's menu
     QMenu* helpMenu;
-    QAction *loadLastMap, *connectCompiler, *logOutput, *minimizeOnBuild, *minimizeToTray, *gameSettings,
-        *programSettings, *exitProgram;
+    QAction *loadLastMap, *connectCompiler, *logOutput, *stopOnError, *minimizeOnBuild, *minimizeToTray,
+        *gameSettings, *programSettings, *exitProgram;
     QAction* buildMenuItem(BuildMenuItem item) const { return m_buildMenuItems[std::size_t(item)]; }
     QAction *helpContents, *faq, *about;
 

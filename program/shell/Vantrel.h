@@ -119,6 +119,7 @@ private:
     std::optional<scripttext::BotInputs> botFileSettings() override;
     QWidget* botFileWindow() override;
     bool minimizeOnBuild() override;
+    bool stopOnError() override;
 
     // Windows.cpp
     dialogs::BotFileDialog& loadBotFileDialog();

@@ -46,8 +46,10 @@ scripttext::BuildInputs Vantrel::buildSettings()
     // A stage's dialog is read only while the stage is in mode Custom.
     for (auto [s, settings] : { std::pair { Stage::Bsp, &in.bsp }, { Stage::Vis, &in.vis },
              { Stage::Light, &in.light }, { Stage::Vlight, &in.vlight } })
-        if (settings->mode == scripttext::StageMode::Custom)
+        if (settings->mode == scripttext::StageMode::Custom) {
             settings->options = stage(s).settings();
+            settings->more = stage(s).moreOptions()->text();
+        }
     in.pauseBsp = f.pauseAfterBsp->value() == 1;
     in.pauseVis = f.pauseAfterVis->value() == 1;
     in.pauseLight = f.pauseAfterLight->value() == 1;
@@ -56,7 +58,10 @@ scripttext::BuildInputs Vantrel::buildSettings()
     in.runQ3 = f.runGameAfterBuild->value() == 1;
     in.connect = f.connectCompiler->isChecked();
     in.log = f.logOutput->isChecked();
-    in.gameType = gameTypeOf(gameDialog());
+    const dialogs::GameDialog& game = gameDialog();
+    in.gameType = gameTypeOf(game);
+    if (game.fsGame->value() == 1)
+        in.modFolder = game.gameName->text();
     return in;
 }
 
@@ -79,6 +84,11 @@ QWidget* Vantrel::botFileWindow()
 bool Vantrel::minimizeOnBuild()
 {
     return mainWindow().minimizeOnBuild->isChecked();
+}
+
+bool Vantrel::stopOnError()
+{
+    return mainWindow().stopOnError->isChecked();
 }
 
 } // namespace tessark::shell

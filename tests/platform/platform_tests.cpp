@@ -184,13 +184,18 @@ protected:
 
 TEST_F(DesktopLaunch, openScriptStartsTheConsoleInATerminalInTheGameFolder)
 {
+    using enum Launcher::OnFailure;
     FakeDesktop desktop;
-    const tessark::Status outcome = desktop.launcher().openScript(m_dir, script);
-    EXPECT_TRUE(outcome.ok()) << outcome.message().toStdString();
-    ASSERT_EQ(desktop.started.size(), 1u);
+    for (const auto onFailure : { GoOn, Stop }) {
+        const tessark::Status outcome = desktop.launcher().openScript(m_dir, script, onFailure);
+        EXPECT_TRUE(outcome.ok()) << outcome.message().toStdString();
+    }
+    ASSERT_EQ(desktop.started.size(), 2u);
     EXPECT_EQ(
         desktop.started[0].first, (Command { "/usr/bin/x-terminal-emulator", { "-e", console, script } }));
     EXPECT_EQ(desktop.started[0].second, m_dir);
+    EXPECT_EQ(desktop.started[1].first,
+        (Command { "/usr/bin/x-terminal-emulator", { "-e", console, "--stop-on-error", script } }));
 }
 
 TEST_F(DesktopLaunch, openScriptSaysWhyItCannotStart)
@@ -220,7 +225,8 @@ TEST_F(DesktopLaunch, openScriptSaysWhyItCannotStart)
         FakeDesktop desktop;
         desktop.executables = c.executables;
         desktop.startWorks = c.startWorks;
-        const tessark::Status outcome = desktop.launcher(c.consoleProgram).openScript(m_dir, c.scriptName);
+        const tessark::Status outcome
+            = desktop.launcher(c.consoleProgram).openScript(m_dir, c.scriptName, Launcher::OnFailure::GoOn);
         EXPECT_FALSE(outcome.ok());
         EXPECT_TRUE(outcome.message().contains(c.message)) << outcome.message().toStdString();
         EXPECT_EQ(desktop.started.size(), c.starts);
@@ -347,7 +353,8 @@ protected:
 TEST_F(RealDesktop, openScriptStartsTerminalDetachedWithSeparateArguments)
 {
     qputenv("TERMINAL", STUB_TOOL);
-    const tessark::Status outcome = makeDesktopLauncher(console)->openScript(m_dir, script);
+    const tessark::Status outcome
+        = makeDesktopLauncher(console)->openScript(m_dir, script, Launcher::OnFailure::GoOn);
     ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
     EXPECT_EQ(waitForRecord(),
         (QStringList { "cwd=" + QDir(m_dir).canonicalPath(), "arg=-e", "arg=" + console, "arg=" + script }));

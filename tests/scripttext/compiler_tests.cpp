@@ -26,6 +26,8 @@ Common Options:
   -fs_basepath <path>       Sets the given path as main directory of the game 
                             (can be used more than once to look in multiple 
                             paths)
+  -fs_game <gamename>       Sets extra game directory name to additionally load 
+                            mod's resources from at higher priority
   -threads <N>              number of threads to use
 
 Stages:
@@ -100,6 +102,31 @@ TEST(CompilerHelp, EachTraitChangesOnlyItsOwnPart)
     const BuildScript classic = buildScript(everyStage({}));
     EXPECT_EQ(s(classic.vlightLine), R"("/t/q3map2" -vlight -v "/g/baseq3/maps/box.bsp")");
     EXPECT_EQ(s(classic.visLine), R"("/t/q3map2" -vis "/g/baseq3/maps/box.bsp")");
+}
+
+TEST(CompilerHelp, AModFolderReachesEveryStageOfACompilerThatTakesIt)
+{
+    BuildInputs in = everyStage(readCompilerHelp(kQ3map2Help));
+    ASSERT_TRUE(in.compiler.hasFsGame);
+    in.modFolder = "baseoa";
+    in.basicAas = true;
+    const BuildScript out = buildScript(in);
+    const QStringList expected {
+        R"("/t/q3map2" -fs_basepath "/g/" -fs_game "baseoa" -connect 127.0.0.1:39000 "/g/baseq3/maps/box.map")",
+        R"("/t/q3map2" -fs_basepath "/g/" -fs_game "baseoa" -vis "/g/baseq3/maps/box.bsp")",
+        R"("/t/q3map2" -fs_basepath "/g/" -fs_game "baseoa" -light "/g/baseq3/maps/box.bsp")",
+        R"("/t/q3map2" -fs_basepath "/g/" -fs_game "baseoa" -light -fast -v "/g/baseq3/maps/box.bsp")",
+        R"("/t/mbspc" -bsp2aas "/g/baseq3/maps/box.bsp")",
+        "pause",
+    };
+    EXPECT_EQ(out.lines.join('\n').toStdString(), expected.join('\n').toStdString());
+
+    // A compiler that does not list -fs_game, and no mod folder, write none.
+    in.compiler.hasFsGame = false;
+    EXPECT_FALSE(buildScript(in).lines.join('\n').contains("-fs_game"));
+    in.compiler.hasFsGame = true;
+    in.modFolder.clear();
+    EXPECT_FALSE(buildScript(in).lines.join('\n').contains("-fs_game"));
 }
 
 } // namespace

@@ -569,6 +569,85 @@ TEST(Script, OptionValuesThatWouldChangeTheLineAreFoundOnlyWhereTheyAreWritten)
     EXPECT_FALSE(unsafeOptionValue(bot));
 }
 
+TEST(MoreOptions, WordsGoAfterTheStagesOptionsAndBeforeItsPathOnlyInModeCustom)
+{
+    struct Case {
+        const char* name;
+        std::function<void(BuildInputs&)> set;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { .name = "BSP Custom, blanks and tabs between the words",
+            .set =
+                [](BuildInputs& in) {
+                    in.bsp = { .mode = StageMode::Custom,
+                        .options = ticked(bspOptions(), { { "Threads", "2" } }),
+                        .more = " -meta \t -patchmeta  " };
+                },
+            .expected = R"("/q/q3map.exe" -threads 2 -meta -patchmeta "/m/dm1.map")" },
+        { .name = "BSP Normal leaves its dialog unread",
+            .set = [](BuildInputs& in) { in.bsp = { .mode = StageMode::Normal, .more = "-meta" }; },
+            .expected = R"("/q/q3map.exe" "/m/dm1.map")" },
+        { .name = "VIS Custom",
+            .set = [](BuildInputs& in) { in.vis = { .mode = StageMode::Custom, .more = "-merge" }; },
+            .expected = R"("/q/q3map.exe" -vis -merge "/m/dm1.bsp")" },
+        { .name = "LIGHT Custom with values",
+            .set =
+                [](BuildInputs& in) {
+                    in.light = { .mode = StageMode::Custom, .more = "-fast -samples 2 -filter -bounce 1" };
+                },
+            .expected = R"("/q/q3map.exe" -light -fast -samples 2 -filter -bounce 1 "/m/dm1.bsp")" },
+        { .name = "VLIGHT Custom",
+            .set = [](BuildInputs& in) { in.vlight = { .mode = StageMode::Custom, .more = "-dirty" }; },
+            .expected = R"("/q/q3map.exe" -vlight -dirty "/m/dm1.bsp")" },
+        { .name = "blank More writes nothing",
+            .set = [](BuildInputs& in) { in.light = { .mode = StageMode::Custom, .more = "  " }; },
+            .expected = R"("/q/q3map.exe" -light "/m/dm1.bsp")" },
+    };
+    for (const Case& c : cases) {
+        BuildInputs in = plain();
+        c.set(in);
+        EXPECT_EQ(s(buildScript(in).lines.join('\n')), c.expected) << c.name;
+    }
+
+    BotInputs bot;
+    bot.bspcPath = "/q/bspc.exe";
+    bot.folder = "/m";
+    bot.file = "dm1.bsp";
+    bot.settings.options = ticked(botOptions(), { { "Optimize" }, { "Output", "/o" } });
+    bot.settings.more = "-forcesidesvisible  -capsule";
+    EXPECT_EQ(s(botLine(bot)),
+        R"("/q/bspc.exe" -optimize -forcesidesvisible -capsule -bsp2aas "/m/dm1.bsp" -output "/o")");
+}
+
+TEST(MoreOptions, TextsThatWouldChangeTheLineAreRefusedNamingTheStage)
+{
+    for (const char* bad : { "-meta \"x", "-meta <in", "-v >out", "-meta\r", "-a\n-b" }) {
+        SCOPED_TRACE(bad);
+        const std::pair<const char*, std::function<void(BuildInputs&, StageSettings)>> stages[] = {
+            { "BSP", [](BuildInputs& in, StageSettings st) { in.bsp = st; } },
+            { "VIS", [](BuildInputs& in, StageSettings st) { in.vis = st; } },
+            { "LIGHT", [](BuildInputs& in, StageSettings st) { in.light = st; } },
+            { "VLIGHT", [](BuildInputs& in, StageSettings st) { in.vlight = st; } },
+        };
+        for (const auto& [stage, set] : stages) {
+            BuildInputs in = plain();
+            set(in, { .mode = StageMode::Custom, .more = bad });
+            const auto found = unsafeOptionValue(in);
+            ASSERT_TRUE(found) << stage;
+            EXPECT_EQ(s(found->stage), stage);
+            EXPECT_EQ(s(found->option), "More options");
+            EXPECT_EQ(s(found->value), bad);
+            set(in, { .mode = StageMode::Normal, .more = bad }); // not written, not refused
+            EXPECT_FALSE(unsafeOptionValue(in)) << stage;
+        }
+        BotInputs bot;
+        bot.settings.more = bad;
+        ASSERT_TRUE(unsafeOptionValue(bot));
+        EXPECT_EQ(s(unsafeOptionValue(bot)->stage), "bot file");
+    }
+}
+
 TEST(Script, AReaderNeverSeesAPartOfTheScript)
 {
     // A console may start reading the script while the next build rewrites it.

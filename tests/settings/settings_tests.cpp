@@ -43,7 +43,8 @@ TEST(KeyTable, EveryKeyOnceAndEveryRoutineInItsOrder)
     std::set<std::pair<std::string, std::string>> seen;
     for (const KeyDef& k : keyTable())
         EXPECT_TRUE(seen.insert({ k.section, k.key }).second) << k.section << "/" << k.key;
-    EXPECT_EQ(seen.size(), 20u + 12u + 21u + 6u + 16u + 14u + 5u + 17u + 1u);
+    // MAIN, its stage modes, BSP, VIS, LIGHT, VLIGHT, MISC, BSPC, Basicaas; a "More" per option section.
+    EXPECT_EQ(seen.size(), 21u + 12u + 21u + 6u + 16u + 14u + 5u + 17u + 1u + 5u);
 
     auto keys = [](Routine r, bool load) {
         std::vector<std::string> out;
@@ -55,16 +56,16 @@ TEST(KeyTable, EveryKeyOnceAndEveryRoutineInItsOrder)
         "MAIN/LoadLast", "MAIN/Version", "MAIN/Quake3path", "MAIN/Q3map.exe", "MAIN/Bspc.exe",
         "MAIN/Filetype", "MAIN/LastFile", "BSP/None", "BSP/Normal", "BSP/Custom", "VIS/None", "VIS/Normal",
         "VIS/Custom", "LIGHT/None", "LIGHT/Normal", "LIGHT/Custom", "VLIGHT/None", "VLIGHT/Normal",
-        "VLIGHT/Custom", "MAIN/Ffa", "MAIN/1on1", "MAIN/Teamdm", "MAIN/Ctf" };
+        "VLIGHT/Custom", "MAIN/Ffa", "MAIN/1on1", "MAIN/Teamdm", "MAIN/Ctf", "MAIN/StopOnError" };
     EXPECT_EQ(keys(Routine::Main, false), mainSave);
     const auto mainLoad = keys(Routine::Main, true);
-    ASSERT_EQ(mainLoad.size(), 5u + 5u + 12u + 4u);
+    ASSERT_EQ(mainLoad.size(), 5u + 5u + 12u + 4u + 1u);
     EXPECT_EQ(mainLoad[5], "MAIN/devmap");
     EXPECT_EQ(mainLoad[9], "MAIN/gamename");
     EXPECT_EQ(mainLoad[10], "BSP/None");
     EXPECT_EQ(keys(Routine::Misc, true).back(), "BSPC/Basicaas");
     EXPECT_EQ(keys(Routine::Bspc, true).front(), "BSPC/Bsp2aas");
-    EXPECT_EQ(keys(Routine::Bspc, true).size(), 17u);
+    EXPECT_EQ(keys(Routine::Bspc, true).size(), 18u);
 }
 
 TEST(KeyTable, OptionKeysKeepTheirRoutinesOrderAndDefaults)
@@ -80,15 +81,15 @@ TEST(KeyTable, OptionKeysKeepTheirRoutinesOrderAndDefaults)
             .keys = { "LIGHT/Area=0", "LIGHT/Border=0", "LIGHT/V=0", "LIGHT/Extra=0", "LIGHT/Extrawide=0",
                 "LIGHT/Patchshadows=0", "LIGHT/Notrace=0", "LIGHT/Point=0", "LIGHT/Threads=0",
                 "LIGHT/Samplesize=0", "LIGHT/Novertex=0", "LIGHT/Nogrid=0", "LIGHT/Area#=0", "LIGHT/Point#=0",
-                "LIGHT/Threads#=0", "LIGHT/Samplesize#=16x16" } },
+                "LIGHT/Threads#=0", "LIGHT/Samplesize#=16x16", "LIGHT/More=" } },
         { .routine = Routine::Bspc,
             .keys = { "BSPC/Bsp2aas=True", "BSPC/Bsp2map=False", "BSPC/Cluster=False", "BSPC/Reach=False",
                 "BSPC/Cfg=0", "BSPC/Breathfirst=0", "BSPC/Freetree=0", "BSPC/Threads=0", "BSPC/Output=0",
                 "BSPC/Nobrushmerge=0", "BSPC/Nocsg=0", "BSPC/Noliquids=0", "BSPC/Noverbose=0",
-                "BSPC/Optimize=0", "BSPC/Threads#=0", "BSPC/Outputpath=", "BSPC/Cfgpath=" } },
+                "BSPC/Optimize=0", "BSPC/Threads#=0", "BSPC/Outputpath=", "BSPC/Cfgpath=", "BSPC/More=" } },
         { .routine = Routine::Vis,
             .keys = { "VIS/Fast=0", "VIS/Sort=0", "VIS/Saveprt=0", "VIS/Threads=0", "VIS/Verbose=0",
-                "VIS/Threads#=" } },
+                "VIS/Threads#=", "VIS/More=" } },
     };
     for (const Case& c : cases) {
         for (bool load : { true, false }) {

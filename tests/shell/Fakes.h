@@ -70,12 +70,13 @@ struct FakeLauncher : platform::Launcher {
     struct Launch {
         QString dir, script;
         bool edit;
+        OnFailure onFailure = OnFailure::GoOn;
     };
     std::vector<Launch> launches;
     Status next;
-    Status openScript(const QString& dir, const QString& script) override
+    Status openScript(const QString& dir, const QString& script, OnFailure onFailure) override
     {
-        launches.push_back({ dir, script, false });
+        launches.push_back({ dir, script, false, onFailure });
         return next;
     }
     Status editScript(const QString& dir, const QString& script) override
