@@ -69,17 +69,40 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> ms;
-    ms.reserve(runs);
-    for (int i = 0; i < runs; ++i) {
+    // Without and with "More options" in every stage, the clicks taken in turn so that a busy
+    // machine weighs on both alike.
+    v.mainWindow().bspCustom->click();
+    v.mainWindow().visCustom->click();
+    const std::pair<shell::Stage, const char*> more[] = { { shell::Stage::Bsp, "-meta -patchmeta" },
+        { shell::Stage::Vis, "-saveprt" }, { shell::Stage::Vlight, "-fast -samples 2 -filter -bounce 1" } };
+    const auto setMore = [&](bool on) {
+        for (const auto& [stage, words] : more)
+            v.stage(stage).moreOptions()->setText(on ? QString::fromLatin1(words) : QString());
+    };
+    std::vector<double> plain, withMore;
+    plain.reserve(runs);
+    withMore.reserve(runs);
+    for (int i = 0; i < 2 * runs; ++i) {
+        const bool on = i % 2 == 1;
+        setMore(on);
         QElapsedTimer t;
         t.start();
         v.toolbarClicked(shell::ToolbarButton::Build);
-        ms.push_back(t.nsecsElapsed() / 1e6);
+        (on ? withMore : plain).push_back(t.nsecsElapsed() / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
+    script.close();
+    if (!script.open(QIODevice::ReadOnly) || !script.readAll().contains("-bounce 1")) {
+        std::fprintf(stderr, "the words of More options were not written\n");
+        return 1;
+    }
+    const auto median = [](std::vector<double>& ms) {
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    };
+    const double a = median(plain), b = median(withMore);
     std::printf(
-        "build click to script written and terminal started: median %.3f ms, p90 %.3f ms over %d builds%s\n",
-        ms[ms.size() / 2], ms[ms.size() * 9 / 10], runs, presenter.shown ? " (with messages!)" : "");
+        "build click to script written and terminal started: median %.3f ms, p90 %.3f ms over %d builds; "
+        "with More options in three stages %.3f ms (ratio %.2f)%s\n",
+        a, plain[plain.size() * 9 / 10], runs, b, b / a, presenter.shown ? " (with messages!)" : "");
     return presenter.shown ? 1 : 0;
 }
