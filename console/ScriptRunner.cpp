@@ -179,44 +179,57 @@ int runCommand(const ParsedLine& line)
     return waitFor(pid, program);
 }
 
+// A line as the console shows it: its bytes as they are, a NUL as \0.
+std::string shown(std::string_view raw)
+{
+    std::string text;
+    for (const char c : raw) {
+        if (c == '\0')
+            text += "\\0";
+        else
+            text += c;
+    }
+    return text;
+}
+
 } // namespace
 
-int runScript(std::string_view text)
+int runScript(std::string_view text, const RunOptions& options)
 {
     const std::string prompt = currentDirectory() + ">";
+    const std::vector<std::string_view> lines = splitScriptLines(text);
     int status = 0;
-    for (const std::string_view raw : splitScriptLines(text)) {
-        const ParsedLine line = parseLine(raw);
+    for (size_t index = 0; index < lines.size(); ++index) {
+        const ParsedLine line = parseLine(lines[index]);
         if (line.kind == LineKind::Empty)
             continue;
+        const std::string shownLine = shown(lines[index]);
         std::fwrite(prompt.data(), 1, prompt.size(), stdout);
-        for (const char c : raw) {
-            if (c == '\0')
-                std::fputs("\\0", stdout);
-            else
-                std::fputc(c, stdout);
-        }
+        std::fwrite(shownLine.data(), 1, shownLine.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
-        switch (line.kind) {
-        case LineKind::Pause:
+        if (line.kind == LineKind::Pause) {
             pause();
-            break;
-        case LineKind::Invalid:
+            continue;
+        }
+        if (line.kind == LineKind::Invalid) {
             report("cannot run this line: " + line.error);
             status = 1;
-            break;
-        case LineKind::Command:
+        } else {
             status = runCommand(line);
-            break;
-        case LineKind::Empty:
-            break;
+        }
+        if (status != 0 && options.stopOnError) {
+            report("line " + std::to_string(index + 1) + " failed with status " + std::to_string(status)
+                + ": " + shownLine);
+            report("stopped; the rest of the script does not run.");
+            pause();
+            return status;
         }
     }
     return status;
 }
 
-int runScriptFile(const std::string& path)
+int runScriptFile(const std::string& path, const RunOptions& options)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -238,7 +251,7 @@ int runScriptFile(const std::string& path)
         }
         text.append(buffer, static_cast<size_t>(n));
     }
-    return runScript(text);
+    return runScript(text, options);
 }
 
 } // namespace tessark::console

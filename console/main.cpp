@@ -9,11 +9,13 @@ namespace {
 void usage(std::FILE* to)
 {
     std::fprintf(to,
-        "Usage: vantrel-console FILE\n"
+        "Usage: vantrel-console [--stop-on-error] FILE\n"
         "Runs a Vantrel script line by line, as the Windows console runs a batch file.\n"
         "\n"
-        "  -h, --help     print this text and end\n"
-        "  -v, --version  print the version and end\n");
+        "      --stop-on-error  end at the first line that fails: say which, wait for a key\n"
+        "                       and exit with its status\n"
+        "  -h, --help           print this text and end\n"
+        "  -v, --version        print the version and end\n");
 }
 
 } // namespace
@@ -28,9 +30,11 @@ int main(int argc, char** argv)
         std::printf("vantrel-console %s\n", TESSARK_VERSION);
         return 0;
     }
-    if (argc != 2) {
+    tessark::console::RunOptions options;
+    options.stopOnError = argc > 1 && std::strcmp(argv[1], "--stop-on-error") == 0;
+    if (argc != (options.stopOnError ? 3 : 2)) {
         usage(stderr);
         return 2;
     }
-    return tessark::console::runScriptFile(argv[1]);
+    return tessark::console::runScriptFile(argv[argc - 1], options);
 }

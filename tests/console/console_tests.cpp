@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -136,13 +137,24 @@ protected:
         QByteArray err;
     };
 
-    Run run(const QByteArray& script, const QStringList& extraEnvironment = {})
+    void writeScript(const QByteArray& script)
     {
         QFile file(m_game + QStringLiteral("/tessark.bat"));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(script);
         file.close();
+    }
+
+    Run run(const QByteArray& script, const QStringList& extraEnvironment = {})
+    {
+        writeScript(script);
         return runConsole({ QStringLiteral("tessark.bat") }, extraEnvironment);
+    }
+
+    Run runStoppingOnError(const QByteArray& script)
+    {
+        writeScript(script);
+        return runConsole({ QStringLiteral("--stop-on-error"), QStringLiteral("tessark.bat") });
     }
 
     Run runConsole(const QStringList& arguments, const QStringList& extraEnvironment = {})
@@ -281,6 +293,120 @@ TEST_F(ConsoleProgram, reportsAScriptItCannotRead)
     EXPECT_EQ(runConsole({}).exitCode, 2);
 }
 
+TEST_F(ConsoleProgram, refusesAWrongUse)
+{
+    const QStringList wrongUses[] = {
+        {},
+        { "--stop-on-error" },
+        { "a.bat", "b.bat" },
+        { "--stop-on-error", "a.bat", "b.bat" },
+        { "--stop-on-eror", "tessark.bat" },
+        { "tessark.bat", "--stop-on-error" },
+    };
+    for (const QStringList& arguments : wrongUses) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const Run r = runConsole(arguments);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.startsWith("Usage: vantrel-console [--stop-on-error] FILE\n"))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    const Run help = runConsole({ "--help" });
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("  --stop-on-error  ")) << help.out.toStdString();
+}
+
+TEST_F(ConsoleProgram, stopOnErrorEndsTheScriptAtTheFirstFailingLineAfterAKey)
+{
+    const QByteArray q = "\"" + tool() + "\"";
+    const QByteArray signal = QByteArray::number(SIGTERM);
+    const struct {
+        const char* name;
+        QByteArray line; // the second of four
+        QByteArray output; // what the line itself prints on standard output
+        int status;
+        QByteArray report; // the console's own message about the line
+    } cases[] = {
+        { .name = "exits with a status other than 0",
+            .line = q + " --exit 3 second",
+            .output = "second\n",
+            .status = 3,
+            .report = q + " exited with status 3" },
+        { .name = "cannot start",
+            .line = "\"/nonexistent/q3map\" -vis \"/g/maps/box.bsp\"",
+            .output = "",
+            .status = 127,
+            .report = "cannot run \"/nonexistent/q3map\": No such file or directory" },
+        { .name = "ended by a signal",
+            .line = q + " --signal " + signal + " second",
+            .output = "second\n",
+            .status = 128 + SIGTERM,
+            .report = q + " was ended by signal " + signal },
+        { .name = "its output file cannot be opened",
+            .line = q + " second >>\"/nonexistent dir/junk.txt\"",
+            .output = "",
+            .status = 1,
+            .report = "cannot open \"/nonexistent dir/junk.txt\" for writing" },
+        { .name = "cannot be parsed",
+            .line = q + " second >>",
+            .output = "",
+            .status = 1,
+            .report = "cannot run this line: no file name after \">>\"" },
+    };
+    const QByteArray prompt = game() + ">";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray lines[] = { q + " first", c.line, "pause", q + " last" };
+        const QByteArray script
+            = lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n" + lines[3] + "\r\n";
+        const QByteArray untilTheFailure
+            = prompt + lines[0] + "\nfirst\n" + prompt + lines[1] + "\n" + c.output;
+
+        const Run stopped = runStoppingOnError(script);
+        EXPECT_EQ(stopped.out, untilTheFailure + "Press any key to continue . . .\n");
+        EXPECT_EQ(stopped.exitCode, c.status);
+        EXPECT_TRUE(stopped.err.contains(c.report)) << stopped.err.toStdString();
+        EXPECT_TRUE(stopped.err.endsWith("\nvantrel-console: line 2 failed with status "
+            + QByteArray::number(c.status) + ": " + lines[1]
+            + "\nvantrel-console: stopped; the rest of the script does not run.\n"))
+            << stopped.err.toStdString();
+
+        const Run wentOn = run(script);
+        EXPECT_EQ(wentOn.out,
+            untilTheFailure + prompt + "pause\nPress any key to continue . . .\n" + prompt + lines[3]
+                + "\nlast\n");
+        EXPECT_EQ(wentOn.exitCode, 0);
+        EXPECT_TRUE(wentOn.err.contains(c.report)) << wentOn.err.toStdString();
+        EXPECT_FALSE(wentOn.err.contains("failed with status")) << wentOn.err.toStdString();
+        EXPECT_FALSE(wentOn.err.contains("stopped")) << wentOn.err.toStdString();
+    }
+}
+
+TEST_F(ConsoleProgram, stopOnErrorChangesNothingWhenEveryLineSucceeds)
+{
+    const QByteArray q = "\"" + tool() + "\"";
+    const QByteArray script
+        = q + " first\r\n" + q + " --exit 0 second>junk.txt\r\n\r\npause\r\n>out.txt\r\n" + q + " last\r\n";
+    const Run stopping = runStoppingOnError(script);
+    const Run plain = run(script);
+    EXPECT_EQ(stopping.exitCode, 0);
+    EXPECT_EQ(stopping.err, "");
+    EXPECT_EQ(stopping.out, plain.out);
+    EXPECT_TRUE(stopping.out.endsWith("\nlast\n")) << stopping.out.toStdString();
+    EXPECT_EQ(readGameFile("junk.txt"), "second\n");
+}
+
+TEST_F(ConsoleProgram, stopOnErrorNumbersTheLinesAsTheyAreSplit)
+{
+    const QByteArray q = "\"" + tool() + "\"";
+    // Lines: an empty one, "ok", an empty one between LF and CR, the failing one, one more.
+    const Run r = runStoppingOnError("\r\n" + q + " ok\n\r  " + q + " --exit 5\r" + q + " never\r\n");
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_TRUE(r.err.contains("vantrel-console: line 4 failed with status 5:   " + q + " --exit 5\n"))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("never")) << r.out.toStdString();
+}
+
 // Reads from `fd` until `text` has arrived or `ms` milliseconds have passed.
 bool readUntil(int fd, QByteArray& seen, const QByteArray& text, int ms)
 {
@@ -336,6 +462,41 @@ TEST_F(ConsoleProgram, pauseOnATerminalWaitsForOneKeyAndRestoresTheTerminal)
     termios after {};
     ASSERT_EQ(tcgetattr(master, &after), 0);
     EXPECT_EQ(after.c_lflag & (ICANON | ECHO), ICANON | ECHO);
+    close(master);
+}
+
+TEST_F(ConsoleProgram, stopOnErrorOnATerminalWaitsForOneKeyAndRunsNothingMore)
+{
+    const QByteArray q = "\"" + tool() + "\"";
+    writeScript(q + " first\r\n" + q + " --exit 4\r\npause\r\n" + q + " never-runs\r\n");
+    const QByteArray game = this->game();
+
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(game.constData()) == 0)
+            execl(VANTREL_CONSOLE, VANTREL_CONSOLE, "--stop-on-error", "tessark.bat",
+                static_cast<char*>(nullptr));
+        _exit(127);
+    }
+
+    QByteArray seen;
+    EXPECT_TRUE(readUntil(master, seen, "Press any key to continue . . .", 10000)) << seen.toStdString();
+    EXPECT_TRUE(seen.contains("vantrel-console: line 2 failed with status 4: " + q + " --exit 4\r\n"))
+        << seen.toStdString();
+    EXPECT_FALSE(readUntil(master, seen, "never-runs", 300)) << seen.toStdString();
+    EXPECT_TRUE(seen.endsWith("Press any key to continue . . .")) << "did not wait for a key";
+    int status = -1;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended without a key";
+
+    ASSERT_EQ(write(master, "k", 1), 1);
+    EXPECT_FALSE(readUntil(master, seen, "never-runs", 2000)) << "ran on: " << seen.toStdString();
+    EXPECT_TRUE(seen.endsWith("Press any key to continue . . .\r\n")) << seen.toStdString();
+    // It has closed the terminal by now; one that waits on at a later pause must not hang the test.
+    kill(pid, SIGKILL);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
     close(master);
 }
 

@@ -1,10 +1,12 @@
 // A stand-in program for the tests: prints each argument on a line of its own to standard output,
 // byte for byte.
 //   --exit N       ends with status N
+//   --signal N     is ended by signal N once it has printed
 //   --stderr TEXT  writes TEXT to standard error instead
 // With TESSARK_STUB_RECORD set it first writes "cwd=<directory>" and one "arg=<argument>" line per
 // argument to that file (whole, by renaming), so a test can see how it was started.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,15 +36,23 @@ int main(int argc, char** argv)
     if (const char* file = std::getenv("TESSARK_STUB_RECORD"))
         record(file, argc, argv);
     int status = 0;
+    int signal = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--exit") == 0 && i + 1 < argc) {
             status = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--signal") == 0 && i + 1 < argc) {
+            signal = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--stderr") == 0 && i + 1 < argc) {
             std::fprintf(stderr, "%s\n", argv[++i]);
         } else {
             std::fputs(argv[i], stdout);
             std::fputc('\n', stdout);
         }
+    }
+    if (signal != 0) {
+        std::fflush(stdout);
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
     }
     return status;
 }
