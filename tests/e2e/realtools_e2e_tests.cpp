@@ -3,6 +3,8 @@
 #include "ConsoleBuild.h"
 #include "RealTools.h"
 
+#include <QRegularExpression>
+
 using namespace tessark;
 using namespace tessark::testing;
 using shell::Stage;
@@ -139,3 +141,32 @@ TEST_F(RealBuild, EveryBotFileModeWithBreadthfirstMakesItsOutput)
 }
 
 } // namespace
+
+TEST_F(RealBuild, ALeakStopsTheBuildAtVisWhenAskedAndOnlyThen)
+{
+    write(map, QByteArray::fromStdString(testMapText(TestMap::Leaking)));
+    auto& app = start();
+    auto& f = app.mainWindow();
+    f.stopOnError->trigger();
+    f.mapList->setFileName("box.map");
+    app.frame().button(shell::ToolbarButton::Build)->trigger();
+    ASSERT_TRUE(waitFor("the rest of the script does not run", terminalLog, 60000))
+        << read(terminalLog).toStdString();
+    // BSP said the map leaked and went on; VIS, without a portal file, is the line that failed.
+    const QString console = read(terminalLog);
+    EXPECT_TRUE(read(junk).contains("leaked")) << read(junk).toStdString();
+    EXPECT_TRUE(console.contains(QRegularExpression("line 2 failed with status 1: .* -vis ")))
+        << console.toStdString();
+    EXPECT_TRUE(console.contains("Press any key to continue"));
+    EXPECT_FALSE(console.contains(" -light ")) << console.toStdString();
+    EXPECT_FALSE(console.contains("-bsp2aas")) << console.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(rig.maps + "/box.aas"));
+    EXPECT_FALSE(read(record).contains("== quake3.exe")) << read(record).toStdString();
+
+    // Without it the build goes on to the game as it always did.
+    QFile::remove(terminalLog);
+    f.stopOnError->trigger();
+    build(app);
+    EXPECT_TRUE(read(terminalLog).contains(" -light ")) << read(terminalLog).toStdString();
+    EXPECT_FALSE(read(terminalLog).contains("the rest of the script does not run"));
+}
