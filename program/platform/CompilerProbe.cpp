@@ -58,7 +58,7 @@ void CompilerProbe::ask(const Question& question)
     }
 
     auto* process = new QProcess(this);
-    process->setProgram(program);
+    process->setProgram(info.absoluteFilePath()); // it runs in another folder
     process->setArguments(question.arguments);
     process->setWorkingDirectory(m_scratch.isValid() ? m_scratch.path() : QDir::tempPath());
     process->setStandardInputFile(QProcess::nullDevice());
