@@ -4,7 +4,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARK_TESTS=ON >/dev/null
-cmake --build "$build" --target start_bench build_bench console_bench filelist_bench vantrel vantrel-console editorlink_bench >/dev/null
+cmake --build "$build" --target start_bench build_bench console_bench filelist_bench options_bench vantrel vantrel-console editorlink_bench >/dev/null
 bin="$build/bin"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 
@@ -49,6 +49,10 @@ large maps 10000 none "10,000 maps"
 
 "$bin/build_bench" 1000
 "$bin/console_bench" "$bin/vantrel-console" /bin/true 1000
+# The options window on the real q3map2's LIGHT list.
+q3map2=${TESSARK_Q3MAP2:-$top/../shared/realtools/q3map2}
+[ -x "$q3map2" ] || q3map2=$(command -v q3map2 || true)
+if [ -n "$q3map2" ]; then "$bin/options_bench" "$q3map2" 51 2>/dev/null; else echo "options window: skipped, no q3map2 (set TESSARK_Q3MAP2)"; fi
 # The editor link: Ping, DispatchBSPCommand and a cold activation over a private bus.
 "$bin/editorlink_bench" 1000 10 2>/dev/null
 exit 0

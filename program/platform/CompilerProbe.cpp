@@ -37,9 +37,10 @@ bool CompilerProbe::current(const Entry& entry, const QString& program) const
     return entry.size == (info.isFile() ? info.size() : -1) && entry.modified == info.lastModified();
 }
 
-void CompilerProbe::ask(const QString& program)
+void CompilerProbe::ask(const Question& question)
 {
-    auto it = m_entries.find(program);
+    const QString& program = question.program;
+    auto it = m_entries.find(question);
     if (it != m_entries.end() && current(*it, program))
         return;
     if (it != m_entries.end() && it->running) {
@@ -49,35 +50,35 @@ void CompilerProbe::ask(const QString& program)
         it->running->deleteLater();
     }
     const QFileInfo info(program);
-    Entry& e = m_entries[program];
+    Entry& e = m_entries[question];
     e = Entry { info.isFile() ? info.size() : -1, info.lastModified(), nullptr, {}, {} };
     if (!info.isFile() || !info.isExecutable()) {
-        emit answered(program);
+        tellAnswered(question);
         return;
     }
 
     auto* process = new QProcess(this);
-    process->setProgram(program);
-    process->setArguments({ QStringLiteral("-help") });
-    process->setWorkingDirectory(QDir::tempPath());
+    process->setProgram(info.absoluteFilePath()); // it runs in another folder
+    process->setArguments(question.arguments);
+    process->setWorkingDirectory(m_scratch.isValid() ? m_scratch.path() : QDir::tempPath());
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::MergedChannels);
-    connect(process, &QProcess::readyReadStandardOutput, this, [this, program, process] {
-        Entry& entry = m_entries[program];
+    connect(process, &QProcess::readyReadStandardOutput, this, [this, question, process] {
+        Entry& entry = m_entries[question];
         const QByteArray more = process->readAllStandardOutput();
         if (entry.output.size() < kMaxOutput)
             entry.output += more.left(kMaxOutput - entry.output.size());
     });
     connect(
-        process, &QProcess::finished, this, [this, program, process](int code, QProcess::ExitStatus status) {
-            Entry& entry = m_entries[program];
+        process, &QProcess::finished, this, [this, question, process](int code, QProcess::ExitStatus status) {
+            Entry& entry = m_entries[question];
             entry.output += process->readAllStandardOutput().left(
                 std::max<qsizetype>(0, kMaxOutput - entry.output.size()));
-            finish(program, status == QProcess::NormalExit && code == 0);
+            finish(question, status == QProcess::NormalExit && code == 0);
         });
-    connect(process, &QProcess::errorOccurred, this, [this, program](QProcess::ProcessError error) {
+    connect(process, &QProcess::errorOccurred, this, [this, question](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            finish(program, false);
+            finish(question, false);
     });
     // A compiler that waits for something never comes back on its own.
     QTimer::singleShot(m_limitMs, process, [process] { process->kill(); });
@@ -86,9 +87,9 @@ void CompilerProbe::ask(const QString& program)
     process->start();
 }
 
-void CompilerProbe::finish(const QString& program, bool answeredWell)
+void CompilerProbe::finish(const Question& question, bool answeredWell)
 {
-    Entry& e = m_entries[program];
+    Entry& e = m_entries[question];
     if (!e.running)
         return;
     e.running->disconnect(this);
@@ -96,19 +97,26 @@ void CompilerProbe::finish(const QString& program, bool answeredWell)
     e.running = nullptr;
     if (!answeredWell)
         e.output.clear();
-    emit answered(program);
+    tellAnswered(question);
 }
 
-bool CompilerProbe::asking(const QString& program) const
+void CompilerProbe::tellAnswered(const Question& question)
 {
-    const auto it = m_entries.constFind(program);
+    emit questionAnswered(question);
+    if (question == helpQuestion(question.program))
+        emit answered(question.program);
+}
+
+bool CompilerProbe::asking(const Question& question) const
+{
+    const auto it = m_entries.constFind(question);
     return it != m_entries.cend() && it->running;
 }
 
-QByteArray CompilerProbe::answer(const QString& program)
+QByteArray CompilerProbe::answer(const Question& question)
 {
-    ask(program);
-    Entry& e = m_entries[program];
+    ask(question);
+    Entry& e = m_entries[question];
     if (QProcess* p = e.running) {
         const qint64 left = std::max<qint64>(0, m_limitMs - e.started.elapsed());
         if (!p->waitForFinished(int(left))) {
@@ -116,9 +124,9 @@ QByteArray CompilerProbe::answer(const QString& program)
             p->waitForFinished(1000);
         }
         // The finished signal has answered it; a process that would not die answers nothing.
-        finish(program, false);
+        finish(question, false);
     }
-    return m_entries[program].output;
+    return m_entries[question].output;
 }
 
 } // namespace tessark::platform

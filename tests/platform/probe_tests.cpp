@@ -87,4 +87,38 @@ TEST_F(Probe, AFailingHangingOrMissingCompilerAnswersNothing)
     }
 }
 
+TEST_F(Probe, KeepsEachQuestionApartAndRunsInAFolderOfItsOwn)
+{
+    // Like mbspc, the compiler writes a log into the folder it runs in.
+    makeCompiler("pwd\necho log >bspc.log\n");
+    const CompilerProbe::Question usage { compiler, {} };
+    const CompilerProbe::Question bsp { compiler, { "-help", "bsp" } };
+    QString folder;
+    {
+        CompilerProbe probe;
+        QSignalSpy answered(&probe, &CompilerProbe::questionAnswered);
+        QSignalSpy helpAnswered(&probe, &CompilerProbe::answered);
+        probe.ask(usage);
+        EXPECT_TRUE(probe.asking(usage));
+        EXPECT_FALSE(probe.asking(bsp));
+        EXPECT_FALSE(probe.asking(compiler));
+        ASSERT_TRUE(answered.wait(5000));
+        EXPECT_EQ(answered.at(0).at(0).value<CompilerProbe::Question>(), usage);
+        EXPECT_TRUE(helpAnswered.isEmpty()); // "answered" is for "-help" alone
+
+        folder = QString::fromLocal8Bit(probe.answer(usage)).trimmed();
+        EXPECT_FALSE(folder.isEmpty());
+        EXPECT_NE(folder, QDir::currentPath());
+        EXPECT_NE(folder, dir.path());
+        EXPECT_TRUE(QFile::exists(folder + "/bspc.log"));
+        EXPECT_EQ(probe.answer(bsp), probe.answer(usage));
+        EXPECT_EQ(probe.answer(compiler), probe.answer(usage));
+        EXPECT_EQ(helpAnswered.size(), 1);
+    }
+    EXPECT_FALSE(QFile::exists(folder)); // gone with the probe
+    QFile f(asked);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "\n-help bsp\n-help\n"); // each asked once
+}
+
 } // namespace

@@ -1,0 +1,61 @@
+// The options window opened on a compiler that the probe asks in the background.
+#include "CompilerOptionsWindow.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace tessark;
+
+namespace {
+
+TEST(CompilerOptionsWindow, SaysItAsksThenFillsAndOpensFilledOnceTheAnswerIsKnown)
+{
+    QTemporaryDir dir;
+    const QString compiler = dir.filePath("q3map2");
+    {
+        QFile f(compiler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // Slow enough to be seen asking; only "-help light" lists the light stage.
+        f.write("#!/bin/sh\nsleep 0.2\n[ \"$*\" = '-help light' ] || exit 0\n"
+                "printf 'Light Stage:\\n  -light [options] <filename.map>  Switch that enters this stage\\n"
+                "  -bounce <N>               Maximal number of bounces for radiosity\\n'\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    platform::CompilerProbe probe;
+    QWidget stageDialog;
+    auto* field = new QLineEdit("-fast", &stageDialog);
+    QPointer<dialogs::CompilerOptionsDialog> window = shell::showCompilerOptions(
+        probe, compiler, scripttext::HelpStage::Light, "VLIGHT", field, &stageDialog);
+    EXPECT_EQ(window->windowTitle(), "VLIGHT Options of q3map2");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->note()->text(), "Asking q3map2…");
+    EXPECT_FALSE(window->optionList()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->optionList()->isVisible(); }, 5000));
+    ASSERT_EQ(window->optionList()->topLevelItemCount(), 1);
+    window->row("-bounce")->setText(dialogs::CompilerOptionsDialog::ValueColumn, "2");
+    window->row("-bounce")->setCheckState(dialogs::CompilerOptionsDialog::NameColumn, Qt::Checked);
+    EXPECT_EQ(field->text(), "-fast -bounce 2");
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 1000)); // deleted on close
+
+    window = shell::showCompilerOptions(
+        probe, compiler, scripttext::HelpStage::Light, "LIGHT", field, &stageDialog);
+    EXPECT_TRUE(window->optionList()->isVisible());
+    EXPECT_TRUE(
+        window->row("-bounce")->checkState(dialogs::CompilerOptionsDialog::NameColumn) == Qt::Checked);
+
+    // Asked of "-help bsp", which lists nothing.
+    auto* bsp
+        = shell::showCompilerOptions(probe, compiler, scripttext::HelpStage::Bsp, "BSP", field, &stageDialog);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bsp->note()->text().contains("lists no"); }, 5000));
+    EXPECT_EQ(bsp->note()->text(), "q3map2 lists no options for this stage.");
+}
+
+} // namespace
