@@ -2,6 +2,7 @@
 #include "Vantrel.h"
 
 #include "BuildCommands.h"
+#include "CompilerOptionsWindow.h"
 #include "Failure.h"
 #include "KeyTable.h"
 #include "SectionLoaders.h"
@@ -43,12 +44,14 @@ void Vantrel::stageOk(Stage s)
         message(f.message(), Style::Plain, &stage(s));
         return;
     }
+    closeCompilerOptions(s);
     closeChild(&stage(s));
 }
 
 void Vantrel::stageCancel(Stage s)
 {
     settings::load(routineOf(s), store(), controls(), settings::OnBadValue::Skip);
+    closeCompilerOptions(s);
     closeChild(&stage(s));
 }
 
@@ -161,6 +164,7 @@ void Vantrel::botFileDialogClose(bool save)
             return;
         }
     }
+    closeCompilerOptions(std::nullopt);
     m_botFileDialog->hide();
     m_botFileDialog->deleteLater();
     m_botFileDialog = nullptr;
@@ -170,6 +174,45 @@ void Vantrel::mapClicked()
 {
     loadBotFileDialog().bspList->refresh();
     frame().setWindowTitle(MainWindow::kCaption + QStringLiteral(" - ") + mainWindow().mapList->fileName());
+}
+
+namespace {
+
+std::size_t optionsSlot(std::optional<Stage> stage)
+{
+    return stage ? static_cast<std::size_t>(*stage) : 4;
+}
+
+} // namespace
+
+void Vantrel::openCompilerOptions(std::optional<Stage> s)
+{
+    QPointer<dialogs::CompilerOptionsDialog>& window = m_compilerOptions[optionsSlot(s)];
+    if (window) {
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    static const std::pair<scripttext::HelpStage, const char*> stages[]
+        = { { scripttext::HelpStage::Bsp, "BSP" }, { scripttext::HelpStage::Vis, "VIS" },
+              { scripttext::HelpStage::Light, "LIGHT" }, { scripttext::HelpStage::Light, "VLIGHT" },
+              { scripttext::HelpStage::Bot, "BSPC" } };
+    const auto& [helpStage, caption] = stages[optionsSlot(s)];
+    QWidget* owner = s ? static_cast<QWidget*>(&stage(*s)) : m_botFileDialog.data();
+    QLineEdit* field = s ? stage(*s).moreOptions() : m_botFileDialog->moreOptions;
+    window = showCompilerOptions(m_builds->probe(), s ? shared.q3mapPath : shared.bspcPath, helpStage,
+        QString::fromLatin1(caption), field, owner);
+}
+
+dialogs::CompilerOptionsDialog* Vantrel::compilerOptions(std::optional<Stage> s) const
+{
+    return m_compilerOptions[optionsSlot(s)];
+}
+
+void Vantrel::closeCompilerOptions(std::optional<Stage> s)
+{
+    if (QPointer<dialogs::CompilerOptionsDialog>& window = m_compilerOptions[optionsSlot(s)])
+        window->close();
 }
 
 } // namespace tessark::shell

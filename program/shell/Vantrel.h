@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "BotFileDialog.h"
 #include "BuildView.h"
+#include "CompilerOptionsDialog.h"
 #include "Controls.h"
 #include "EditorCommands.h"
 #include "Frame.h"
@@ -28,6 +29,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tessark::shell {
 
@@ -90,6 +92,10 @@ public:
     void openGameDialog();
     void openProgramSettings();
     void openBotFileDialog();
+    // "All Options...": the list of what the stage's compiler offers, bound to the dialog's
+    // "More options"; no stage is the bot file's. One window per dialog.
+    void openCompilerOptions(std::optional<Stage> stage);
+    dialogs::CompilerOptionsDialog* compilerOptions(std::optional<Stage> stage) const;
     void bspInfo();
     void showAbout();
     void exitFromMenu(); // "E&xit": six savers, then the end
@@ -144,6 +150,7 @@ private:
     void pathsOk();
     void botFileDialogClose(bool save);
     void mapClicked();
+    void closeCompilerOptions(std::optional<Stage> stage);
 
     // Dispatch.cpp
     void wireMainWindow();
@@ -207,6 +214,8 @@ private:
     dialogs::GameDialog* m_gameDialog = nullptr;
     dialogs::PathsDialog* m_pathsDialog = nullptr;
     QPointer<dialogs::BotFileDialog> m_botFileDialog;
+    std::array<QPointer<dialogs::CompilerOptionsDialog>, 5>
+        m_compilerOptions; // by stage, then the bot file's
     std::unique_ptr<WindowControls> m_controls;
     std::unique_ptr<BuildCommands> m_builds;
     QHash<QWidget*, bool> m_centred; // child dialogs that centre themselves on first load

@@ -58,6 +58,7 @@ dialogs::StageDialog& Vantrel::stage(Stage s)
         m_centred[slot] = slot->layout().centreOnFirstLoad;
         connect(slot, &dialogs::StageDialog::okClicked, this, [this, s] { stageOk(s); });
         connect(slot, &dialogs::StageDialog::cancelClicked, this, [this, s] { stageCancel(s); });
+        connect(slot, &dialogs::StageDialog::allOptionsClicked, this, [this, s] { openCompilerOptions(s); });
     }
     return *slot;
 }
@@ -94,6 +95,8 @@ dialogs::BotFileDialog& Vantrel::loadBotFileDialog()
         m_botFileDialog->setWindowIcon(mainWindow().windowIcon());
         connect(m_botFileDialog, &dialogs::BotFileDialog::buildClicked, this,
             [this] { m_builds->botFileBuild(); });
+        connect(m_botFileDialog, &dialogs::BotFileDialog::allOptionsClicked, this,
+            [this] { openCompilerOptions(std::nullopt); });
         connect(m_botFileDialog, &dialogs::BotFileDialog::closeClicked, this,
             [this] { botFileDialogClose(true); });
         connect(m_botFileDialog, &dialogs::BotFileDialog::closedByBox, this,

@@ -2,8 +2,10 @@
 #include "Fakes.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace tessark;
@@ -620,4 +622,49 @@ TEST(MoreOptions, StoredWithItsDialogWrittenIntoItsLineAndKeptOverARestart)
     again.toolbarClicked(shell::ToolbarButton::Build);
     ASSERT_EQ(rig.launcher.launches.size(), launched + 1);
     EXPECT_EQ(rig.launcher.launches.back().onFailure, platform::Launcher::OnFailure::GoOn);
+}
+
+TEST(MoreOptions, AllOptionsListsWhatTheStagesCompilerOffersAndGoesWithItsDialog)
+{
+    BuildRig rig;
+    const auto tool = [&](const char* name, const QByteArray& text) {
+        QFile f(rig.game + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + text);
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    };
+    tool("q3map.exe",
+        "[ \"$*\" = '-help vis' ] && printf 'VIS Stage:\\n  -merge                    Faster but still okay "
+        "vis "
+        "calculation\\n'\nexit 0\n");
+    tool("bspc.exe",
+        "printf 'Switches:\\n   optimize                                = enable optimization\\n'\n");
+    auto& app = rig.app;
+    app.mainWindow().visCustom->click();
+    app.openStageOptions(Stage::Vis);
+    auto& vis = app.stage(Stage::Vis);
+    vis.allOptionsButton()->click();
+    QPointer<dialogs::CompilerOptionsDialog> window = app.compilerOptions(Stage::Vis);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), "VIS Options of q3map.exe");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->row("-merge") != nullptr; }, 5000));
+    window->row("-merge")->setCheckState(dialogs::CompilerOptionsDialog::NameColumn, Qt::Checked);
+    EXPECT_EQ(vis.moreOptions()->text(), "-merge");
+    vis.allOptionsButton()->click();
+    EXPECT_EQ(app.compilerOptions(Stage::Vis), window.data()) << "one window per dialog";
+    vis.cancelButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 1000)) << "it goes with its dialog";
+    EXPECT_EQ(vis.moreOptions()->text(), "") << "Cancel: nothing was stored";
+
+    app.mainWindow().botOptions->click();
+    auto& bot = *app.botFileDialog();
+    bot.allOptionsButton->click();
+    window = app.compilerOptions(std::nullopt);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->row("-optimize") != nullptr; }, 5000));
+    window->row("-optimize")->setCheckState(dialogs::CompilerOptionsDialog::NameColumn, Qt::Checked);
+    EXPECT_EQ(bot.moreOptions->text(), "-optimize");
+    bot.closeButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 1000));
 }
