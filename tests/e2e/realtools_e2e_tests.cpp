@@ -1,7 +1,6 @@
 // Builds with the real map compiler and bot-file compiler as q3map.exe and bspc.exe: what
 // Vantrel writes must leave a lit, vised map and its bot file.
-#include "ConsoleBuild.h"
-#include "RealTools.h"
+#include "RealBuild.h"
 
 #include <QRegularExpression>
 
@@ -10,50 +9,6 @@ using namespace tessark::testing;
 using shell::Stage;
 
 namespace {
-
-struct RealBuild : ConsoleBuild {
-    std::string q3map2;
-    QString map, bsp, junk;
-
-    void SetUp() override
-    {
-        const auto compiler = realQ3map2();
-        const auto bots = realMbspc();
-        if (!compiler)
-            GTEST_SKIP() << missingToolReason("q3map2");
-        if (!bots)
-            GTEST_SKIP() << missingToolReason("mbspc");
-        q3map2 = *compiler;
-        // No "quake" in the game folder's path: the compiler must find the textures through
-        // what the script tells it, not by guessing.
-        makeGame("games/q3 é",
-            { { "q3map.exe", QString::fromStdString(*compiler) },
-                { "bspc.exe", QString::fromStdString(*bots) }, { "quake3.exe", TESSARK_STANDIN } });
-        ASSERT_FALSE(rig.game.contains("quake", Qt::CaseInsensitive));
-        writeTestTexture(rig.game.toStdString());
-        map = rig.maps + "/box.map";
-        bsp = rig.maps + "/box.bsp";
-        junk = rig.game + "junk.txt";
-        write(map, QByteArray::fromStdString(testMapText(TestMap::Sealed)));
-    }
-
-    // The toolbar's Build on box.map; waits for the game stand-in, the script's last line.
-    void build(shell::Vantrel& app)
-    {
-        app.mainWindow().mapList->setFileName("box.map");
-        app.frame().button(shell::ToolbarButton::Build)->trigger();
-        ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
-        ASSERT_TRUE(waitFor("== quake3.exe", record, 60000)) << read(terminalLog).toStdString();
-    }
-
-    void expectLitAndVised(const char* what)
-    {
-        const BspReport report = bspReport(q3map2, bsp.toStdString());
-        EXPECT_GE(report.lightmaps, 1) << what << "\n" << report.text;
-        EXPECT_GT(report.visibility, 0) << what << "\n" << report.text;
-        EXPECT_FALSE(read(junk).contains("Couldn't find image")) << what << "\n" << read(junk).toStdString();
-    }
-};
 
 TEST_F(RealBuild, EveryStageNormalLeavesALitVisedMapAndItsBotFile)
 {
@@ -71,8 +26,6 @@ TEST_F(RealBuild, VlightAfterVisKeepsTheVisibilityAndLightsTheMap)
 {
     for (const bool custom : { false, true }) {
         SCOPED_TRACE(custom ? "VLIGHT Custom" : "VLIGHT Normal");
-        QFile::remove(record);
-        QFile::remove(bsp);
         auto& app = start();
         auto& f = app.mainWindow();
         f.basicAas->setValue(0); // no bot file: this is about the map
@@ -109,10 +62,7 @@ TEST_F(RealBuild, EmptyThreadCountsInEveryStageStillBuild)
 
 TEST_F(RealBuild, EveryBotFileModeWithBreadthfirstMakesItsOutput)
 {
-    ASSERT_EQ(std::system(("\"" + q3map2 + "\" -fs_basepath \"" + rig.game.toStdString() + "\" \""
-                  + map.toStdString() + "\" >/dev/null 2>&1")
-                              .c_str()),
-        0);
+    compileWithoutVantrel();
     auto& app = start();
     struct Case {
         const char* mode;
@@ -122,21 +72,13 @@ TEST_F(RealBuild, EveryBotFileModeWithBreadthfirstMakesItsOutput)
         { "cluster", "box.aas" }, { "reach", "box.aas" } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        QFile::remove(rig.maps + "/" + c.output);
-        app.mainWindow().botOptions->click();
-        auto& b = *app.botFileDialog();
-        b.bspList->refresh();
-        b.bspList->setFileName("box.bsp");
-        b.findChild<QRadioButton*>(c.mode)->click();
-        b.breadthfirst->setValue(1); // -breadthfirst
-        b.threads->setValue(1); // -threads, count left empty
-        b.threadCount->clear();
-        b.buildButton->click();
+        buildBotFile(app, c.mode, c.output, [](dialogs::BotFileDialog& b) {
+            b.breadthfirst->setValue(1); // -breadthfirst
+            b.threads->setValue(1); // -threads, count left empty
+            b.threadCount->clear();
+        });
         EXPECT_TRUE(read(rig.game + "bspc.bat").contains("-breadthfirst "))
             << read(rig.game + "bspc.bat").toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(rig.maps + "/" + c.output); }, 30000))
-            << read(terminalLog).toStdString();
-        b.closeButton->click(); // "&Close"
     }
 }
 

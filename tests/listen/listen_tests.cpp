@@ -474,7 +474,7 @@ TEST_F(Listening, TheRealCompilerStreamsItsBuildAndItsEnd)
     const auto q3map2 = realQ3map2();
     if (!q3map2)
         GTEST_SKIP() << missingToolReason("q3map2");
-    writeTestTexture(dir);
+    writeTestTextures(dir);
     struct Case {
         const char* name;
         TestMap map;

@@ -156,7 +156,7 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module)
     box.replace(box.find("tessark/wall"), std::string("tessark/wall").size(), "tessark/missing");
     writeFile(m_maps + "box.map", box);
     writeFile(m_maps + "leak.map", testMapText(TestMap::Leaking));
-    writeTestTexture(m_gameDir);
+    writeTestTextures(m_gameDir);
     fs::copy_file(TESSARK_STANDIN, m_game + "quake3.exe", error);
     // The compiler streams to the editor only with "Connect" on.
     // The bot file too, with the real bot compiler.

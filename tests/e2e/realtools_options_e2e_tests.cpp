@@ -1,0 +1,102 @@
+// The words a user adds in "More options" and the mod folder reach the real compilers and make
+// a better map: merged surfaces, bounced light, a bot file, the mod's own textures.
+#include "RealBuild.h"
+
+#include <filesystem>
+
+using namespace tessark;
+using namespace tessark::testing;
+using shell::Stage;
+
+namespace {
+
+// The two rooms, where merging surfaces and bouncing light have something to work on.
+struct RealBuildOfRooms : RealBuild {
+    void SetUp() override
+    {
+        RealBuild::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            placeMap(TestMap::TwoRooms, rig.maps + "/rooms.map");
+    }
+};
+
+TEST_F(RealBuildOfRooms, MetaAndPatchmetaInBspMoreOptionsLeaveFewerDrawSurfaces)
+{
+    auto& app = start();
+    auto& f = app.mainWindow();
+    f.basicAas->setValue(0); // no bot file: this is about the map
+    build(app);
+    const BspReport normal = bspReport(q3map2, bsp.toStdString());
+
+    f.bspCustom->click();
+    typeMoreOptions(app, Stage::Bsp, "-meta -patchmeta");
+    build(app);
+    ASSERT_TRUE(read(rig.game + "tessark.bat").contains(" -meta -patchmeta \"" + map + "\""))
+        << read(rig.game + "tessark.bat").toStdString();
+    const BspReport merged = bspReport(q3map2, bsp.toStdString());
+    EXPECT_GT(normal.drawSurfaces, 0) << normal.text;
+    EXPECT_LT(merged.drawSurfaces, normal.drawSurfaces)
+        << "BSP Normal: " << normal.drawSurfaces << ", -meta -patchmeta: " << merged.drawSurfaces << "\n"
+        << merged.text;
+}
+
+TEST_F(RealBuildOfRooms, LightMoreOptionsLightTheMapWithABounce)
+{
+    auto& app = start();
+    auto& f = app.mainWindow();
+    f.basicAas->setValue(0);
+    f.lightCustom->click();
+    typeMoreOptions(app, Stage::Light, "-fast -samples 2 -filter -bounce 1");
+    build(app);
+    const BspReport report = bspReport(q3map2, bsp.toStdString());
+    EXPECT_GE(report.lightmaps, 1) << report.text;
+    // The compiler prints this header only when it lights the map again from its lit surfaces.
+    EXPECT_TRUE(read(junk).contains("--- Radiosity (bounce 1 of 1) ---")) << read(junk).toStdString();
+}
+
+TEST_F(RealBuildOfRooms, BotFileMoreOptionsReachTheBotCompiler)
+{
+    compileWithoutVantrel();
+    auto& app = start();
+    buildBotFile(app, "bsp2aas", "rooms.aas",
+        [](dialogs::BotFileDialog& b) { b.moreOptions->setText("-forcesidesvisible"); });
+    EXPECT_TRUE(read(terminalLog).contains("forcesidesvisible = true")) << read(terminalLog).toStdString();
+}
+
+TEST_F(RealBuildOfRooms, TexturesOnlyInTheModFolderAreFoundWithFsGame)
+{
+    namespace fs = std::filesystem;
+    fs::remove_all(fs::path(rig.game.toStdString()) / "baseq3" / "textures");
+    writeTestTextures(rig.game.toStdString(), "baseoa");
+    auto& app = start();
+    auto& f = app.mainWindow();
+    f.basicAas->setValue(0);
+    const QString script = rig.game + "tessark.bat";
+
+    // Without the mod folder the compiler looks in baseq3 only.
+    build(app);
+    EXPECT_TRUE(read(junk).contains("Couldn't find image for shader textures/tessark/trim"))
+        << read(junk).toStdString();
+    EXPECT_FALSE(read(script).contains("-fs_game")) << read(script).toStdString();
+
+    // The game dialog's OK points the map list at the mod's maps folder.
+    QDir().mkpath(rig.game + "baseoa/maps");
+    placeMap(TestMap::TwoRooms, rig.game + "baseoa/maps/rooms.map");
+    f.gameSettings->trigger();
+    auto& game = app.gameDialog();
+    game.fsGame->setValue(1);
+    game.gameName->setText("baseoa");
+    game.okButton->click();
+    ASSERT_EQ(f.mapList->path(), rig.game + "baseoa/maps");
+    build(app);
+    EXPECT_FALSE(read(junk).contains("Couldn't find image")) << read(junk).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(bsp));
+    const QString compiler = "\"" + rig.game + "q3map.exe\"";
+    const QString fsGame = "-fs_basepath \"" + rig.game + "\" -fs_game \"baseoa\" ";
+    const QStringList lines = read(script).split("\r\n");
+    ASSERT_EQ(lines.filter(compiler).size(), 3) << read(script).toStdString(); // BSP, VIS, LIGHT
+    for (const QString& line : lines.filter(compiler))
+        EXPECT_TRUE(line.contains(fsGame)) << line.toStdString();
+}
+
+} // namespace
