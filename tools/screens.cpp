@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 
@@ -68,6 +70,22 @@ int main(int argc, char** argv)
         QFile f(game + "baseq3/maps/" + map);
         f.open(QIODevice::WriteOnly);
     }
+    {
+        // A map compiler that lists a few of today's LIGHT options, for "All Options...".
+        QFile f(game + "q3map.exe");
+        f.open(QIODevice::WriteOnly);
+        f.write("#!/bin/sh\n[ \"$*\" = '-help light' ] || exit 0\ncat <<'EOF'\nLight Stage:\n"
+                "  -bounce <N>               Maximal number of bounces for radiosity\n"
+                "  -deluxe, -deluxemap       Enable deluxemapping (light direction maps)\n"
+                "  -dirty                    Enable dirtmapping\n"
+                "  -fast                     Ignore tiny light contributions\n"
+                "  -filter                   Lightmap filtering\n"
+                "  -patchshadows             Cast shadows from patches\n"
+                "  -samples <N>              Adaptive supersampling quality\n"
+                "  -super <N>, -supersample <N>  Ordered grid supersampling quality\nEOF\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
     settings::Store store(tmp.filePath("Orvane.ini"));
     store.saveSetting("MAIN", "Quake3path", game);
     store.saveSetting("MAIN", "Version", "1.4");
@@ -102,6 +120,19 @@ int main(int argc, char** argv)
         ok &= save(v.stage(stage).parentWidget(), out + "/" + name + "-options.png");
         v.stage(stage).cancelButton()->click();
     }
+    v.mainWindow().lightCustom->click();
+    v.openStageOptions(shell::Stage::Light);
+    v.stage(shell::Stage::Light).moreOptions()->setText("-fast -samples 2 -filter -bounce 1");
+    v.stage(shell::Stage::Light).allOptionsButton()->click();
+    if (auto* list = v.compilerOptions(shell::Stage::Light)) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!list->optionList()->isVisible() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ok &= save(list, out + "/light-all-options.png");
+    }
+    v.stage(shell::Stage::Light).cancelButton()->click();
+    v.mainWindow().lightNormal->click();
     v.openGameDialog();
     ok &= save(v.gameDialog().parentWidget(), out + "/game-settings.png");
     v.gameDialog().cancelButton->click();

@@ -57,8 +57,7 @@ struct RealBuild : ConsoleBuild {
     void typeMoreOptions(shell::Vantrel& app, shell::Stage stage, const QString& words)
     {
         auto& f = app.mainWindow();
-        QPushButton* const options[]
-            = { f.bspOptions, f.visOptions, f.lightOptions, f.vlightOptions };
+        QPushButton* const options[] = { f.bspOptions, f.visOptions, f.lightOptions, f.vlightOptions };
         options[int(stage)]->click();
         auto& d = app.stage(stage);
         d.moreOptions()->setText(words);
