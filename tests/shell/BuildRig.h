@@ -1,0 +1,24 @@
+#pragma once
+
+// A started Vantrel with the game folder's paths stored and dm1.map beside dm1.bsp.
+#include "Fakes.h"
+
+namespace tessark::testing {
+
+inline QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+struct BuildRig : Rig {
+    shell::Vantrel& app;
+    BuildRig()
+        : app((seedPaths(), touch(maps + "/dm1.map"), touch(maps + "/dm1.bsp"), start()))
+    {
+    }
+    void selectMap(int row = 0) { app.mainWindow().mapList->setCurrentRow(row); }
+    QString script() const { return game + "tessark.bat"; }
+};
+
+} // namespace tessark::testing

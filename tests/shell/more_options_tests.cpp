@@ -1,0 +1,121 @@
+// "More options", "All Options..." and "Stop at a Failing Stage" through the real widgets.
+#include "BuildRig.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace tessark;
+using namespace tessark::testing;
+using shell::Stage;
+
+TEST(MoreOptions, StoredWithItsDialogWrittenIntoItsLineAndKeptOverARestart)
+{
+    BuildRig rig;
+    auto& f = rig.app.mainWindow();
+    rig.selectMap(0);
+    f.bspCustom->click();
+    auto& bsp = rig.app.stage(Stage::Bsp);
+    rig.app.openStageOptions(Stage::Bsp);
+    bsp.moreOptions()->setText("-meta -patchmeta");
+    QTest::keyClick(bsp.moreOptions(), Qt::Key_Return); // Enter in the field is "&Ok"
+    EXPECT_EQ(rig.stored("BSP", "More"), "-meta -patchmeta");
+    rig.app.openStageOptions(Stage::Bsp);
+    bsp.moreOptions()->setText("-leaktest");
+    bsp.cancelButton()->click();
+    EXPECT_EQ(bsp.moreOptions()->text(), "-meta -patchmeta") << "Cancel reloads the stored words";
+
+    f.stopOnError->trigger();
+    rig.app.toolbarClicked(shell::ToolbarButton::Build);
+    ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
+    const QByteArray q3map = "\"" + (rig.game + "q3map.exe").toLocal8Bit() + "\"";
+    EXPECT_TRUE(contents(rig.script())
+                    .startsWith(q3map + " -meta -patchmeta \"" + rig.maps.toLocal8Bit() + "/dm1.map\"\r\n"))
+        << contents(rig.script()).toStdString();
+    ASSERT_EQ(rig.launcher.launches.size(), 1u);
+    EXPECT_EQ(rig.launcher.launches[0].onFailure, platform::Launcher::OnFailure::Stop);
+
+    // A text the line cannot carry stops the build before anything is written.
+    QFile::remove(rig.script());
+    rig.app.openStageOptions(Stage::Bsp);
+    bsp.moreOptions()->setText("-meta >x");
+    rig.app.toolbarClicked(shell::ToolbarButton::Build);
+    ASSERT_EQ(rig.presenter.shown.size(), 1u);
+    EXPECT_TRUE(rig.presenter.texts()[0].contains("the BSP option \"More options\""))
+        << rig.presenter.texts()[0].toStdString();
+    EXPECT_TRUE(rig.presenter.texts()[0].contains("\"-meta >x\""));
+    EXPECT_FALSE(QFile::exists(rig.script()));
+    bsp.cancelButton()->click();
+
+    // The bot file's words go before its mode, and are stored with the dialog's Build.
+    f.botOptions->click();
+    auto& bot = *rig.app.botFileDialog();
+    bot.bspList->setCurrentRow(0);
+    bot.moreOptions->setText("-forcesidesvisible");
+    bot.buildButton->click();
+    const QByteArray bspc = "\"" + (rig.game + "bspc.exe").toLocal8Bit() + "\"";
+    EXPECT_EQ(contents(rig.game + "bspc.bat"),
+        bspc + " -forcesidesvisible -bsp2aas \"" + rig.maps.toLocal8Bit() + "/dm1.bsp\" \r\n");
+    EXPECT_EQ(rig.launcher.launches.back().onFailure, platform::Launcher::OnFailure::Stop);
+    bot.closeButton->click();
+    EXPECT_EQ(rig.stored("BSPC", "More"), "-forcesidesvisible");
+
+    rig.app.unloadMainWindow();
+    EXPECT_EQ(rig.stored("MAIN", "StopOnError"), "True");
+    auto& again = rig.Rig::start();
+    EXPECT_TRUE(again.mainWindow().stopOnError->isChecked());
+    EXPECT_TRUE(again.mainWindow().stopOnError->isEnabled()) << "unlike \"&Connect\", the user sets it";
+    EXPECT_EQ(again.stage(Stage::Bsp).moreOptions()->text(), "-meta -patchmeta");
+    again.mainWindow().stopOnError->trigger();
+    again.mainWindow().mapList->setCurrentRow(0);
+    const std::size_t launched = rig.launcher.launches.size();
+    again.toolbarClicked(shell::ToolbarButton::Build);
+    ASSERT_EQ(rig.launcher.launches.size(), launched + 1);
+    EXPECT_EQ(rig.launcher.launches.back().onFailure, platform::Launcher::OnFailure::GoOn);
+}
+
+TEST(MoreOptions, AllOptionsListsWhatTheStagesCompilerOffersAndGoesWithItsDialog)
+{
+    BuildRig rig;
+    const auto tool = [&](const char* name, const QByteArray& text) {
+        QFile f(rig.game + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + text);
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    };
+    tool("q3map.exe",
+        "[ \"$*\" = '-help vis' ] && printf 'VIS Stage:\\n  -merge                    Faster but still okay "
+        "vis "
+        "calculation\\n'\nexit 0\n");
+    tool("bspc.exe",
+        "printf 'Switches:\\n   optimize                                = enable optimization\\n'\n");
+    auto& app = rig.app;
+    app.mainWindow().visCustom->click();
+    app.openStageOptions(Stage::Vis);
+    auto& vis = app.stage(Stage::Vis);
+    vis.allOptionsButton()->click();
+    QPointer<dialogs::CompilerOptionsDialog> window = app.compilerOptions(Stage::Vis);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), "VIS Options of q3map.exe");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->row("-merge") != nullptr; }, 5000));
+    window->row("-merge")->setCheckState(dialogs::CompilerOptionsDialog::NameColumn, Qt::Checked);
+    EXPECT_EQ(vis.moreOptions()->text(), "-merge");
+    vis.allOptionsButton()->click();
+    EXPECT_EQ(app.compilerOptions(Stage::Vis), window.data()) << "one window per dialog";
+    vis.cancelButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 1000)) << "it goes with its dialog";
+    EXPECT_EQ(vis.moreOptions()->text(), "") << "Cancel: nothing was stored";
+
+    app.mainWindow().botOptions->click();
+    auto& bot = *app.botFileDialog();
+    bot.allOptionsButton->click();
+    window = app.compilerOptions(std::nullopt);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->row("-optimize") != nullptr; }, 5000));
+    window->row("-optimize")->setCheckState(dialogs::CompilerOptionsDialog::NameColumn, Qt::Checked);
+    EXPECT_EQ(bot.moreOptions->text(), "-optimize");
+    bot.closeButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 1000));
+}
