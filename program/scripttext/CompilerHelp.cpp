@@ -28,6 +28,8 @@ CompilerTraits readCompilerHelp(const QByteArray& output)
             traits.hasFsBasepath = true;
         } else if (name == "-fs_game") {
             traits.hasFsGame = true;
+        } else if (name == "-fs_basegame") {
+            traits.hasFsBasegame = true;
         }
     }
     return traits;

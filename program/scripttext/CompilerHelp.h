@@ -11,6 +11,7 @@ struct CompilerTraits {
     bool hasVlight = false; // "-vlight" is among the stages
     bool hasFsBasepath = false; // "-fs_basepath" is among the options
     bool hasFsGame = false; // "-fs_game" is among the options
+    bool hasFsBasegame = false; // "-fs_basegame" is among the options
 };
 
 CompilerTraits readCompilerHelp(const QByteArray& output);

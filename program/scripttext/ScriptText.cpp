@@ -104,8 +104,16 @@ BuildScript buildScript(const BuildInputs& in)
         = in.connect ? QStringLiteral(" -connect 127.0.0.1:39000 ") : QStringLiteral(" ");
     // A compiler that knows -fs_basepath finds the game's textures and shaders through it; the
     // classic one sat in the game folder and found them by its own place.
-    QString compiler = quoted(in.q3mapPath)
-        + (in.compiler.hasFsBasepath ? QStringLiteral(" -fs_basepath ") + quoted(in.gamePath) : QString());
+    QString compiler = quoted(in.q3mapPath);
+    if (in.compiler.hasFsBasepath) {
+        // The installed data first: the game folder, searched later, wins over it.
+        if (!in.gameDataPath.isEmpty())
+            compiler += QStringLiteral(" -fs_basepath ") + quoted(in.gameDataPath);
+        compiler += QStringLiteral(" -fs_basepath ") + quoted(in.gamePath);
+    }
+    // Another base replaces baseq3 as the compiler's own (OpenArena's baseoa).
+    if (in.compiler.hasFsBasegame && !in.baseFolder.isEmpty() && in.baseFolder != QLatin1String("baseq3"))
+        compiler += QStringLiteral(" -fs_basegame ") + quoted(in.baseFolder);
     // A mod's own textures and shaders sit in its folder beside baseq3.
     if (in.compiler.hasFsGame && !in.modFolder.isEmpty())
         compiler += QStringLiteral(" -fs_game ") + quoted(in.modFolder);
@@ -148,7 +156,7 @@ BuildScript buildScript(const BuildInputs& in)
         out.lines << QStringLiteral("pause");
     }
     if (in.runQ3)
-        out.lines << gameLine(in.gameExePath, out.gameTypeArg, in.gameArgs, out.mapBase);
+        out.lines << gameLine(in.gameExePath, out.gameTypeArg, in.gameArgs, out.mapBase, in.gameHomePath);
     return out;
 }
 
@@ -173,10 +181,12 @@ QString gameArgs(const GameArgsInputs& in, GameArgsVariant variant)
     return args;
 }
 
-QString gameLine(
-    const QString& gameExePath, const QString& gameTypeArg, const QString& gameArgs, const QString& mapBase)
+QString gameLine(const QString& gameExePath, const QString& gameTypeArg, const QString& gameArgs,
+    const QString& mapBase, const QString& homePath)
 {
-    return quoted(gameExePath) + gameTypeArg + gameArgs + quoted(mapBase);
+    const QString home
+        = homePath.isEmpty() ? QString() : QStringLiteral(" +set fs_homepath ") + quoted(homePath);
+    return quoted(gameExePath) + home + gameTypeArg + gameArgs + quoted(mapBase);
 }
 
 OptionValue BotSettings::option(BotOption row) const

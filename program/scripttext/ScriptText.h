@@ -48,6 +48,11 @@ struct BuildInputs {
     CompilerTraits compiler;
     QString gamePath; // ends with the separator; given to a compiler that takes -fs_basepath
     QString modFolder; // "fs_game" when ticked with a name; given to a compiler that takes -fs_game
+    // The installed game's read-only data (ends with the separator), searched before the game
+    // folder by a compiler that takes -fs_basepath; empty: none.
+    QString gameDataPath;
+    QString baseFolder; // the game's base ("baseoa"); empty or "baseq3": the classic one
+    QString gameHomePath; // given to the engine when it lives outside the game folder; empty: none
 };
 
 struct BuildScript {
@@ -71,8 +76,9 @@ enum class GameArgsVariant { Startup, Ok }; // start-up bot pieces end with a bl
 // Starts from the empty text: an sv_pure value other than 0 or 1 leaves only the later pieces.
 QString gameArgs(const GameArgsInputs& in, GameArgsVariant variant);
 
-QString gameLine(
-    const QString& gameExePath, const QString& gameTypeArg, const QString& gameArgs, const QString& mapBase);
+// `homePath`, when not empty, is where the engine finds the maps: its own folder is elsewhere.
+QString gameLine(const QString& gameExePath, const QString& gameTypeArg, const QString& gameArgs,
+    const QString& mapBase, const QString& homePath = {});
 
 enum class BotMode { Unset, Bsp2aas, Bsp2map, Cluster, Reach };
 struct BotSettings {

@@ -28,6 +28,8 @@ Common Options:
                             paths)
   -fs_game <gamename>       Sets extra game directory name to additionally load 
                             mod's resources from at higher priority
+  -fs_basegame <gamename>   Overrides default game directory name (e.g. Q3A 
+                            uses 'baseq3', OpenArena 'baseoa')
   -threads <N>              number of threads to use
 
 Stages:
@@ -127,6 +129,61 @@ TEST(CompilerHelp, AModFolderReachesEveryStageOfACompilerThatTakesIt)
     in.compiler.hasFsGame = true;
     in.modFolder.clear();
     EXPECT_FALSE(buildScript(in).lines.join('\n').contains("-fs_game"));
+}
+
+TEST(CompilerHelp, GameDataAndAnotherBaseReachTheCompilerLinesOnly)
+{
+    struct Case {
+        const char* name;
+        QString data = {}, base = {}, mod = {}, home = {};
+        const char* prefix; // of every map-compiler line
+        const char* game; // the game line
+    };
+    const Case cases[] = {
+        { .name = "nothing set: the lines as before",
+            .prefix = R"("/t/q3map2" -fs_basepath "/g/")",
+            .game = R"("/g/quake3.exe" +set g_gametype 0 +devmap "box")" },
+        { .name = "baseq3 named: as before",
+            .base = "baseq3",
+            .prefix = R"("/t/q3map2" -fs_basepath "/g/")",
+            .game = R"("/g/quake3.exe" +set g_gametype 0 +devmap "box")" },
+        { .name = "installed data, searched before the game folder",
+            .data = "/usr/lib/openarena/",
+            .prefix = R"("/t/q3map2" -fs_basepath "/usr/lib/openarena/" -fs_basepath "/g/")",
+            .game = R"("/g/quake3.exe" +set g_gametype 0 +devmap "box")" },
+        { .name = "OpenArena as installed, with a mod and its own engine",
+            .data = "/usr/lib/openarena/",
+            .base = "baseoa",
+            .mod = "mymod",
+            .home = "/g",
+            .prefix
+            = R"("/t/q3map2" -fs_basepath "/usr/lib/openarena/" -fs_basepath "/g/" -fs_basegame "baseoa" -fs_game "mymod")",
+            .game = R"("/g/quake3.exe" +set fs_homepath "/g" +set g_gametype 0 +devmap "box")" },
+    };
+    for (const Case& c : cases) {
+        BuildInputs in = everyStage(readCompilerHelp(kQ3map2Help));
+        in.vlight.mode = StageMode::None;
+        in.connect = false;
+        in.gameExePath = "/g/quake3.exe";
+        in.gameArgs = " +devmap ";
+        in.mapFile = "box.map";
+        in.runQ3 = true;
+        in.gameDataPath = c.data;
+        in.baseFolder = c.base;
+        in.modFolder = c.mod;
+        in.gameHomePath = c.home;
+        const BuildScript out = buildScript(in);
+        ASSERT_EQ(out.lines.size(), 4) << c.name;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(out.lines[i].startsWith(QString(c.prefix) + ' ')) << c.name << "\n"
+                                                                          << s(out.lines[i]);
+        EXPECT_EQ(s(out.lines[3]), c.game) << c.name;
+    }
+    // The classic compiler takes none of them.
+    BuildInputs classic = everyStage({});
+    classic.gameDataPath = "/usr/lib/openarena/";
+    classic.baseFolder = "baseoa";
+    EXPECT_EQ(s(buildScript(classic).visLine), R"("/t/q3map2" -vis "/g/baseq3/maps/box.bsp")");
 }
 
 } // namespace
