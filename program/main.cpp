@@ -49,7 +49,8 @@ int main(int argc, char** argv)
     auto launcher = tessark::platform::makeDesktopLauncher(tessark::platform::findConsoleProgram());
     tessark::shell::DesktopPresenter presenter;
     tessark::shell::DesktopChooser chooser;
-    tessark::shell::Vantrel vantrel({ store, *launcher, presenter, chooser, [] { std::_Exit(0); } });
+    tessark::shell::Vantrel vantrel({ store, *launcher, presenter, chooser, [] { std::_Exit(0); }, {}, {},
+        [] { return tessark::platform::proposeInstalled(tessark::platform::realFileSystem()); } });
     tessark::editorlink::AutomationServer editorLink(
         vantrel, QDBusConnection::sessionBus(), automation, [] { QCoreApplication::exit(0); });
     editorLink.start();

@@ -100,7 +100,17 @@ int main(int argc, char** argv)
     {
         // The first start: nothing stored yet.
         settings::Store empty(tmp.filePath("first/Orvane.ini"));
-        shell::Vantrel first({ empty, launcher, presenter, chooser, [] {} });
+        // As on a desktop with the openarena package and the compilers on PATH.
+        const auto installed = [] {
+            return platform::Proposal { .game = platform::InstalledGame { .name = "OpenArena",
+                                            .gameFolder = "/home/mapper/.openarena/",
+                                            .base = "baseoa",
+                                            .engine = { "/usr/games/openarena", "the openarena package" },
+                                            .data = { "/usr/lib/openarena/", "the openarena package" } },
+                .mapCompiler = platform::Found { "/usr/local/bin/q3map2", "on PATH" },
+                .botCompiler = platform::Found { "/usr/local/bin/mbspc", "on PATH" } };
+        };
+        shell::Vantrel first({ empty, launcher, presenter, chooser, [] {}, {}, {}, installed });
         first.start(false);
         ok &= save(&first.frame(), out + "/first-run.png");
     }

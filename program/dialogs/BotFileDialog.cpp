@@ -122,7 +122,8 @@ void BotFileDialog::applyMode(QRadioButton* mode)
 void BotFileDialog::chooseOutputFolder()
 {
     const auto folder
-        = m_chooser.chooseFolder(this, QStringLiteral("Please Select an output folder for you .aas file"));
+        = m_chooser.chooseFolder(this, QStringLiteral("Please Select an output folder for you .aas file"),
+            outputPath->text().isEmpty() ? bspList->path() : outputPath->text());
     if (!folder)
         return;
     outputPath->setText(*folder);

@@ -4,6 +4,7 @@
 #include "Widgets.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 
 namespace tessark::dialogs {
@@ -20,6 +21,15 @@ QLineEdit* disabledField(const char* name, QRect geometry, QWidget* parent)
 // Linux programs carry no ".exe": every chooser also offers all files.
 const QString kAllFiles = QStringLiteral("All files (*)");
 
+constexpr int kRowHeight = 780; // twips: a caption, its field and the note of where it was found
+constexpr int kButtonsTop = 120 + 5 * kRowHeight + 480;
+
+// The folder a field's path lies in, for a chooser to open there.
+QString folderOf(const QString& path)
+{
+    return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+}
+
 } // namespace
 
 PathsDialog::PathsDialog(Chooser& chooser, QWidget* parent)
@@ -28,32 +38,57 @@ PathsDialog::PathsDialog(Chooser& chooser, QWidget* parent)
 {
     setObjectName(QStringLiteral("PathsDialog"));
     setWindowTitle(QStringLiteral("Tessark Settings"));
-    setFixedSize(tw(3735), tw(2535));
+    setFixedSize(tw(3735), tw(kButtonsTop + 495));
 
-    textLabel("gameFolderLabel", QStringLiteral("Location of Quake3 game folder:"),
-        twRect(120, 120, 2655, 255), this);
-    gameFolder = disabledField("gameFolder", twRect(120, 360, 3015, 285), this);
-    chooseGameFolderButton = pushButton("chooseGameFolderButton", "...", twRect(3240, 360, 375, 255), this);
-    textLabel("mapCompilerLabel", QStringLiteral("Location of q3map.exe"), twRect(120, 720, 2775, 255), this);
-    mapCompiler = disabledField("mapCompiler", twRect(120, 960, 3015, 285), this);
-    chooseMapCompilerButton = pushButton("chooseMapCompilerButton", "...", twRect(3240, 960, 375, 255), this);
-    textLabel("botCompilerLabel", QStringLiteral("Location of Bspc.exe"), twRect(120, 1320, 2535, 255), this);
-    botCompiler = disabledField("botCompiler", twRect(120, 1560, 3015, 285), this);
-    chooseBotCompilerButton
-        = pushButton("chooseBotCompilerButton", "...", twRect(3240, 1560, 375, 255), this);
-    okButton = pushButton("okButton", "&OK", twRect(600, 2040, 975, 375), this);
+    gameFolder
+        = row(0, "gameFolder", QStringLiteral("Location of Quake3 game folder:"), chooseGameFolderButton);
+    mapCompiler = row(1, "mapCompiler", QStringLiteral("Location of q3map.exe"), chooseMapCompilerButton);
+    botCompiler = row(2, "botCompiler", QStringLiteral("Location of Bspc.exe"), chooseBotCompilerButton);
+    gameProgram = row(3, "gameProgram", QStringLiteral("Location of the game"), chooseGameProgramButton);
+    gameData = row(4, "gameData", QStringLiteral("Game data"), chooseGameDataButton);
+    // Both may stay empty, so they can be cleared by hand.
+    for (QLineEdit* field : { gameProgram, gameData })
+        field->setEnabled(true);
+    gameProgram->setToolTip(
+        QStringLiteral("The program that runs the game; empty: quake3.exe in the game folder."));
+    gameData->setToolTip(QStringLiteral(
+        "The installed game's own data (read-only), which the map compiler also searches; may stay empty."));
+    foundLine = textLabel("foundLine", QString(), twRect(120, kButtonsTop - 480, 3495, 420), this);
+    foundLine->setWordWrap(true);
+
+    okButton = pushButton("okButton", "&OK", twRect(600, kButtonsTop, 975, 375), this);
     okButton->setDefault(true);
     okButton->setEnabled(false);
-    endButton = pushButton("endButton", "&Cancel", twRect(2040, 2040, 975, 375), this);
-    cancelButton = pushButton("cancelButton", "&Cancel", twRect(2040, 2040, 975, 375), this);
+    endButton = pushButton("endButton", "&Cancel", twRect(2040, kButtonsTop, 975, 375), this);
+    cancelButton = pushButton("cancelButton", "&Cancel", twRect(2040, kButtonsTop, 975, 375), this);
     cancelButton->hide();
 
     connect(chooseGameFolderButton, &QPushButton::clicked, this, &PathsDialog::chooseGameFolder);
     connect(chooseMapCompilerButton, &QPushButton::clicked, this, &PathsDialog::chooseQ3map);
     connect(chooseBotCompilerButton, &QPushButton::clicked, this, &PathsDialog::chooseBspc);
+    connect(chooseGameProgramButton, &QPushButton::clicked, this, &PathsDialog::chooseGameProgram);
+    connect(chooseGameDataButton, &QPushButton::clicked, this, &PathsDialog::chooseGameData);
     connect(okButton, &QPushButton::clicked, this, &PathsDialog::okClicked);
     connect(endButton, &QPushButton::clicked, this, &PathsDialog::endClicked);
     connect(cancelButton, &QPushButton::clicked, this, &PathsDialog::cancelClicked);
+}
+
+QLineEdit* PathsDialog::row(int index, const char* name, const QString& caption, QPushButton*& chooser)
+{
+    const int top = 120 + index * kRowHeight;
+    const QByteArray field(name);
+    const QByteArray button = "choose" + field.left(1).toUpper() + field.mid(1) + "Button";
+    textLabel((field + "Label").constData(), caption, twRect(120, top, 3015, 255), this);
+    QLineEdit* edit = disabledField(name, twRect(120, top + 240, 3015, 285), this);
+    chooser = pushButton(button.constData(), "...", twRect(3240, top + 240, 375, 255), this);
+    QLabel* note
+        = textLabel((field + "Note").constData(), QString(), twRect(240, top + 525, 3375, 225), this);
+    QFont small = note->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    note->setFont(small);
+    note->setEnabled(false); // greyed: a remark, not a value
+    m_notes.emplace_back(edit, note);
+    return edit;
 }
 
 void PathsDialog::setPaths(const QString& gamePath, const QString& q3mapPath, const QString& bspcPath)
@@ -61,6 +96,48 @@ void PathsDialog::setPaths(const QString& gamePath, const QString& q3mapPath, co
     gameFolder->setText(gamePath);
     mapCompiler->setText(q3mapPath);
     botCompiler->setText(bspcPath);
+}
+
+void PathsDialog::setGamePaths(const QString& program, const QString& data)
+{
+    gameProgram->setText(program);
+    gameData->setText(data);
+}
+
+QLabel* PathsDialog::noteOf(const QLineEdit* field) const
+{
+    for (const auto& [f, note] : m_notes)
+        if (f == field)
+            return note;
+    return nullptr;
+}
+
+void PathsDialog::propose(const platform::Proposal& found)
+{
+    bool proposed = false;
+    const auto offer = [&](QLineEdit* field, const QString& path, const QString& where) {
+        if (!field->text().isEmpty() || path.isEmpty())
+            return;
+        field->setText(path);
+        noteOf(field)->setText(QStringLiteral("Found: ") + where);
+        noteOf(field)->setToolTip(path);
+        proposed = true;
+    };
+    if (found.game) {
+        const platform::InstalledGame& game = *found.game;
+        offer(gameFolder, game.gameFolder, QStringLiteral("the player's folder of ") + game.name);
+        offer(gameProgram, game.engine.path, game.engine.where);
+        offer(gameData, game.data.path, game.data.where);
+    }
+    if (found.mapCompiler)
+        offer(mapCompiler, found.mapCompiler->path, found.mapCompiler->where);
+    if (found.botCompiler)
+        offer(botCompiler, found.botCompiler->path, found.botCompiler->where);
+    if (proposed)
+        foundLine->setText(found.game
+                ? QStringLiteral("Found %1: check the fields and press OK.").arg(found.game->name)
+                : QStringLiteral("Found on this computer: check the fields and press OK."));
+    applyOkRule();
 }
 
 void PathsDialog::useMenuMode()
@@ -78,7 +155,8 @@ void PathsDialog::applyOkRule()
 
 void PathsDialog::chooseGameFolder()
 {
-    const auto folder = m_chooser.chooseFolder(this, QStringLiteral("Please Select your Quake3 folder"));
+    const auto folder = m_chooser.chooseFolder(
+        this, QStringLiteral("Please Select your Quake3 folder"), gameFolder->text());
     if (!folder)
         return;
     gameFolder->setText(*folder + QLatin1Char('/'));
@@ -89,17 +167,32 @@ void PathsDialog::chooseQ3map()
 {
     mapCompiler->setText(
         m_chooser.chooseFile(this, QStringLiteral("Please select your Quake3 compiling utility!"),
-            gameFolder->text(), mapCompiler->text(),
-            { QStringLiteral("Q3map (q3map.exe)"), QStringLiteral("Other (*.exe)"), kAllFiles }));
+            folderOf(mapCompiler->text()), mapCompiler->text(),
+            { QStringLiteral("Q3map (q3map.exe q3map2 q3map2.x86_64)"), QStringLiteral("Other (*.exe)"),
+                kAllFiles }));
     applyOkRule();
 }
 
 void PathsDialog::chooseBspc()
 {
-    botCompiler->setText(
-        m_chooser.chooseFile(this, QStringLiteral("Please select your Quake3 BOT compiling utility!"),
-            gameFolder->text(), botCompiler->text(), { QStringLiteral("Bspc (bspc.exe)"), kAllFiles }));
+    botCompiler->setText(m_chooser.chooseFile(this,
+        QStringLiteral("Please select your Quake3 BOT compiling utility!"), folderOf(botCompiler->text()),
+        botCompiler->text(), { QStringLiteral("Bspc (bspc.exe mbspc mbspc.x86_64 bspc)"), kAllFiles }));
     applyOkRule();
+}
+
+void PathsDialog::chooseGameProgram()
+{
+    gameProgram->setText(m_chooser.chooseProgram(this, QStringLiteral("Please select the game"),
+        gameProgram->text().isEmpty() ? gameFolder->text() : gameProgram->text()));
+}
+
+void PathsDialog::chooseGameData()
+{
+    const auto folder = m_chooser.chooseFolder(
+        this, QStringLiteral("Please select the folder of the game's data"), gameData->text());
+    if (folder)
+        gameData->setText(*folder + QLatin1Char('/'));
 }
 
 void PathsDialog::keyPressEvent(QKeyEvent* event)

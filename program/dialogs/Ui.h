@@ -15,12 +15,20 @@ namespace tessark::dialogs {
 class Chooser {
 public:
     virtual ~Chooser() = default;
-    // The chosen folder's path (no separator added), or nothing when cancelled.
-    virtual std::optional<QString> chooseFolder(QWidget* owner, const QString& title) = 0;
+    // The chosen folder's path (no separator added), or nothing when cancelled. It opens in
+    // `initialFolder`, else in the home folder.
+    virtual std::optional<QString> chooseFolder(
+        QWidget* owner, const QString& title, const QString& initialFolder)
+        = 0;
     // The chosen file's full path; when cancelled, the initial file name comes back unchanged.
     virtual QString chooseFile(QWidget* owner, const QString& title, const QString& initialFolder,
         const QString& initialFile, const QStringList& filters)
         = 0;
+    // A program: like chooseFile, showing the executable files.
+    virtual QString chooseProgram(QWidget* owner, const QString& title, const QString& initialFile)
+    {
+        return chooseFile(owner, title, {}, initialFile, { QStringLiteral("All files (*)") });
+    }
 };
 
 inline const QString kTitle = QStringLiteral("Vantrel");

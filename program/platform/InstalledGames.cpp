@@ -39,7 +39,8 @@ const Family kOpenArena {
 const Family kQuake3 {
     .base = "baseq3",
     .homeFolder = ".q3a/",
-    .packageEngines = { "/usr/games/ioquake3", "/usr/lib/ioquake3/ioquake3" },
+    // Debian 12 ships the engine in /usr/lib/ioquake3; the quake3 package adds a wrapper.
+    .packageEngines = { "/usr/lib/ioquake3/ioquake3", "/usr/games/quake3" },
     .enginePackage = "the ioquake3 package",
     .packageData = { "/usr/share/games/quake3/" },
     .dataPackage = "the Quake III data package",

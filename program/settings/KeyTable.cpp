@@ -36,6 +36,8 @@ constexpr KeyDef kMainKeys[] = {
     {"MAIN", "Quake3path", Text, "",      Main, SaveOnly, Shared, "gamePath"},
     {"MAIN", "Q3map.exe",  Text, "",      Main, SaveOnly, Shared, "q3mapPath"},
     {"MAIN", "Bspc.exe",   Text, "",      Main, SaveOnly, Shared, "bspcPath"},
+    {"MAIN", "GameExe",    Text, "",      Main, SaveOnly, Shared, "gameProgram"},
+    {"MAIN", "GameData",   Text, "",      Main, SaveOnly, Shared, "gameDataPath"},
     {"MAIN", "Filetype",   Text, "*.map", Main, SaveOnly, MainWindow, "fileType"},
     {"MAIN", "LastFile",   Text, "",      Main, SaveOnly, MainWindow, "mapList"},
     // Stage modes live in the stage sections but belong to the MAIN routines.

@@ -4,6 +4,9 @@
 #include "SharedStrings.h"
 #include "TalkBack.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace tessark::shell {
 
 using dialogs::Style;
@@ -51,7 +54,20 @@ scripttext::BuildInputs BuildCommands::buildInputs()
     in.gameExePath = m_shared.gameExePath;
     in.gameArgs = m_shared.gameArgs;
     in.previousGameTypeArg = m_shared.gameTypeArg;
+    in.gameDataPath = m_shared.gameDataPath;
+    in.baseFolder = m_shared.baseFolder;
+    in.gameHomePath = gameHomePath();
     return in;
+}
+
+QString BuildCommands::gameHomePath() const
+{
+    // An engine outside the game folder looks for maps in its own places; the classic quake3.exe
+    // in the game folder needs no word.
+    if (m_shared.gameProgram.isEmpty() || m_shared.gamePath.isEmpty())
+        return {};
+    const QString game = QDir::cleanPath(m_shared.gamePath);
+    return QFileInfo(m_shared.gameProgram).absolutePath() == game ? QString() : game;
 }
 
 bool BuildCommands::refuseUnsafe(const QStringList& texts, std::optional<scripttext::UnsafeOption> option)
@@ -89,7 +105,7 @@ bool BuildCommands::writeBuildScript()
 {
     scripttext::BuildInputs in = buildInputs();
     if (refuseUnsafe({ m_shared.gamePath, in.q3mapPath, in.bspcPath, in.gameExePath, in.mapFolder, in.mapFile,
-                         in.modFolder },
+                         in.modFolder, in.gameDataPath },
             scripttext::unsafeOptionValue(in)))
         return false;
     // Ready since the path became known; waits only while the compiler is still answering.
@@ -117,8 +133,8 @@ bool BuildCommands::writePlayScript()
     m_shared.mapBase = scripttext::mapBase(in.mapFile);
     m_shared.gameTypeArg = scripttext::gameTypeArg(in.gameType, m_shared.gameTypeArg);
     return writeOrReport(m_shared.gamePath + kScript,
-        { scripttext::gameLine(
-            m_shared.gameExePath, m_shared.gameTypeArg, m_shared.gameArgs, m_shared.mapBase) });
+        { scripttext::gameLine(m_shared.gameExePath, m_shared.gameTypeArg, m_shared.gameArgs,
+            m_shared.mapBase, in.gameHomePath) });
 }
 
 bool BuildCommands::writeBotScript()

@@ -8,6 +8,9 @@
 #include "SectionLoaders.h"
 #include "Twips.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace tessark::shell {
 
 using dialogs::Style;
@@ -108,6 +111,7 @@ void Vantrel::openProgramSettings()
     showChild(&d);
     d.useMenuMode();
     d.setPaths(shared.gamePath, shared.q3mapPath, shared.bspcPath);
+    d.setGamePaths(shared.gameProgram, shared.gameDataPath);
 }
 
 void Vantrel::pathsOk()
@@ -115,7 +119,17 @@ void Vantrel::pathsOk()
     dialogs::PathsDialog& d = pathsDialog();
     try {
         shared.gamePath = d.gameFolder->text();
-        shared.mapsPath = gameSubfolder(shared.gamePath, QStringLiteral("baseq3"));
+        shared.gameProgram = d.gameProgram->text().trimmed();
+        shared.gameDataPath = d.gameData->text().trimmed();
+        if (!shared.gameDataPath.isEmpty() && !shared.gameDataPath.endsWith(u'/'))
+            shared.gameDataPath += u'/';
+        gamePathsChanged();
+        shared.mapsPath = gameSubfolder(shared.gamePath, shared.baseFolder);
+        // A packaged game's own folder has no maps folder until the game has run: made now that
+        // the user confirmed it, when the game's data holds that base.
+        if (!QFileInfo(shared.mapsPath).isDir() && !shared.gameDataPath.isEmpty()
+            && QFileInfo(shared.gameDataPath + shared.baseFolder).isDir())
+            QDir().mkpath(shared.mapsPath);
         shared.q3mapPath = d.mapCompiler->text();
         shared.bspcPath = d.botCompiler->text();
         m_builds->compilerPathKnown();
@@ -139,6 +153,8 @@ void Vantrel::pathsOk()
         store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Quake3path"), shared.gamePath);
         store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Q3map.exe"), shared.q3mapPath);
         store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Bspc.exe"), shared.bspcPath);
+        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("GameExe"), shared.gameProgram);
+        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("GameData"), shared.gameDataPath);
         batch.commit();
     } catch (const Failure& f) {
         message(f.message(), Style::Exclamation);

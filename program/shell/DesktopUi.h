@@ -9,7 +9,9 @@ class DesktopPresenter : public dialogs::Presenter { };
 
 class DesktopChooser : public dialogs::Chooser {
 public:
-    std::optional<QString> chooseFolder(QWidget* owner, const QString& title) override;
+    std::optional<QString> chooseFolder(
+        QWidget* owner, const QString& title, const QString& initialFolder) override;
+    QString chooseProgram(QWidget* owner, const QString& title, const QString& initialFile) override;
     QString chooseFile(QWidget* owner, const QString& title, const QString& initialFolder,
         const QString& initialFile, const QStringList& filters) override;
 };

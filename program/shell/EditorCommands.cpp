@@ -3,6 +3,7 @@
 
 #include "BuildCommands.h"
 #include "Failure.h"
+#include "GameBase.h"
 
 namespace tessark::shell {
 
@@ -30,6 +31,7 @@ void Vantrel::setPaths(const ToolPaths& paths)
     shared.gameExePath = paths.gameExe;
     shared.q3mapPath = paths.q3map;
     shared.bspcPath = paths.bspc;
+    shared.baseFolder = platform::gameBase(shared.gamePath, shared.gameDataPath);
     m_builds->compilerPathKnown();
 }
 
@@ -68,7 +70,7 @@ void Vantrel::askForPaths(const QString& map)
 
 void Vantrel::showSettingsDialog()
 {
-    showChild(&pathsDialog());
+    showPathsDialog();
 }
 
 std::optional<QString> Vantrel::recover()

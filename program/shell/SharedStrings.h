@@ -9,7 +9,10 @@ struct SharedStrings {
     QString gamePath; // the game folder, ending with "/"
     QString q3mapPath; // full tool paths
     QString bspcPath;
-    QString gameExePath; // gamePath + "quake3.exe"
+    QString gameProgram; // "Location of the game" as stored; empty: the game folder's quake3.exe
+    QString gameDataPath; // "Game data", ending with "/"; empty: none
+    QString baseFolder = QStringLiteral("baseq3"); // the base the game folder's maps live in
+    QString gameExePath; // gameProgram, else gamePath + "quake3.exe"
     QString mapsPath; // the folder the map list starts in
     QString mapBase; // the last script's map, without its extension
     QString gameTypeArg, gameArgs;

@@ -3,6 +3,7 @@
 
 #include "BuildCommands.h"
 #include "Failure.h"
+#include "GameBase.h"
 #include "KeyTable.h"
 #include "SectionLoaders.h"
 #include "Twips.h"
@@ -59,8 +60,9 @@ void Vantrel::readMapsFolderAhead(const settings::Store& store)
 {
     // The folder the map list will show, as the stored game settings name it.
     const bool mod = mainSetting(store, "fs_game").trimmed() == QLatin1String("1");
-    platform::readFolderAhead(gameSubfolder(
-        mainSetting(store, "Quake3path"), mod ? mainSetting(store, "gamename") : QStringLiteral("baseq3")));
+    const QString game = mainSetting(store, "Quake3path");
+    platform::readFolderAhead(gameSubfolder(game,
+        mod ? mainSetting(store, "gamename") : platform::gameBase(game, mainSetting(store, "GameData"))));
 }
 
 void Vantrel::start(bool startedForAutomation)
@@ -89,7 +91,7 @@ void Vantrel::start(bool startedForAutomation)
     if (mainSetting(store(), "Quake3path").isEmpty()) {
         // Nothing is loaded, so the first save would write the controls over what the file holds.
         store().keepBeforeNextWrite();
-        showChild(&pathsDialog());
+        showPathsDialog();
         return;
     }
     if (mainSetting(store(), "Version") != QLatin1String(settings::kVersion)) {
@@ -98,7 +100,7 @@ void Vantrel::start(bool startedForAutomation)
         } catch (const Failure&) {
             // A failed deletion is ignored; the dialog asks for the paths again.
         }
-        showChild(&pathsDialog());
+        showPathsDialog();
         return;
     }
     // A large maps folder is read while the windows are made (unless main() began it earlier).
@@ -143,8 +145,10 @@ void Vantrel::loadAndPrepare()
     shared.gamePath = mainSetting(store(), "Quake3path");
     shared.q3mapPath = mainSetting(store(), "Q3map.exe");
     shared.bspcPath = mainSetting(store(), "Bspc.exe");
+    shared.gameProgram = mainSetting(store(), "GameExe");
+    shared.gameDataPath = mainSetting(store(), "GameData");
+    gamePathsChanged();
     shared.mapsPath = gameMapsFolder();
-    shared.gameExePath = shared.gamePath + QStringLiteral("quake3.exe");
 
     enableCustomOptionButtons();
     mainWindowChild().resize(tw(MainWindow::kWidth), tw(MainWindow::kHeight));
@@ -192,7 +196,7 @@ QString Vantrel::discardSettings(const QString& cause)
 void Vantrel::recoverFromStartFailure(const QString& cause)
 {
     message(discardSettings(cause), Style::Exclamation);
-    showChild(&pathsDialog());
+    showPathsDialog();
 }
 
 } // namespace tessark::shell

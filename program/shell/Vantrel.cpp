@@ -1,6 +1,8 @@
 // The program's parts put together, and the controls behind the settings keys.
 #include "Vantrel.h"
 
+#include "GameBase.h"
+
 #include "BuildCommands.h"
 
 #include "Failure.h"
@@ -74,6 +76,10 @@ public:
                 return m_app.shared.gamePath;
             if (name == QLatin1String("q3mapPath"))
                 return m_app.shared.q3mapPath;
+            if (name == QLatin1String("gameProgram"))
+                return m_app.shared.gameProgram;
+            if (name == QLatin1String("gameDataPath"))
+                return m_app.shared.gameDataPath;
             return m_app.shared.bspcPath;
         }
         QObject* control = key.option >= 0 ? option(key).field : find(key);
@@ -189,8 +195,22 @@ settings::Controls& Vantrel::controls()
 QString Vantrel::gameMapsFolder()
 {
     const auto& d = gameDialog();
-    return gameSubfolder(
-        shared.gamePath, d.fsGame->value() == 1 ? d.gameName->text() : QStringLiteral("baseq3"));
+    return gameSubfolder(shared.gamePath, d.fsGame->value() == 1 ? d.gameName->text() : shared.baseFolder);
+}
+
+void Vantrel::gamePathsChanged()
+{
+    shared.baseFolder = platform::gameBase(shared.gamePath, shared.gameDataPath);
+    shared.gameExePath
+        = shared.gameProgram.isEmpty() ? shared.gamePath + QStringLiteral("quake3.exe") : shared.gameProgram;
+}
+
+void Vantrel::showPathsDialog()
+{
+    dialogs::PathsDialog& d = pathsDialog();
+    showChild(&d);
+    if (m_services.findInstalled)
+        d.propose(m_services.findInstalled());
 }
 
 QString Vantrel::gameArgsOfDialog(scripttext::GameArgsVariant variant)

@@ -10,6 +10,7 @@
 #include "GameDialog.h"
 #include "HelpCommands.h"
 #include "InfoWaitBox.h"
+#include "InstalledGames.h"
 #include "Launcher.h"
 #include "MainWindow.h"
 #include "PathsDialog.h"
@@ -50,6 +51,8 @@ struct Services {
     std::function<bool()> trayAvailable = {};
     // Where the help files lie; empty means the program's own folder.
     QString programFolder = {};
+    // What is installed, proposed in the settings dialog's empty fields; unset proposes nothing.
+    std::function<platform::Proposal()> findInstalled = {};
 };
 
 // The program: its windows (created by their first use), its shared strings and the commands
@@ -116,7 +119,9 @@ private:
     settings::Store& store() { return m_services.store; }
     platform::Launcher& launcher() override { return m_services.launcher; }
     void end();
-    QString gameMapsFolder(); // the mod's maps folder when "fs_game" is ticked, else baseq3's
+    QString gameMapsFolder(); // the mod's maps folder when "fs_game" is ticked, else the base's
+    void gamePathsChanged(); // the base and the game program follow the game folder and its data
+    void showPathsDialog(); // with what is installed proposed for the fields still empty
     QString gameArgsOfDialog(scripttext::GameArgsVariant variant);
 
     // WindowSettings.cpp

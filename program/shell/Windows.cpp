@@ -79,6 +79,7 @@ dialogs::PathsDialog& Vantrel::pathsDialog()
     if (!m_pathsDialog) {
         m_pathsDialog = new dialogs::PathsDialog(m_services.chooser);
         m_pathsDialog->setPaths(shared.gamePath, shared.q3mapPath, shared.bspcPath);
+        m_pathsDialog->setGamePaths(shared.gameProgram, shared.gameDataPath);
         connect(m_pathsDialog, &dialogs::PathsDialog::okClicked, this, &Vantrel::pathsOk);
         connect(m_pathsDialog, &dialogs::PathsDialog::endClicked, this, &Vantrel::end);
         connect(

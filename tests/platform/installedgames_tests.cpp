@@ -179,7 +179,7 @@ const Layout kLayouts[] = {
     },
     {
         .what = "the openarena package before the ioquake3 package",
-        .disk = { "/usr/games/ioquake3*", "/usr/share/games/quake3/baseq3/pak0.pk3", "/usr/games/openarena*",
+        .disk = { "/usr/games/quake3*", "/usr/share/games/quake3/baseq3/pak0.pk3", "/usr/games/openarena*",
             "/usr/share/games/openarena/baseoa/pak0.pk3" },
         .game = "OpenArena ~/.openarena/ baseoa, /usr/games/openarena (the openarena package), "
                 "/usr/share/games/openarena/ (the openarena package)",
@@ -187,8 +187,8 @@ const Layout kLayouts[] = {
     {
         .what = "the ioquake3 package before a hand install",
         .disk = { "~/quake3/quake3e*", "~/quake3/baseq3/pak0.pk3", "/usr/lib/ioquake3/ioquake3*",
-            "/usr/games/ioquake3*", "/usr/share/games/quake3/baseq3/pak0.pk3" },
-        .game = "ioquake3 ~/.q3a/ baseq3, /usr/games/ioquake3 (the ioquake3 package), "
+            "/usr/games/quake3*", "/usr/share/games/quake3/baseq3/pak0.pk3" },
+        .game = "ioquake3 ~/.q3a/ baseq3, /usr/lib/ioquake3/ioquake3 (the ioquake3 package), "
                 "/usr/share/games/quake3/ (the Quake III data package)",
     },
     {

@@ -44,7 +44,7 @@ TEST(KeyTable, EveryKeyOnceAndEveryRoutineInItsOrder)
     for (const KeyDef& k : keyTable())
         EXPECT_TRUE(seen.insert({ k.section, k.key }).second) << k.section << "/" << k.key;
     // MAIN, its stage modes, BSP, VIS, LIGHT, VLIGHT, MISC, BSPC, Basicaas; a "More" per option section.
-    EXPECT_EQ(seen.size(), 21u + 12u + 21u + 6u + 16u + 14u + 5u + 17u + 1u + 5u);
+    EXPECT_EQ(seen.size(), 23u + 12u + 21u + 6u + 16u + 14u + 5u + 17u + 1u + 5u);
 
     auto keys = [](Routine r, bool load) {
         std::vector<std::string> out;
@@ -53,10 +53,11 @@ TEST(KeyTable, EveryKeyOnceAndEveryRoutineInItsOrder)
         return out;
     };
     const std::vector<std::string> mainSave = { "MAIN/Mintotray", "MAIN/Minbuild", "MAIN/Log", "MAIN/Connect",
-        "MAIN/LoadLast", "MAIN/Version", "MAIN/Quake3path", "MAIN/Q3map.exe", "MAIN/Bspc.exe",
-        "MAIN/Filetype", "MAIN/LastFile", "BSP/None", "BSP/Normal", "BSP/Custom", "VIS/None", "VIS/Normal",
-        "VIS/Custom", "LIGHT/None", "LIGHT/Normal", "LIGHT/Custom", "VLIGHT/None", "VLIGHT/Normal",
-        "VLIGHT/Custom", "MAIN/Ffa", "MAIN/1on1", "MAIN/Teamdm", "MAIN/Ctf", "MAIN/StopOnError" };
+        "MAIN/LoadLast", "MAIN/Version", "MAIN/Quake3path", "MAIN/Q3map.exe", "MAIN/Bspc.exe", "MAIN/GameExe",
+        "MAIN/GameData", "MAIN/Filetype", "MAIN/LastFile", "BSP/None", "BSP/Normal", "BSP/Custom", "VIS/None",
+        "VIS/Normal", "VIS/Custom", "LIGHT/None", "LIGHT/Normal", "LIGHT/Custom", "VLIGHT/None",
+        "VLIGHT/Normal", "VLIGHT/Custom", "MAIN/Ffa", "MAIN/1on1", "MAIN/Teamdm", "MAIN/Ctf",
+        "MAIN/StopOnError" };
     EXPECT_EQ(keys(Routine::Main, false), mainSave);
     const auto mainLoad = keys(Routine::Main, true);
     ASSERT_EQ(mainLoad.size(), 5u + 5u + 12u + 4u + 1u);

@@ -49,9 +49,9 @@ struct FakeChooser : dialogs::Chooser {
         QStringList filters;
     };
     std::vector<Asked> asked;
-    std::optional<QString> chooseFolder(QWidget*, const QString& title) override
+    std::optional<QString> chooseFolder(QWidget*, const QString& title, const QString& initialFolder) override
     {
-        asked.push_back({ title, {}, {}, {} });
+        asked.push_back({ title, initialFolder, {}, {} });
         auto f = folders.front();
         folders.pop_front();
         return f;
@@ -132,6 +132,7 @@ struct Rig {
     int ended = 0;
     bool trayAvailable = true;
     QString programFolder;
+    std::function<platform::Proposal()> findInstalled;
     std::unique_ptr<shell::Vantrel> app;
 
     Rig()
@@ -156,7 +157,7 @@ struct Rig {
     shell::Vantrel& start(bool automation = false)
     {
         app = std::make_unique<shell::Vantrel>(shell::Services { *store, launcher, presenter, chooser,
-            [this] { ++ended; }, [this] { return trayAvailable; }, programFolder });
+            [this] { ++ended; }, [this] { return trayAvailable; }, programFolder, findInstalled });
         app->start(automation);
         return *app;
     }

@@ -28,8 +28,10 @@ TEST(FirstRun, SettingsDialogThenMainWindowAndExitWritesEveryKey)
     d.chooseBotCompilerButton->click();
     EXPECT_TRUE(d.okButton->isEnabled());
     EXPECT_EQ(rig.chooser.asked[1].title, "Please select your Quake3 compiling utility!");
-    EXPECT_EQ(rig.chooser.asked[1].filters.first(), "Q3map (q3map.exe)");
-    EXPECT_EQ(rig.chooser.asked[2].filters, QStringList({ "Bspc (bspc.exe)", "All files (*)" }));
+    EXPECT_EQ(rig.chooser.asked[1].filters.first(), "Q3map (q3map.exe q3map2 q3map2.x86_64)");
+    EXPECT_EQ(rig.chooser.asked[2].filters,
+        QStringList({ "Bspc (bspc.exe mbspc mbspc.x86_64 bspc)", "All files (*)" }));
+    EXPECT_EQ(rig.chooser.asked[1].initialFolder, "") << "an empty field: the chooser opens at home";
 
     QTest::keyClick(&d, Qt::Key_Return);
     EXPECT_FALSE(rig.settingsDialogShown());
