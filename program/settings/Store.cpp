@@ -60,6 +60,25 @@ QString tempFile(const QString& file)
     return file + QStringLiteral(".new");
 }
 
+QByteArray contentsOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Whether `file` holds exactly `expected`, read back through the rules the loader uses: a short
+// write or a full disk leaves it shorter or unreadable.
+bool holds(const QString& file, const std::map<QString, QVariant>& expected)
+{
+    QSettings written(file, QSettings::IniFormat);
+    if (written.status() != QSettings::NoError || written.allKeys().size() != qsizetype(expected.size()))
+        return false;
+    for (const auto& [key, value] : expected)
+        if (written.value(key) != value)
+            return false;
+    return true;
+}
+
 } // namespace
 
 QString Store::defaultFile()
@@ -106,12 +125,35 @@ void Store::saveSetting(const QString& section, const QString& key, const QStrin
     write({ { keyPath(section, key), value } });
 }
 
+QString Store::target() const
+{
+    // A store linked into a dotfiles folder is saved where the link points; the link stays.
+    std::error_code error;
+    std::filesystem::path path = pathOf(m_file);
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(path, error); ++hops) {
+        const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+        if (error)
+            break;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return QFile::decodeName(QByteArray::fromStdString(path.lexically_normal().string()));
+}
+
 void Store::write(const std::map<QString, QString>& changes)
 {
     const auto fail = [this](const QString& why) {
         return Failure(QStringLiteral("Cannot save the settings to %1: %2.").arg(m_file, why));
     };
-    const QString folder = QFileInfo(m_file).absolutePath();
+    if (!m_refusal.isEmpty())
+        throw fail(m_refusal);
+    const QString file = target();
+    const QFileInfo info(file);
+    // The owner's own mark, which a rename over the file would not respect.
+    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
+        throw fail(QStringLiteral("the file is read-only, so Vantrel leaves it as it is"));
+    if (const auto unreadable = readProblem())
+        throw fail(*unreadable);
+    const QString folder = info.absolutePath();
     if (!QDir().mkpath(folder))
         throw fail(QStringLiteral("the folder %1 cannot be made").arg(folder));
     const StoreLock lock(m_file, 10000);
@@ -122,25 +164,41 @@ void Store::write(const std::map<QString, QString>& changes)
     // reads it, so the way the old file read never stops a save.
     QSettings& current = settings();
     current.sync();
-    const QString temp = tempFile(m_file);
+    std::map<QString, QVariant> state;
+    for (const QString& key : current.allKeys())
+        state[key] = current.value(key);
+    for (const auto& [key, value] : changes)
+        state[key] = value;
+    const QString temp = tempFile(file);
     {
         QSettings next(temp, QSettings::IniFormat);
         next.clear();
-        for (const QString& key : current.allKeys())
-            next.setValue(key, current.value(key));
-        for (const auto& [key, value] : changes)
+        for (const auto& [key, value] : state)
             next.setValue(key, value);
         next.sync();
         if (next.status() != QSettings::NoError) {
             QFile::remove(temp);
-            throw fail(QStringLiteral("%1 cannot be written").arg(temp));
+            throw fail(
+                QStringLiteral("%1 cannot be written (is the disk full?); the old file is kept").arg(temp));
         }
     }
+    // Only a file read back whole replaces the old one.
+    if (!holds(temp, state)) {
+        QFile::remove(temp);
+        throw fail(QStringLiteral("%1 could not be written whole (is the disk full?); the old file is kept")
+                       .arg(temp));
+    }
     m_settings.reset();
-    if (m_keepBeforeWrite || formatProblem())
-        keepBackup();
+    if (m_keepBeforeWrite || formatProblem()) {
+        try {
+            keepBackup();
+        } catch (const Failure&) {
+            QFile::remove(temp);
+            throw;
+        }
+    }
     std::error_code error;
-    std::filesystem::rename(pathOf(temp), pathOf(m_file), error);
+    std::filesystem::rename(pathOf(temp), pathOf(file), error);
     if (error) {
         QFile::remove(temp);
         throw fail(QString::fromLocal8Bit(error.message()));
@@ -148,38 +206,78 @@ void Store::write(const std::map<QString, QString>& changes)
     m_keepBeforeWrite = false;
 }
 
-// Keeps the file as it is now as the backup; the save goes on only once the backup stands.
-void Store::keepBackup()
+// Keeps the file as it is now as a backup, never over an older backup of another file: the
+// user's own file survives any number of later discards. The save goes on only once it stands.
+QString Store::keepBackup()
 {
-    if (!QFileInfo::exists(m_file))
-        return;
-    const QString backup = backupFile();
-    std::error_code error;
-    std::filesystem::remove(pathOf(backup), error);
-    // The old file is replaced by a rename, so a second name for it keeps it whole.
-    std::filesystem::create_hard_link(pathOf(m_file), pathOf(backup), error);
-    if (error)
-        std::filesystem::copy_file(
-            pathOf(m_file), pathOf(backup), std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-        throw Failure(
+    const QString file = target();
+    if (!QFileInfo::exists(file))
+        return {};
+    const QByteArray now = contentsOf(file);
+    QString backup;
+    for (int n = 1; n < 1000; ++n) {
+        const QString name
+            = m_file + QStringLiteral(".bak") + (n == 1 ? QString() : QStringLiteral(".%1").arg(n));
+        if (!QFileInfo::exists(name)) {
+            backup = name;
+            break;
+        }
+        if (contentsOf(name) == now)
+            return m_lastBackup = name; // kept already
+    }
+    const auto refuse = [&](const QString& why) {
+        return Failure(
             QStringLiteral("Cannot save the settings to %1: the old file cannot be kept as %2 (%3).")
-                .arg(m_file, backup, QString::fromLocal8Bit(error.message())));
+                .arg(m_file, backup, why));
+    };
+    if (backup.isEmpty())
+        throw refuse(QStringLiteral("too many backups"));
+    std::error_code error;
+    // The old file is replaced by a rename, so a second name for it keeps it whole.
+    std::filesystem::create_hard_link(pathOf(file), pathOf(backup), error);
+    if (error)
+        std::filesystem::copy_file(pathOf(file), pathOf(backup), std::filesystem::copy_options::none, error);
+    if (error)
+        throw refuse(QString::fromLocal8Bit(error.message()));
+    return m_lastBackup = backup;
 }
 
 void Store::deleteSetting()
 {
     m_settings.reset(); // nothing may hold the file while it moves
     m_pending.clear();
-    if (!QFileInfo::exists(m_file))
+    if (!QFileInfo::exists(m_file) && !QFileInfo(m_file).isSymLink())
         return;
     const StoreLock lock(m_file, 10000);
-    const QString backup = backupFile();
-    QFile::remove(backup);
-    if (!lock.locked() || !QFile::rename(m_file, backup))
-        throw Failure(QStringLiteral("Cannot discard the settings in %1: the file cannot be moved to %2.")
+    QString kept;
+    try {
+        if (lock.locked())
+            kept = keepBackup();
+    } catch (const Failure&) {
+    }
+    // Kept under a second name, the file itself can go; a link goes, its target stays.
+    if (!lock.locked() || kept.isEmpty() || !QFile::remove(m_file)) {
+        const QString backup = kept.isEmpty() ? backupFile() : kept;
+        m_refusal = QStringLiteral("the old file could not be kept as %1, so Vantrel does not write over it")
+                        .arg(backup);
+        throw Failure(QStringLiteral("Cannot discard the settings in %1: the file cannot be moved to %2. "
+                                     "It is left as it is, and Vantrel will not write over it.")
                           .arg(m_file, backup));
+    }
     m_keepBeforeWrite = false;
+}
+
+std::optional<QString> Store::readProblem() const
+{
+    const QString file = target();
+    if (!QFileInfo::exists(file))
+        return std::nullopt;
+    QFile f(file);
+    if (!(QFileInfo(file).permissions() & QFileDevice::ReadOwner))
+        return QStringLiteral("its owner may not read it, so Vantrel does not write over it");
+    if (f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QStringLiteral("it cannot be read (%1), so Vantrel does not write over it").arg(f.errorString());
 }
 
 std::optional<QString> Store::formatProblem() const

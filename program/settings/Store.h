@@ -25,12 +25,18 @@ public:
     Store& operator=(const Store&) = delete;
 
     const QString& file() const { return m_file; }
-    QString backupFile() const { return m_file + QStringLiteral(".bak"); }
+    // Where the old file was last kept (Orvane.ini.bak, or Orvane.ini.bak.2 … when an older
+    // backup holds another file), else where it would first go.
+    QString backupFile() const
+    {
+        return m_lastBackup.isEmpty() ? m_file + QStringLiteral(".bak") : m_lastBackup;
+    }
 
     QString getSetting(const QString& section, const QString& key, const QString& defaultText) const;
     // Outside a batch the value reaches the file at once; inside one, with the batch.
     void saveSetting(const QString& section, const QString& key, const QString& value);
-    // Discards the whole application, keeping the old file as Orvane.ini.bak.
+    // Discards the whole application, keeping the old file as backupFile(). When it cannot be
+    // kept, nothing is ever written over it (every later save is refused, saying why).
     void deleteSetting();
 
     // One save sequence (the exit's savers, a dialog's OK): what is saved while a batch is open
@@ -61,11 +67,21 @@ public:
     // program is saving right now.
     void removeLeftovers();
 
+    // Why the file, which exists, cannot be read (then it is never written over); nothing when
+    // it can be read or is absent.
+    std::optional<QString> readProblem() const;
+    // Refuses every later save, giving `why`; the file stays as it is.
+    void refuseWrites(const QString& why) { m_refusal = why; }
+
 private:
     // Kept open and synced before every read: sync re-reads the file whenever it changed.
     QSettings& settings() const;
     void write(const std::map<QString, QString>& changes);
-    void keepBackup();
+    QString keepBackup(); // the backup's name; empty when there was no file to keep
+    QString target() const; // the file itself, through any links to it
+
+    QString m_lastBackup;
+    QString m_refusal;
 
     QString m_file;
     mutable std::unique_ptr<QSettings> m_settings;

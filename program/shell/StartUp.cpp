@@ -9,6 +9,7 @@
 #include "Twips.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QTimer>
 
 #include <functional>
@@ -84,6 +85,16 @@ void Vantrel::start(bool startedForAutomation)
         return;
     }
 
+    if (const auto unreadable = store().readProblem()) {
+        // Taken for no store, it would be written over at the first save.
+        store().refuseWrites(*unreadable);
+        message(QStringLiteral("Vantrel cannot read its settings file %1: %2. Let your user read and "
+                               "write it (or move it away), then start Vantrel again.")
+                    .arg(store().file(), *unreadable),
+            Style::Exclamation);
+        showPathsDialog();
+        return;
+    }
     if (const auto problem = store().formatProblem()) {
         recoverFromStartFailure(*problem);
         return;
@@ -94,12 +105,18 @@ void Vantrel::start(bool startedForAutomation)
         showPathsDialog();
         return;
     }
-    if (mainSetting(store(), "Version") != QLatin1String(settings::kVersion)) {
+    if (const QString found = mainSetting(store(), "Version"); found != QLatin1String(settings::kVersion)) {
+        QString outcome;
         try {
             store().deleteSetting();
-        } catch (const Failure&) {
-            // A failed deletion is ignored; the dialog asks for the paths again.
+            outcome = QStringLiteral("The old file is kept as %1.").arg(store().backupFile());
+        } catch (const Failure& f) {
+            outcome = f.message();
         }
+        message(QStringLiteral("The settings file %1 is of settings version %2; this Vantrel reads version "
+                               "%3.\n\n%4 Please choose the game folder and the tools again.")
+                    .arg(store().file(), found, QString::fromLatin1(settings::kVersion), outcome),
+            Style::Exclamation);
         showPathsDialog();
         return;
     }
@@ -143,6 +160,12 @@ void Vantrel::loadAndPrepare()
         frame().button(ToolbarButton::BspInfo)->setEnabled(true);
 
     shared.gamePath = mainSetting(store(), "Quake3path");
+    // No folder has such a name: said at once, and the box shows only the path's start.
+    constexpr qsizetype kPathMax = 4096;
+    if (QFile::encodeName(shared.gamePath).size() >= kPathMax)
+        throw Failure(
+            QStringLiteral("the maps folder \"%1…\" does not exist: its path is longer than a path can be")
+                .arg(shared.gamePath.left(60)));
     shared.q3mapPath = mainSetting(store(), "Q3map.exe");
     shared.bspcPath = mainSetting(store(), "Bspc.exe");
     shared.gameProgram = mainSetting(store(), "GameExe");

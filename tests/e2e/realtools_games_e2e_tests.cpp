@@ -34,8 +34,8 @@ struct RealBuildOfInstalledGame : RealBuild {
     void TearDown() override
     {
         if (!data.isEmpty())
-            std::filesystem::permissions(
-                data.toStdString() + "baseoa", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+            std::filesystem::permissions(data.toStdString() + "baseoa", std::filesystem::perms::owner_write,
+                std::filesystem::perm_options::add);
         RealBuild::TearDown();
     }
 };
@@ -51,7 +51,8 @@ TEST_F(RealBuildOfInstalledGame, TexturesInTheDataFoldersPk3AreFoundUnderBaseoa)
         build(app);
         const QString script = read(rig.game + "tessark.bat");
         EXPECT_TRUE(script.contains("-fs_basegame \"baseoa\"")) << script.toStdString();
-        EXPECT_EQ(script.contains("-fs_basepath \"" + data + "\" -fs_basepath \"" + rig.game + "\""), withData)
+        EXPECT_EQ(
+            script.contains("-fs_basepath \"" + data + "\" -fs_basepath \"" + rig.game + "\""), withData)
             << script.toStdString();
         EXPECT_EQ(read(junk).contains("Couldn't find image"), !withData) << read(junk).toStdString();
         if (withData)

@@ -190,8 +190,10 @@ TEST_F(StoreFile, DeleteKeepsABackupAndEmptiesTheStore)
     EXPECT_EQ(store.getSetting("MAIN", "Quake3path", ""), "");
     EXPECT_TRUE(QFileInfo::exists(file() + ".bak"));
     store.saveSetting("MAIN", "Quake3path", "/other/");
-    store.deleteSetting(); // replaces the older backup
-    EXPECT_EQ(Store(file() + ".bak").getSetting("MAIN", "Quake3path", ""), "/other/");
+    store.deleteSetting(); // beside the older backup, never over it
+    EXPECT_EQ(Store(file() + ".bak").getSetting("MAIN", "Quake3path", ""), "/games/q3/");
+    EXPECT_EQ(store.backupFile(), file() + ".bak.2");
+    EXPECT_EQ(Store(file() + ".bak.2").getSetting("MAIN", "Quake3path", ""), "/other/");
     EXPECT_NO_THROW(store.deleteSetting()); // nothing to delete
 }
 

@@ -81,7 +81,8 @@ TEST(InstalledGame, TheFirstRunProposesItAndTheBuildAndThePlayUseItsDataAndEngin
     const QString compiler = "\"" + q3map2 + "\" -fs_basepath \"" + data + "\" -fs_basepath \"" + home
         + "\" -fs_basegame \"baseoa\" ";
     EXPECT_TRUE(script.startsWith(compiler + "\"" + maps + "/box.map\"\r\n")) << script.toStdString();
-    const QString game = "\"" + engine + "\" +set fs_homepath \"" + root + "/home/.openarena\" +set g_gametype 0";
+    const QString game
+        = "\"" + engine + "\" +set fs_homepath \"" + root + "/home/.openarena\" +set g_gametype 0";
     EXPECT_TRUE(script.contains("\r\n" + game)) << script.toStdString();
     app.toolbarClicked(shell::ToolbarButton::PlayMap);
     EXPECT_TRUE(contents(home + "tessark.bat").startsWith(game.toLocal8Bit()));

@@ -121,7 +121,18 @@ TEST(VersionRule, DecidesBetweenLoadingAndAskingAgain)
         EXPECT_EQ(QFile::exists(rig.store->file() + ".bak"), c.deleted) << c.name;
         EXPECT_EQ(rig.mainShown(), c.mainWindow) << c.name;
         EXPECT_EQ(rig.settingsDialogShown(), !c.mainWindow) << c.name;
-        EXPECT_TRUE(rig.presenter.shown.empty()) << c.name;
+        if (!c.deleted) {
+            EXPECT_TRUE(rig.presenter.shown.empty()) << c.name;
+            continue;
+        }
+        // The box says which version was found, which one is read, and where the old file went.
+        ASSERT_EQ(rig.presenter.shown.size(), 1u) << c.name;
+        const QString said = rig.presenter.texts()[0];
+        EXPECT_TRUE(said.contains(QStringLiteral("of settings version %1;").arg(c.version ? c.version : "0")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("this Vantrel reads version 1.4")) << said.toStdString();
+        EXPECT_TRUE(said.contains("The old file is kept as " + rig.store->file() + ".bak."))
+            << said.toStdString();
     }
 }
 
