@@ -102,8 +102,8 @@ TEST_F(TerminalWatch, aTerminalThatDiesAtOnceIsReportedWithItsStatusAndLastWords
         EXPECT_TRUE(reaped(terminalPid()));
         ASSERT_EQ(m_reports.size(), 1);
         const QString& message = m_reports.first();
-        for (const QString& part : { "The terminal \"" + terminal + "\" ended with exit status 134",
-                 c.what, QString("It printed last:\n    starting\n    No suitable files for '9x18' found!"),
+        for (const QString& part : { "The terminal \"" + terminal + "\" ended with exit status 134", c.what,
+                 QString("It printed last:\n    starting\n    No suitable files for '9x18' found!"),
                  QString("TERMINAL=xterm"), QString("update-alternatives --config x-terminal-emulator") })
             EXPECT_TRUE(message.contains(part)) << message.toStdString();
     }
@@ -119,7 +119,8 @@ TEST_F(TerminalWatch, aTerminalThatEndsWithoutItsOwnFailureIsNotReported)
         { "hands the command off", "exit 0" },
         // The console began, and its failing script is the terminal's status.
         { "the script failed",
-            "[ \"$1\" = -e ] && shift\n\"$@\" </dev/null >console.txt 2>&1\ns=$?\necho $s >status.txt\nexit $s" },
+            "[ \"$1\" = -e ] && shift\n\"$@\" </dev/null >console.txt 2>&1\ns=$?\necho $s >status.txt\nexit "
+            "$s" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,7 +157,8 @@ TEST_F(TerminalWatch, aTerminalThatCannotStartFailsTheLaunch)
         const tessark::Status outcome
             = DesktopLauncher(VANTREL_CONSOLE, system).openScript(m_game, script, Launcher::OnFailure::GoOn);
         EXPECT_FALSE(outcome.ok());
-        EXPECT_EQ(outcome.message(), "The terminal \"" + terminal + "\" could not be started: " + c.reason + ".");
+        EXPECT_EQ(
+            outcome.message(), "The terminal \"" + terminal + "\" could not be started: " + c.reason + ".");
     }
     EXPECT_FALSE(QFile::exists(pidFile()));
 }
