@@ -29,10 +29,13 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tessark.example/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries come from the binaries (dpkg-shlibdeps); what is only started or loaded at run
 # time is named here: the links and the help go to the desktop through xdg-open, Qt's X11 platform
-# plug-in, the session bus that starts Vantrel for the editor, the terminal the builds run in.
+# plug-in, the session bus that starts Vantrel for the editor, the terminal the builds run in. The
+# terminal comes first: apt settles the alternatives in order, and when the others come first a
+# recommended package has already pulled in some x-terminal-emulator (zutty, on a fresh Debian 12)
+# that may not start where its fonts are missing.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "xdg-utils, qt6-qpa-plugins, default-dbus-session-bus | dbus-session-bus, xterm | x-terminal-emulator")
+    "xterm | x-terminal-emulator, xdg-utils, qt6-qpa-plugins, default-dbus-session-bus | dbus-session-bus")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xchm | kchmviewer")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -2,9 +2,26 @@
 #include "TessarkVersion.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
+
+// Vantrel watches the terminal it starts: this file, made before anything else, tells it that a
+// terminal failing from now on failed with the script, not on its own. The commands run do not
+// inherit the variable.
+void markBegun()
+{
+    const char* marker = std::getenv("VANTREL_CONSOLE_BEGUN");
+    if (!marker)
+        return;
+    const int fd = open(marker, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0)
+        close(fd);
+    unsetenv("VANTREL_CONSOLE_BEGUN");
+}
 
 void usage(std::FILE* to)
 {
@@ -22,6 +39,7 @@ void usage(std::FILE* to)
 
 int main(int argc, char** argv)
 {
+    markBegun();
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         usage(stdout);
         return 0;

@@ -14,6 +14,7 @@ packages=(
   # The install and package tests: the validators, man, the Debian packaging tools, and what the
   # package depends on beyond the libraries (for its trial install with dpkg --dry-run).
   desktop-file-utils appstream man-db dpkg-dev lintian xdg-utils dbus-user-session
+  mmdebstrap       # a fresh Debian 12 root for the package's install with apt
   # what the real q3map2 beside the checkout needs to run in the tests (mbspc needs only libc)
   libassimp5 libxml2 libglib2.0-0 libpng16-16 libjpeg62-turbo zlib1g
   # NetRadiant-custom (Qt 5, OpenGL under Xvfb) for the editor module's tests; xdpyinfo for GLX

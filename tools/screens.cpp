@@ -23,6 +23,7 @@ namespace {
 struct NoLauncher : platform::Launcher {
     Status openScript(const QString&, const QString&, OnFailure) override { return {}; }
     Status editScript(const QString&, const QString&) override { return {}; }
+    void reportLateFailuresTo(LateFailure) override { }
     void openUrl(const QUrl&) override { }
     bool activateWindowByTitle(const QString&) override { return false; }
     void runAndWait(const QString&, const QStringList&, const QString&, const QString& out) override

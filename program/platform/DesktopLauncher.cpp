@@ -7,19 +7,32 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace tessark::platform {
+
+namespace {
+
+QString earlyEndMessage(const QString& terminal, const QString& what, const EarlyEnd& end)
+{
+    QString printed = QStringLiteral("It printed nothing.");
+    if (!end.lastLines.isEmpty())
+        printed = QStringLiteral("It printed last:\n    ") + end.lastLines.join(QStringLiteral("\n    "));
+    return QStringLiteral("The terminal \"%1\" ended with %2 right after it was started to run %3. %4\n\n"
+                          "Choose another terminal: set TERMINAL in the environment Vantrel starts in "
+                          "(for example TERMINAL=xterm), or choose the system's with "
+                          "\"sudo update-alternatives --config x-terminal-emulator\".")
+        .arg(terminal, end.status, what, printed);
+}
+
+} // namespace
 
 DesktopSystem DesktopSystem::real()
 {
     return {
         [](const char* name) { return qEnvironmentVariable(name); },
         [](const QString& name) { return QStandardPaths::findExecutable(name); },
-        [](const Command& command, const QString& workingDir) {
-            return QProcess::startDetached(command.program, command.arguments, workingDir);
-        },
+        startWatchedTerminal,
         openWithDefaultTextApp,
         openWithDesktopApp,
     };
@@ -40,11 +53,24 @@ Status DesktopLauncher::startInTerminal(
         return Failed { QStringLiteral("No terminal emulator was found to run %1. Looked for: %2.")
                             .arg(what, choice.lookedFor.join(QLatin1String(", "))) };
     }
-    if (!m_system.startDetached(*choice.command, dir))
+    const QString terminal = choice.command->program;
+    const std::weak_ptr<LateFailure> lateFailure = m_lateFailure;
+    const Status started = m_system.startTerminal(*choice.command, dir, [=](const EarlyEnd& end) {
+        // A copy: the report may show a message box, during which the handler may change.
+        const std::shared_ptr<LateFailure> handler = lateFailure.lock();
+        if (const LateFailure report = handler ? *handler : LateFailure {})
+            report(earlyEndMessage(terminal, what, end));
+    });
+    if (!started.ok())
         return Failed {
-            QStringLiteral("The terminal \"%1\" could not be started.").arg(choice.command->program)
+            QStringLiteral("The terminal \"%1\" could not be started: %2.").arg(terminal, started.message())
         };
     return {};
+}
+
+void DesktopLauncher::reportLateFailuresTo(LateFailure report)
+{
+    *m_lateFailure = std::move(report);
 }
 
 Status DesktopLauncher::openScript(const QString& dir, const QString& script, OnFailure onFailure)

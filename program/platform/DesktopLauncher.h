@@ -2,8 +2,10 @@
 
 #include "Launcher.h"
 #include "Terminal.h"
+#include "TerminalWatch.h"
 
 #include <functional>
+#include <memory>
 
 namespace tessark::platform {
 
@@ -17,7 +19,8 @@ struct TextAppResult {
 struct DesktopSystem {
     std::function<QString(const char* name)> variable;
     ExecutableFinder findExecutable;
-    std::function<bool(const Command&, const QString& workingDir)> startDetached;
+    // Starts a terminal that outlives Vantrel; `report` may be called later, from the event loop.
+    std::function<Status(const Command&, const QString& workingDir, EarlyEndReport report)> startTerminal;
     std::function<TextAppResult(const QString& file)> openWithTextApp;
     std::function<TextAppResult(const QString& file)> openWithDefaultApp;
 
@@ -30,6 +33,7 @@ public:
 
     Status openScript(const QString& dir, const QString& script, OnFailure onFailure) override;
     Status editScript(const QString& dir, const QString& script) override;
+    void reportLateFailuresTo(LateFailure report) override;
     void openUrl(const QUrl& url) override;
     Status openDocument(const QString& file, const QString& whatToInstall) override;
     bool activateWindowByTitle(const QString& prefix) override;
@@ -41,6 +45,8 @@ private:
 
     QString m_console;
     DesktopSystem m_system;
+    // Shared with the terminals' watchers, which may outlive the launcher.
+    std::shared_ptr<LateFailure> m_lateFailure = std::make_shared<LateFailure>();
 };
 
 // The desktop's application for text/plain (GIO's default, from mimeapps.list and the desktop

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace tessark::platform {
@@ -23,6 +24,10 @@ public:
     virtual Status openScript(const QString& dir, const QString& script, OnFailure onFailure) = 0;
     // Opens `dir/script` in a text editor; never runs it.
     virtual Status editScript(const QString& dir, const QString& script) = 0;
+    // Where a failure found after openScript or editScript returned goes, from the event loop:
+    // a terminal that died before running its command. An empty function drops them.
+    using LateFailure = std::function<void(const QString& message)>;
+    virtual void reportLateFailuresTo(LateFailure report) = 0;
     // A help file, a web address or a mailto: link; the result is not examined.
     virtual void openUrl(const QUrl& url) = 0;
     // Opens a document with the desktop's application for its type. When there is none, the

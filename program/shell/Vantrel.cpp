@@ -172,10 +172,14 @@ Vantrel::Vantrel(Services services)
     , m_controls(std::make_unique<WindowControls>(*this))
     , m_builds(std::make_unique<BuildCommands>(static_cast<BuildView&>(*this), shared, m_talkBack))
 {
+    // A terminal that dies after the launch returned is told in the box a launch failure gets.
+    launcher().reportLateFailuresTo(
+        [this](const QString& text) { message(text, dialogs::Style::Plain, m_mainWindow); });
 }
 
 Vantrel::~Vantrel()
 {
+    launcher().reportLateFailuresTo({});
     // Dialogs that were loaded but never shown have no place in the frame yet.
     for (QWidget* w : std::initializer_list<QWidget*> {
              m_stages[0], m_stages[1], m_stages[2], m_stages[3], m_gameDialog, m_pathsDialog })

@@ -280,6 +280,16 @@ TEST_F(ConsoleProgram, looksUpABareNameOnPath)
     EXPECT_TRUE(missing.err.contains("cannot run \"tessark-no-such-program\"")) << missing.err.toStdString();
 }
 
+TEST_F(ConsoleProgram, marksThatItBeganAndKeepsTheMarkFromItsCommands)
+{
+    const QString marker = m_temp.filePath(QStringLiteral("begun"));
+    const Run r = run("env\r\n", { "VANTREL_CONSOLE_BEGUN=" + marker });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_TRUE(r.out.contains("\nPATH=")) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("VANTREL_CONSOLE_BEGUN")) << r.out.toStdString();
+}
+
 TEST_F(ConsoleProgram, reportsAScriptItCannotRead)
 {
     for (const QStringList& arguments : { QStringList { "no-such.bat" }, QStringList { m_temp.path() } }) {

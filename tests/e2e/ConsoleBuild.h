@@ -26,8 +26,8 @@ inline void write(const QString& path, const QByteArray& text, bool executable =
 }
 
 struct ConsoleBuild : ::testing::Test {
+    std::unique_ptr<platform::Launcher> desktop; // outlives the program, as in main()
     Rig rig;
-    std::unique_ptr<platform::Launcher> desktop;
     QString record, terminalLog;
 
     // A game folder `gameName` below the test's folder, holding baseq3/maps and the tools, each

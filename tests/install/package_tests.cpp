@@ -116,3 +116,39 @@ TEST(DebianPackage, BuildsPassesLintianHoldsTheInstallAndInstalls)
     EXPECT_FALSE(host.err.contains("radiant-host:"))
         << "the packaged plug-in loads: " << host.err.toStdString();
 }
+
+// A fresh Debian 12 installing the package with apt, recommends on, as a user does: the terminal
+// that comes with it must start and run a script. (Listed after other dependencies, the terminal
+// alternative was settled by a recommended package's pick, zutty, which dies without its fonts.)
+TEST(DebianPackage, InAFreshDebian12RootBringsATerminalThatRunsTheScript)
+{
+    if (!hasTool("mmdebstrap"))
+        GTEST_SKIP() << "mmdebstrap is missing (apt-get install mmdebstrap): no fresh root can be made";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a fresh root is made with chroot, which needs root";
+    if (run("getent", { "hosts", "deb.debian.org" }).status != 0)
+        GTEST_SKIP() << "deb.debian.org cannot be reached: a fresh root needs the Debian archive";
+    const QStringList debs
+        = QDir(TESSARK_PACKAGE_OUT_DIR).entryList({ "tessark_" TESSARK_VERSION "_*.deb" }, QDir::Files);
+    ASSERT_EQ(debs.size(), 1) << "the package is made by the test before";
+    const QString deb = QDir(TESSARK_PACKAGE_OUT_DIR).filePath(debs[0]);
+
+    // The root is made in a temporary folder and removed again ("/dev/null": no image is kept).
+    const Ran made = run("mmdebstrap",
+        { "--variant=apt", "--mode=root",
+            "--customize-hook=sh '" TESSARK_SOURCE_DIR "/tests/install/fresh_root_hook.sh' \"$1\" '" + deb
+                + "'",
+            "bookworm", "/dev/null", "http://deb.debian.org/debian" },
+        std::nullopt, 600 * 1000);
+    ASSERT_TRUE(made.finished) << "mmdebstrap did not end in time";
+    ASSERT_EQ(made.status, 0) << made.out.toStdString() << made.err.toStdString();
+    const QString all = made.out + made.err;
+    const QRegularExpressionMatch terminal
+        = QRegularExpression("^terminal: (.*)$", QRegularExpression::MultilineOption).match(all);
+    ASSERT_TRUE(terminal.hasMatch()) << all.toStdString();
+    EXPECT_TRUE(QStringList({ "/usr/bin/lxterm", "/usr/bin/uxterm", "/usr/bin/koi8rxterm" })
+                    .contains(terminal.captured(1)))
+        << "x-terminal-emulator is xterm's: " << terminal.captured(1).toStdString();
+    EXPECT_TRUE(all.contains("terminal status: 0\n")) << all.toStdString();
+    EXPECT_TRUE(all.contains("script output: vantrel-console " TESSARK_VERSION "\n")) << all.toStdString();
+}

@@ -149,9 +149,9 @@ public:
                  return it == environment.end() ? QString() : it->second;
              },
                 finderOf(executables),
-                [this](const Command& command, const QString& dir) {
+                [this](const Command& command, const QString& dir, const EarlyEndReport&) {
                     started.emplace_back(command, dir);
-                    return startWorks;
+                    return startWorks ? tessark::Status {} : tessark::Failed { "Permission denied" };
                 },
                 [this](const QString& file) {
                     openedWithTextApp << file;
@@ -218,7 +218,7 @@ TEST_F(DesktopLaunch, openScriptSaysWhyItCannotStart)
             "x-terminal-emulator, xdg-terminal-exec, gnome-terminal",
             0 },
         { "terminal does not start", script, console, { "x-terminal-emulator" }, false,
-            "The terminal \"/usr/bin/x-terminal-emulator\" could not be started.", 1 },
+            "The terminal \"/usr/bin/x-terminal-emulator\" could not be started: Permission denied.", 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

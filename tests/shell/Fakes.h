@@ -84,6 +84,8 @@ struct FakeLauncher : platform::Launcher {
         launches.push_back({ dir, script, true });
         return next;
     }
+    LateFailure lateFailure;
+    void reportLateFailuresTo(LateFailure report) override { lateFailure = std::move(report); }
     std::vector<QUrl> urls;
     void openUrl(const QUrl& url) override { urls.push_back(url); }
     std::vector<QString> documents;

@@ -122,6 +122,19 @@ TEST(Build, EachCallerOwnsItsBoxesAndMinimizesInItsTurn)
     }
 }
 
+TEST(Build, ATerminalThatDiesAfterTheLaunchIsReportedOverTheMainWindowWhileTheProgramLives)
+{
+    BuildRig rig;
+    ASSERT_TRUE(rig.launcher.lateFailure);
+    rig.launcher.lateFailure("The terminal \"zutty\" ended with signal 6 (Aborted)");
+    ASSERT_EQ(rig.presenter.shown.size(), 1u);
+    EXPECT_EQ(rig.presenter.shown[0].text, "The terminal \"zutty\" ended with signal 6 (Aborted)");
+    EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Plain);
+    EXPECT_EQ(rig.presenter.shown[0].owner, &rig.app.mainWindow());
+    rig.Rig::app.reset();
+    EXPECT_FALSE(rig.launcher.lateFailure) << "reports would reach a program that is gone";
+}
+
 TEST(Build, ViewEditsTheScriptAndMinimizeOnBuildAppliesToTheToolbarOnly)
 {
     BuildRig rig;
