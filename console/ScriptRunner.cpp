@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "LineParser.h"
+#include "ListenWait.h"
 
 #include <cerrno>
 #include <csignal>
@@ -142,6 +143,26 @@ int waitFor(pid_t pid, const std::string& program)
     return 128 + signal;
 }
 
+// A compiler started with "-connect" before the editor listens streams nothing to it: give the
+// editor a moment, then run the line anyway so that the build itself goes on.
+void waitForListener(const std::vector<std::string>& words)
+{
+    const std::optional<ConnectTarget> target = connectTarget(words);
+    if (!target)
+        return;
+    switch (waitUntilListening(*target, std::chrono::seconds(2))) {
+    case ListenWait::Listening:
+        break;
+    case ListenWait::TimedOut:
+        report("nothing listens on " + target->text + " after 2 s; running the line anyway");
+        break;
+    case ListenWait::CannotTell:
+        report(
+            "cannot read /proc/net/tcp to see whether " + target->text + " listens; running the line anyway");
+        break;
+    }
+}
+
 int runCommand(const ParsedLine& line)
 {
     FileDescriptor output;
@@ -156,6 +177,7 @@ int runCommand(const ParsedLine& line)
     }
     if (line.words.empty())
         return 0; // a bare redirection only creates or empties its file, as on Windows
+    waitForListener(line.words);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -3,6 +3,7 @@
 //   --exit N       ends with status N
 //   --signal N     is ended by signal N once it has printed
 //   --stderr TEXT  writes TEXT to standard error instead
+//   --started FILE writes the CLOCK_MONOTONIC time it started at, in nanoseconds, to FILE
 // With TESSARK_STUB_RECORD set it first writes "cwd=<directory>" and one "arg=<argument>" line per
 // argument to that file (whole, by renaming), so a test can see how it was started.
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +35,8 @@ void record(const char* file, int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
     if (const char* file = std::getenv("TESSARK_STUB_RECORD"))
         record(file, argc, argv);
     int status = 0;
@@ -42,6 +46,11 @@ int main(int argc, char** argv)
             status = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--signal") == 0 && i + 1 < argc) {
             signal = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--started") == 0 && i + 1 < argc) {
+            if (FILE* out = std::fopen(argv[++i], "wb")) {
+                std::fprintf(out, "%lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
+                std::fclose(out);
+            }
         } else if (std::strcmp(argv[i], "--stderr") == 0 && i + 1 < argc) {
             std::fprintf(stderr, "%s\n", argv[++i]);
         } else {
