@@ -115,7 +115,8 @@ std::string_view nextField(std::string_view& line)
 
 bool isAny(const Endpoint& endpoint)
 {
-    return std::all_of(endpoint.address.begin(), endpoint.address.end(), [](unsigned char b) { return b == 0; });
+    return std::all_of(
+        endpoint.address.begin(), endpoint.address.end(), [](unsigned char b) { return b == 0; });
 }
 
 bool reaches(const Endpoint& wanted, const Endpoint& listener)

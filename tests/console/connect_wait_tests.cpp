@@ -97,8 +97,7 @@ TEST(ListeningSockets, readsTheListenersOfEachTable)
 TEST(ListeningSockets, skipsWhatIsNotASocketLine)
 {
     for (const char* text : {
-             "",
-             "\n\n",
+             "", "\n\n",
              "   0: 0100007F:9858 00000000:0000\n", // no state
              "   0: 0100007F 00000000:0000 0A\n", // no port
              "   0: 0100007G:9858 00000000:0000 0A\n", // not hex
@@ -134,7 +133,8 @@ TEST(ListeningSockets, tellsWhetherAConnectionWouldReachAListener)
             "0: 0000000000000000FFFF00000100007F:9858 00000000000000000000000000000000:0000 0A", true },
         { "IPv6 loopback", "[::1]:39000", "",
             "0: 00000000000000000000000001000000:9858 00000000000000000000000000000000:0000 0A", true },
-        { "every IPv4 address is no IPv6 one", "[::1]:39000", "0: 00000000:9858 00000000:0000 0A", "", false },
+        { "every IPv4 address is no IPv6 one", "[::1]:39000", "0: 00000000:9858 00000000:0000 0A", "",
+            false },
         { "localhost on IPv4", "localhost:39000", "0: 0100007F:9858 00000000:0000 0A", "", true },
         { "localhost on IPv6", "localhost:39000", "",
             "0: 00000000000000000000000001000000:9858 00000000000000000000000000000000:0000 0A", true },

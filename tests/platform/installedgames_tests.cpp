@@ -290,10 +290,17 @@ TEST(InstalledGames, FindsThemOnTheRealDisk)
     const Proposal proposal = proposeInstalled(realFileSystem());
     EXPECT_EQ(shown(proposal.mapCompiler), (root + "/bin/q3map2 (on PATH)").toStdString());
     EXPECT_EQ(shown(proposal.botCompiler), (root + "/editor/mbspc.x86_64 (beside q3map2)").toStdString());
+    // A game installed on this machine by a package comes before the one made here.
     for (const char* system :
-        { "/usr/lib/openarena", "/usr/share/games/openarena", "/usr/share/games/quake3" })
-        if (QFileInfo::exists(system))
-            GTEST_SKIP() << "a packaged game on this machine comes before the one made here: " << system;
+        { "/usr/lib/openarena/", "/usr/share/games/openarena/", "/usr/share/games/quake3/" })
+        if (QFileInfo::exists(QString::fromLatin1(system)
+                + (QByteArray(system).contains("quake3") ? "baseq3" : "baseoa"))) {
+            ASSERT_TRUE(proposal.game);
+            EXPECT_TRUE(proposal.game->data.path.startsWith("/usr/")) << shown(proposal.game);
+            EXPECT_EQ(proposal.game->gameFolder,
+                root + "/home/" + (proposal.game->base == "baseoa" ? ".openarena/" : ".q3a/"));
+            return;
+        }
     EXPECT_EQ(shown(proposal.game),
         "ioquake3 " + game.toStdString() + " baseq3, " + game.toStdString()
             + "ioquake3.x86_64 (under ~/quake3), " + game.toStdString() + " (under ~/quake3)");

@@ -45,13 +45,15 @@ TEST(StoreAtStart, AnUnreadableOrReadOnlyFileIsNamedAndNeverWrittenOver)
         auto& app = rig.start();
         if (c.atStart) {
             ASSERT_EQ(rig.presenter.shown.size(), 1u);
-            EXPECT_TRUE(rig.presenter.texts()[0].startsWith(c.atStart)) << rig.presenter.texts()[0].toStdString();
+            EXPECT_TRUE(rig.presenter.texts()[0].startsWith(c.atStart))
+                << rig.presenter.texts()[0].toStdString();
             EXPECT_TRUE(rig.settingsDialogShown());
         } else {
             EXPECT_TRUE(rig.mainShown());
         }
         app.unloadMainWindow();
-        EXPECT_TRUE(rig.presenter.texts().join("|").contains(c.atExit)) << rig.presenter.texts().join("|").toStdString();
+        EXPECT_TRUE(rig.presenter.texts().join("|").contains(c.atExit))
+            << rig.presenter.texts().join("|").toStdString();
         QFile::setPermissions(rig.store->file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         EXPECT_EQ(bytesOf(rig.store->file()), before);
         EXPECT_FALSE(QFileInfo::exists(rig.store->file() + ".new"));
