@@ -5,11 +5,23 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace tessark::platform {
 
 namespace {
 
 constexpr qsizetype kMaxOutput = 1 << 20; // a help text is a few KiB; more is not a help text
+
+// Ends the question's whole process group: a child of the compiler that kept the output open
+// would outlive it, and Vantrel.
+void endGroup(QProcess* process)
+{
+    if (const qint64 pid = process->processId(); pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
+    process->kill();
+}
 
 } // namespace
 
@@ -24,7 +36,7 @@ CompilerProbe::~CompilerProbe()
     for (Entry& e : m_entries) {
         if (QProcess* p = e.running) {
             p->disconnect(this);
-            p->kill();
+            endGroup(p);
             p->waitForFinished(1000);
             delete p;
         }
@@ -45,7 +57,7 @@ void CompilerProbe::ask(const Question& question)
         return;
     if (it != m_entries.end() && it->running) {
         it->running->disconnect(this);
-        it->running->kill();
+        endGroup(it->running);
         it->running->waitForFinished(1000);
         it->running->deleteLater();
     }
@@ -81,7 +93,8 @@ void CompilerProbe::ask(const Question& question)
             finish(question, false);
     });
     // A compiler that waits for something never comes back on its own.
-    QTimer::singleShot(m_limitMs, process, [process] { process->kill(); });
+    QTimer::singleShot(m_limitMs, process, [process] { endGroup(process); });
+    process->setChildProcessModifier([] { ::setpgid(0, 0); });
     e.running = process;
     e.started.start();
     process->start();
@@ -93,6 +106,7 @@ void CompilerProbe::finish(const Question& question, bool answeredWell)
     if (!e.running)
         return;
     e.running->disconnect(this);
+    endGroup(e.running); // what the compiler left behind
     e.running->deleteLater();
     e.running = nullptr;
     if (!answeredWell)
@@ -120,7 +134,7 @@ QByteArray CompilerProbe::answer(const Question& question)
     if (QProcess* p = e.running) {
         const qint64 left = std::max<qint64>(0, m_limitMs - e.started.elapsed());
         if (!p->waitForFinished(int(left))) {
-            p->kill();
+            endGroup(p);
             p->waitForFinished(1000);
         }
         // The finished signal has answered it; a process that would not die answers nothing.

@@ -14,8 +14,10 @@ CompilerTraits readCompilerHelp(const QByteArray& output)
         const QByteArray text = line.trimmed();
         if (text.isEmpty())
             continue;
-        if (line.front() != ' ' && line.front() != '\t') {
-            inStages = text == "Stages:";
+        // Options stand two blanks or a tab in; a header at most one ("Stages:", " Stages :").
+        const bool header = line.front() != '\t' && !line.startsWith("  ");
+        if (header) {
+            inStages = text.simplified().replace(" :", ":") == "Stages:";
             continue;
         }
         const QByteArray name = text.simplified().split(' ').front();

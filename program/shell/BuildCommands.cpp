@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace tessark::shell {
 
 using dialogs::Style;
@@ -20,6 +22,10 @@ BuildCommands::BuildCommands(BuildView& view, SharedStrings& shared, TalkBack& t
     , m_shared(shared)
     , m_talkBack(talkBack)
 {
+    QObject::connect(&m_probe, &platform::CompilerProbe::answered, &m_probe, [this](const QString&) {
+        if (m_waiting && !m_probe.asking(m_shared.q3mapPath))
+            build(*std::exchange(m_waiting, std::nullopt));
+    });
 }
 
 void BuildCommands::compilerPathKnown()
@@ -164,6 +170,13 @@ void BuildCommands::launchScript(const QString& script, bool edit, QWidget* owne
 
 void BuildCommands::build(const BuildRequest& request)
 {
+    // The compiler's answer decides the lines. One still under way (at most its limit) is waited
+    // for in the background, never inside the click or the editor's call; a later request
+    // replaces an earlier one that has not run yet.
+    if (!m_shared.q3mapPath.isEmpty() && m_probe.asking(m_shared.q3mapPath)) {
+        m_waiting = request;
+        return;
+    }
     if (request.map) {
         m_app.selectEditorMap(*request.map);
     } else if (!mapSelected()) {

@@ -77,6 +77,8 @@ private:
     SharedStrings& m_shared;
     TalkBack& m_talkBack;
     platform::CompilerProbe m_probe;
+    // The last build asked for while the compiler was still answering; it runs on the answer.
+    std::optional<BuildRequest> m_waiting;
 };
 
 } // namespace tessark::shell

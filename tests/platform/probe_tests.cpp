@@ -122,3 +122,30 @@ TEST_F(Probe, KeepsEachQuestionApartAndRunsInAFolderOfItsOwn)
 }
 
 } // namespace
+
+TEST_F(Probe, AChildThatKeepsTheOutputOpenIsEndedWithItsCompiler)
+{
+    // The compiler answers and leaves a child holding its output; another compiler hangs with one.
+    const QString child = dir.filePath("child.pid");
+    for (const bool hangs : { false, true }) {
+        SCOPED_TRACE(hangs ? "hangs" : "answers");
+        QFile::remove(child);
+        makeCompiler("sleep 30 &\necho $! >\"" + child.toLocal8Bit() + "\"\n"
+            + (hangs ? "sleep 30\n" : "printf 'Stages:\\n  -bsp  BSP\\n'\n"));
+        CompilerProbe probe(500);
+        QSignalSpy answered(&probe, &CompilerProbe::answered);
+        probe.ask(compiler);
+        ASSERT_TRUE(answered.wait(5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(child); }, 2000));
+        QFile f(child);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray pid = f.readAll().trimmed();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !QFileInfo::exists("/proc/" + pid + "/cmdline")
+                    || QFile("/proc/" + pid + "/cmdline").size() == 0;
+            },
+            3000))
+            << "the child " << pid.toStdString() << " outlived the question";
+    }
+}

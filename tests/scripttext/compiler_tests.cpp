@@ -54,6 +54,8 @@ TEST(CompilerHelp, ReadsStagesAndOptions)
         { "the classic stand-in", "q3map.exe stand-in, 1 arguments\nq3map.exe: done with -help\n", false,
             false, false },
         { "no answer", "", false, false, false },
+        { "blanks around the header's colon", " Stages :\n  -bsp  BSP\n  -vlight  Vertex light\n", true, true,
+            false },
         // A description that mentions -vlight, or a stage list header inside text, is no stage.
         { "mentions only", "Stages:\n  -bsp   runs before -vlight\nUse -vlight later\n  -vlight x\n", true,
             false, false },

@@ -119,3 +119,24 @@ TEST(MoreOptions, AllOptionsListsWhatTheStagesCompilerOffersAndGoesWithItsDialog
     bot.closeButton->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 1000));
 }
+
+TEST(CompilerQuestion, ABuildAskedWhileTheCompilerAnswersRunsOnTheAnswerWithoutWaitingInTheClick)
+{
+    BuildRig rig;
+    QFile f(rig.game + "q3map.exe");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nsleep 0.6\nprintf 'Common Options:\\n  -fs_basepath <path>  base\\n\\nStages:\\n  "
+            "-bsp  BSP\\n'\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    rig.app.builds().compilerPathKnown();
+    rig.selectMap(0);
+    QElapsedTimer click;
+    click.start();
+    rig.app.toolbarClicked(shell::ToolbarButton::Build);
+    EXPECT_LT(click.elapsed(), 100) << "the click waited for the compiler";
+    EXPECT_FALSE(QFile::exists(rig.script()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(rig.script()); }, 5000));
+    EXPECT_TRUE(contents(rig.script()).contains("-fs_basepath")) << "written from the compiler's answer";
+    EXPECT_EQ(rig.launcher.launches.size(), 1u);
+}
