@@ -252,7 +252,9 @@ std::optional<UnsafeOption> firstUnsafe(
         const OptionValue& v = valueAt(values, i);
         if (table.rows[i].kind != OptionKind::Valued || !v.ticked || v.value.trimmed().isEmpty())
             continue;
-        if (unsafeInLine(v.value))
+        // One value is one argument: a blank inside it would make two.
+        const QString inner = v.value.trimmed();
+        if (unsafeInLine(v.value) || inner.contains(u' ') || inner.contains(u'\t'))
             return UnsafeOption { QLatin1String(table.name), optionCaption(table.rows[i]), v.value };
     }
     if (unsafeInLine(more))

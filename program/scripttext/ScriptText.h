@@ -101,9 +101,10 @@ std::optional<QString> unsafeForScript(const QStringList& texts);
 // The words of "More options", split at blanks.
 QStringList moreWords(const QString& more);
 
-// An option value goes into the line unquoted as typed, so a double quote, "<", ">" or a line
-// break in it would change what the line runs: the first such value among those the line would
-// carry (ticked, not blank, the stage in mode Custom; "More options" likewise).
+// An option value goes into the line unquoted as typed, so a double quote, "<", ">", a line
+// break or a blank inside it would change what the line runs: the first such value among those
+// the line would carry (ticked, not blank, the stage in mode Custom). "More options" takes words,
+// so only its blanks are allowed.
 inline constexpr const char* kMoreOptions = "More options";
 struct UnsafeOption {
     QString stage, option, value;

@@ -89,8 +89,8 @@ bool BuildCommands::refuseUnsafe(const QStringList& texts, std::optional<scriptt
     if (option) {
         m_app.message(
             QStringLiteral("Cannot write the script: the value \"%1\" of the %2 option \"%3\" holds a "
-                           "double quote, \"<\", \">\" or a line break, which an option value cannot "
-                           "carry. Change it and try again.")
+                           "double quote, \"<\", \">\", a line break or a blank between its characters, "
+                           "which an option value cannot carry. Change it and try again.")
                 .arg(option->value, option->stage, option->option),
             Style::Exclamation);
         return true;

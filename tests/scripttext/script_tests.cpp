@@ -560,6 +560,13 @@ TEST(Script, OptionValuesThatWouldChangeTheLineAreFoundOnlyWhereTheyAreWritten)
     in.light.mode = StageMode::Custom;
     samplesize.value = "16"; // a value as it should be
     EXPECT_FALSE(unsafeOptionValue(in));
+    for (const char* twoWords : { "16 16", "16\t16" }) {
+        samplesize.value = twoWords;
+        ASSERT_TRUE(unsafeOptionValue(in)) << twoWords;
+        EXPECT_EQ(s(unsafeOptionValue(in)->option), "-samplesize");
+    }
+    samplesize.value = " 16 "; // blanks around it still give one argument
+    EXPECT_FALSE(unsafeOptionValue(in));
 
     BotInputs bot;
     bot.settings.options = ticked(botOptions(), { { "Threads", "2>" } });

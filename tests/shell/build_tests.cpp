@@ -220,6 +220,12 @@ TEST(Build, AnOptionValueThatWouldChangeTheScriptIsRefused)
             .field = "pointValue",
             .value = "\r3",
             .named = "the VLIGHT option \"-point\"" },
+        { .stage = Stage::Light,
+            .custom = "lightCustom",
+            .box = "samplesize",
+            .field = "samplesizeValue",
+            .value = "16 16",
+            .named = "the LIGHT option \"-samplesize\"" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
