@@ -68,8 +68,10 @@ bool AutomationObject::refuseLong(
     for (const auto& [name, text] : arguments)
         if (const auto why
             = tooLong(QStringLiteral("The argument %1 of %2").arg(QLatin1String(name), QLatin1String(method)),
-                *text))
+                *text)) {
+            releaseRefusedMemory();
             return refuse(QDBusError::InvalidArgs, *why);
+        }
     return false;
 }
 
@@ -117,6 +119,7 @@ void AutomationObject::propertySet(const QString& interface, const QString& name
         return;
     }
     if (const auto why = tooLong(QStringLiteral("The property %1").arg(name), value.toString())) {
+        releaseRefusedMemory();
         refuse(QDBusError::InvalidArgs, *why);
         return;
     }

@@ -25,4 +25,8 @@ inline std::optional<QString> tooLong(const QString& what, const QString& text)
         .arg(bytes);
 }
 
+// Gives what a refused huge text took back to the system, once the call that carried it has
+// returned (its arguments are freed only then): Vantrel stays running for hours beside the editor.
+void releaseRefusedMemory();
+
 } // namespace tessark::editorlink

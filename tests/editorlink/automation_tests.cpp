@@ -7,6 +7,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_heap_size();
+#else
+#include <malloc.h>
+#endif
+
 using namespace tessark;
 using namespace tessark::testing;
 
@@ -818,4 +825,33 @@ TEST(Flood, ACommandDuringAWaitingBoxIsAnsweredAndRunsOnceTheBoxIsClosed)
     EXPECT_TRUE(QFile::exists(rig.dir.filePath("other/tessark.bat"))
         || app.shared.gamePath == rig.dir.filePath("other") + "/")
         << "the paths came first, in the order the calls came";
+}
+
+// What the allocator holds: freed blocks it keeps aside count, as they do in the process's size.
+static std::size_t heldByTheAllocator()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_heap_size();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.arena + m.hblkhd;
+#endif
+}
+
+TEST(Objects, RefusedHugeTextsGiveTheirMemoryBack)
+{
+    LinkRig rig;
+    rig.startLink(false);
+    const QString object = rig.plugin->create();
+    QTest::qWait(50);
+    const std::size_t before = heldByTheAllocator();
+    for (int i = 0; i < 5; ++i) {
+        const QDBusMessage r = rig.plugin->object(
+            object, "DispatchBSPCommand", { QString("Build Map"), QString(10 * 1024 * 1024, QChar('m')) });
+        ASSERT_EQ(r.errorName(), QDBusError::errorString(QDBusError::InvalidArgs));
+        QTest::qWait(20);
+    }
+    const std::size_t after = heldByTheAllocator();
+    // Each call moved 10 MB letters (20 MB as the program's text) through both ends of the bus.
+    EXPECT_LT(after, before + 40 * 1024 * 1024) << "before " << before << ", after " << after;
 }
