@@ -546,9 +546,14 @@ TEST(Build, ACompilerThatNeverAnswersIsClassicAfterTheLimitAndTheWindowStaysResp
     EXPECT_TRUE(app.mainWindow().vlightNormal->isChecked());
     EXPECT_TRUE(app.builds().probe().asking(q3map));
 
-    // A build meanwhile waits for the rest of the limit only, then writes the classic lines.
+    // A build meanwhile returns at once and runs when the limit has ended the question, with the
+    // classic lines.
     app.mainWindow().mapList->setCurrentRow(0);
+    QElapsedTimer click;
+    click.start();
     app.toolbarClicked(shell::ToolbarButton::Build);
+    EXPECT_LT(click.elapsed(), 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(rig.game + "tessark.bat"); }, 4000));
     EXPECT_LT(clock.elapsed(), 2000 + 1000);
     EXPECT_FALSE(app.builds().probe().asking(q3map));
     const QString script = QString::fromLocal8Bit(contents(rig.game + "tessark.bat"));

@@ -76,6 +76,8 @@ TEST(InstalledGame, TheFirstRunProposesItAndTheBuildAndThePlayUseItsDataAndEngin
     app.mainWindow().mapList->setFileName("box.map");
     app.mainWindow().runGameAfterBuild->setValue(1);
     app.toolbarClicked(shell::ToolbarButton::Build);
+    // Written once the compiler, asked since the OK, has answered.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(home + "tessark.bat"); }, 5000));
     ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
     const QString script = QString::fromLocal8Bit(contents(home + "tessark.bat"));
     const QString compiler = "\"" + q3map2 + "\" -fs_basepath \"" + data + "\" -fs_basepath \"" + home
