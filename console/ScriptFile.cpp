@@ -37,7 +37,7 @@ ScriptText readScriptFile(const std::string& path)
         script.error = std::strerror(errno);
         return script;
     }
-    struct stat info {};
+    struct stat info { };
     if (fstat(fd, &info) != 0)
         script.error = std::strerror(errno);
     else if (!S_ISREG(info.st_mode))

@@ -46,7 +46,8 @@ protected:
         return runConsole({ QStringLiteral("--stop-on-error"), QStringLiteral("tessark.bat") });
     }
 
-    Run runConsole(const QStringList& arguments, const QStringList& extraEnvironment = {}, int timeoutMs = 30000)
+    Run runConsole(
+        const QStringList& arguments, const QStringList& extraEnvironment = {}, int timeoutMs = 30000)
     {
         QProcess process;
         process.setWorkingDirectory(m_game);

@@ -89,7 +89,8 @@ TEST_F(ConsoleProgram, reportsARedirectionTheDiskCannotHoldAsAFailureOfItsLine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray line = q + " --fill " + QByteArray::number(written) + c.arguments + " >>full/junk.txt";
+        const QByteArray line
+            = q + " --fill " + QByteArray::number(written) + c.arguments + " >>full/junk.txt";
         const QByteArray script = q + " first\r\n" + line + "\r\n" + q + " last\r\n";
         for (const bool stopOnError : { true, false }) {
             SCOPED_TRACE(stopOnError ? "--stop-on-error" : "going on");

@@ -77,14 +77,16 @@ TEST_F(ConsoleProgram, refusesALineLongerThanOneMebibyteBeforeRunningAnything)
             .report = "line 2 is longer than 1 MiB (1048577 bytes)" },
         { .name = "a 2 MiB word after an empty line",
             .script = q + " first\n\n" + q + " " + QByteArray(2 * limit, 'w') + "\n" + q + " last\n",
-            .report = "line 3 is longer than 1 MiB (" + QByteArray::number(2 * limit + q.size() + 1) + " bytes)" },
+            .report
+            = "line 3 is longer than 1 MiB (" + QByteArray::number(2 * limit + q.size() + 1) + " bytes)" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Run r = run(c.script);
         if (c.report.isEmpty()) {
             EXPECT_EQ(r.exitCode, 0);
-            EXPECT_TRUE(r.out.contains("\nfirst\n") && r.out.endsWith("\nlast\n")) << r.out.left(200).toStdString();
+            EXPECT_TRUE(r.out.contains("\nfirst\n") && r.out.endsWith("\nlast\n"))
+                << r.out.left(200).toStdString();
             EXPECT_EQ(r.err, "");
             continue;
         }
