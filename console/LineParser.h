@@ -3,6 +3,7 @@
 // How vantrel-console reads a script line: the few rules of the Windows console that Vantrel's
 // scripts rely on, on raw bytes (the scripts are in the 8-bit local encoding).
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ struct ParsedLine {
 
     bool operator==(const ParsedLine&) const = default;
 };
+
+// The longest line a script may hold; it also bounds the words of a line, and so what parsing
+// it takes. Vantrel's longest lines are a few hundred bytes.
+constexpr size_t maxLineBytes = size_t(1) << 20;
 
 // Blanks (space, tab) separate words; double quotes group and are dropped, "" is an empty word,
 // an unterminated quote runs to the end of the line. Outside quotes ">" or ">>" takes the next

@@ -2,6 +2,8 @@
 
 #include "LineParser.h"
 #include "ListenWait.h"
+#include "OutputCopy.h"
+#include "ScriptFile.h"
 
 #include <cerrno>
 #include <csignal>
@@ -110,6 +112,12 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return m_fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     void reset(int fd)
     {
         if (m_fd >= 0)
@@ -163,7 +171,23 @@ void waitForListener(const std::vector<std::string>& words)
     }
 }
 
-int runCommand(const ParsedLine& line)
+// The tool's output as it reached its file: a write the file refused is reported with the line
+// and fails a line whose tool succeeded.
+int outputStatus(int status, const ParsedLine& line, size_t number, const std::string& shownLine,
+    CopyResult copied, FileDescriptor& output)
+{
+    if (close(output.release()) != 0 && errno != EINTR && copied.error == 0)
+        copied.error = errno;
+    if (copied.error == 0)
+        return status;
+    report("line " + std::to_string(number) + ": the output could not be written to "
+        + quoted(line.redirect->file) + ": " + std::strerror(copied.error)
+        + (copied.lost > 0 ? " (" + std::to_string(copied.lost) + " bytes lost)" : std::string()) + ": "
+        + shownLine);
+    return status != 0 ? status : 1;
+}
+
+int runCommand(const ParsedLine& line, size_t number, const std::string& shownLine)
 {
     FileDescriptor output;
     if (line.redirect) {
@@ -178,18 +202,31 @@ int runCommand(const ParsedLine& line)
     if (line.words.empty())
         return 0; // a bare redirection only creates or empties its file, as on Windows
     waitForListener(line.words);
+    const std::string& program = line.words.front();
+
+    // A redirected tool writes into a pipe that the console empties into the file (OutputCopy.h).
+    FileDescriptor fromTool;
+    FileDescriptor toolOutput;
+    if (output.get() >= 0) {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) {
+            report("cannot make a pipe for the output of " + quoted(program) + ": " + std::strerror(errno));
+            return 1;
+        }
+        fromTool.reset(ends[0]);
+        toolOutput.reset(ends[1]);
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (output.get() >= 0)
-        posix_spawn_file_actions_adddup2(&actions, output.get(), STDOUT_FILENO);
+    if (toolOutput.get() >= 0)
+        posix_spawn_file_actions_adddup2(&actions, toolOutput.get(), STDOUT_FILENO);
 
     std::vector<char*> argv;
     for (const std::string& word : line.words)
         argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
 
-    const std::string& program = line.words.front();
     std::fflush(stdout);
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
@@ -198,7 +235,11 @@ int runCommand(const ParsedLine& line)
         report("cannot run " + quoted(program) + ": " + std::strerror(error));
         return 127;
     }
-    return waitFor(pid, program);
+    if (fromTool.get() < 0)
+        return waitFor(pid, program);
+    toolOutput.reset(-1); // the pipe ends when the tool's last copy of it closes
+    const CopyResult copied = copyOutput(fromTool.get(), output.get());
+    return outputStatus(waitFor(pid, program), line, number, shownLine, copied, output);
 }
 
 // A line as the console shows it: its bytes as they are, a NUL as \0.
@@ -220,6 +261,14 @@ int runScript(std::string_view text, const RunOptions& options)
 {
     const std::string prompt = currentDirectory() + ">";
     const std::vector<std::string_view> lines = splitScriptLines(text);
+    for (size_t index = 0; index < lines.size(); ++index) {
+        if (lines[index].size() > maxLineBytes) {
+            report("line " + std::to_string(index + 1) + " is longer than "
+                + std::to_string(maxLineBytes >> 20) + " MiB (" + std::to_string(lines[index].size())
+                + " bytes); nothing in the script runs");
+            return 1;
+        }
+    }
     int status = 0;
     for (size_t index = 0; index < lines.size(); ++index) {
         const ParsedLine line = parseLine(lines[index]);
@@ -238,7 +287,7 @@ int runScript(std::string_view text, const RunOptions& options)
             report("cannot run this line: " + line.error);
             status = 1;
         } else {
-            status = runCommand(line);
+            status = runCommand(line, index + 1, shownLine);
         }
         if (status != 0 && options.stopOnError) {
             report("line " + std::to_string(index + 1) + " failed with status " + std::to_string(status)
@@ -253,27 +302,12 @@ int runScript(std::string_view text, const RunOptions& options)
 
 int runScriptFile(const std::string& path, const RunOptions& options)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        report("cannot read " + quoted(path) + ": " + std::strerror(errno));
+    const ScriptText script = readScriptFile(path);
+    if (!script.error.empty()) {
+        report("cannot read " + quoted(path) + ": " + script.error);
         return 1;
     }
-    FileDescriptor file(fd);
-    std::string text;
-    char buffer[65536];
-    while (true) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            report("cannot read " + quoted(path) + ": " + std::strerror(errno));
-            return 1;
-        }
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    return runScript(text, options);
+    return runScript(script.text, options);
 }
 
 } // namespace tessark::console

@@ -1,3 +1,4 @@
+#include "ConsoleProgram.h"
 #include "LineParser.h"
 
 #include <QDir>
@@ -117,75 +118,6 @@ TEST(ConsoleLineParser, splitsScriptLines)
     }
 }
 
-// A game folder with a blank and a non-ASCII letter in its name, a copy of the stand-in tool
-// under a name with a blank, and a way to run vantrel-console there with standard input closed.
-class ConsoleProgram : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_temp.isValid());
-        m_game = m_temp.filePath(QStringLiteral("game dir ä"));
-        ASSERT_TRUE(QDir().mkpath(m_game));
-        m_game = QDir(m_game).canonicalPath();
-        m_tool = m_game + QStringLiteral("/q3 map");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(STUB_TOOL), m_tool));
-    }
-
-    struct Run {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
-
-    void writeScript(const QByteArray& script)
-    {
-        QFile file(m_game + QStringLiteral("/tessark.bat"));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(script);
-        file.close();
-    }
-
-    Run run(const QByteArray& script, const QStringList& extraEnvironment = {})
-    {
-        writeScript(script);
-        return runConsole({ QStringLiteral("tessark.bat") }, extraEnvironment);
-    }
-
-    Run runStoppingOnError(const QByteArray& script)
-    {
-        writeScript(script);
-        return runConsole({ QStringLiteral("--stop-on-error"), QStringLiteral("tessark.bat") });
-    }
-
-    Run runConsole(const QStringList& arguments, const QStringList& extraEnvironment = {})
-    {
-        QProcess process;
-        process.setWorkingDirectory(m_game);
-        process.setStandardInputFile(QProcess::nullDevice());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& entry : extraEnvironment)
-            env.insert(entry.section('=', 0, 0), entry.section('=', 1));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(VANTREL_CONSOLE), arguments);
-        EXPECT_TRUE(process.waitForFinished(30000));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        return { process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError() };
-    }
-
-    QByteArray readGameFile(const char* name)
-    {
-        QFile file(m_game + '/' + QLatin1String(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    QByteArray game() const { return m_game.toUtf8(); }
-    QByteArray tool() const { return m_tool.toUtf8(); }
-
-    QTemporaryDir m_temp;
-    QString m_game;
-    QString m_tool;
-};
-
 TEST_F(ConsoleProgram, runsEachLineShowingItAndGoesOnAfterFailures)
 {
     const QByteArray q = "\"" + tool() + "\"";
@@ -288,19 +220,6 @@ TEST_F(ConsoleProgram, marksThatItBeganAndKeepsTheMarkFromItsCommands)
     EXPECT_TRUE(QFile::exists(marker));
     EXPECT_TRUE(r.out.contains("\nPATH=")) << r.out.toStdString();
     EXPECT_FALSE(r.out.contains("VANTREL_CONSOLE_BEGUN")) << r.out.toStdString();
-}
-
-TEST_F(ConsoleProgram, reportsAScriptItCannotRead)
-{
-    for (const QStringList& arguments : { QStringList { "no-such.bat" }, QStringList { m_temp.path() } }) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        const Run r = runConsole(arguments);
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_TRUE(r.err.contains("cannot read \"" + arguments.first().toUtf8() + "\""))
-            << r.err.toStdString();
-        EXPECT_TRUE(r.out.isEmpty());
-    }
-    EXPECT_EQ(runConsole({}).exitCode, 2);
 }
 
 TEST_F(ConsoleProgram, refusesAWrongUse)

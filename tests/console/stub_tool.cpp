@@ -3,6 +3,8 @@
 //   --exit N       ends with status N
 //   --signal N     is ended by signal N once it has printed
 //   --stderr TEXT  writes TEXT to standard error instead
+//   --fill N       writes N bytes to standard output, byte k being k % 251 (every byte value, CR and
+//                  LF too), through stdio and ignoring write errors as a compiler's log does
 //   --started FILE writes the CLOCK_MONOTONIC time it started at, in nanoseconds, to FILE
 // With TESSARK_STUB_RECORD set it first writes "cwd=<directory>" and one "arg=<argument>" line per
 // argument to that file (whole, by renaming), so a test can see how it was started.
@@ -51,6 +53,10 @@ int main(int argc, char** argv)
                 std::fprintf(out, "%lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
                 std::fclose(out);
             }
+        } else if (std::strcmp(argv[i], "--fill") == 0 && i + 1 < argc) {
+            const long long size = std::atoll(argv[++i]);
+            for (long long k = 0; k < size; ++k)
+                std::putchar(static_cast<int>(k % 251));
         } else if (std::strcmp(argv[i], "--stderr") == 0 && i + 1 < argc) {
             std::fprintf(stderr, "%s\n", argv[++i]);
         } else {
