@@ -46,6 +46,8 @@ void onData(
             callEditor(g_plugin.appTable.m_pfnStartListen);
         else if (text == "TriggerSleep")
             callEditor(g_plugin.appTable.m_pfnStopListen);
+        else if (text == "BuildDropped")
+            PluginLog("Tessark: Build Map not run: Vantrel's settings dialog was closed without OK\n");
     } else {
         PluginLog("ERROR: unknown format!\n");
         PluginLog("cfFormat == %d, CF_ENHMETAFILE = %d CF_OEMTEXT = %d CF_SYLK = %d CF_TEXT = %d "

@@ -45,6 +45,8 @@ public:
     QLabel* foundLine; // says what was found, above the buttons
     // "&Program Settings" mode: the closing "&Cancel" and an enabled "&OK".
     void useMenuMode();
+    // "&OK" only with the game folder and both compilers filled in.
+    void applyOkRule();
 
 signals:
     void okClicked();
@@ -55,7 +57,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void applyOkRule();
     void chooseGameFolder();
     void chooseQ3map();
     void chooseBspc();

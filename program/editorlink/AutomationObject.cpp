@@ -3,9 +3,11 @@
 #include "AutomationServer.h"
 #include "ClassFactory.h"
 #include "EditorCommands.h"
+#include "EditorTools.h"
 #include "Failure.h"
 #include "Limits.h"
 #include "TalkBack.h"
+#include "TalkBackSource.h"
 
 #include <QDBusArgument>
 #include <QDBusError>
@@ -163,8 +165,9 @@ void AutomationObject::RadiantSettings(
             next.game = stored.game;
             next.gameExe = stored.game + kExeName;
         }
-        next.q3map = stored.q3map.isEmpty() ? toolspath + QStringLiteral("q3map.exe") : stored.q3map;
-        next.bspc = stored.bspc.isEmpty() ? toolspath + QStringLiteral("bspc.exe") : stored.bspc;
+        const Compilers compilers = editorCompilers(toolspath, { stored.q3map, stored.bspc }, fileThere);
+        next.q3map = compilers.q3map;
+        next.bspc = compilers.bspc;
     } catch (const Failure& f) {
         if (!calledFromDBus())
             throw;
@@ -180,6 +183,8 @@ void AutomationObject::DispatchBSPCommand(const QString& message, const QString&
 {
     if (refuseLong("DispatchBSPCommand", { { "message", &message }, { "mapname", &mapname } }))
         return;
+    if (calledFromDBus())
+        m_server.talkBackSource().commandFrom(this->message().service());
     dialogs::Presenter& presenter = m_server.program().presenter();
     if (!presenter.inBoxLoop()) {
         runCommand(m_server, message, mapname, [this] { return holdReply(); });
@@ -218,7 +223,7 @@ void AutomationObject::runCommand(AutomationServer& server, const QString& messa
             paths.bspc.clear();
             program.setPaths(paths);
         }
-        program.askForPaths(mapname);
+        program.askForPaths(mapname, message == QLatin1String("Build Map"));
     } catch (const std::exception&) {
         recover(server, holdReply);
     }

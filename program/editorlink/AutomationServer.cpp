@@ -22,6 +22,11 @@ AutomationServer::AutomationServer(shell::EditorCommands& program, QDBusConnecti
     new ClassFactoryAdaptor(m_factory.get());
     connect(&m_program.talkBack(), &shell::TalkBack::changed, this,
         [this](const QString& text) { talkBackSource().send(text); });
+    // A call answered by the bus comes back behind everything sent before it.
+    connect(&m_program.talkBack(), &shell::TalkBack::settling, this, [this] {
+        if (m_serving && m_dde && !m_dde->linkedClients().isEmpty())
+            m_bus.interface()->serviceOwner(kServiceName);
+    });
 }
 
 AutomationServer::~AutomationServer()

@@ -4,6 +4,7 @@
 #include <QDBusServiceWatcher>
 #include <QObject>
 
+#include <map>
 #include <vector>
 
 namespace tessark::shell {
@@ -28,6 +29,9 @@ public:
     const QString& text() const;
     // The talk-back text was assigned `text`.
     void send(const QString& text);
+    // A command of `client` came: a text set from now on is news to it, also when its link
+    // starts only later.
+    void commandFrom(const QString& client);
     // The unique bus names of the linked clients.
     QStringList linkedClients() const;
 
@@ -40,11 +44,14 @@ private:
         QString item; // as the client asked for it
     };
     void clientLeft(const QString& client);
+    void sendTo(const Link& link, const QString& text);
 
     AutomationServer& m_server;
     const shell::TalkBack& m_talkBack;
     QDBusServiceWatcher m_clients;
     std::vector<Link> m_links;
+    // The talk-back serial when each client's latest command came.
+    std::map<QString, quint64> m_commandAt;
 };
 
 } // namespace tessark::editorlink

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace tessark::shell {
 
 using dialogs::Style;
@@ -159,6 +161,9 @@ void Vantrel::pathsOk()
     } catch (const Failure& f) {
         message(f.message(), Style::Exclamation);
     }
+    // The editor's build that opened the dialog goes on with the paths the user confirmed.
+    if (const std::optional<QString> map = std::exchange(m_editorBuild, std::nullopt))
+        buildMap(*map);
 }
 
 void Vantrel::openBotFileDialog()

@@ -59,13 +59,29 @@ void Vantrel::buildMap(const QString& map)
     fillSettingsPaths();
 }
 
-void Vantrel::askForPaths(const QString& map)
+void Vantrel::askForPaths(const QString& map, bool thenBuild)
 {
     shared.editorMapName = map;
+    if (thenBuild)
+        m_editorBuild = map;
     selectEditorMap(map);
     mainWindow().loadLastMap->setVisible(false);
     mainWindowChild().hide();
+    // What the editor's paths found fills the dialog; what the user is typing into it stays.
+    dialogs::PathsDialog& d = pathsDialog();
+    if (!childWindowOf(&d)->isVisible()) {
+        fillSettingsPaths();
+        d.applyOkRule();
+    }
     showSettingsDialog();
+}
+
+void Vantrel::dropEditorBuild()
+{
+    if (!m_editorBuild)
+        return;
+    m_editorBuild.reset();
+    m_talkBack.set(QStringLiteral("BuildDropped"));
 }
 
 void Vantrel::showSettingsDialog()

@@ -39,7 +39,9 @@ public:
     // written.
     virtual void buildMap(const QString& map) = 0;
     // The program settings dialog in place of the main window, the editor's map selected behind it.
-    virtual void askForPaths(const QString& map) = 0;
+    // With `thenBuild` the dialog's OK builds that map; closing it otherwise drops the build and
+    // tells the editor so.
+    virtual void askForPaths(const QString& map, bool thenBuild) = 0;
     // The program settings dialog as the start-up shows it: the frame around it, the dialog on top.
     virtual void showSettingsDialog() = 0;
     // The start-up's preparation as a start by the user does it, without the last map, and the

@@ -12,17 +12,24 @@ class TalkBack : public QObject {
     Q_OBJECT
 public:
     const QString& text() const { return m_text; }
+    // Counts the assignments, so that the link can tell a text set after a given moment.
+    quint64 serial() const { return m_serial; }
     void set(const QString& text)
     {
         m_text = text;
+        ++m_serial;
         emit changed(text);
     }
+    // The program ends at once: what was set must have left for the editor first.
+    void settle() { emit settling(); }
 
 signals:
     void changed(const QString& text);
+    void settling();
 
 private:
     QString m_text = QStringLiteral("Text1"); // the talk-back item's text until the first assignment
+    quint64 m_serial = 0;
 };
 
 } // namespace tessark::shell

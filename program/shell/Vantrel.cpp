@@ -227,6 +227,9 @@ QString Vantrel::gameArgsOfDialog(scripttext::GameArgsVariant variant)
 
 void Vantrel::end()
 {
+    dropEditorBuild();
+    // The end is immediate: the editor must have been told first.
+    m_talkBack.settle();
     m_services.endProgram();
 }
 

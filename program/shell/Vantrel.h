@@ -200,10 +200,14 @@ private:
     void setPaths(const ToolPaths& paths) override;
     void openOnMap(const QString& map) override;
     void buildMap(const QString& map) override;
-    void askForPaths(const QString& map) override;
+    void askForPaths(const QString& map, bool thenBuild) override;
     void showSettingsDialog() override;
     std::optional<QString> recover() override;
     void fillSettingsPaths();
+    // The editor's build that waits for the settings dialog's OK; dropped, with the editor told,
+    // when the dialog goes otherwise.
+    void dropEditorBuild();
+    std::optional<QString> m_editorBuild;
 
     Services m_services;
     QSystemTrayIcon* m_tray = nullptr;

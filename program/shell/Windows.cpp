@@ -82,8 +82,10 @@ dialogs::PathsDialog& Vantrel::pathsDialog()
         m_pathsDialog->setGamePaths(shared.gameProgram, shared.gameDataPath);
         connect(m_pathsDialog, &dialogs::PathsDialog::okClicked, this, &Vantrel::pathsOk);
         connect(m_pathsDialog, &dialogs::PathsDialog::endClicked, this, &Vantrel::end);
-        connect(
-            m_pathsDialog, &dialogs::PathsDialog::cancelClicked, this, [this] { closeChild(m_pathsDialog); });
+        connect(m_pathsDialog, &dialogs::PathsDialog::cancelClicked, this, [this] {
+            closeChild(m_pathsDialog);
+            dropEditorBuild();
+        });
     }
     return *m_pathsDialog;
 }

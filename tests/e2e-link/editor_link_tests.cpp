@@ -102,7 +102,10 @@ protected:
         return m_desktop->awaitWindow(pid, name, timeoutMs);
     }
 
-    std::string awaitBox(unsigned pid) { return awaitWindow(pid, "^Vantrel$"); }
+    std::string awaitBox(unsigned pid, int timeoutMs = 20000)
+    {
+        return awaitWindow(pid, "^Vantrel$", timeoutMs);
+    }
 
     // A user's Return on the box.
     bool pressReturn(unsigned pid, const std::string& box)
@@ -116,7 +119,8 @@ protected:
     }
 
     // The editor's first command: Vantrel is started, the command goes through, and the link
-    // stands once the user has closed Vantrel's "DDEForm_LinkOpen" box.
+    // stands at once, no box in between. A build written by the command makes the editor listen
+    // as soon as the link stands.
     void firstCommand(const std::string& command, const std::string& before = {})
     {
         m_host->send("bsp " + command);
@@ -125,12 +129,11 @@ protected:
             << m_host->output();
         m_vantrel = vantrelPid();
         ASSERT_NE(m_vantrel, 0u);
-        const std::string box = awaitBox(m_vantrel);
-        ASSERT_FALSE(box.empty()) << "no DDEForm_LinkOpen box";
-        // The acknowledgement waits for the user.
-        EXPECT_TRUE(m_host->output().ends_with("Initiating DDE link...")) << m_host->output();
-        ASSERT_TRUE(pressReturn(m_vantrel, box));
         ASSERT_EQ(m_host->readUntil(kLinkOK), kLinkAnswered) << m_host->output();
+        if (command == "Build Map" && fs::exists(m_game + "quake3.exe")) {
+            ASSERT_EQ(m_host->readUntil("[editor] start listening\n"), kListened) << m_host->output();
+        }
+        EXPECT_TRUE(awaitBox(m_vantrel, 300).empty()) << "a box of Vantrel's came with the link";
     }
 
     // Waits until `n` scripts in all have run to their end in the terminal.
@@ -165,11 +168,11 @@ TEST_F(EditorLink, FirstBuildMapStartsVantrelLinksAndRunsTheTools)
     firstCommand("Build Map");
     EXPECT_TRUE(fs::exists(m_game + "tessark.bat"));
 
-    // "TriggerListen" was set before the link existed: the editor was not told. Vantrel's test
-    // text, asked for now, is the first talk-back text the editor gets, and it changes nothing.
+    // "TriggerListen" was set before the link existed and came with its start, once. Vantrel's
+    // test text, asked for now, changes nothing.
     m_host->send("dispatch Test...");
     EXPECT_EQ(m_host->readUntil("got WM_DDE_DATA\n"), "got WM_DDE_DATA\n") << m_host->output();
-    EXPECT_EQ(count(m_host->output(), "[editor]"), 0) << m_host->output();
+    EXPECT_EQ(count(m_host->output(), "[editor]"), 1) << m_host->output();
 
     ASSERT_TRUE(awaitScripts(1)) << readFile(m_terminalLog) << readFile(m_consoleLog);
     EXPECT_EQ(readFile(m_terminalLog), terminalRun());
@@ -294,41 +297,93 @@ TEST_F(EditorLink, OpenTessarkShowsTheMainWindowOnTheEditorsMap)
     EXPECT_EQ(readFile(m_record), buildRecord("dm2"));
 }
 
-// The whole loop: with "Connect" stored, the script's BSP line makes the compiler stream to the
-// editor, which prints it and reports the end through the plug-in to Vantrel's EndListen; after
-// its box, "TriggerSleep" makes the editor stop listening.
-TEST_F(EditorLink, TheCompilerStreamsToTheEditorWhichReportsTheEndToVantrel)
+// The whole loop, twenty times: with "Connect" stored, the script's BSP line makes the compiler
+// stream to the editor, which prints it and reports the end through the plug-in to Vantrel's
+// EndListen; after its box, "TriggerSleep" makes the editor stop listening. The terminal starts
+// the script at once; the first build, written before the link stood, is heard as well.
+TEST_F(EditorLink, EveryBuildIsHeardTwentyInARow)
 {
     tessark::settings::Store(QString::fromStdString(m_dir + "/config/Orvane.ini"))
         .saveSetting("MAIN", "Connect", "True");
     m_listen = true;
-    startHost({ "--listen-timeout", "1500" });
-    firstCommand("Build Map"); // the link is not there yet when this build says "TriggerListen"
-    ASSERT_TRUE(awaitScripts(1)) << readFile(m_terminalLog) << readFile(m_consoleLog);
-    std::string script = readFile(m_game + "tessark.bat");
-    EXPECT_EQ(script.substr(0, script.find("\r\n")),
-        "\"" + m_game + "q3map.exe\" -connect 127.0.0.1:39000 \"" + m_maps + "dm1.map\"");
-
-    m_host->send("bsp Build Map");
-    ASSERT_EQ(m_host->readUntil("[editor] start listening\n"),
-        "Calling DispatchBSPCommand...Done\n" + std::string(kListened))
-        << m_host->output();
-    const std::string listened
-        = m_host->readUntil("[listen] build over, status 0 (ok)\n", 20000).value_or("");
+    startHost({ "--listen-timeout", "1000" });
     const std::string streamed = "[listen] stage 1 connected\n"
                                  "[q3map] q3map.exe stand-in, 3 arguments\n"
                                  "[q3map] streaming to the editor\n"
                                  "[listen] stage 1 closed\n";
-    EXPECT_NE(listened.find(streamed), std::string::npos) << m_host->output();
-    EXPECT_TRUE(listened.ends_with("[listen] build over, status 0 (ok)\n")) << m_host->output();
+    for (int build = 1; build <= 20; ++build) {
+        SCOPED_TRACE("build " + std::to_string(build));
+        if (build == 1) {
+            firstCommand("Build Map");
+        } else {
+            m_host->send("bsp Build Map");
+            ASSERT_EQ(m_host->readUntil("[editor] start listening\n"),
+                "Calling DispatchBSPCommand...Done\n" + std::string(kListened))
+                << m_host->output();
+        }
+        const std::string listened = m_host->readUntil("[listen] build over, ", 20000).value_or("");
+        EXPECT_NE(listened.find(streamed), std::string::npos) << m_host->output();
+        ASSERT_EQ(m_host->readUntil("\n"), "status 0 (ok)\n") << m_host->output();
 
-    // The report reaches Vantrel, whose box the user closes; then the editor stops listening.
+        // The report reaches Vantrel, whose box the user closes; then the editor stops listening.
+        const std::string box = awaitBox(m_vantrel);
+        ASSERT_FALSE(box.empty()) << "no EndListen box\n" << m_host->output();
+        ASSERT_TRUE(pressReturn(m_vantrel, box));
+        ASSERT_EQ(
+            m_host->readUntil("[editor] stop listening\n"), "got WM_DDE_DATA\n[editor] stop listening\n")
+            << m_host->output();
+    }
+    ASSERT_TRUE(awaitScripts(20)) << readFile(m_terminalLog);
+    std::string script = readFile(m_game + "tessark.bat");
+    EXPECT_EQ(script.substr(0, script.find("\r\n")),
+        "\"" + m_game + "q3map.exe\" -connect 127.0.0.1:39000 \"" + m_maps + "dm1.map\"");
+}
+
+// The editor's tools folder holds the compilers only under the names the editor's own builds
+// give them, and the game folder has no quake3.exe: the first "Build Map" opens the settings
+// dialog with the game folder and both compilers filled in. OK builds the map and the editor
+// hears it; Cancel (which ends a Vantrel started for the editor) drops it, and the editor's
+// console says so.
+class HeldBuild : public EditorLink, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(HeldBuild, TheSettingsDialogsOkRunsTheBuildAndCancelDropsIt)
+{
+    const bool ok = GetParam();
+    fs::remove(m_game + "quake3.exe");
+    const std::string tools = m_dir + "/editor/";
+    fs::create_directories(tools);
+    for (const char* name : { "q3map2.x86_64", "mbspc.x86_64" })
+        fs::copy_file(TESSARK_STANDIN, tools + name);
+    tessark::settings::Store(QString::fromStdString(m_dir + "/config/Orvane.ini"))
+        .saveSetting("MAIN", "Connect", "True");
+    m_listen = true;
+    startHost({ "--tools", tools, "--listen-timeout", "1000" });
+    firstCommand("Build Map");
+    const std::string frame = awaitWindow(m_vantrel, "^Tessark for GTKRadiant");
+    ASSERT_FALSE(frame.empty()) << "no settings dialog";
+    EXPECT_FALSE(fs::exists(m_game + "tessark.bat"));
+
+    ASSERT_TRUE(pressKey(frame, ok ? "Return" : "alt+c"));
+    if (!ok) {
+        EXPECT_EQ(m_host->readUntil("OK\n"),
+            "got WM_DDE_DATA\nTessark: Build Map not run: Vantrel's settings dialog was closed without OK\n")
+            << m_host->output();
+        EXPECT_TRUE(runUntil([this] { return !vantrelOnBus(); }, 10000)) << "Cancel ends Vantrel";
+        EXPECT_FALSE(fs::exists(m_game + "tessark.bat"));
+        return;
+    }
+    EXPECT_EQ(m_host->readUntil("[editor] start listening\n"), kListened) << m_host->output();
+    EXPECT_TRUE(m_host->readUntil("[listen] build over, status 0 (ok)\n", 20000)) << m_host->output();
     const std::string box = awaitBox(m_vantrel);
     ASSERT_FALSE(box.empty()) << "no EndListen box\n" << m_host->output();
-    EXPECT_EQ(m_host->output().find("[editor] stop listening"), std::string::npos)
-        << "not before the box is closed";
     ASSERT_TRUE(pressReturn(m_vantrel, box));
-    EXPECT_EQ(m_host->readUntil("[editor] stop listening\n"), "got WM_DDE_DATA\n[editor] stop listening\n")
-        << m_host->output();
-    ASSERT_TRUE(awaitScripts(2));
+    EXPECT_TRUE(m_host->readUntil("[editor] stop listening\n")) << m_host->output();
+    ASSERT_TRUE(awaitScripts(1)) << readFile(m_terminalLog);
+    const std::string script = readFile(m_game + "tessark.bat");
+    EXPECT_EQ(script.substr(0, script.find("\r\n")),
+        "\"" + tools + "q3map2.x86_64\" -connect 127.0.0.1:39000 \"" + m_maps + "dm1.map\"");
+    EXPECT_NE(readFile(m_record).find("== q3map2.x86_64\n"), std::string::npos) << readFile(m_record);
 }
+
+INSTANTIATE_TEST_SUITE_P(EditorLink, HeldBuild, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Ok" : "Cancel"; });

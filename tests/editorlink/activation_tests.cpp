@@ -215,12 +215,10 @@ TEST(Activation, TheEditorsRoadFromCreationToTalkBack)
     EXPECT_FALSE(QFile::exists(rig.dir.filePath("config/Orvane.ini")))
         << "nothing stored by the editor's build";
 
-    // The plug-in's link: the box is open until a key closes it, and only then the answer comes.
-    QDBusPendingCall initiate = rig.start(kDdePath, kDdeIface, "Initiate", { "Tessark", "DDEForm" });
-    ASSERT_TRUE(rig.pressReturnOnBox());
-    static_cast<void>(QTest::qWaitFor([&] { return initiate.isFinished(); }, 10000));
-    ASSERT_TRUE(initiate.isFinished());
-    EXPECT_TRUE(initiate.reply().arguments().value(0).toBool());
+    // The plug-in's link, acknowledged without a box. The builds came from gdbus, not from this
+    // client: its link starts with no text.
+    const QDBusMessage initiated = rig.call(kDdePath, kDdeIface, "Initiate", { "Tessark", "DDEForm" });
+    EXPECT_TRUE(initiated.arguments().value(0).toBool()) << initiated.errorMessage().toStdString();
     const QDBusMessage advised
         = rig.call(kDdePath, kDdeIface, "Advise", { "TalkBack", QVariant::fromValue(uint(1)) });
     EXPECT_EQ(advised.arguments().value(0).value<ushort>(), 0x8000);

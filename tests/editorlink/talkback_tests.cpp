@@ -2,6 +2,8 @@
 #include "LinkRig.h"
 
 #include <QDBusArgument>
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace tessark;
@@ -47,6 +49,20 @@ public:
     QString signature;
 };
 
+// The plug-in's link: initiation, then the advise for the talk-back item.
+void linkClient(Client& client)
+{
+    client.call(editorlink::kDdePath, editorlink::kDdeInterface, "Initiate", { "Tessark", "DDEForm" });
+    client.call(editorlink::kDdePath, editorlink::kDdeInterface, "Advise",
+        { "TalkBack", QVariant::fromValue(uint(1)) });
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 struct TalkRig : LinkRig {
     QString object;
     QString map;
@@ -64,27 +80,11 @@ struct TalkRig : LinkRig {
         return client.call(
             editorlink::kDdePath, editorlink::kDdeInterface, QString::fromLatin1(method), args);
     }
-    // The initiation as the plug-in sends it, the link-open box closed as a user would.
-    QDBusMessage initiate(
-        Client& client, const QString& application, const QString& topic, QString* boxText = nullptr)
+    QDBusMessage initiate(Client& client, const QString& application, const QString& topic)
     {
-        QDBusPendingCall pending = client.start(
-            editorlink::kDdePath, editorlink::kDdeInterface, "Initiate", { application, topic });
-        static_cast<void>(
-            QTest::qWaitFor([&] { return pending.isFinished() || !openBoxes().isEmpty(); }, 10000));
-        if (!openBoxes().isEmpty()) {
-            QMessageBox* box = openBoxes().first();
-            if (boxText)
-                *boxText = box->text() + (pending.isFinished() ? " (answered before the box closed)" : "");
-            clickOk(box);
-        }
-        return Client::finish(pending);
+        return dde(client, "Initiate", { application, topic });
     }
-    void link(Client& client)
-    {
-        initiate(client, "Tessark", "DDEForm");
-        dde(client, "Advise", { "TalkBack", QVariant::fromValue(uint(1)) });
-    }
+    void link(Client& client) { linkClient(client); }
     void endListen()
     {
         QDBusPendingCall pending
@@ -107,7 +107,8 @@ TEST(TalkBack, TheSourceAnswersOnlyOnceACommandMadeItReady)
     EXPECT_EQ(rig.server->loadedTalkBackSource(), nullptr);
 }
 
-TEST(TalkBack, InitiateShowsTheLinkOpenBoxBeforeAcknowledgingTheRightNames)
+// No box: one would stand beside the settings dialog a command opened and hold the editor.
+TEST(TalkBack, InitiateAcknowledgesTheRightNamesWithoutABox)
 {
     struct Case {
         const char* application;
@@ -124,12 +125,12 @@ TEST(TalkBack, InitiateShowsTheLinkOpenBoxBeforeAcknowledgingTheRightNames)
     TalkRig rig;
     rig.plugin->object(rig.object, "DispatchBSPCommand", { "nothing", rig.map });
     for (const Case& c : cases) {
-        QString box;
-        const QDBusMessage r = rig.initiate(*rig.plugin, c.application, c.topic, &box);
+        const QDBusMessage r = rig.initiate(*rig.plugin, c.application, c.topic);
         ASSERT_TRUE(succeeded(r)) << c.application << "/" << c.topic;
         EXPECT_EQ(r.signature(), "b");
         EXPECT_EQ(r.arguments().value(0).toBool(), c.acknowledged) << c.application << "/" << c.topic;
-        EXPECT_EQ(box, c.acknowledged ? "DDEForm_LinkOpen" : "") << c.application << "/" << c.topic;
+        EXPECT_TRUE(openBoxes().isEmpty()) << c.application << "/" << c.topic;
+        EXPECT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
     }
 }
 
@@ -170,20 +171,18 @@ TEST(TalkBack, ALinkedClientGetsEveryTextAfterItsLinkAndNoOneElseDoes)
     DataLog linkedLog(rig.plugin->bus());
     DataLog bystanderLog(bystander->bus());
 
-    // The first build readies the source; its "TriggerListen" goes nowhere.
+    // The first build readies the source; its "TriggerListen" goes out once the link starts.
     rig.plugin->object(rig.object, "DispatchBSPCommand", { "Build Map", rig.map });
     EXPECT_EQ(app.talkBack().text(), "TriggerListen");
     rig.link(*rig.plugin);
-    QTest::qWait(50);
-    EXPECT_TRUE(linkedLog.received.isEmpty());
 
     rig.plugin->object(rig.object, "DispatchBSPCommand", { "Build Map", rig.map });
     rig.endListen();
     rig.plugin->object(rig.object, "DoDDE");
     rig.plugin->object(rig.object, "DispatchBSPCommand", { "Build Map", rig.map });
-    const QByteArrayList expected = { QByteArray("TriggerListen", 14), QByteArray("TriggerSleep", 13),
-        QByteArray("Pointfile", 10), QByteArray("TriggerListen", 14) };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return linkedLog.received.size() >= 4; }, 5000));
+    const QByteArrayList expected = { QByteArray("TriggerListen", 14), QByteArray("TriggerListen", 14),
+        QByteArray("TriggerSleep", 13), QByteArray("Pointfile", 10), QByteArray("TriggerListen", 14) };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return linkedLog.received.size() >= 5; }, 5000));
     EXPECT_EQ(linkedLog.values(), expected);
     EXPECT_EQ(linkedLog.signature, "suqay");
     for (const auto& d : linkedLog.received) {
@@ -194,6 +193,140 @@ TEST(TalkBack, ALinkedClientGetsEveryTextAfterItsLinkAndNoOneElseDoes)
     EXPECT_EQ(app.pathsDialog().isVisible(), false);
     EXPECT_EQ(rig.server->loadedTalkBackSource()->text(), "TriggerListen");
     EXPECT_TRUE(bystanderLog.received.isEmpty());
+}
+
+// At its start a link gets the text set since the client's latest command, the one its command
+// caused; an older text is not news to it: an editor that links after "Open Tessark" must not
+// start listening for a build another editor asked for.
+TEST(TalkBack, ALinkStartsWithTheTextItsOwnCommandSetAndNoOlder)
+{
+    struct Case {
+        const char* name;
+        const char* command; // of the linking client, before its link; none: no command
+        QByteArrayList received;
+    } cases[] = {
+        { .name = "its build", .command = "Build Map", .received = { QByteArray("TriggerListen", 14) } },
+        { .name = "its command set nothing", .command = "Open Tessark", .received = {} },
+        { .name = "no command of its own", .command = nullptr, .received = {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TalkRig rig;
+        // Another editor's build, before: the text is "TriggerListen" already.
+        rig.plugin->object(rig.object, "DispatchBSPCommand", { "Build Map", rig.map });
+        auto editor = rig.newClient();
+        DataLog log(editor->bus());
+        const QString object = editor->create();
+        if (c.command)
+            editor->object(object, "DispatchBSPCommand", { c.command, rig.map });
+        rig.link(*editor);
+        if (c.received.isEmpty())
+            QTest::qWait(200);
+        else
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !log.received.isEmpty(); }, 5000));
+        EXPECT_EQ(log.values(), c.received);
+        // Linked, it gets what comes next in any case.
+        rig.app->talkBack().set("TriggerSleep");
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return log.values().endsWith(QByteArray("TriggerSleep", 13)); }, 5000))
+            << log.values().join(',').toStdString();
+    }
+}
+
+// The editor's tools folder holds the compilers only under the names the editor's own builds
+// give them, and the game folder has no quake3.exe: "Build Map" opens the settings dialog with
+// everything the editor said filled in. OK builds the map the editor asked for; closing the
+// dialog otherwise drops that build and the editor is told.
+TEST(EditorBuild, TheBuildThatOpenedTheSettingsDialogRunsOnOkOrIsDropped)
+{
+    enum class Close { Ok, Cancel, End };
+    struct Case {
+        const char* name;
+        Close close;
+        bool menuMode = false; // the dialog was opened from the menu once: its Cancel closes it
+    } cases[] = {
+        { .name = "OK", .close = Close::Ok },
+        { .name = "Cancel that ends Vantrel", .close = Close::End },
+        { .name = "Cancel that closes the dialog", .close = Close::Cancel, .menuMode = true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkRig rig;
+        const QString tools = rig.dir.filePath("editor") + "/";
+        QDir().mkpath(tools);
+        rig.touch(tools + "q3map2.x86_64");
+        rig.touch(tools + "mbspc.x86_64");
+        const QString map = rig.maps + "/dm1.map";
+        rig.touch(map);
+        auto& app = rig.startLink();
+        if (c.menuMode)
+            app.pathsDialog().useMenuMode();
+        DataLog log(rig.plugin->bus());
+        const QString object = rig.plugin->create();
+        rig.plugin->object(object, "RadiantSettings", { rig.game + "quake3.exe", QString("baseq3"), tools });
+        ASSERT_TRUE(succeeded(rig.plugin->object(object, "DispatchBSPCommand", { "Build Map", map })));
+        auto& d = app.pathsDialog();
+        ASSERT_TRUE(rig.settingsDialogShown());
+        EXPECT_EQ(d.gameFolder->text(), rig.game);
+        EXPECT_EQ(d.mapCompiler->text(), tools + "q3map2.x86_64");
+        EXPECT_EQ(d.botCompiler->text(), tools + "mbspc.x86_64");
+        EXPECT_TRUE(d.okButton->isEnabled());
+        // The plug-in links after its command, while the dialog is open; nothing is news yet.
+        linkClient(*rig.plugin);
+        QTest::qWait(100);
+        EXPECT_TRUE(log.received.isEmpty()) << log.values().join(',').toStdString();
+        EXPECT_TRUE(rig.launcher.launches.empty());
+
+        (c.close == Close::Ok ? d.okButton : c.close == Close::End ? d.endButton : d.cancelButton)->click();
+        const QByteArray told
+            = c.close == Close::Ok ? QByteArray("TriggerListen", 14) : QByteArray("BuildDropped", 13);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !log.received.isEmpty(); }, 5000));
+        EXPECT_EQ(log.values(), QByteArrayList { told });
+        EXPECT_EQ(rig.ended, c.close == Close::End ? 1 : 0);
+        EXPECT_FALSE(rig.settingsDialogShown() && c.close != Close::End);
+        if (c.close == Close::Ok) {
+            ASSERT_EQ(rig.launcher.launches.size(), 1u);
+            EXPECT_EQ(rig.launcher.launches[0].script, "tessark.bat");
+            const QByteArray script = contents(rig.game + "tessark.bat");
+            EXPECT_TRUE(script.startsWith("\"" + (tools + "q3map2.x86_64").toLocal8Bit() + "\""))
+                << script.toStdString();
+            EXPECT_EQ(app.shared.bspcPath, tools + "mbspc.x86_64");
+            EXPECT_TRUE(script.contains("/dm1.map\"")) << script.toStdString();
+            EXPECT_EQ(rig.stored("MAIN", "Q3map.exe"), tools + "q3map2.x86_64");
+        } else {
+            EXPECT_TRUE(rig.launcher.launches.empty());
+            EXPECT_FALSE(QFile::exists(rig.game + "tessark.bat"));
+        }
+        // A later OK from the menu's dialog builds nothing: the editor's build is over.
+        if (c.close != Close::End) {
+            app.openProgramSettings();
+            d.okButton->click();
+            EXPECT_EQ(rig.launcher.launches.size(), c.close == Close::Ok ? 1u : 0u);
+        }
+    }
+}
+
+// The game folder has its program: the compilers under their Linux names pass the path check
+// and the build runs at once.
+TEST(EditorBuild, TheToolsFolderGivesTheCompilersUnderTheEditorsNames)
+{
+    LinkRig rig;
+    const QString tools = rig.dir.filePath("editor") + "/";
+    QDir().mkpath(tools);
+    for (const char* name : { "q3map2", "mbspc" })
+        rig.touch(tools + name);
+    rig.touch(rig.game + "quake3.exe");
+    const QString map = rig.maps + "/dm1.map";
+    rig.touch(map);
+    auto& app = rig.startLink();
+    const QString object = rig.plugin->create();
+    rig.plugin->object(object, "RadiantSettings", { rig.game + "quake3.exe", QString("baseq3"), tools });
+    ASSERT_TRUE(succeeded(rig.plugin->object(object, "DispatchBSPCommand", { "Build Map", map })));
+    EXPECT_FALSE(rig.settingsDialogShown());
+    ASSERT_EQ(rig.launcher.launches.size(), 1u);
+    const QByteArray script = contents(rig.game + "tessark.bat");
+    EXPECT_TRUE(script.startsWith("\"" + (tools + "q3map2").toLocal8Bit() + "\"")) << script.toStdString();
+    EXPECT_EQ(app.shared.bspcPath, tools + "mbspc");
 }
 
 TEST(TalkBack, AClientThatLeavesIsUnlinked)

@@ -96,7 +96,7 @@ GDBusMessage* EndListenWatch::filter(
     return nullptr;
 }
 
-EditorSession::EditorSession(const RealTools& tools, const std::string& module)
+EditorSession::EditorSession(const RealTools& tools, const std::string& module, ToolNames names)
 {
     for (const char* program : { "Xvfb", "xdotool", "xdpyinfo", "dbus-daemon", "cp" }) {
         if (!inPath(program)) {
@@ -128,11 +128,14 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module)
     }
     std::error_code error;
     fs::copy_file(module, m_editorDir + "/plugins/" + fs::path(module).filename().string(), error);
-    // The editor's tools folder is its own: q3map2 under its own name and the names Vantrel
-    // looks for there.
+    // The editor's tools folder is its own: the compilers under the names its own builds give
+    // them, and maybe under the Windows names as well.
     fs::create_symlink(tools.q3map2, m_editorDir + "/q3map2.x86_64", error);
-    fs::create_symlink(tools.q3map2, m_editorDir + "/q3map.exe", error);
-    fs::create_symlink(tools.mbspc, m_editorDir + "/bspc.exe", error);
+    fs::create_symlink(tools.mbspc, m_editorDir + "/mbspc.x86_64", error);
+    if (names == ToolNames::AlsoWindows) {
+        fs::create_symlink(tools.q3map2, m_editorDir + "/q3map.exe", error);
+        fs::create_symlink(tools.mbspc, m_editorDir + "/bspc.exe", error);
+    }
     m_settingsVersion = "1." + trimmed(readFile(m_editorDir + "/RADIANT_MAJOR")) + "."
         + trimmed(readFile(m_editorDir + "/RADIANT_MINOR"));
     const std::string gameSettings = m_editorDir + "/settings/" + m_settingsVersion + "/q3.game";
@@ -157,7 +160,8 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module)
     writeFile(m_maps + "box.map", box);
     writeFile(m_maps + "leak.map", testMapText(TestMap::Leaking));
     writeTestTextures(m_gameDir);
-    fs::copy_file(TESSARK_STANDIN, m_game + "quake3.exe", error);
+    if (names == ToolNames::AlsoWindows)
+        fs::copy_file(TESSARK_STANDIN, m_game + "quake3.exe", error);
     // The compiler streams to the editor only with "Connect" on.
     // The bot file too, with the real bot compiler.
     writeFile(m_desktop->configDir() + "/Orvane.ini", "[MAIN]\nConnect=True\n\n[BSPC]\nBasicaas=1\n");
@@ -281,16 +285,13 @@ bool EditorSession::pressReturn(unsigned pid, const std::string& box)
     return m_desktop->pressReturn(pid, box, ".");
 }
 
-bool EditorSession::closeLinkOpenBox()
+bool EditorSession::awaitLink()
 {
-    const unsigned vantrel = vantrelPid();
-    const std::string box = vantrel ? awaitWindow(vantrel, "^Vantrel$") : std::string();
-    if (box.empty())
-        return fail("no DDEForm_LinkOpen box");
-    if (!pressReturn(vantrel, box))
-        return fail("the DDEForm_LinkOpen box did not close");
     if (!awaitConsole("g_DDELinkStatus = LinkOK\n"))
         return fail("the link did not stand");
+    const unsigned vantrel = vantrelPid();
+    if (vantrel && !awaitWindow(vantrel, "^Vantrel$", 300).empty())
+        return fail("a box of Vantrel's came with the link");
     return true;
 }
 

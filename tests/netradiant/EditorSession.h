@@ -47,10 +47,16 @@ private:
     std::vector<int> m_statuses;
 };
 
+// The compilers in the editor's folder: under the names the editor's own builds give them
+// only, with the game folder lacking quake3.exe; or also under the Windows names, the game
+// program there.
+enum class ToolNames { EditorsOwn, AlsoWindows };
+
 class EditorSession {
 public:
     // Sets everything up; `problem()` says what was missing or failed.
-    EditorSession(const RealTools& tools, const std::string& module);
+    EditorSession(
+        const RealTools& tools, const std::string& module, ToolNames names = ToolNames::AlsoWindows);
     ~EditorSession();
     EditorSession(const EditorSession&) = delete;
     EditorSession& operator=(const EditorSession&) = delete;
@@ -84,9 +90,9 @@ public:
     std::string awaitWindow(unsigned pid, const std::string& name, int timeoutMs = 30000);
     // A user's Return on a box of Vantrel; true once the box has gone.
     bool pressReturn(unsigned pid, const std::string& box);
-    // Once the module said "Initiating DDE link...": Vantrel's "DDEForm_LinkOpen" box shows,
-    // the user closes it, the link stands. False with the reason in `problem()` otherwise.
-    bool closeLinkOpenBox();
+    // Once the module said "Initiating DDE link...": the link stands, no box of Vantrel's in
+    // between. False with the reason in `problem()` otherwise.
+    bool awaitLink();
 
     // Waits until `n` scripts in all have run to their end in the terminal.
     bool awaitScripts(long n, int timeoutMs = 60000);

@@ -124,7 +124,7 @@ protected:
         if (!*TESSARK_NETRADIANT_MODULE)
             GTEST_SKIP()
                 << "the NetRadiant-custom module was not built: configure with TESSARK_NETRADIANT_SDK";
-        m_session = std::make_unique<EditorSession>(tools, TESSARK_NETRADIANT_MODULE);
+        m_session = std::make_unique<EditorSession>(tools, TESSARK_NETRADIANT_MODULE, toolNames());
         if (!m_session->unavailable().empty())
             GTEST_SKIP() << m_session->unavailable();
         ASSERT_EQ(m_session->problem(), "");
@@ -132,6 +132,14 @@ protected:
     }
 
     void TearDown() override { m_session.reset(); }
+    virtual ToolNames toolNames() const { return ToolNames::AlsoWindows; }
+
+    // A listened build to its end: the compiler's report in the console, the EndListen box closed.
+    void heardToItsEnd(const std::string& status)
+    {
+        ASSERT_TRUE(s().awaitConsole("Tessark: build over, status " + status + "\n")) << s().console();
+        closeEndListenBox();
+    }
 
     EditorSession& s() { return *m_session; }
 
@@ -192,7 +200,7 @@ TEST_F(RealEditor, TheMenuOpensVantrelShowsAboutAndBuilds)
     ASSERT_TRUE(s().pressInEditor({ "Return" }));
     EXPECT_TRUE(endsWith(s().awaitConsole("Initiating DDE link...", 60000).value_or(""),
         "\nCalling DispatchBSPCommand...Done\nInitiating DDE link..."));
-    ASSERT_TRUE(s().closeLinkOpenBox()) << s().problem() << "\n" << s().console();
+    ASSERT_TRUE(s().awaitLink()) << s().problem() << "\n" << s().console();
     const std::string frame = s().awaitWindow(s().vantrelPid(), "^Tessark for GTKRadiant");
     ASSERT_FALSE(frame.empty()) << "Open Tessark did not show Vantrel's main window";
     // Its "&Build" compiles the editor's map, and the module hears the compiler.
@@ -222,10 +230,10 @@ TEST_F(RealEditor, TheMenuOpensVantrelShowsAboutAndBuilds)
 }
 
 // Vantrel is not running: the first "Build Map" starts it, links the talk-back and runs the
-// real compiler through vantrel-console. The second makes the module listen: the compiler's
-// lines come into the console, the end reaches EndListen, the port is closed again. Closing the
-// editor releases Vantrel's object.
-TEST_F(RealEditor, BuildMapRunsTheRealCompilerAndTheSecondIsHeardInTheConsole)
+// real compiler through vantrel-console; the link's start makes the module listen to it. So
+// does the second: the compiler's lines come into the console, the end reaches EndListen, the
+// port is closed again. Closing the editor releases Vantrel's object.
+TEST_F(RealEditor, BuildMapRunsTheRealCompilerAndEachBuildIsHeardInTheConsole)
 {
     ASSERT_TRUE(s().startEditor("box.map")) << s().problem();
 
@@ -236,7 +244,10 @@ TEST_F(RealEditor, BuildMapRunsTheRealCompilerAndTheSecondIsHeardInTheConsole)
     EXPECT_TRUE(endsWith(s().awaitConsole("Initiating DDE link...", 60000).value_or(""),
         "Tessark: box.map has unsaved changes: Build Map compiles it as last saved (File > Save first)\n"
         "Calling DispatchBSPCommand...Done\nInitiating DDE link..."));
-    ASSERT_TRUE(s().closeLinkOpenBox()) << s().problem() << "\n" << s().console();
+    ASSERT_TRUE(s().awaitLink()) << s().problem() << "\n" << s().console();
+    // Its "TriggerListen" came with the link's start: the first build is heard too.
+    EXPECT_EQ(s().awaitConsole(kListening), kListening) << s().console();
+    heardToItsEnd("0 (ok)");
     ASSERT_TRUE(s().awaitScripts(1)) << s().terminalLog() << s().consoleLog();
     EXPECT_TRUE(fs::exists(s().maps() + "box.bsp")) << s().consoleLog();
     EXPECT_TRUE(fs::exists(s().maps() + "box.aas")) << s().consoleLog();
@@ -262,7 +273,7 @@ TEST_F(RealEditor, BuildMapRunsTheRealCompilerAndTheSecondIsHeardInTheConsole)
     EXPECT_TRUE(portFree(39000)) << "the module listens still";
     closeEndListenBox();
     s().screenshot("netradiant-console-after-build", true);
-    EXPECT_EQ(endStatuses(), std::vector<int> { 0 });
+    EXPECT_EQ(endStatuses(), (std::vector<int> { 0, 0 }));
     ASSERT_TRUE(s().awaitScripts(2)) << s().terminalLog();
 
     EXPECT_EQ(s().vantrelObjects().size(), 1u);
@@ -278,7 +289,8 @@ TEST_F(RealEditor, ALeakingMapGivesItsErrorLinesAPointfileAndStatus2)
     ASSERT_TRUE(s().startEditor("leak.map")) << s().problem();
     ASSERT_TRUE(s().pressInEditor({ kBuildKey }));
     ASSERT_TRUE(s().awaitConsole("Initiating DDE link...", 60000)) << s().console();
-    ASSERT_TRUE(s().closeLinkOpenBox()) << s().problem() << "\n" << s().console();
+    ASSERT_TRUE(s().awaitLink()) << s().problem() << "\n" << s().console();
+    heardToItsEnd("2 (error)");
     ASSERT_TRUE(s().awaitScripts(1)) << s().terminalLog() << s().consoleLog();
     std::error_code ignored;
     fs::remove(s().maps() + "leak.lin", ignored);
@@ -294,7 +306,7 @@ TEST_F(RealEditor, ALeakingMapGivesItsErrorLinesAPointfileAndStatus2)
         << heard;
     EXPECT_TRUE(fs::exists(pointfile));
     closeEndListenBox();
-    EXPECT_EQ(endStatuses(), std::vector<int> { 2 });
+    EXPECT_EQ(endStatuses(), (std::vector<int> { 2, 2 }));
     ASSERT_TRUE(s().awaitScripts(2)) << s().terminalLog();
     closeEditorCleanly();
 }
@@ -306,7 +318,8 @@ TEST_F(RealEditor, AVantrelThatEndedIsStartedAgainAndATakenPortGivesStatus1)
     ASSERT_TRUE(s().startEditor("box.map")) << s().problem();
     ASSERT_TRUE(s().pressInEditor({ kBuildKey }));
     ASSERT_TRUE(s().awaitConsole("Initiating DDE link...", 60000)) << s().console();
-    ASSERT_TRUE(s().closeLinkOpenBox()) << s().problem() << "\n" << s().console();
+    ASSERT_TRUE(s().awaitLink()) << s().problem() << "\n" << s().console();
+    heardToItsEnd("0 (ok)");
     ASSERT_TRUE(s().awaitScripts(1)) << s().terminalLog();
     const unsigned first = s().vantrelPid();
     ASSERT_EQ(kill(pid_t(first), SIGKILL), 0);
@@ -316,8 +329,9 @@ TEST_F(RealEditor, AVantrelThatEndedIsStartedAgainAndATakenPortGivesStatus1)
     EXPECT_TRUE(endsWith(s().awaitConsole("Initiating DDE link...", 60000).value_or(""),
         "Tessark: Build Map compiles box.map as last saved\nTessark needs reloading\n"
         "Calling DispatchBSPCommand...Done\nInitiating DDE link..."));
-    ASSERT_TRUE(s().closeLinkOpenBox()) << s().problem() << "\n" << s().console();
+    ASSERT_TRUE(s().awaitLink()) << s().problem() << "\n" << s().console();
     EXPECT_NE(s().vantrelPid(), first);
+    heardToItsEnd("0 (ok)");
     ASSERT_TRUE(s().awaitScripts(2)) << s().terminalLog();
 
     PortHolder other(39000);
@@ -328,7 +342,54 @@ TEST_F(RealEditor, AVantrelThatEndedIsStartedAgainAndATakenPortGivesStatus1)
     EXPECT_NE(heard.find("got WM_DDE_DATA\nTessark: cannot listen on 127.0.0.1:39000: "), std::string::npos)
         << s().console();
     closeEndListenBox();
-    EXPECT_EQ(endStatuses(), std::vector<int> { 1 });
+    EXPECT_EQ(endStatuses(), (std::vector<int> { 0, 0, 1 }));
     ASSERT_TRUE(s().awaitScripts(3)) << s().terminalLog();
     closeEditorCleanly();
 }
+
+// The editor's folder holds the compilers only as q3map2.x86_64 and mbspc.x86_64, the game
+// folder has no quake3.exe and nothing is stored: the first Build Map opens Vantrel's settings
+// dialog with the game folder and both compilers filled in. OK builds the map, and the editor
+// hears it; Cancel (which ends a Vantrel started for the editor) drops it with a console line.
+class EditorsOwnToolNames : public RealEditor, public ::testing::WithParamInterface<bool> {
+protected:
+    ToolNames toolNames() const override { return ToolNames::EditorsOwn; }
+};
+
+TEST_P(EditorsOwnToolNames, TheSettingsDialogOfTheFirstBuildRunsItOnOkAndDropsItOnCancel)
+{
+    const bool ok = GetParam();
+    ASSERT_TRUE(s().startEditor("box.map")) << s().problem();
+    ASSERT_TRUE(s().pressInEditor({ kBuildKey }));
+    ASSERT_TRUE(s().awaitConsole("Initiating DDE link...", 60000)) << s().console();
+    ASSERT_TRUE(s().awaitLink()) << s().problem() << "\n" << s().console();
+    const std::string frame = s().awaitWindow(s().vantrelPid(), "^Tessark for GTKRadiant");
+    ASSERT_FALSE(frame.empty()) << "no settings dialog";
+    s().screenshot(ok ? "netradiant-settings-dialog" : "netradiant-settings-dialog-cancel");
+    EXPECT_FALSE(fs::exists(s().game() + "tessark.bat"));
+    ASSERT_TRUE(s().pressIn(frame, { ok ? "Return" : "alt+c" }));
+
+    if (!ok) {
+        EXPECT_TRUE(endsWith(s().awaitConsole("OK\n").value_or(""),
+            "got WM_DDE_DATA\nTessark: Build Map not run: Vantrel's settings dialog was closed without OK\n"))
+            << s().console();
+        EXPECT_TRUE(runUntil([&] { return !s().vantrelOnBus(); }, 10000)) << "Cancel ends Vantrel";
+        EXPECT_FALSE(fs::exists(s().game() + "tessark.bat"));
+        closeEditorCleanly();
+        return;
+    }
+    EXPECT_EQ(s().awaitConsole(kListening), kListening) << s().console();
+    const std::string heard = s().awaitConsole("Tessark: build over, status 0 (ok)\n").value_or("");
+    EXPECT_TRUE(contains(heard, "WARNING: Couldn't find image for shader textures/tessark/missing\n"))
+        << "the compiler's own lines";
+    closeEndListenBox();
+    EXPECT_EQ(endStatuses(), std::vector<int> { 0 });
+    ASSERT_TRUE(s().awaitScripts(1)) << s().terminalLog();
+    EXPECT_TRUE(startsWith(s().script(), "\"" + s().editorDir() + "/q3map2.x86_64\" -fs_basepath"));
+    EXPECT_TRUE(fs::exists(s().maps() + "box.bsp")) << s().consoleLog();
+    EXPECT_TRUE(fs::exists(s().maps() + "box.aas")) << s().consoleLog();
+    closeEditorCleanly();
+}
+
+INSTANTIATE_TEST_SUITE_P(RealEditor, EditorsOwnToolNames, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Ok" : "Cancel"; });
