@@ -33,9 +33,9 @@ void HostListenConsole::leakPath(std::size_t points)
     writeOut("[q3map leak] polyline of " + std::to_string(points) + " points\n");
 }
 
-void HostListenConsole::pointfileWritten(const std::string& path)
+void HostListenConsole::pointfileWritten(const std::string& pointfile, const std::string&)
 {
-    note(1, "pointfile " + path + " written");
+    note(1, "pointfile " + pointfile + " written");
 }
 
 void HostListenConsole::note(int, const std::string& text)

@@ -17,7 +17,7 @@ class HostListenConsole : public ListenConsole {
 public:
     void compilerLine(int level, const std::string& text) override;
     void leakPath(std::size_t points) override;
-    void pointfileWritten(const std::string& path) override;
+    void pointfileWritten(const std::string& pointfile, const std::string& map) override;
     void note(int level, const std::string& text) override;
 };
 

@@ -102,7 +102,7 @@ int main(int argc, char** argv)
         // The end of a build goes to the plug-in as the editor reports it.
         HostListenConsole console;
         CompileListener listener(
-            listen, [&editor] { return editor.mapName; },
+            listen,
             [&plugin](int status) {
                 if (const _QERPlugBSPFrontendTable* bsp = plugin->bspTable())
                     bsp->m_pfnOnEndListen(status);

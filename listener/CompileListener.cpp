@@ -38,9 +38,8 @@ GSource* watch(GSocket* socket, GIOCondition condition, GSocketSourceFunc callba
 
 } // namespace
 
-CompileListener::CompileListener(ListenOptions options, MapPath map, Report report, ListenConsole& console)
+CompileListener::CompileListener(ListenOptions options, Report report, ListenConsole& console)
     : m_options(options)
-    , m_mapPath(std::move(map))
     , m_report(std::move(report))
     , m_console(console)
 {
@@ -68,7 +67,6 @@ void CompileListener::start()
         return;
     }
     m_active = true;
-    m_map = m_mapPath();
     m_stages = 0;
     m_error = false;
     m_port = m_options.port;
@@ -132,6 +130,7 @@ void CompileListener::accept(GSocket* client)
         m_timer = 0;
     }
     ++m_stages;
+    m_compiledMap.reset();
     m_client = client;
     g_socket_set_blocking(m_client, FALSE);
     m_parser = std::make_unique<FeedbackParser>();
@@ -172,6 +171,8 @@ void CompileListener::handle(const std::vector<FeedbackEvent>& events)
     for (const FeedbackEvent& event : events) {
         switch (event.kind) {
         case FeedbackEvent::Kind::Message:
+            if (std::optional<std::string> map = compiledMap(event.text))
+                m_compiledMap = std::move(map);
             m_console.compilerLine(event.level, event.text);
             m_error = m_error || event.level == 3;
             break;
@@ -189,15 +190,15 @@ void CompileListener::handle(const std::vector<FeedbackEvent>& events)
 
 void CompileListener::writePointfile(const std::vector<FeedbackPoint>& points)
 {
-    if (!m_map) {
-        say(2, "no pointfile: no map open");
+    if (!m_compiledMap) {
+        say(2, "no pointfile: the compiler named no map");
         return;
     }
-    const std::string path = pointfilePath(*m_map);
+    const std::string path = pointfilePath(*m_compiledMap);
     const std::string text = pointfileText(points);
     GError* error = nullptr;
     if (g_file_set_contents(path.c_str(), text.data(), gssize(text.size()), &error)) {
-        m_console.pointfileWritten(path);
+        m_console.pointfileWritten(path, *m_compiledMap);
     } else {
         say(2, "cannot write the pointfile: " + std::string(error->message));
         g_error_free(error);

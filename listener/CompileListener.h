@@ -20,7 +20,8 @@ public:
     virtual void compilerLine(int level, const std::string& text) = 0;
     // The compiler sent a leak's path of `points` points; the pointfile is written next.
     virtual void leakPath(std::size_t points) = 0;
-    virtual void pointfileWritten(const std::string& path) = 0;
+    // The leak's pointfile, written beside the map the compiler compiled.
+    virtual void pointfileWritten(const std::string& pointfile, const std::string& map) = 0;
     // The listener's own report, level 1 (news), 2 (something was refused) or 3 (it failed).
     virtual void note(int level, const std::string& text) = 0;
 };
@@ -33,16 +34,16 @@ struct ListenOptions {
 // The editor's end of the compiler's feedback link: a TCP listener on 127.0.0.1 that takes one
 // connection per compile stage in turn, shows what each stage sends in the console and, when
 // no further stage comes, reports the build's status: 0 ok, 1 nothing connected, 2 an error
-// message or a broken stream. Runs on the default GLib main context, never blocking.
+// message or a broken stream. A leak's pointfile goes beside the map the stage named: the
+// compiler may build another map than the one open in the editor. Runs on the default GLib main
+// context, never blocking.
 class CompileListener {
 public:
     enum Status { kOk = 0, kNoConnection = 1, kError = 2 };
-    using MapPath = std::function<std::optional<std::string>()>;
     using Report = std::function<void(int status)>;
 
-    // `map` gives the open map when listening starts (its pointfile goes beside it); `report`
-    // receives the status at the end of a build. `console` must outlive the listener.
-    CompileListener(ListenOptions options, MapPath map, Report report, ListenConsole& console);
+    // `report` receives the status at the end of a build. `console` must outlive the listener.
+    CompileListener(ListenOptions options, Report report, ListenConsole& console);
     ~CompileListener();
     CompileListener(const CompileListener&) = delete;
     CompileListener& operator=(const CompileListener&) = delete;
@@ -68,12 +69,11 @@ private:
     void say(int level, const std::string& text);
 
     ListenOptions m_options;
-    MapPath m_mapPath;
     Report m_report;
     ListenConsole& m_console;
 
     bool m_active = false;
-    std::optional<std::string> m_map;
+    std::optional<std::string> m_compiledMap; // as the connected stage named it
     guint16 m_port = 0;
     GSocket* m_listener = nullptr;
     GSource* m_listenerSource = nullptr;

@@ -328,6 +328,20 @@ bool parsePoint(std::string_view text, FeedbackPoint& point)
     return true;
 }
 
+std::optional<std::string> compiledMap(std::string_view line)
+{
+    constexpr std::string_view kEntering = "entering ";
+    if (!line.starts_with(kEntering))
+        return std::nullopt;
+    const std::string path(line.substr(kEntering.size()));
+    const char* dot = std::strrchr(path.c_str(), '.');
+    const bool mapFile
+        = dot && (g_ascii_strcasecmp(dot, ".map") == 0 || g_ascii_strcasecmp(dot, ".reg") == 0);
+    if (!mapFile || !g_path_is_absolute(path.c_str()) || dot[-1] == '/')
+        return std::nullopt;
+    return path;
+}
+
 std::string pointfilePath(const std::string& mapPath)
 {
     const std::size_t slash = mapPath.rfind('/');

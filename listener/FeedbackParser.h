@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,11 @@ private:
 // Parses a <point> text: three decimal numbers separated by blanks, optionally in parentheses
 // ("-64 128 32", "(-64.000000 128.000000 32.000000)"). False for anything else.
 bool parsePoint(std::string_view text, FeedbackPoint& point);
+
+// The map that a line of the compiler says it compiles: q3map2 names the map it loads as
+// "entering /full/path/dm1.map" (a region build: "dm1.reg"). Only a full path counts: the
+// compiler's working folder is unknown here. Nothing for any other line (a script it enters).
+std::optional<std::string> compiledMap(std::string_view line);
 
 // The pointfile editors load to show a leak: the map's path with ".lin" for its extension.
 std::string pointfilePath(const std::string& mapPath);

@@ -18,6 +18,55 @@ CallResult callObject(const char* method, GVariant* parameters, const char* repl
         method, parameters, replyType, timeoutMs, false);
 }
 
+// A call sent without waiting: which call, to which object, and whether its success opens the
+// talk-back link as the command's answer does.
+struct PostedCall {
+    const char* method;
+    gchar* path;
+    bool opensLink;
+};
+
+void onPostedReply(GObject* source, GAsyncResult* result, gpointer data)
+{
+    auto* call = static_cast<PostedCall*>(data);
+    PostedCalls& posted = g_plugin.posted;
+    --posted.pending;
+    GError* error = nullptr;
+    VariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error));
+    ErrorPtr ownedError(error);
+    const bool sameObject = g_strcmp0(call->path, g_plugin.object.path) == 0;
+    if (!g_plugin.unloading && error) {
+        PluginLog("TessarkPlugin ERROR: %s failed with a COM exception: %s\n", call->method,
+            describeError(error).c_str());
+        if (call->opensLink && sameObject)
+            g_TessarkInitOK = false;
+    } else if (!g_plugin.unloading && call->opensLink && sameObject && g_TessarkInitOK
+        && g_DDELinkStatus == kLinkNone) {
+        startLink();
+    }
+    g_free(call->path);
+    delete call;
+}
+
+void postObjectCall(const char* method, GVariant* parameters, const char* replyType, bool opensLink)
+{
+    if (!g_plugin.connection || !g_plugin.object.path) {
+        g_variant_unref(g_variant_ref_sink(parameters));
+        PluginLog(
+            "TessarkPlugin ERROR: %s failed with a COM exception: No connection to %s\n", method, kBusName);
+        return;
+    }
+    PostedCalls& posted = g_plugin.posted;
+    if (!posted.cancel)
+        posted.cancel = g_cancellable_new();
+    if (!posted.context)
+        posted.context = g_main_context_ref_thread_default();
+    ++posted.pending;
+    g_dbus_connection_call(g_plugin.connection, g_plugin.object.owner, g_plugin.object.path, kObjectInterface,
+        method, parameters, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NO_AUTO_START, kNoTimeout,
+        posted.cancel, onPostedReply, new PostedCall { method, g_strdup(g_plugin.object.path), opensLink });
+}
+
 void logComException(const GError* error)
 {
     PluginLog("COM exception raised: %s\n", describeError(error).c_str());
@@ -73,6 +122,20 @@ void releaseObject()
     g_clear_pointer(&object.path, g_free);
 }
 
+void dropPostedCalls()
+{
+    PostedCalls& posted = g_plugin.posted;
+    if (posted.cancel) {
+        g_cancellable_cancel(posted.cancel);
+        g_clear_object(&posted.cancel);
+    }
+    // A cancelled call answers at once, through the loop it was sent from.
+    while (posted.pending > 0)
+        g_main_context_iteration(posted.context, TRUE);
+    if (posted.context)
+        g_clear_pointer(&posted.context, g_main_context_unref);
+}
+
 void SendEditorSettings()
 {
     const QERFuncTable& editor = g_plugin.funcTable;
@@ -126,6 +189,12 @@ void RunBspCommand(const char* command)
     PFN_QERAppMapName mapNameEntry = g_plugin.appTable.m_pfnMapName;
     std::string mapName = editorToUtf8(mapNameEntry ? mapNameEntry() : nullptr);
     PluginLog("Calling DispatchBSPCommand...");
+    if (g_plugin.posted.enabled) {
+        postObjectCall(
+            "DispatchBSPCommand", g_variant_new("(ss)", message.c_str(), mapName.c_str()), "()", true);
+        PluginLog("Done\n");
+        return;
+    }
     CallResult result = callObject(
         "DispatchBSPCommand", g_variant_new("(ss)", message.c_str(), mapName.c_str()), "()", kNoTimeout);
     if (!result.ok()) {
@@ -145,6 +214,10 @@ void OnEndListen(int32_t status)
     if (!g_TessarkInitOK)
         return;
     auto low16 = gint16(guint16(guint32(status) & 0xFFFFu));
+    if (g_plugin.posted.enabled) {
+        postObjectCall("EndListen", g_variant_new("(n)", low16), "(n)", false);
+        return;
+    }
     CallResult result = callObject("EndListen", g_variant_new("(n)", low16), "(n)", kNoTimeout);
     if (!result.ok()) {
         logComException(result.error.get());

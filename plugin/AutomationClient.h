@@ -13,5 +13,8 @@ void SendEditorSettings();
 void testTalkBack();
 // Releases the object reference, if one is held.
 void releaseObject();
+// Drops the answers still to come of the calls sent without waiting; at unload, since their
+// handler lives in this library.
+void dropPostedCalls();
 
 } // namespace tessark::plugin

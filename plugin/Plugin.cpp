@@ -43,6 +43,7 @@ void shutdownPlugin()
 {
     g_plugin.unloading = true;
     releaseObject();
+    dropPostedCalls();
     dropConnection(true);
 }
 

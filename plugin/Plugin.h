@@ -23,6 +23,15 @@ struct LinkWindow {
     GMainContext* context;
 };
 
+// The calls sent without waiting for their answer, which then comes through the editor's main
+// loop: the NetRadiant-custom face sends so whatever it needs no answer to.
+struct PostedCalls {
+    bool enabled;
+    int pending;
+    GCancellable* cancel;
+    GMainContext* context;
+};
+
 // One copy per loaded library; plain data, trivially destroyed, so that unloading runs nothing
 // but UnloadPlugin.
 struct PluginState {
@@ -35,6 +44,7 @@ struct PluginState {
     GDBusConnection* connection; // shared by the automation object and the link window
     AutomationObject object;
     LinkWindow link;
+    PostedCalls posted;
     bool unloading;
 };
 

@@ -35,9 +35,13 @@ void EditorListenConsole::leakPath(std::size_t points)
         "Tessark: the compiler sent a leak's path of " + std::to_string(points) + " points\n");
 }
 
-void EditorListenConsole::pointfileWritten(const std::string& path)
+void EditorListenConsole::pointfileWritten(const std::string& pointfile, const std::string&)
 {
-    writeConsole(ConsoleLevel::Warning, pointfileNote(path));
+    LeakShown shown = LeakShown::OtherMap;
+    // The editor's command reads the open map's pointfile: a region of the open map has that one.
+    if (sameFile(pointfile, host::pointfilePath(m_view.openMap())))
+        shown = m_view.showPointfile(pointfile) ? LeakShown::InViews : LeakShown::NotShown;
+    writeConsole(ConsoleLevel::Warning, pointfileNote(pointfile, shown));
 }
 
 void EditorListenConsole::note(int level, const std::string& text)

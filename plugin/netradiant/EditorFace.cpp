@@ -1,13 +1,14 @@
 #include "EditorFace.h"
 
 #include "AutomationClient.h"
+#include "EditorCommands.h"
 #include "HostInterface.h"
 #include "ModuleText.h"
 #include "Plugin.h"
 
+#include "ireference.h"
+#include "mapfile.h"
 #include "qerplugin.h"
-
-#include <glib.h>
 
 #include <cstring>
 #include <string>
@@ -89,37 +90,24 @@ int messageBox(QERNativeWindow, const char* text, const char* caption, uint32_t 
     return GlobalRadiant().m_pfnMessageBox(g_face ? g_face->mainWindow() : nullptr, text, caption, type, 0);
 }
 
+// The editor's own save of its map, as its File > Save writes it; true when the file holds the
+// map as the editor has it.
+bool saveMap(const char* name)
+{
+    ReferenceCache& references = GlobalReferenceCache();
+    Resource* resource = references.capture(name);
+    scene::Node* root = resource ? resource->getNode() : nullptr;
+    MapFile* map = root ? Node_getMapFile(*root) : nullptr;
+    const bool saved = !map || map->saved() || resource->save();
+    references.release(name);
+    return saved;
+}
+
 } // namespace
-
-void ChangeTracker::clear()
-{
-    m_log.cleared();
-}
-
-void ChangeTracker::begin()
-{
-    m_log.began(g_get_real_time(), GlobalUndoSystem().size());
-}
-
-void ChangeTracker::undo()
-{
-    m_log.stepped(g_get_real_time());
-}
-
-void ChangeTracker::redo()
-{
-    m_log.stepped(g_get_real_time());
-}
-
-std::optional<long long> ChangeTracker::changedAt()
-{
-    return m_log.changedAt(GlobalUndoSystem().size());
-}
 
 EditorFace::EditorFace()
     : m_listener(
-        host::ListenOptions {}, [] { return savedMapFile(GlobalRadiant().getMapName()); },
-        [](int status) { plugin::OnEndListen(status); }, m_console)
+        host::ListenOptions {}, [](int status) { plugin::OnEndListen(status); }, m_console)
 {
     g_face = this;
     plugin::prepareFuncTable();
@@ -131,14 +119,15 @@ EditorFace::EditorFace()
     table.m_pfnToolsPath = toolsPath;
     g_plugin.tableHandedOut = true;
     g_plugin.messageBox = messageBox;
-    GlobalUndoSystem().trackerAttach(m_changes);
+    // The editor's loop must go on while Vantrel answers, e.g. while its EndListen box is open.
+    g_plugin.posted.enabled = true;
 }
 
 EditorFace::~EditorFace()
 {
-    GlobalUndoSystem().trackerDetach(m_changes);
     m_listener.stop();
     plugin::shutdownPlugin();
+    g_plugin.posted.enabled = false;
     g_plugin.messageBox = nullptr;
     g_plugin.tableHandedOut = false;
     g_face = nullptr;
@@ -156,7 +145,7 @@ void EditorFace::dispatch(const char* command)
         plugin::dispatchPluginCommand(command);
 }
 
-// The editor cannot save the map for a plug-in: the compiler reads the file as last saved.
+// As the editor's own build: the map is saved first, since the compiler reads the file.
 void EditorFace::buildMap()
 {
     const char* name = GlobalRadiant().getMapName();
@@ -165,10 +154,32 @@ void EditorFace::buildMap()
         writeConsole(ConsoleLevel::Warning, unsavedMapRefusal(name));
         return;
     }
-    const SaveState state = saveState(*file, m_changes.changedAt());
-    writeConsole(state == SaveState::Unsaved ? ConsoleLevel::Warning : ConsoleLevel::Normal,
-        buildMapNote(*file, state));
+    if (!saveMap(name)) {
+        writeConsole(ConsoleLevel::Error, unsavedMapFailure(*file));
+        return;
+    }
+    writeConsole(ConsoleLevel::Normal, buildMapNote(*file));
     plugin::RunBspCommand("Build Map");
+}
+
+std::string EditorFace::openMap()
+{
+    return GlobalRadiant().getMapName();
+}
+
+// The editor's command toggles the display: when an older leak is shown, its first run hides
+// that and reads nothing, so it runs once more to read the new pointfile.
+bool EditorFace::showPointfile(const std::string& pointfile)
+{
+    for (int run = 0; run < 2; ++run) {
+        const FileOpenWatch watch(pointfile);
+        if (!runMenuCommand(m_mainWindow, u"&Pointfile"))
+            return false;
+        // Without a watch there is no telling: the one run stands.
+        if (watch.opened().value_or(true))
+            return true;
+    }
+    return false;
 }
 
 } // namespace tessark::netradiant

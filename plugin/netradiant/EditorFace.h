@@ -3,35 +3,17 @@
 #include "CompileListener.h"
 #include "EditorConsole.h"
 
-#include "iundo.h"
-
-#include <optional>
+#include <string>
 
 class QWidget;
 
 namespace tessark::netradiant {
 
-// Edits the editor makes to its map, as its undo system reports them: the module's only sign
-// of changes not yet saved.
-class ChangeTracker : public UndoTracker {
-public:
-    void clear() override;
-    void begin() override;
-    void undo() override;
-    void redo() override;
-
-    // Wall-clock time of the last edit since the map was loaded, if any.
-    std::optional<long long> changedAt();
-
-private:
-    EditLog m_log;
-};
-
 // The plug-in core in NetRadiant-custom: the editor's services handed to the core as the
 // classic editor's function table and BSP front-end table, the compiler listener behind the
-// start- and stop-listening entries, message boxes through the editor's own. One exists while
-// the editor holds the module.
-class EditorFace {
+// start- and stop-listening entries, message boxes through the editor's own, a leak of the open
+// map shown with the editor's own pointfile command. One exists while the editor holds the module.
+class EditorFace : private LeakView {
 public:
     EditorFace();
     ~EditorFace();
@@ -48,11 +30,12 @@ public:
 
 private:
     void buildMap();
+    std::string openMap() override;
+    bool showPointfile(const std::string& pointfile) override;
 
     QWidget* m_mainWindow = nullptr;
-    EditorListenConsole m_console;
+    EditorListenConsole m_console { *this };
     host::CompileListener m_listener;
-    ChangeTracker m_changes;
 };
 
 } // namespace tessark::netradiant

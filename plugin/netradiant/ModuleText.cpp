@@ -1,7 +1,6 @@
 #include "ModuleText.h"
 
 #include <glib.h>
-#include <glib/gstdio.h>
 
 namespace tessark::netradiant {
 
@@ -59,57 +58,14 @@ std::optional<std::string> savedMapFile(const char* mapName)
     return std::string(mapName);
 }
 
-void EditLog::cleared()
+std::string buildMapNote(const std::string& mapFile)
 {
-    m_changedAt.reset();
-    m_pending.reset();
+    return "Tessark: Build Map compiles " + fileName(mapFile) + " as last saved\n";
 }
 
-void EditLog::began(long long now, std::size_t undoSteps)
+std::string unsavedMapFailure(const std::string& mapFile)
 {
-    settle(undoSteps);
-    m_pending = std::make_pair(now, undoSteps);
-}
-
-void EditLog::stepped(long long now)
-{
-    m_pending.reset();
-    m_changedAt = now;
-}
-
-std::optional<long long> EditLog::changedAt(std::size_t undoSteps)
-{
-    settle(undoSteps);
-    return m_changedAt;
-}
-
-// A command that changed something left a step more than it found (a full stack drops its
-// oldest step before the command begins).
-void EditLog::settle(std::size_t undoSteps)
-{
-    if (m_pending && undoSteps > m_pending->second)
-        m_changedAt = m_pending->first;
-    m_pending.reset();
-}
-
-SaveState saveState(const std::string& mapFile, std::optional<long long> changedAt)
-{
-    GStatBuf info;
-    if (g_stat(mapFile.c_str(), &info) != 0)
-        return SaveState::Unknown;
-    if (!changedAt)
-        return SaveState::Saved;
-    const long long writtenAt = (long long)info.st_mtim.tv_sec * G_USEC_PER_SEC + info.st_mtim.tv_nsec / 1000;
-    return *changedAt > writtenAt ? SaveState::Unsaved : SaveState::Saved;
-}
-
-std::string buildMapNote(const std::string& mapFile, SaveState state)
-{
-    const std::string name = fileName(mapFile);
-    if (state == SaveState::Unsaved)
-        return "Tessark: " + name
-            + " has unsaved changes: Build Map compiles it as last saved (File > Save first)\n";
-    return "Tessark: Build Map compiles " + name + " as last saved\n";
+    return "Tessark: " + fileName(mapFile) + " was not saved: Build Map sends nothing\n";
 }
 
 std::string unsavedMapRefusal(const char* mapName)
@@ -118,9 +74,24 @@ std::string unsavedMapRefusal(const char* mapName)
     return "Tessark: " + name + " has no file to compile yet: save the map first (File > Save as...)\n";
 }
 
-std::string pointfileNote(const std::string& pointfile)
+bool sameFile(const std::string& a, const std::string& b)
 {
-    return "Tessark: the leak's path is in " + pointfile + ": File > Pointfile shows it\n";
+    g_autofree gchar* first = g_canonicalize_filename(a.c_str(), "/");
+    g_autofree gchar* second = g_canonicalize_filename(b.c_str(), "/");
+    return g_strcmp0(first, second) == 0;
+}
+
+std::string pointfileNote(const std::string& pointfile, LeakShown shown)
+{
+    const std::string start = "Tessark: the leak's path is in " + pointfile;
+    switch (shown) {
+    case LeakShown::InViews:
+        return start + ": shown in the views (File > Pointfile hides it)\n";
+    case LeakShown::OtherMap:
+        return start + ", beside the map compiled, which is not the open map\n";
+    default:
+        return start + ": File > Pointfile shows it\n";
+    }
 }
 
 } // namespace tessark::netradiant

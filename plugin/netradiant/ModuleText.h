@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace tessark::netradiant {
 
@@ -29,37 +28,18 @@ std::string basePath(std::string_view enginePath, std::string_view baseGame);
 // was never saved ("unnamed.map") or whose file is missing.
 std::optional<std::string> savedMapFile(const char* mapName);
 
-// The edits of the map, as far as the editor's undo system shows them to a plug-in: it tells
-// when a command begins, also one that then changes nothing; such a command leaves no step on
-// the undo stack. Times are wall-clock microseconds.
-class EditLog {
-public:
-    // A map was loaded or the history cleared.
-    void cleared();
-    // A command begins with `undoSteps` steps on the stack.
-    void began(long long now, std::size_t undoSteps);
-    // An undo or a redo: the map changed.
-    void stepped(long long now);
-    // When the map last changed, with `undoSteps` steps on the stack now.
-    std::optional<long long> changedAt(std::size_t undoSteps);
-
-private:
-    void settle(std::size_t undoSteps);
-
-    std::optional<long long> m_changedAt;
-    std::optional<std::pair<long long, std::size_t>> m_pending; // a begun command: when, steps before
-};
-
-// Whether the map changed in the editor after its file was last written, as far as the module
-// can tell: `changedAt` is the wall-clock time (microseconds) of the last edit it saw.
-enum class SaveState { Unknown, Saved, Unsaved };
-SaveState saveState(const std::string& mapFile, std::optional<long long> changedAt);
-
-// The one line every "Build Map" shows: the build compiles the file, not the editor's state.
-std::string buildMapNote(const std::string& mapFile, SaveState state);
+// The one line every "Build Map" shows once the map is saved.
+std::string buildMapNote(const std::string& mapFile);
+// Why "Build Map" sends nothing when the editor could not save the map.
+std::string unsavedMapFailure(const std::string& mapFile);
 // Why "Build Map" sends nothing for a map without a file.
 std::string unsavedMapRefusal(const char* mapName);
-// How the user sees the leak that the pointfile holds.
-std::string pointfileNote(const std::string& pointfile);
+// Whether two paths name one file, as far as their text tells ("//", "." and ".." aside).
+bool sameFile(const std::string& a, const std::string& b);
+
+// The line for a leak's pointfile: shown in the views, to be shown with the editor's command, or
+// beside another map than the open one.
+enum class LeakShown { InViews, NotShown, OtherMap };
+std::string pointfileNote(const std::string& pointfile, LeakShown shown);
 
 } // namespace tessark::netradiant

@@ -5,9 +5,11 @@
 #include "Plugin.h"
 
 #include "iplugin.h"
-#include "iundo.h"
+#include "ireference.h"
+#include "iscenegraph.h"
 #include "modulesystem/singletonmodule.h"
 #include "qerplugin.h"
+#include "typesystem.h"
 
 #include <memory>
 
@@ -46,9 +48,13 @@ void dispatch(const char* command, float*, float*, bool)
         g_face->dispatch(command);
 }
 
-class TessarkDependencies : public GlobalRadiantModuleRef, public GlobalUndoModuleRef { };
+class TessarkDependencies : public GlobalRadiantModuleRef,
+                            public GlobalSceneGraphModuleRef,
+                            public GlobalReferenceModuleRef { };
 
-class TessarkPluginModule {
+// The type system: the map's node answers for its file (saved or not) only to a module whose
+// node types are initialised.
+class TessarkPluginModule : public TypeSystemRef {
 public:
     typedef _QERPluginTable Type;
     STRING_CONSTANT(Name, "Tessark");

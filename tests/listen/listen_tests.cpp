@@ -45,6 +45,14 @@ std::string le32(std::uint32_t value)
     return { char(value & 0xFF), char(value >> 8 & 0xFF), char(value >> 16 & 0xFF), char(value >> 24) };
 }
 
+// `stream` with a first line that names `map` as the map compiled, as q3map2 names it.
+std::string entering(const std::string& map, const std::string& stream)
+{
+    const std::string opening = header();
+    return opening + frame("<message level=\"1\">entering " + map + "\n</message>")
+        + stream.substr(opening.size());
+}
+
 // A port on 127.0.0.1 that was free a moment ago.
 int freePort()
 {
@@ -116,6 +124,8 @@ protected:
         std::filesystem::create_directory(dir + "/maps");
         map = dir + "/maps/dm1.map";
         writeFile(map, "// a map\n");
+        openMap = dir + "/maps/open.map";
+        writeFile(openMap, "// the map open in the editor\n");
         // The stand-in takes its name from the link, as the real tool's file name.
         std::filesystem::create_symlink(TESSARK_STANDIN_PATH, dir + "/q3map.exe");
     }
@@ -214,7 +224,7 @@ protected:
         return "q3map.exe stand-in, 3 arguments\nq3map.exe: done with " + map + "\n";
     }
 
-    std::string dir, map;
+    std::string dir, map, openMap;
     std::unique_ptr<HostProcess> host;
 };
 
@@ -225,14 +235,15 @@ TEST_F(Listening, RecordedBuildsShowTheirLinesAndEndWithTheirStatus)
     struct Case {
         const char* name;
         std::optional<std::string> fixture; // none: the stand-in's own stream
-        bool withMap;
+        bool entersMap; // the stream names dm1.map as the map it compiles
         std::string lines;
         int status;
         std::optional<std::string> pointfile;
     };
     const std::string pointfile = dir + "/maps/dm1.lin";
+    const std::string enteringLine = "[q3map] entering " + map + "\n";
     const Case cases[] = {
-        { "normal", "normal", true,
+        { "normal", "normal", false,
             "[q3map] ---- q3map ----\n"
             "[q3map] entering scripts/base.shader\n"
             "[q3map] --- FloodEntities ---\n"
@@ -241,34 +252,35 @@ TEST_F(Listening, RecordedBuildsShowTheirLinesAndEndWithTheirStatus)
             "[q3map] Writing /games/q3/baseq3/maps/dm1.bsp\n"
             "[q3map]    2 seconds elapsed\n",
             0, std::nullopt },
-        { "warning", "warning", true,
+        { "warning", "warning", false,
             "[q3map] --- LoadMapFile ---\n"
             "[q3map warning] WARNING: Couldn't find image for shader textures/base_wall/missing\n"
             "[q3map warning] Entity 0, Brush 12: mirrored plane\n"
             "[q3map] Writing dm1.bsp\n",
             0, std::nullopt },
-        { "error", "error", true,
+        { "error", "error", false,
             "[q3map] --- LoadMapFile ---\n"
             "[q3map error] ************ ERROR ************\n"
             "[q3map error] MAX_MAP_BRUSHES (4096) exceeded\n",
             2, std::nullopt },
         { "leak", "leak", true,
-            "[q3map] --- FloodEntities ---\n"
-            "[q3map] **** leaked ****\n"
-            "[q3map leak] polyline of 3 points\n"
-            "[listen] pointfile "
+            enteringLine
+                + "[q3map] --- FloodEntities ---\n"
+                  "[q3map] **** leaked ****\n"
+                  "[q3map leak] polyline of 3 points\n"
+                  "[listen] pointfile "
                 + pointfile
                 + " written\n"
                   "[q3map] --- FloodAreas ---\n",
             0, "-64 128 32\n0 128 32\n512.5 -16 24.25\n" },
-        { "leak without a map", "leak", false,
+        { "leak of a map the stream does not name", "leak", false,
             "[q3map] --- FloodEntities ---\n"
             "[q3map] **** leaked ****\n"
             "[q3map leak] polyline of 3 points\n"
-            "[listen] no pointfile: no map open\n"
+            "[listen] no pointfile: the compiler named no map\n"
             "[q3map] --- FloodAreas ---\n",
             0, std::nullopt },
-        { "the stand-in's own stream", std::nullopt, true,
+        { "the stand-in's own stream", std::nullopt, false,
             "[q3map] q3map.exe stand-in, 3 arguments\n"
             "[q3map] streaming to the editor\n",
             0, std::nullopt },
@@ -277,18 +289,21 @@ TEST_F(Listening, RecordedBuildsShowTheirLinesAndEndWithTheirStatus)
     for (const Case& c : cases) {
         std::filesystem::remove(pointfile);
         std::filesystem::remove(dir + "/record.txt");
-        startHost(c.withMap ? std::vector<std::string> { "--map", map } : std::vector<std::string> {});
+        // The editor has another map open: the pointfile follows the map compiled.
+        startHost({ "--map", openMap });
         const int port = listen();
         ASSERT_GT(port, 0) << c.name;
-        EXPECT_EQ(
-            compile(port, c.fixture ? std::optional(loadStream(*c.fixture)) : std::nullopt), standinOutput())
-            << c.name;
+        std::optional<std::string> stream;
+        if (c.fixture)
+            stream = c.entersMap ? entering(map, loadStream(*c.fixture)) : loadStream(*c.fixture);
+        EXPECT_EQ(compile(port, stream), standinOutput()) << c.name;
         EXPECT_EQ(untilStatus(),
             "[listen] stage 1 connected\n" + c.lines + "[listen] stage 1 closed\n"
                 + "[listen] build over, status " + std::to_string(c.status) + " (" + meaning[c.status]
                 + ")\n")
             << c.name;
         EXPECT_EQ(std::filesystem::exists(pointfile), c.pointfile.has_value()) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/maps/open.lin")) << c.name;
         if (c.pointfile) {
             EXPECT_EQ(readFile(pointfile), *c.pointfile) << c.name;
         }
@@ -457,9 +472,9 @@ TEST_F(Listening, StopListeningClosesEverythingAndReportsNothing)
 
 TEST_F(Listening, UnwritablePointfileIsSaidAndTheBuildGoesOn)
 {
-    startHost({ "--map", dir + "/missing/dm1.map" });
+    startHost({ "--map", map });
     const int port = listen();
-    compile(port, loadStream("leak"));
+    compile(port, entering(dir + "/missing/dm1.map", loadStream("leak")));
     const std::string console = untilStatus();
     EXPECT_NE(console.find("[q3map leak] polyline of 3 points\n[listen] cannot write the pointfile: "),
         std::string::npos)
@@ -485,7 +500,8 @@ TEST_F(Listening, TheRealCompilerStreamsItsBuildAndItsEnd)
     const Case cases[] = {
         { "sealed", TestMap::Sealed, 0, { "[q3map] Writing " + dir + "/maps/dm1.bsp\n" },
             { "[q3map error]", "[listen] pointfile" } },
-        { "leaking", TestMap::Leaking, 2, { "LEAKED", "[listen] pointfile " + pointfile + " written\n" },
+        { "leaking", TestMap::Leaking, 2,
+            { "LEAKED", "[q3map] entering " + map + "\n", "[listen] pointfile " + pointfile + " written\n" },
             {} },
         { "syntax error", TestMap::SyntaxError, 2, { "[q3map error]" }, { "Writing" } },
     };
@@ -493,7 +509,8 @@ TEST_F(Listening, TheRealCompilerStreamsItsBuildAndItsEnd)
         SCOPED_TRACE(c.name);
         std::filesystem::remove(pointfile);
         writeFile(map, testMapText(c.map));
-        startHost({ "--map", map });
+        // Another map is open in the editor: it gets no pointfile.
+        startHost({ "--map", openMap });
         const int port = listen();
         ASSERT_GT(port, 0);
         run(g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_SILENCE),
@@ -507,6 +524,7 @@ TEST_F(Listening, TheRealCompilerStreamsItsBuildAndItsEnd)
             EXPECT_NE(console.find("[q3map error]"), std::string::npos) << console;
             EXPECT_TRUE(std::filesystem::exists(pointfile));
         }
+        EXPECT_FALSE(std::filesystem::exists(dir + "/maps/open.lin"));
         EXPECT_NE(console.find("[listen] build over, status " + std::to_string(c.status)), std::string::npos)
             << console;
         EXPECT_EQ(host->finish(), 0);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <malloc.h>
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's own count: its allocator is not glibc's. (GCC ships no header for it.)
@@ -372,6 +374,33 @@ TEST(FeedbackStream, PointsReadOnlyAsThreeNumbers)
         if (c.ok) {
             EXPECT_EQ(point, c.point) << c.text;
         }
+    }
+}
+
+// The pointfile follows the map the compiler says it loads, whatever map the editor has open.
+TEST(FeedbackStream, ThePointfileIsNamedForTheMapTheCompilerEnters)
+{
+    const std::pair<const char*, std::optional<std::string>> lines[] = {
+        { "entering /games/q3/baseq3/maps/boxleak.map", "/games/q3/baseq3/maps/boxleak.lin" },
+        { "entering /games/Quake 3 \xC3\x84/maps/my map.v2.map",
+            "/games/Quake 3 \xC3\x84/maps/my map.v2.lin" },
+        { "entering /games/q3/baseq3/maps/DM1.MAP", "/games/q3/baseq3/maps/DM1.lin" },
+        // A region build compiles the map's region file.
+        { "entering /games/q3/baseq3/maps/dm1.reg", "/games/q3/baseq3/maps/dm1.lin" },
+        // The shader scripts it enters with -v, and other files.
+        { "entering scripts/base.shader", std::nullopt },
+        { "entering /games/q3/baseq3/scripts/base.shader", std::nullopt },
+        { "entering /games/q3/baseq3/maps/.map", std::nullopt },
+        // A relative path would be the compiler's folder's, which the editor does not know.
+        { "entering maps/dm1.map", std::nullopt },
+        { "Loading /games/q3/baseq3/maps/dm1.bsp", std::nullopt },
+        { "Writing /games/q3/baseq3/maps/dm1.bsp", std::nullopt },
+        { "  entering /games/q3/baseq3/maps/dm1.map", std::nullopt },
+        { "entering", std::nullopt },
+    };
+    for (const auto& [line, pointfile] : lines) {
+        const std::optional<std::string> map = compiledMap(line);
+        EXPECT_EQ(map ? std::optional(pointfilePath(*map)) : std::nullopt, pointfile) << line;
     }
 }
 

@@ -169,7 +169,11 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module, 
     // A real terminal takes a moment to start; this one waits (a little at most) until the editor
     // listens on the compiler's port, so that the compiler meets a listener that Vantrel's
     // "TriggerListen" has just asked for.
+    // q3map2 sets no locale: it converts its stream's text from the charset GLib finds in
+    // $CHARSET, and without one drops every line that holds the game folder's "Ä", the name of
+    // the map it compiles among them.
     if (!m_desktop->writeTerminal(
+            "export CHARSET=UTF-8\n"
             "for i in 1 2 3 4 5 6 7 8 9 10; do\n"
             "  grep -q '^ *[0-9]*: 0100007F:9858 00000000:0000 0A' /proc/net/tcp && break\n"
             "  sleep 0.2\n"

@@ -4,6 +4,7 @@
 
 #include "EditorSession.h"
 #include "MainLoop.h"
+#include "RealTools.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,15 @@ std::vector<std::string> tessarkMenu(int index, int entry)
     return keys;
 }
 
+// The brushes of a BSP, as "q3map2 -info" counts them; -1 when it says nothing.
+int bspBrushes(const std::string& q3map2, const std::string& bsp)
+{
+    static const std::regex brushes(R"(\n\s*(\d+) brushes\s)");
+    const std::string text = bspReport(q3map2, bsp).text;
+    std::smatch found;
+    return std::regex_search(text, found, brushes) ? std::stoi(found[1]) : -1;
+}
+
 class RealEditor : public ::testing::Test {
 protected:
     void SetUp() override
@@ -180,8 +190,8 @@ protected:
 
 // The editor registers and loads the module; its submenu holds "Open Tessark", "Build Map",
 // a separator and "About...". Walked with the keyboard: the first entry shows Vantrel's window
-// on the editor's map (whose own Build the module hears), the third, past the separator, is the
-// About box, the second builds.
+// on the editor's map (whose own Build of another map the module hears), the third, past the
+// separator, is the About box (also while Vantrel's EndListen box waits), the second builds.
 TEST_F(RealEditor, TheMenuOpensVantrelShowsAboutAndBuilds)
 {
     ASSERT_TRUE(s().startEditor("box.map")) << s().problem();
@@ -203,20 +213,37 @@ TEST_F(RealEditor, TheMenuOpensVantrelShowsAboutAndBuilds)
     ASSERT_TRUE(s().awaitLink()) << s().problem() << "\n" << s().console();
     const std::string frame = s().awaitWindow(s().vantrelPid(), "^Tessark for GTKRadiant");
     ASSERT_FALSE(frame.empty()) << "Open Tessark did not show Vantrel's main window";
-    // Its "&Build" compiles the editor's map, and the module hears the compiler.
-    ASSERT_TRUE(s().pressIn(frame, { "F5" }));
+    // Its "&Build" compiles the map chosen there, the one after the editor's: the module hears
+    // the compiler, and the leak's pointfile goes beside that map only.
+    ASSERT_TRUE(s().pressIn(frame, { "Down", "F5" }, 200));
     EXPECT_EQ(s().awaitConsole(kListening), kListening) << s().console();
-    ASSERT_TRUE(s().awaitConsole("Tessark: build over, status 0 (ok)\n")) << s().console();
-    closeEndListenBox();
+    const std::string heard = s().awaitConsole("Tessark: build over, status 2 (error)\n").value_or("");
+    EXPECT_TRUE(contains(heard,
+        "Tessark: the leak's path is in " + latin1(s().maps())
+            + "leak.lin, beside the map compiled, which is "
+              "not the open map\n"));
     EXPECT_TRUE(startsWith(s().script(),
         "\"" + s().editorDir() + "/q3map.exe\" -fs_basepath \"" + s().game()
-            + "\" -connect 127.0.0.1:39000 \"" + s().maps() + "box.map\"\r\n"));
+            + "\" -connect 127.0.0.1:39000 \"" + s().maps() + "leak.map\"\r\n"));
+    EXPECT_FALSE(fs::exists(s().maps() + "box.lin"));
 
+    // Vantrel's EndListen box waits for the user; the editor goes on meanwhile: its menu opens
+    // the About box.
+    const unsigned vantrel = s().vantrelPid();
+    const std::string endBox = s().awaitWindow(vantrel, "^Vantrel$");
+    ASSERT_FALSE(endBox.empty()) << "no EndListen box\n" << s().console();
     ASSERT_TRUE(s().pressInEditor(tessarkMenu(index, 2), 150));
     ASSERT_TRUE(s().pressInEditor({ "Return" }));
-    const std::string about = s().awaitWindow(s().editor().pid(), "^About \\.\\.\\.$");
-    ASSERT_FALSE(about.empty()) << "no About box";
+    std::string about = s().awaitWindow(s().editor().pid(), "^About \\.\\.\\.$", 10000);
+    ASSERT_FALSE(about.empty()) << "no About box while Vantrel's EndListen box is open";
     EXPECT_TRUE(s().pressReturn(s().editor().pid(), about));
+    // Closed later, the box brings Vantrel's answer and its "TriggerSleep", and nothing else.
+    const std::size_t before = s().console().size();
+    ASSERT_TRUE(s().pressReturn(vantrel, endBox));
+    ++m_endBoxes;
+    EXPECT_EQ(endStatuses(), std::vector<int> { 2 });
+    runFor(1000);
+    EXPECT_EQ(s().console().substr(before), "got WM_DDE_DATA\n");
 
     ASSERT_TRUE(s().pressInEditor(tessarkMenu(index, 1), 150));
     ASSERT_TRUE(s().pressInEditor({ "Return" }));
@@ -225,43 +252,51 @@ TEST_F(RealEditor, TheMenuOpensVantrelShowsAboutAndBuilds)
             + std::string(kListening)));
     ASSERT_TRUE(s().awaitConsole("Tessark: build over, status 0 (ok)\n")) << s().console();
     closeEndListenBox();
-    EXPECT_EQ(endStatuses(), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ(endStatuses(), (std::vector<int> { 2, 0 }));
     closeEditorCleanly();
 }
 
-// Vantrel is not running: the first "Build Map" starts it, links the talk-back and runs the
-// real compiler through vantrel-console; the link's start makes the module listen to it. So
-// does the second: the compiler's lines come into the console, the end reaches EndListen, the
-// port is closed again. Closing the editor releases Vantrel's object.
-TEST_F(RealEditor, BuildMapRunsTheRealCompilerAndEachBuildIsHeardInTheConsole)
+// Vantrel is not running: the first "Build Map" saves the edited map, starts Vantrel, links the
+// talk-back and runs the real compiler through vantrel-console; the link's start makes the module
+// listen to it. So does the second: the compiler's lines come into the console, the end reaches
+// EndListen, the port is closed again. Closing the editor releases Vantrel's object.
+TEST_F(RealEditor, BuildMapSavesRunsTheRealCompilerAndEachBuildIsHeardInTheConsole)
 {
     ASSERT_TRUE(s().startEditor("box.map")) << s().problem();
 
-    // An edit the editor has not saved (everything selected and moved up a grid step): the
-    // build compiles the file as it was.
-    ASSERT_TRUE(s().pressInEditor({ "i", "alt+Up" }, 100));
+    // An edit the editor has not saved (everything selected and cloned): the build saves it
+    // first, as the editor's own build does, and the compiler builds the edit.
+    ASSERT_TRUE(s().pressInEditor({ "i", "space" }, 100));
     ASSERT_TRUE(s().pressInEditor({ kBuildKey }));
     EXPECT_TRUE(endsWith(s().awaitConsole("Initiating DDE link...", 60000).value_or(""),
-        "Tessark: box.map has unsaved changes: Build Map compiles it as last saved (File > Save first)\n"
-        "Calling DispatchBSPCommand...Done\nInitiating DDE link..."));
+        "Open file " + s().maps()
+            + "box.map for write...success\n"
+              "Tessark: Build Map compiles box.map as last saved\n"
+              "Calling DispatchBSPCommand...Done\nInitiating DDE link..."));
     ASSERT_TRUE(s().awaitLink()) << s().problem() << "\n" << s().console();
     // Its "TriggerListen" came with the link's start: the first build is heard too.
     EXPECT_EQ(s().awaitConsole(kListening), kListening) << s().console();
     heardToItsEnd("0 (ok)");
     ASSERT_TRUE(s().awaitScripts(1)) << s().terminalLog() << s().consoleLog();
-    EXPECT_TRUE(fs::exists(s().maps() + "box.bsp")) << s().consoleLog();
+    EXPECT_EQ(bspBrushes(findRealTools().q3map2, s().maps() + "box.bsp"), 12) << s().consoleLog();
     EXPECT_TRUE(fs::exists(s().maps() + "box.aas")) << s().consoleLog();
 
-    // The editor saves aside and renames: the file may be missing for a moment.
-    std::error_code ignored;
-    const auto written = [&] { return fs::last_write_time(s().maps() + "box.map", ignored); };
-    const auto saved = written();
-    ASSERT_TRUE(s().pressInEditor({ "ctrl+s" }));
-    ASSERT_TRUE(runUntil([&] { return written() != saved && fs::exists(s().maps() + "box.map"); }, 10000))
-        << "the editor did not save the map";
+    // A save that fails (the backup's name is taken by a folder) builds nothing.
+    fs::remove(s().maps() + "box.bak");
+    fs::create_directories(s().maps() + "box.bak/taken");
+    ASSERT_TRUE(s().pressInEditor({ "alt+Up" }, 100));
+    ASSERT_TRUE(s().pressInEditor({ kBuildKey }));
+    EXPECT_TRUE(s().awaitConsole("Tessark: box.map was not saved: Build Map sends nothing\n"))
+        << s().console();
+    runFor(1000);
+    EXPECT_TRUE(endsWith(s().console(), "Tessark: box.map was not saved: Build Map sends nothing\n"));
+    fs::remove_all(s().maps() + "box.bak");
+
     ASSERT_TRUE(s().pressInEditor({ kBuildKey }));
     EXPECT_TRUE(endsWith(s().awaitConsole(kListening).value_or(""),
-        "Tessark: Build Map compiles box.map as last saved\nCalling DispatchBSPCommand...Done\n"
+        "Open file " + s().maps()
+            + "box.map for write...success\n"
+              "Tessark: Build Map compiles box.map as last saved\nCalling DispatchBSPCommand...Done\n"
             + std::string(kListening)));
     const std::string heard = s().awaitConsole("Tessark: build over, status 0 (ok)\n").value_or("");
     EXPECT_NE(heard.find("Tessark: stage 1 connected\n"), std::string::npos) << s().console();
@@ -282,8 +317,8 @@ TEST_F(RealEditor, BuildMapRunsTheRealCompilerAndEachBuildIsHeardInTheConsole)
         << "Vantrel kept the editor's object";
 }
 
-// A leaking map: the compiler's error lines in the console, the pointfile next to the map and
-// a line that tells how to show it, status 2 at EndListen.
+// A leaking map: the compiler's error lines in the console, the pointfile next to the map, the
+// leak shown in the editor's views at once (again at the next build), status 2 at EndListen.
 TEST_F(RealEditor, ALeakingMapGivesItsErrorLinesAPointfileAndStatus2)
 {
     ASSERT_TRUE(s().startEditor("leak.map")) << s().problem();
@@ -300,14 +335,29 @@ TEST_F(RealEditor, ALeakingMapGivesItsErrorLinesAPointfileAndStatus2)
     const std::string heard = s().awaitConsole("Tessark: build over, status 2 (error)\n").value_or("");
     EXPECT_NE(heard.find("LEAKED"), std::string::npos) << heard;
     const std::string pointfile = s().maps() + "leak.lin";
-    EXPECT_NE(
-        heard.find("Tessark: the leak's path is in " + latin1(pointfile) + ": File > Pointfile shows it\n"),
-        std::string::npos)
-        << heard;
+    // The editor's own command reads the pointfile into its views.
+    EXPECT_TRUE(contains(heard,
+        "Reading pointfile " + pointfile + "\nTessark: the leak's path is in " + latin1(pointfile)
+            + ": shown in the views (File > Pointfile hides it)\n"));
     EXPECT_TRUE(fs::exists(pointfile));
     closeEndListenBox();
     EXPECT_EQ(endStatuses(), (std::vector<int> { 2, 2 }));
+    // The views show the leak: the editor's next-leak-spot key walks its path of two points.
+    ASSERT_TRUE(s().pressInEditor({ "ctrl+shift+k" }));
+    EXPECT_TRUE(s().awaitConsole("End of pointfile\n", 5000)) << s().console();
+
+    // The next build's leak replaces the one shown.
     ASSERT_TRUE(s().awaitScripts(2)) << s().terminalLog();
+    fs::remove(pointfile, ignored);
+    ASSERT_TRUE(s().pressInEditor({ kBuildKey }));
+    EXPECT_TRUE(contains(s().awaitConsole("Tessark: build over, status 2 (error)\n").value_or(""),
+        "Reading pointfile " + pointfile + "\nTessark: the leak's path is in " + latin1(pointfile)
+            + ": shown in the views (File > Pointfile hides it)\n"));
+    closeEndListenBox();
+    ASSERT_TRUE(s().pressInEditor({ "ctrl+shift+k" }));
+    EXPECT_TRUE(s().awaitConsole("End of pointfile\n", 5000)) << s().console();
+    EXPECT_EQ(endStatuses(), (std::vector<int> { 2, 2, 2 }));
+    ASSERT_TRUE(s().awaitScripts(3)) << s().terminalLog();
     closeEditorCleanly();
 }
 

@@ -55,13 +55,6 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    long long writtenAt() const
-    {
-        GStatBuf info;
-        g_stat(map.c_str(), &info);
-        return (long long)info.st_mtim.tv_sec * G_USEC_PER_SEC + info.st_mtim.tv_nsec / 1000;
-    }
-
     std::string dir, map;
 };
 
@@ -75,38 +68,41 @@ TEST_F(SavedMap, OnlyAnExistingFileWithAFullPathCanBeCompiled)
     EXPECT_EQ(savedMapFile(nullptr), std::nullopt);
 }
 
-TEST_F(SavedMap, AnEditAfterTheLastWriteIsUnsaved)
+// The pointfile's line follows the map compiled: the open map's leak is in the views (or, when
+// the editor's command could not run, it says how to show it); another map's is beside that map.
+TEST(ModuleText, TheLeakLineSaysWhereThePathIsAndHowItShows)
 {
-    const long long written = writtenAt();
-    EXPECT_EQ(saveState(map, std::nullopt), SaveState::Saved) << "no edit since the map was loaded";
-    EXPECT_EQ(saveState(map, written - 1000), SaveState::Saved) << "edited, then saved";
-    EXPECT_EQ(saveState(map, written + 1000), SaveState::Unsaved) << "saved, then edited";
-    EXPECT_EQ(saveState(dir + "/gone.map", written + 1000), SaveState::Unknown);
+    const std::string pointfile = "/q3/baseq3/maps/boxleak.lin";
+    EXPECT_EQ(pointfileNote(pointfile, LeakShown::InViews),
+        "Tessark: the leak's path is in /q3/baseq3/maps/boxleak.lin: shown in the views (File > Pointfile "
+        "hides it)\n");
+    EXPECT_EQ(pointfileNote(pointfile, LeakShown::NotShown),
+        "Tessark: the leak's path is in /q3/baseq3/maps/boxleak.lin: File > Pointfile shows it\n");
+    EXPECT_EQ(pointfileNote(pointfile, LeakShown::OtherMap),
+        "Tessark: the leak's path is in /q3/baseq3/maps/boxleak.lin, beside the map compiled, which is not "
+        "the open map\n");
 }
 
-TEST_F(SavedMap, TheBuildLineNamesTheFileAndWhatItCompiles)
+TEST(ModuleText, TheCompiledMapIsTheOpenOneWhenTheirPathsNameOneFile)
 {
-    EXPECT_EQ(buildMapNote(map, SaveState::Saved), "Tessark: Build Map compiles box.map as last saved\n");
-    EXPECT_EQ(buildMapNote(map, SaveState::Unknown), "Tessark: Build Map compiles box.map as last saved\n");
-    EXPECT_EQ(buildMapNote(map, SaveState::Unsaved),
-        "Tessark: box.map has unsaved changes: Build Map compiles it as last saved (File > Save first)\n");
+    struct Case {
+        const char* compiled;
+        const char* open;
+        bool same;
+    };
+    const Case cases[] = {
+        { "/q3/baseq3/maps/box.map", "/q3/baseq3/maps/box.map", true },
+        { "/q3//baseq3/./maps/box.map", "/q3/baseq3/maps/box.map", true },
+        { "/q3/baseq3/tmp/../maps/box.map", "/q3/baseq3/maps/box.map", true },
+        { "/q3/baseq3/maps/boxleak.map", "/q3/baseq3/maps/box.map", false },
+        { "/q3/baseq3/maps/box.map", "unnamed.map", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sameFile(c.compiled, c.open), c.same) << c.compiled << " / " << c.open;
 }
 
-// The undo system tells a plug-in when a command begins, also one that changes nothing; only a
-// command that leaves a step on the undo stack is an edit.
-TEST(ModuleText, EditLogCountsTheCommandsThatChangedTheMap)
+TEST_F(SavedMap, TheBuildLinesNameTheFile)
 {
-    EditLog log;
-    EXPECT_EQ(log.changedAt(0), std::nullopt) << "nothing since the map was loaded";
-    log.began(100, 0);
-    EXPECT_EQ(log.changedAt(0), std::nullopt) << "a command that changed nothing";
-    log.began(200, 0);
-    log.began(300, 1); // the command of 200 left a step
-    EXPECT_EQ(log.changedAt(1), 200) << "the command of 300 changed nothing";
-    log.stepped(400);
-    EXPECT_EQ(log.changedAt(1), 400) << "an undo changes the map";
-    log.cleared();
-    EXPECT_EQ(log.changedAt(1), std::nullopt) << "another map was loaded";
-    log.began(500, 63); // a full stack of 64 dropped its oldest step first
-    EXPECT_EQ(log.changedAt(64), 500);
+    EXPECT_EQ(buildMapNote(map), "Tessark: Build Map compiles box.map as last saved\n");
+    EXPECT_EQ(unsavedMapFailure(map), "Tessark: box.map was not saved: Build Map sends nothing\n");
 }
