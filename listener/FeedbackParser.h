@@ -58,6 +58,8 @@ public:
     std::vector<FeedbackEvent> finish();
 
     bool failed() const { return m_failed; }
+    // <q3map_feedback> has opened: the bytes are the compiler's stream.
+    bool started() const { return m_started; }
 
     // GMarkup's callbacks, public only for the C side: an error's text, or empty.
     std::string startElement(const char* name, const char** attributeNames, const char** attributeValues);
