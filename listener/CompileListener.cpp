@@ -9,6 +9,9 @@ namespace tessark::host {
 namespace {
 
 constexpr const char* kStatusMeaning[] = { "ok", "no connection", "error" };
+// Connections judged at once; past this the oldest is let go, never the newest, which may be
+// the compiler.
+constexpr std::size_t kMaxPending = 16;
 
 void destroySource(GSource*& source)
 {
@@ -120,22 +123,51 @@ gboolean CompileListener::onIncoming(GSocket* socket, GIOCondition, gpointer dat
 
 void CompileListener::accept(GSocket* client)
 {
-    if (m_client) {
-        say(2, "refused a connection while " + stageName() + " is connected");
-        closeSocket(client);
-        return;
+    g_socket_set_blocking(client, FALSE);
+    if (m_pending.size() >= kMaxPending) {
+        say(2, "closed a connection: too many open at once");
+        m_pending.erase(m_pending.begin());
     }
+    m_pending.push_back(std::make_unique<PendingConnection>(
+        client, [this](PendingConnection& connection, PendingConnection::Verdict verdict) {
+            judged(connection, verdict);
+        }));
+}
+
+void CompileListener::judged(PendingConnection& connection, PendingConnection::Verdict verdict)
+{
+    using Verdict = PendingConnection::Verdict;
+    if (verdict == Verdict::Stream && !m_client)
+        becomeStage(connection);
+    else if (verdict == Verdict::Stream)
+        say(2, "refused a connection while " + stageName() + " is connected");
+    else if (verdict == Verdict::Silent)
+        say(2,
+            "closed a connection that sent nothing for " + std::to_string(PendingConnection::kGraceMs / 1000)
+                + " s");
+    else
+        say(2, "closed a connection that sent no compiler stream: " + connection.why());
+    std::erase_if(m_pending, [&](const auto& pending) { return pending.get() == &connection; });
+    if (m_waitOver && !m_client && m_pending.empty())
+        endBuild();
+}
+
+void CompileListener::becomeStage(PendingConnection& connection)
+{
     if (m_timer) {
         g_source_remove(m_timer);
         m_timer = 0;
     }
+    m_waitOver = false;
     ++m_stages;
     m_compiledMap.reset();
-    m_client = client;
-    g_socket_set_blocking(m_client, FALSE);
-    m_parser = std::make_unique<FeedbackParser>();
+    m_client = connection.takeSocket();
+    m_parser = connection.takeParser();
     m_clientSource = watch(m_client, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), onReadable, this);
     say(1, stageName() + " connected");
+    handle(connection.takeEvents());
+    if (m_parser->failed())
+        endStage();
 }
 
 gboolean CompileListener::onReadable(GSocket* socket, GIOCondition, gpointer data)
@@ -232,6 +264,8 @@ void CompileListener::closeAll()
         m_timer = 0;
     }
     closeStage();
+    m_pending.clear();
+    m_waitOver = false;
     destroySource(m_listenerSource);
     closeSocket(m_listener);
     m_active = false;
@@ -248,12 +282,21 @@ gboolean CompileListener::onTimeout(gpointer data)
 {
     auto* self = static_cast<CompileListener*>(data);
     self->m_timer = 0;
-    const int status = self->m_stages == 0 ? kNoConnection : self->m_error ? kError : kOk;
-    // Closed before the report: the editor's answer may start the next build at once.
-    self->closeAll();
-    self->say(1, "build over, status " + std::to_string(status) + " (" + kStatusMeaning[status] + ")");
-    self->m_report(status);
+    // A connection made in time may be the compiler: the build ends once it is judged.
+    if (self->m_pending.empty())
+        self->endBuild();
+    else
+        self->m_waitOver = true;
     return G_SOURCE_REMOVE;
+}
+
+void CompileListener::endBuild()
+{
+    const int status = m_stages == 0 ? kNoConnection : m_error ? kError : kOk;
+    // Closed before the report: the editor's answer may start the next build at once.
+    closeAll();
+    say(1, "build over, status " + std::to_string(status) + " (" + kStatusMeaning[status] + ")");
+    m_report(status);
 }
 
 } // namespace tessark::host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FeedbackParser.h"
+#include "PendingConnection.h"
 
 #include <gio/gio.h>
 
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessark::host {
 
@@ -59,6 +61,9 @@ private:
     static gboolean onTimeout(gpointer self);
 
     void accept(GSocket* client);
+    void judged(PendingConnection& connection, PendingConnection::Verdict verdict);
+    void becomeStage(PendingConnection& connection);
+    void endBuild();
     void handle(const std::vector<FeedbackEvent>& events);
     void writePointfile(const std::vector<FeedbackPoint>& points);
     void endStage();
@@ -80,6 +85,9 @@ private:
     guint m_timer = 0;
     int m_stages = 0;
     bool m_error = false;
+    // The wait for the next stage is over, but a connection is still being judged.
+    bool m_waitOver = false;
+    std::vector<std::unique_ptr<PendingConnection>> m_pending;
 
     GSocket* m_client = nullptr;
     GSource* m_clientSource = nullptr;

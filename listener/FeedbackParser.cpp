@@ -264,16 +264,20 @@ void FeedbackParser::addText(int level, std::string_view text)
     appendToLine(text);
 }
 
-// A line that does not end is shown in pieces, each cut where a UTF-8 letter begins.
+// A line that does not end is shown in pieces, each cut between UTF-8 letters. A letter may
+// cross the limit or be split between two texts, so the cut is made only once the bytes that
+// may finish the letter before the limit are held.
 void FeedbackParser::appendToLine(std::string_view piece)
 {
     while (m_line.size() + piece.size() >= kMaxLineBytes) {
-        std::size_t take = kMaxLineBytes - m_line.size();
-        while (take > 1 && take < piece.size() && isContinuationByte(piece[take]))
-            --take;
+        const std::size_t take = std::min(piece.size(), kMaxLineBytes + kMaxLetterBytes - 1 - m_line.size());
         m_line.append(piece.substr(0, take));
         piece.remove_prefix(take);
+        const std::size_t cut = letterCut(m_line, kMaxLineBytes);
+        std::string rest = m_line.substr(cut);
+        m_line.resize(cut);
         flushLine();
+        m_line = std::move(rest);
     }
     m_line.append(piece);
 }
@@ -300,6 +304,24 @@ void FeedbackParser::fail(std::string what)
     event.kind = FeedbackEvent::Kind::Error;
     event.text = std::move(what);
     m_events.push_back(std::move(event));
+}
+
+std::size_t letterCut(std::string_view bytes, std::size_t limit)
+{
+    const std::size_t end = std::min(bytes.size(), limit);
+    if (end == 0)
+        return 0;
+    // The start of the letter that holds the last byte before the cut.
+    std::size_t start = end - 1;
+    while (start > 0 && end - start < kMaxLetterBytes && isContinuationByte(bytes[start]))
+        --start;
+    const unsigned char lead = static_cast<unsigned char>(bytes[start]);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2
+        : lead >= 0xE0 && lead <= 0xEF                      ? 3
+        : lead >= 0xF0 && lead <= 0xF4                      ? 4
+                                                            : 1;
+    // A letter that ends before the cut, or bytes that are no letter: cut at the limit.
+    return length == 1 || start + length <= end || start == 0 ? end : start;
 }
 
 bool parsePoint(std::string_view text, FeedbackPoint& point)

@@ -58,6 +58,8 @@ public:
     std::vector<FeedbackEvent> finish();
 
     bool failed() const { return m_failed; }
+    // <q3map_feedback> has opened: the bytes are the compiler's stream.
+    bool started() const { return m_started; }
 
     // GMarkup's callbacks, public only for the C side: an error's text, or empty.
     std::string startElement(const char* name, const char** attributeNames, const char** attributeValues);
@@ -100,6 +102,15 @@ private:
 
     std::vector<FeedbackEvent> m_events; // collected during one call
 };
+
+// The longest UTF-8 letter.
+constexpr std::size_t kMaxLetterBytes = 4;
+
+// Where to cut `bytes` for a piece of at most `limit` bytes: before the UTF-8 letter that would
+// cross the limit, or that `bytes` ends inside of, so that the letter stays whole in the next
+// piece. Bytes that are no letter are cut at the limit all the same; never 0 while there are
+// bytes and a limit.
+std::size_t letterCut(std::string_view bytes, std::size_t limit);
 
 // Parses a <point> text: three decimal numbers separated by blanks, optionally in parentheses
 // ("-64 128 32", "(-64.000000 128.000000 32.000000)"). False for anything else.

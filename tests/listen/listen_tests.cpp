@@ -392,11 +392,8 @@ TEST_F(Listening, BadStreamsGiveALineAndStatusTwo)
     const Case cases[] = {
         { "a length over 1 MiB", header() + le32(2 * 1024 * 1024) + "<message>", End::Host,
             "[listen] stage 1: bad stream: a message of 2097152 bytes, over the bound of 1048576\n" },
-        { "not XML", frame("GET / HTTP/1.0\r\n\r\n"), End::Host, "[listen] stage 1: bad stream: not XML: " },
         { "a cut message", header() + le32(100) + "<message", End::Client,
             "[listen] stage 1: bad stream: the stream ends 92 bytes before the end of its message\n" },
-        { "nothing", "", End::Client,
-            "[listen] stage 1: bad stream: the connection closed without a word\n" },
         { "a reset", header() + frame("<message level=\"1\">a\n</message>"), End::Reset,
             "[listen] stage 1: " },
         { "elements nested past 64 levels", header() + frame(nested), End::Host,
@@ -406,9 +403,9 @@ TEST_F(Listening, BadStreamsGiveALineAndStatusTwo)
     for (const Case& c : cases) {
         const int port = listen();
         Client client(port);
-        ASSERT_TRUE(client.connected()) << c.name;
+        ASSERT_TRUE(client.send(c.bytes)) << c.name;
+        // A stage once the stream has opened.
         EXPECT_EQ(host->readUntil("\n"), "[listen] stage 1 connected\n") << c.name;
-        client.send(c.bytes);
         if (c.end == End::Client) {
             client.end();
         } else if (c.end == End::Reset) {
@@ -437,13 +434,78 @@ TEST_F(Listening, SecondClientIsRefusedWhileAStageIsConnected)
     ASSERT_TRUE(first.send(header() + frame("<message level=\"1\">first\n</message>")));
     EXPECT_EQ(host->readUntil("[q3map] first\n"), "[listen] stage 1 connected\n[q3map] first\n");
     Client second(port);
-    ASSERT_TRUE(second.connected());
+    ASSERT_TRUE(second.send(header()));
     EXPECT_EQ(host->readUntil("\n"), "[listen] refused a connection while stage 1 is connected\n");
     EXPECT_TRUE(second.closedByHost(5000));
     first.send(frame("<message level=\"1\">still here\n</message>"));
     first.end();
     EXPECT_EQ(
         untilStatus(), "[q3map] still here\n[listen] stage 1 closed\n[listen] build over, status 0 (ok)\n");
+    EXPECT_EQ(host->finish(), 0);
+}
+
+// Any local program may connect to the port: one that opens no stream is closed without taking a
+// stage or changing the status, and the compiler is heard all the same.
+TEST_F(Listening, ConnectionsThatOpenNoStreamAreClosedWithoutAStage)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes; // none: closes at once
+        bool during; // made while stage 1 streams, else before the compiler connects
+        std::string note;
+    };
+    const std::string idle = "[listen] closed a connection that sent nothing for 2 s\n";
+    const std::string garbage = "[listen] closed a connection that sent no compiler stream: not XML: ";
+    const Case cases[] = {
+        { "idle before the stream", "", false, idle },
+        { "idle during the stream", "", true, idle },
+        { "garbage before the stream", frame("GET / HTTP/1.0\r\n\r\n"), false, garbage },
+        { "garbage during the stream", frame("GET / HTTP/1.0\r\n\r\n"), true, garbage },
+        { "closed at once", std::nullopt, false,
+            "[listen] closed a connection that sent no compiler stream: it closed first\n" },
+    };
+    startHost({}, 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int port = listen();
+        ASSERT_GT(port, 0);
+        std::string console;
+        // The test's own compiler during a stream, the stand-in after the other connection.
+        std::unique_ptr<Client> compiler;
+        if (c.during) {
+            compiler = std::make_unique<Client>(port);
+            ASSERT_TRUE(compiler->send(header() + frame("<message level=\"1\">first\n</message>")));
+            console = host->readUntil("[q3map] first\n").value_or("");
+        }
+        const gint64 connected = g_get_monotonic_time();
+        Client other(port);
+        ASSERT_TRUE(other.send(c.bytes.value_or("")));
+        if (!c.bytes)
+            other.end();
+        if (c.during) {
+            compiler->send(frame("<message level=\"1\">still here\n</message>"));
+            compiler->end();
+        } else {
+            compile(port, loadStream("warning"));
+        }
+        if (c.bytes) {
+            EXPECT_TRUE(other.closedByHost(8000));
+            const gint64 elapsedMs = (g_get_monotonic_time() - connected) / 1000;
+            // The silent one after the grace, the other at once.
+            if (c.bytes->empty())
+                EXPECT_GE(elapsedMs, 1500);
+            else
+                EXPECT_LT(elapsedMs, 1500);
+        }
+        console += untilStatus();
+        EXPECT_NE(console.find(c.note), std::string::npos) << console;
+        EXPECT_NE(console.find("[listen] stage 1 connected\n"), std::string::npos) << console;
+        EXPECT_EQ(console.find("stage 2"), std::string::npos) << console;
+        EXPECT_NE(
+            console.find(c.during ? "[q3map] still here\n" : "[q3map] Writing dm1.bsp\n"), std::string::npos)
+            << console;
+        EXPECT_NE(console.find("[listen] build over, status 0 (ok)\n"), std::string::npos) << console;
+    }
     EXPECT_EQ(host->finish(), 0);
 }
 

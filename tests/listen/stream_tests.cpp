@@ -194,6 +194,61 @@ TEST(FeedbackStream, MessagesAreJoinedAndCutAtTheirLineEnds)
     EXPECT_EQ(parse(stream({ open + big + close }), 65536), pieces);
 }
 
+TEST(FeedbackStream, LongLinesAreCutBetweenLetters)
+{
+    const std::size_t limit = FeedbackParser::kMaxLineBytes;
+    const std::string message = "<message level=\"1\">";
+    // Each letter starts at every offset around the limit; the text comes in one message, or in
+    // two split just before the letter, so that the cut falls at the second text's start.
+    for (const std::string letter : { "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80" }) {
+        for (std::size_t at = limit - letter.size() - 1; at <= limit; ++at) {
+            const std::string before(at, 'a'), after = letter + "zz";
+            // The letter's first byte past the limit, or the letter whole before it: cut at the
+            // limit; else just before the letter.
+            const std::size_t cut = at + letter.size() <= limit ? limit : at;
+            const std::string text = before + after;
+            const Events expected { line(1, text.substr(0, cut)), line(1, text.substr(cut)) };
+            const std::string whole = stream({ message + text + "\n</message>" });
+            const std::string split
+                = stream({ message + before + "</message>", message + after + "\n</message>" });
+            const std::string name = std::to_string(letter.size()) + "-byte letter at " + std::to_string(at);
+            EXPECT_EQ(parse(whole), expected) << name;
+            EXPECT_EQ(parse(split), expected) << name << " in two texts";
+        }
+    }
+}
+
+TEST(FeedbackStream, CutsFallBetweenLettersWhereverTheTextEnds)
+{
+    // The parser's cut on its own, at a small limit: texts may end inside a letter, and bytes that
+    // are no UTF-8 (GMarkup lets none through) must still be cut for the loop to end.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t limit;
+        std::size_t cut;
+    };
+    const Case cases[] = {
+        { "ASCII", "abcdefgh", 6, 6 },
+        { "a 2-byte letter across the limit", "abcde\xC3\xA9", 6, 5 },
+        { "a 2-byte letter ending at the limit", "abcd\xC3\xA9z", 6, 6 },
+        { "a 3-byte letter across the limit by one", "abcd\xE2\x82\xAC", 6, 4 },
+        { "a 4-byte letter across the limit by three", "abcde\xF0\x9F\x98\x80", 6, 5 },
+        { "a 4-byte letter ending at the limit", "ab\xF0\x9F\x98\x80z", 6, 6 },
+        { "the text ends after a lead byte", "abcdef\xC3", 7, 6 },
+        { "the text ends inside a 4-byte letter", "abcdef\xF0\x9F\x98", 9, 6 },
+        { "a text shorter than the limit ending inside a letter", "ab\xE2\x82", 10, 2 },
+        { "a letter longer than the limit", "\xF0\x9F\x98\x80", 3, 3 },
+        { "continuation bytes only", std::string(12, '\x80'), 6, 6 },
+        { "bytes that start no letter", std::string(12, '\xFF'), 6, 6 },
+        { "an overlong lead", "abcde\xC0\x80", 6, 6 },
+        { "lead bytes only", std::string(12, '\xE2'), 6, 5 },
+        { "nothing", "", 6, 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(letterCut(c.bytes, c.limit), c.cut) << c.name;
+}
+
 namespace {
 
 // Bytes the program holds on its heap now.
