@@ -21,8 +21,8 @@ QLineEdit* disabledField(const char* name, QRect geometry, QWidget* parent)
 // Linux programs carry no ".exe": every chooser also offers all files.
 const QString kAllFiles = QStringLiteral("All files (*)");
 
-constexpr int kRowHeight = 780; // twips: a caption, its field and the note of where it was found
-constexpr int kButtonsTop = 120 + 5 * kRowHeight + 480;
+constexpr int kRowHeight = 705; // twips: a caption, its field and the note of where it was found
+constexpr int kButtonsTop = 120 + 5 * kRowHeight + 420;
 
 // The folder a field's path lies in, for a chooser to open there.
 QString folderOf(const QString& path)
@@ -53,7 +53,7 @@ PathsDialog::PathsDialog(Chooser& chooser, QWidget* parent)
         QStringLiteral("The program that runs the game; empty: quake3.exe in the game folder."));
     gameData->setToolTip(QStringLiteral(
         "The installed game's own data (read-only), which the map compiler also searches; may stay empty."));
-    foundLine = textLabel("foundLine", QString(), twRect(120, kButtonsTop - 480, 3495, 420), this);
+    foundLine = textLabel("foundLine", QString(), twRect(120, kButtonsTop - 435, 3495, 405), this);
     foundLine->setWordWrap(true);
 
     okButton = pushButton("okButton", "&OK", twRect(600, kButtonsTop, 975, 375), this);
@@ -79,10 +79,10 @@ QLineEdit* PathsDialog::row(int index, const char* name, const QString& caption,
     const QByteArray field(name);
     const QByteArray button = "choose" + field.left(1).toUpper() + field.mid(1) + "Button";
     textLabel((field + "Label").constData(), caption, twRect(120, top, 3015, 255), this);
-    QLineEdit* edit = disabledField(name, twRect(120, top + 240, 3015, 285), this);
-    chooser = pushButton(button.constData(), "...", twRect(3240, top + 240, 375, 255), this);
+    QLineEdit* edit = disabledField(name, twRect(120, top + 225, 3015, 285), this);
+    chooser = pushButton(button.constData(), "...", twRect(3240, top + 225, 375, 255), this);
     QLabel* note
-        = textLabel((field + "Note").constData(), QString(), twRect(240, top + 525, 3375, 225), this);
+        = textLabel((field + "Note").constData(), QString(), twRect(240, top + 495, 3375, 210), this);
     QFont small = note->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     note->setFont(small);

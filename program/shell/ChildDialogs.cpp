@@ -109,7 +109,9 @@ void Vantrel::openProgramSettings()
     dialogs::PathsDialog& d = pathsDialog();
     setMainAndToolbarEnabled(false);
     QMdiSubWindow* sub = childWindowOf(&d);
-    sub->move((frame().width() - sub->width()) / 2, qMax(0, (frame().height() - sub->height()) / 2));
+    // Centred in the area below the menu and the toolbar, so that its buttons stay in sight.
+    const QWidget* area = sub->parentWidget();
+    sub->move((area->width() - sub->width()) / 2, qMax(0, (area->height() - sub->height()) / 2));
     showChild(&d);
     d.useMenuMode();
     d.setPaths(shared.gamePath, shared.q3mapPath, shared.bspcPath);
