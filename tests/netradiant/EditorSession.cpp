@@ -166,18 +166,12 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module, 
     // The bot file too, with the real bot compiler.
     writeFile(m_desktop->configDir() + "/Orvane.ini", "[MAIN]\nConnect=True\n\n[BSPC]\nBasicaas=1\n");
 
-    // A real terminal takes a moment to start; this one waits (a little at most) until the editor
-    // listens on the compiler's port, so that the compiler meets a listener that Vantrel's
-    // "TriggerListen" has just asked for.
+    // The terminal starts the script at once: vantrel-console itself holds the compiler's line
+    // until the editor listens.
     // q3map2 sets no locale: it converts its stream's text from the charset GLib finds in
     // $CHARSET, and without one drops every line that holds the game folder's "Ä", the name of
     // the map it compiles among them.
-    if (!m_desktop->writeTerminal(
-            "export CHARSET=UTF-8\n"
-            "for i in 1 2 3 4 5 6 7 8 9 10; do\n"
-            "  grep -q '^ *[0-9]*: 0100007F:9858 00000000:0000 0A' /proc/net/tcp && break\n"
-            "  sleep 0.2\n"
-            "done\n")) {
+    if (!m_desktop->writeTerminal("export CHARSET=UTF-8\n")) {
         fail("cannot prepare the game folder");
         return;
     }

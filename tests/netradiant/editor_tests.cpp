@@ -361,6 +361,27 @@ TEST_F(RealEditor, ALeakingMapGivesItsErrorLinesAPointfileAndStatus2)
     closeEditorCleanly();
 }
 
+// Twenty builds in a row with a terminal that starts each script at once: every one is heard to
+// its end.
+TEST_F(RealEditor, TwentyBuildsInARowAreEachHeard)
+{
+    ASSERT_TRUE(s().startEditor("box.map")) << s().problem();
+    for (int build = 1; build <= 20; ++build) {
+        SCOPED_TRACE(build);
+        ASSERT_TRUE(s().pressInEditor({ kBuildKey }));
+        if (build == 1) {
+            ASSERT_TRUE(s().awaitLink()) << s().problem() << "\n" << s().console();
+        }
+        const std::string heard = s().awaitConsole("Tessark: build over, status ", 60000).value_or("");
+        EXPECT_NE(heard.find("Tessark: stage 1 connected\n"), std::string::npos) << heard;
+        EXPECT_EQ(s().awaitConsole("\n").value_or(""), "0 (ok)\n");
+        closeEndListenBox();
+        ASSERT_TRUE(s().awaitScripts(build)) << s().terminalLog();
+    }
+    EXPECT_EQ(endStatuses(), std::vector<int>(20, 0));
+    closeEditorCleanly();
+}
+
 // Vantrel ended between two commands: the next starts a new one and goes through. With the
 // compiler's port taken by another program, the module says so and the status is 1.
 TEST_F(RealEditor, AVantrelThatEndedIsStartedAgainAndATakenPortGivesStatus1)
