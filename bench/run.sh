@@ -24,6 +24,23 @@ startup() {
 v=$(startup vantrel); b=$(startup bare)
 awk -v v="$v" -v b="$b" 'BEGIN {printf "start to shown window: vantrel %.1f ms, bare Qt window %.1f ms, ratio %.2f\n", v/1000, b/1000, v/b}'
 
+# Start-up breakdown: the marks Vantrel prints with VANTREL_STARTUP_TRACE=1, the median over 21
+# starts of each step's cost (since the step before) and of its time since main() began.
+for i in $(seq 21); do
+  VANTREL_STARTUP_TRACE=1 XDG_CONFIG_HOME="$tmp/cfg" "$bin/vantrel" 2>"$tmp/trace" &
+  pid=$!
+  for _ in $(seq 1000); do grep -q ' first paint$' "$tmp/trace" && break; sleep 0.01; done
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+  awk -v run="$i" '$1 == "vantrel-startup:" {step = $3; for (f = 4; f <= NF; f++) step = step " " $f
+    printf "%d\t%s\t%.3f\t%.3f\n", run, step, $2 - last, $2; last = $2}' "$tmp/trace"
+done >"$tmp/breakdown"
+echo "start-up breakdown, median of 21 starts (ms: the step, since main() began):"
+awk -F'\t' '!seen[$2]++ {print $2}' "$tmp/breakdown" | while IFS= read -r step; do
+  c=$(awk -F'\t' -v s="$step" '$2 == s {print $3}' "$tmp/breakdown" | median)
+  t=$(awk -F'\t' -v s="$step" '$2 == s {print $4}' "$tmp/breakdown" | median)
+  printf '  %-32s %8.2f %8.2f\n' "$step" "$c" "$t"
+done
+
 # Large maps folders against the one-map folder above, the starts taken in turn so that a busy
 # machine weighs on both alike: 10,000 files (5,000 maps and their .bsp files), and 10,000 maps.
 large() {

@@ -6,6 +6,7 @@
 #include "Failure.h"
 #include "Look.h"
 #include "SectionLoaders.h"
+#include "StartupTrace.h"
 #include "Twips.h"
 
 #include <QMenuBar>
@@ -19,6 +20,7 @@ Frame& Vantrel::frame()
 {
     if (!m_frame) {
         m_frame = std::make_unique<Frame>();
+        startup::mark("frame made");
         connect(m_frame.get(), &Frame::toolbarClicked, this, &Vantrel::toolbarClicked);
         connect(m_frame.get(), &Frame::closing, this, &Vantrel::unloadMainWindow);
         // Queued: the frame cannot be hidden from inside its own state change.
@@ -38,6 +40,7 @@ MainWindow& Vantrel::mainWindow()
         for (QMenu* menu : { m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu })
             frame().menuBar()->addMenu(menu);
         wireMainWindow();
+        startup::mark("main window made");
     }
     return *m_mainWindow;
 }
