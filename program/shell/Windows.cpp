@@ -34,13 +34,14 @@ MainWindow& Vantrel::mainWindow()
 {
     if (!m_mainWindow) {
         m_mainWindow = new MainWindow;
+        startup::mark("main window built");
         m_mainWindow->setWindowIcon(programIcon());
         m_mainWindowChild = frame().addChild(m_mainWindow, false);
         m_mainWindowChild->setGeometry(0, 0, tw(MainWindow::kWidth), tw(MainWindow::kHeight));
         for (QMenu* menu : { m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu })
             frame().menuBar()->addMenu(menu);
         wireMainWindow();
-        startup::mark("main window made");
+        startup::mark("main window placed and wired");
     }
     return *m_mainWindow;
 }

@@ -16,7 +16,8 @@ public:
     {
         if (message.member() != QLatin1String("CreateInstance"))
             return false;
-        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath("/net/tessark/BenchBare/1"))));
+        connection.send(
+            message.createReply(QVariant::fromValue(QDBusObjectPath("/net/tessark/BenchBare/1"))));
         // No client stays: the reply is sent from the event loop, then the service ends.
         QTimer::singleShot(100, qApp, &QCoreApplication::quit);
         return true;
