@@ -1,6 +1,8 @@
 // Build click to script on disk and terminal started, over many builds: the toolbar's Build
 // handler with the desktop launcher and a stand-in terminal (/bin/true as $TERMINAL), and a map
 // compiler that answers "-help" as today's q3map2 does (its answer known before the clicks).
+// Its floor, timed alike: the shell writing the same lines with `printf` into a file, then
+// /bin/true spawned.
 #include "BuildCommands.h"
 #include "DesktopUi.h"
 #include "Launcher.h"
@@ -12,9 +14,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
+
+extern char** environ;
 
 using namespace tessark;
 
@@ -26,6 +34,32 @@ struct SilentPresenter : dialogs::Presenter {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }
 };
+
+namespace {
+
+pid_t spawn(std::vector<std::string> words)
+{
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+// `sh -c 'printf ... > file'` waited for, then /bin/true started: returned to be reaped untimed.
+pid_t floorBuild(const std::vector<std::string>& lines, const std::string& file)
+{
+    std::vector<std::string> words { "/bin/sh", "-c", "printf '%s\\r\\n' \"$@\" > \"$0\"", file };
+    words.insert(words.end(), lines.begin(), lines.end());
+    const pid_t shell = spawn(words);
+    int status = 0;
+    if (shell > 0)
+        waitpid(shell, &status, 0);
+    return spawn({ "/bin/true" });
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -69,26 +103,47 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Without and with "More options" in every stage, the clicks taken in turn so that a busy
-    // machine weighs on both alike.
+    // The floor writes the lines of a build without More options.
     v.mainWindow().bspCustom->click();
     v.mainWindow().visCustom->click();
+    v.toolbarClicked(shell::ToolbarButton::Build);
+    script.close();
+    script.open(QIODevice::ReadOnly);
+    std::vector<std::string> lines;
+    for (const QByteArray& line : script.readAll().split('\n'))
+        if (!line.isEmpty())
+            lines.push_back(line.trimmed().toStdString());
+    const std::string floorFile = tmp.filePath("floor.bat").toStdString();
+
+    // Without and with "More options" in every stage, and the floor, the three taken in turn so
+    // that a busy machine weighs on all alike.
     const std::pair<shell::Stage, const char*> more[] = { { shell::Stage::Bsp, "-meta -patchmeta" },
         { shell::Stage::Vis, "-saveprt" }, { shell::Stage::Vlight, "-fast -samples 2 -filter -bounce 1" } };
     const auto setMore = [&](bool on) {
         for (const auto& [stage, words] : more)
             v.stage(stage).moreOptions()->setText(on ? QString::fromLatin1(words) : QString());
     };
-    std::vector<double> plain, withMore;
+    std::vector<double> plain, withMore, floor;
     plain.reserve(runs);
     withMore.reserve(runs);
-    for (int i = 0; i < 2 * runs; ++i) {
-        const bool on = i % 2 == 1;
-        setMore(on);
+    floor.reserve(runs);
+    for (int i = 0; i < 3 * runs; ++i) {
+        const int kind = i % 3;
+        if (kind == 2) {
+            QElapsedTimer t;
+            t.start();
+            const pid_t started = floorBuild(lines, floorFile);
+            floor.push_back(t.nsecsElapsed() / 1e6);
+            int status = 0;
+            if (started > 0)
+                waitpid(started, &status, 0);
+            continue;
+        }
+        setMore(kind == 1);
         QElapsedTimer t;
         t.start();
         v.toolbarClicked(shell::ToolbarButton::Build);
-        (on ? withMore : plain).push_back(t.nsecsElapsed() / 1e6);
+        (kind == 1 ? withMore : plain).push_back(t.nsecsElapsed() / 1e6);
     }
     script.close();
     if (!script.open(QIODevice::ReadOnly) || !script.readAll().contains("-bounce 1")) {
@@ -99,10 +154,17 @@ int main(int argc, char** argv)
         std::sort(ms.begin(), ms.end());
         return ms[ms.size() / 2];
     };
-    const double a = median(plain), b = median(withMore);
+    const double a = median(plain), b = median(withMore), f = median(floor);
+    std::printf("build click to the terminal started (%zu lines written, median of %d): Vantrel %.3f ms, "
+                "floor %.3f ms, ratio %.2f (goal at most 1.5)%s\n",
+        lines.size(), runs, a, f, a / f, presenter.shown ? " (with messages!)" : "");
     std::printf(
-        "build click to script written and terminal started: median %.3f ms, p90 %.3f ms over %d builds; "
-        "with More options in three stages %.3f ms (ratio %.2f)%s\n",
-        a, plain[plain.size() * 9 / 10], runs, b, b / a, presenter.shown ? " (with messages!)" : "");
+        "  Vantrel's p90 %.3f ms; with More options in three stages %.3f ms (ratio %.2f to without)\n",
+        plain[plain.size() * 9 / 10], b, b / a);
+    QFile written(QString::fromStdString(floorFile));
+    if (!written.open(QIODevice::ReadOnly) || written.readAll().count('\n') != qsizetype(lines.size())) {
+        std::fprintf(stderr, "the floor did not write its lines\n");
+        return 1;
+    }
     return presenter.shown ? 1 : 0;
 }

@@ -1,7 +1,8 @@
 // The map list and the bot-file list on a large maps folder, for `bench/run.sh`: Vantrel is
-// started on a folder of N maps and N bot files, then the main window's "&Refresh/Show All",
-// a click on a map (which refreshes the bot-file dialog's list) and both after a new file came
-// are timed, each to the painted window. The two lists use one pattern each: "*.map" and
+// started on a folder of N maps and N bot files, then the main window's "&Refresh/Show All" and
+// a click on a map (which refreshes the bot-file dialog's list) are timed after a new file came,
+// each to the painted window, against the same on the unchanged folder (median of the runs). The two lists
+// use one pattern each: "*.map" and
 // "*.bsp".
 //
 //   filelist_bench [files of each kind=10000] [runs=51]
@@ -17,9 +18,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -33,23 +38,33 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Milliseconds from `action` to the window painted again, the median of `runs`; `before` runs
-// ahead of each, untimed.
-double timed(int runs, QWidget& window, const std::function<void(int)>& action,
-    const std::function<void(int)>& before = {})
+// Milliseconds from `action` to the window painted again.
+double timedOnce(QWidget& window, const std::function<void()>& action)
 {
-    std::vector<double> ms;
+    QElapsedTimer t;
+    t.start();
+    action();
+    QCoreApplication::processEvents();
+    window.repaint();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+struct Paired {
+    double unchanged, changed;
+};
+
+// `action` on an unchanged folder and after `change` (untimed), taken in turn so that a busy
+// machine weighs on both alike: the medians of `runs` each.
+Paired paired(
+    int runs, QWidget& window, const std::function<void(int)>& action, const std::function<void(int)>& change)
+{
+    std::vector<double> unchanged, changed;
     for (int i = 0; i < runs; ++i) {
-        if (before)
-            before(i);
-        QElapsedTimer t;
-        t.start();
-        action(i);
-        QCoreApplication::processEvents();
-        window.repaint();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        unchanged.push_back(timedOnce(window, [&] { action(2 * i); }));
+        change(i);
+        changed.push_back(timedOnce(window, [&] { action(2 * i + 1); }));
     }
-    return median(ms);
+    return { median(unchanged), median(changed) };
 }
 
 } // namespace
@@ -94,20 +109,33 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const double refresh = timed(runs, window, [&](int) { f.refreshButton->click(); });
+    // The folder is looked at once ahead, so that the first unchanged refresh is one.
+    f.refreshButton->click();
+    QCoreApplication::processEvents();
+    // A folder changed in the last two seconds is read again at every look, so the unchanged
+    // refresh that follows a new file would read it too: the folder's time is put back after each
+    // new file, a distinct time each, as if the file had come a while before the click.
+    const std::time_t past = std::time(nullptr) - 60;
+    const auto addFile = [&](const QString& name, int i) {
+        QFile(maps + name).open(QIODevice::WriteOnly);
+        const timespec times[2] = { { past, 0 }, { past, long(i + 1) * 1000000 } };
+        utimensat(AT_FDCWD, QFile::encodeName(maps).constData(), times, 0);
+    };
+    const Paired refresh = paired(
+        runs, window, [&](int) { f.refreshButton->click(); },
+        [&](int i) { addFile(QStringLiteral("new%1.map").arg(i), i); });
     // Every click on a map refreshes the bot-file dialog's list.
     // Selecting a row is the user's pick: the list reports it as a click.
-    const double click = timed(runs, window, [&](int i) { f.mapList->setCurrentRow(i % files); });
+    const Paired click = paired(
+        runs, window, [&](int i) { f.mapList->setCurrentRow(i % files); },
+        [&](int i) { addFile(QStringLiteral("new%1.bsp").arg(i), runs + i); });
     const int bots = v.botFileDialog() ? v.botFileDialog()->bspList->count() : -1;
-    const double refreshNew = timed(
-        runs, window, [&](int) { f.refreshButton->click(); },
-        [&](int i) { QFile(maps + QStringLiteral("new%1.map").arg(i)).open(QIODevice::WriteOnly); });
-    const double clickNew = timed(
-        runs, window, [&](int i) { f.mapList->setCurrentRow((i + 1) % files); },
-        [&](int i) { QFile(maps + QStringLiteral("new%1.bsp").arg(i)).open(QIODevice::WriteOnly); });
-    std::printf("large maps folder (%d .map and %d .bsp files), median of %d to the painted window:\n"
-                "  main list \"&Refresh/Show All\": %.2f ms, after a new file %.2f ms\n"
-                "  a map clicked, bot-file list (%d files) refreshed: %.2f ms, after a new file %.2f ms\n",
-        files, files, runs, refresh, refreshNew, bots, click, clickNew);
-    return bots == files ? 0 : 1;
+    const int all = 2 * files;
+    std::printf("refresh after one new file, %d files: Vantrel %.2f ms, floor %.2f ms, ratio %.2f "
+                "(goal at most 10 ms, and not growing with the folder)\n",
+        all, refresh.changed, refresh.unchanged, refresh.changed / refresh.unchanged);
+    std::printf("map clicked, bot-file list refreshed after one new file, %d files: Vantrel %.2f ms, "
+                "floor %.2f ms, ratio %.2f (goal at most 10 ms)\n",
+        all, click.changed, click.unchanged, click.changed / click.unchanged);
+    return bots == files + runs ? 0 : 1;
 }

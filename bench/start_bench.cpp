@@ -1,6 +1,7 @@
 // Start-up to a shown window, for `bench/run.sh`: with "vantrel" it starts Vantrel as a user
 // does (seeded store in $XDG_CONFIG_HOME), with "bare" a plain Qt window with one label. Either
-// ends as soon as its window has been shown and painted.
+// ends as soon as its window has been shown and painted, and prints its resident memory then
+// (VmRSS, in kB) on stdout.
 #include "DesktopUi.h"
 #include "Launcher.h"
 #include "Look.h"
@@ -10,8 +11,27 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+long residentKb()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (kb < 0 && std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmRSS:", 6) == 0)
+            kb = std::strtol(line + 6, nullptr, 10);
+    std::fclose(status);
+    return kb;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -22,6 +42,8 @@ int main(int argc, char** argv)
     const auto endWhenShown = [](QWidget* w) {
         QTimer::singleShot(0, w, [w] {
             w->repaint();
+            std::printf("%ld\n", residentKb());
+            std::fflush(stdout);
             std::_Exit(w->isVisible() ? 0 : 1);
         });
     };

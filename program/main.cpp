@@ -3,6 +3,7 @@
 #include "DesktopUi.h"
 #include "Launcher.h"
 #include "Look.h"
+#include "StartupTrace.h"
 #include "Store.h"
 #include "TessarkVersion.h"
 #include "Vantrel.h"
@@ -28,12 +29,15 @@ bool takeAutomationMark()
 
 int main(int argc, char** argv)
 {
+    namespace startup = tessark::shell::startup;
+    startup::beginTrace();
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARK_VERSION));
     if (const std::optional<int> answered = tessark::answerCommandLine(argc, argv))
         return *answered;
     const bool automation = takeAutomationMark();
     QApplication app(argc, argv);
+    startup::mark("application made");
     if (const std::optional<int> refused = tessark::refuseUnknownArguments(QApplication::arguments()))
         return *refused;
     // The desktop matches the windows with the menu entry of this name.
@@ -41,10 +45,14 @@ int main(int argc, char** argv)
     // A windowless automation server must not end when its first message box closes.
     QApplication::setQuitOnLastWindowClosed(false);
     tessark::settings::Store store(tessark::settings::Store::defaultFile());
+    startup::mark("store read");
     if (!automation)
         tessark::shell::Vantrel::readMapsFolderAhead(store);
+    startup::mark("maps folder read begun");
     tessark::shell::applyProgramStyle();
+    startup::mark("style");
     tessark::shell::applyProgramFont();
+    startup::mark("fonts");
 
     auto launcher = tessark::platform::makeDesktopLauncher(tessark::platform::findConsoleProgram());
     tessark::shell::DesktopPresenter presenter;
@@ -53,7 +61,10 @@ int main(int argc, char** argv)
         [] { return tessark::platform::proposeInstalled(tessark::platform::realFileSystem()); } });
     tessark::editorlink::AutomationServer editorLink(
         vantrel, QDBusConnection::sessionBus(), automation, [] { QCoreApplication::exit(0); });
+    startup::mark("program parts made");
     editorLink.start();
+    startup::mark("editor link");
     vantrel.start(automation);
+    startup::mark("start done");
     return QApplication::exec();
 }

@@ -1,5 +1,7 @@
 #include "Look.h"
 
+#include "StartupTrace.h"
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -38,8 +40,10 @@ public:
                 break;
             }
         QPixmap& picture = m_loaded[chosen];
-        if (picture.isNull())
+        if (picture.isNull()) {
             picture.load(QStringLiteral(":/icon/%1/net.tessark.Vantrel.png").arg(chosen));
+            startup::mark("icon picture read");
+        }
         return chosen == wanted || picture.isNull()
             ? picture
             : picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -69,7 +73,11 @@ QIcon programIcon()
 {
     // The pictures the desktop's menu shows, made by the build from the program's SVG icon.
     // Kept for the whole run (not destroyed after the application object).
-    static const QIcon* const icon = new QIcon(new ProgramIconEngine);
+    static const QIcon* const icon = [] {
+        auto* made = new QIcon(new ProgramIconEngine);
+        startup::mark("icon");
+        return made;
+    }();
     return *icon;
 }
 

@@ -6,6 +6,7 @@
 #include "GameBase.h"
 #include "KeyTable.h"
 #include "SectionLoaders.h"
+#include "StartupTrace.h"
 #include "Twips.h"
 
 #include <QEvent>
@@ -42,6 +43,7 @@ void afterFirstPaint(QWidget* window, std::function<void()> then)
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             if (event->type() == QEvent::Paint) {
+                startup::mark("first paint begun");
                 watched->removeEventFilter(this);
                 QTimer::singleShot(0, watched, std::move(m_then));
                 deleteLater();
@@ -120,6 +122,7 @@ void Vantrel::start(bool startedForAutomation)
         showPathsDialog();
         return;
     }
+    startup::mark("store checked");
     // A large maps folder is read while the windows are made (unless main() began it earlier).
     readMapsFolderAhead(store());
     try {
@@ -132,8 +135,12 @@ void Vantrel::start(bool startedForAutomation)
             }
         }
         showMainWindow();
+        startup::mark("windows shown");
         // Asked once the window is painted: a start does not wait for the compiler.
-        afterFirstPaint(&frame(), [this] { m_builds->compilerPathKnown(); });
+        afterFirstPaint(&frame(), [this] {
+            startup::mark("first paint");
+            m_builds->compilerPathKnown();
+        });
     } catch (const Failure& f) {
         recoverFromStartFailure(f.message());
     }
@@ -153,6 +160,7 @@ void Vantrel::loadSections()
 void Vantrel::loadAndPrepare()
 {
     loadSections();
+    startup::mark("windows made, settings loaded");
 
     MainWindow& f = mainWindow();
     f.fileType->setEditText(mainSetting(store(), "Filetype"));
@@ -177,6 +185,7 @@ void Vantrel::loadAndPrepare()
     mainWindowChild().resize(tw(MainWindow::kWidth), tw(MainWindow::kHeight));
     frame().setFixedSize(tw(Frame::kWidth), tw(Frame::kHeight));
     pointMapListAtMapsPath();
+    startup::mark("maps folder read");
 }
 
 void Vantrel::enableCustomOptionButtons()

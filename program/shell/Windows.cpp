@@ -6,6 +6,7 @@
 #include "Failure.h"
 #include "Look.h"
 #include "SectionLoaders.h"
+#include "StartupTrace.h"
 #include "Twips.h"
 
 #include <QMenuBar>
@@ -19,6 +20,7 @@ Frame& Vantrel::frame()
 {
     if (!m_frame) {
         m_frame = std::make_unique<Frame>();
+        startup::mark("frame made");
         connect(m_frame.get(), &Frame::toolbarClicked, this, &Vantrel::toolbarClicked);
         connect(m_frame.get(), &Frame::closing, this, &Vantrel::unloadMainWindow);
         // Queued: the frame cannot be hidden from inside its own state change.
@@ -32,12 +34,14 @@ MainWindow& Vantrel::mainWindow()
 {
     if (!m_mainWindow) {
         m_mainWindow = new MainWindow;
+        startup::mark("main window built");
         m_mainWindow->setWindowIcon(programIcon());
         m_mainWindowChild = frame().addChild(m_mainWindow, false);
         m_mainWindowChild->setGeometry(0, 0, tw(MainWindow::kWidth), tw(MainWindow::kHeight));
         for (QMenu* menu : { m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu })
             frame().menuBar()->addMenu(menu);
         wireMainWindow();
+        startup::mark("main window placed and wired");
     }
     return *m_mainWindow;
 }

@@ -1,6 +1,8 @@
-// Round trips to the built vantrel from a separate client process on a private bus:
-// cold activation by CreateInstance, then Ping, DispatchBSPCommand with an unknown message and
-// the bus's own org.freedesktop.DBus.Peer.Ping to the same process, for comparison.
+// Round trips to the built vantrel from a separate client process on a private bus, each against
+// its floor: cold activation by CreateInstance against a bare QtDBus service activated alike,
+// and Ping against the bus's own org.freedesktop.DBus.Peer.Ping to the same process, the two of
+// a pair taken in turn so that a busy machine weighs on both alike; and DispatchBSPCommand with
+// an unknown message.
 //
 //   editorlink_bench [calls=1000] [cold starts=5]
 #include "QtPrivateBus.h"
@@ -89,26 +91,48 @@ int main(int argc, char** argv)
     QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
 
-    std::vector<double> cold;
-    for (int i = 0; i < coldStarts; ++i) {
-        QtPrivateBus bus(QStringLiteral(TESSARK_ACTIVATION_BUS_CONFIG), env);
+    // A bus that activates the bare service too, from a folder of its own.
+    QDir().mkpath(dir.filePath("services"));
+    const QString config = dir.filePath("bench-bus.conf");
+    {
+        QFile base(QStringLiteral(TESSARK_ACTIVATION_BUS_CONFIG));
+        QFile out(config);
+        QFile service(dir.filePath("services/net.tessark.BenchBare.service"));
+        if (!base.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)
+            || !service.open(QIODevice::WriteOnly))
+            return 1;
+        const QByteArray folder
+            = "  <servicedir>" + QFile::encodeName(dir.filePath("services")) + "</servicedir>\n";
+        out.write(base.readAll().replace("</busconfig>", folder + "</busconfig>"));
+        service.write("[D-BUS Service]\nName=net.tessark.BenchBare\nExec=" TESSARK_BARE_SERVICE "\n");
+    }
+    const auto coldStart = [&](const QString& service, const QString& path, const QString& factory, int i) {
+        QtPrivateBus bus(config, env);
         const QString name = QStringLiteral("cold-%1").arg(i);
+        double us = -1;
         {
             QDBusConnection client = QDBusConnection::connectToBus(bus.address(), name);
             bool ok = false;
-            cold.push_back(timed(client,
-                method(
-                    kService, "/net/tessark/Vantrel", "net.tessark.Vantrel.ClassFactory", "CreateInstance"),
-                &ok));
-            if (!ok) {
-                std::fprintf(stderr, "activation failed\n");
-                return 1;
-            }
+            us = timed(client, method(service, path, factory, "CreateInstance"), &ok);
+            if (!ok)
+                us = -1;
         }
         QDBusConnection::disconnectFromBus(name);
-        // The activated Vantrel ends with its last object and with the bus.
+        // The activated service ends with its last object and with the bus.
         bus.stop();
         QThread::msleep(200);
+        return us;
+    };
+    std::vector<double> cold, bareCold;
+    for (int i = 0; i < coldStarts; ++i) {
+        cold.push_back(
+            coldStart(kService, "/net/tessark/Vantrel", "net.tessark.Vantrel.ClassFactory", 2 * i));
+        bareCold.push_back(coldStart("net.tessark.BenchBare", "/net/tessark/BenchBare",
+            "net.tessark.BenchBare.ClassFactory", 2 * i + 1));
+        if (cold.back() < 0 || bareCold.back() < 0) {
+            std::fprintf(stderr, "activation failed\n");
+            return 1;
+        }
     }
 
     QtPrivateBus bus(QStringLiteral(TESSARK_ACTIVATION_BUS_CONFIG), env);
@@ -127,23 +151,34 @@ int main(int argc, char** argv)
     const QDBusMessage ping = method(kService, object, iface, "Ping");
     const QDBusMessage unknown = method(kService, object, iface, "DispatchBSPCommand", { "Unknown", map });
     const QDBusMessage peer = method(unique, "/", "org.freedesktop.DBus.Peer", "Ping");
-    auto measure = [&](const QDBusMessage& m) {
-        for (int i = 0; i < 50; ++i)
-            timed(client, m);
-        std::vector<double> us;
-        us.reserve(std::size_t(calls));
-        for (int i = 0; i < calls; ++i)
-            us.push_back(timed(client, m));
-        return us;
-    };
-    const auto pings = measure(ping);
-    const auto dispatches = measure(unknown);
-    const auto peers = measure(peer);
+    // Pings and the bus's own ping taken in turn; the dispatches on their own.
+    for (int i = 0; i < 50; ++i) {
+        timed(client, ping);
+        timed(client, peer);
+    }
+    std::vector<double> pings, peers;
+    for (int i = 0; i < calls; ++i) {
+        pings.push_back(timed(client, ping));
+        peers.push_back(timed(client, peer));
+    }
+    for (int i = 0; i < 50; ++i)
+        timed(client, unknown);
+    std::vector<double> dispatches;
+    for (int i = 0; i < calls; ++i)
+        dispatches.push_back(timed(client, unknown));
     client.call(method(kService, object, iface, "Release"));
 
     print("CreateInstance, cold (activation)", cold);
+    print("bare QtDBus service, cold (activation)", bareCold);
     print("CTessark.Ping", pings);
     print("CTessark.DispatchBSPCommand(\"Unknown\")", dispatches);
     print("org.freedesktop.DBus.Peer.Ping (same process)", peers);
+    const double pingUs = stats(pings).median, floorUs = stats(peers).median;
+    std::printf("Ping (median of %d): Vantrel %.1f us, floor %.1f us, ratio %.2f (goal at most 1.3)\n", calls,
+        pingUs, floorUs, pingUs / floorUs);
+    const double coldMs = stats(cold).median / 1000, bareMs = stats(bareCold).median / 1000;
+    std::printf("cold activation to the first answer (median of %d): Vantrel %.1f ms, floor %.1f ms, ratio "
+                "%.2f (goal at most 1.3)\n",
+        coldStarts, coldMs, bareMs, coldMs / bareMs);
     return 0;
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+// With VANTREL_STARTUP_TRACE=1, each step of the start prints the milliseconds since the trace
+// began to stderr ("vantrel-startup: <ms> <step>"), for bench/run.sh. Unset, a mark is one test.
+namespace tessark::shell::startup {
+
+// Reads the variable, once, as the first thing main() does.
+void beginTrace();
+void mark(const char* step);
+
+} // namespace tessark::shell::startup
