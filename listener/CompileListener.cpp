@@ -1,5 +1,7 @@
 #include "CompileListener.h"
 
+#include "SocketRead.h"
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -174,21 +176,17 @@ gboolean CompileListener::onReadable(GSocket* socket, GIOCondition, gpointer dat
 {
     auto* self = static_cast<CompileListener*>(data);
     char buffer[16384];
-    GError* error = nullptr;
     // One read a turn, so that the editor's other work goes on during a long stream.
-    const gssize received = g_socket_receive(socket, buffer, sizeof buffer, nullptr, &error);
-    if (received < 0 && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
-        g_error_free(error);
+    const SocketRead read = readSome(socket, buffer);
+    if (read.nothingYet)
         return G_SOURCE_CONTINUE;
-    }
-    if (received < 0) {
+    if (read.error) {
         // A reset may have taken messages with it: the build cannot count as whole.
-        self->say(3, self->stageName() + ": " + error->message);
-        g_error_free(error);
+        self->say(3, self->stageName() + ": " + *read.error);
         self->m_error = true;
     }
-    if (received > 0) {
-        self->handle(self->m_parser->feed(std::string_view(buffer, std::size_t(received))));
+    if (!read.bytes.empty()) {
+        self->handle(self->m_parser->feed(read.bytes));
         if (!self->m_parser->failed())
             return G_SOURCE_CONTINUE;
     } else {

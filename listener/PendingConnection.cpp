@@ -1,5 +1,7 @@
 #include "PendingConnection.h"
 
+#include "SocketRead.h"
+
 #include <utility>
 
 namespace tessark::host {
@@ -50,14 +52,11 @@ gboolean PendingConnection::onReadable(GSocket* socket, GIOCondition, gpointer d
 {
     auto* self = static_cast<PendingConnection*>(data);
     char buffer[16384];
-    GError* error = nullptr;
-    const gssize received = g_socket_receive(socket, buffer, sizeof buffer, nullptr, &error);
-    if (received < 0 && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
-        g_error_free(error);
+    const SocketRead read = readSome(socket, buffer);
+    if (read.nothingYet)
         return G_SOURCE_CONTINUE;
-    }
-    if (received > 0) {
-        self->m_events = self->m_parser->feed(std::string_view(buffer, std::size_t(received)));
+    if (!read.bytes.empty()) {
+        self->m_events = self->m_parser->feed(read.bytes);
         // Started, even if broken at once: then it is the compiler's stream that broke.
         if (self->m_parser->started()) {
             judge(self, Verdict::Stream);
@@ -66,11 +65,10 @@ gboolean PendingConnection::onReadable(GSocket* socket, GIOCondition, gpointer d
         if (!self->m_parser->failed())
             return G_SOURCE_CONTINUE;
         self->m_why = self->m_events.empty() ? "not the compiler's stream" : self->m_events.back().text;
-    } else if (received == 0) {
+    } else if (!read.error) {
         self->m_why = "it closed first";
     } else {
-        self->m_why = error->message;
-        g_error_free(error);
+        self->m_why = *read.error;
     }
     judge(self, Verdict::NotAStream);
     return G_SOURCE_REMOVE;
