@@ -198,12 +198,14 @@ TEST(OptionList, ReadsTheRealCompilersLists)
     }
 }
 
+// Options of each kind: valued, with an alias, a switch, two words as one name.
+const CompilerOption samples { { "-samples" }, "<N>", "" };
+const CompilerOption super { { "-super", "-supersample" }, "<N>", "" };
+const CompilerOption meta { { "-meta" }, "", "" };
+const CompilerOption extraVerbose { { "-v -v" }, "", "" };
+
 TEST(OptionText, FindsAnOptionAndItsValue)
 {
-    const CompilerOption samples { { "-samples" }, "<N>", "" };
-    const CompilerOption super { { "-super", "-supersample" }, "<N>", "" };
-    const CompilerOption meta { { "-meta" }, "", "" };
-    const CompilerOption extraVerbose { { "-v -v" }, "", "" };
     struct Case {
         const char* text;
         const CompilerOption& option;
@@ -233,10 +235,6 @@ TEST(OptionText, FindsAnOptionAndItsValue)
 
 TEST(OptionText, AddsAndRemovesAnOption)
 {
-    const CompilerOption samples { { "-samples" }, "<N>", "" };
-    const CompilerOption super { { "-super", "-supersample" }, "<N>", "" };
-    const CompilerOption meta { { "-meta" }, "", "" };
-    const CompilerOption extraVerbose { { "-v -v" }, "", "" };
     struct Case {
         const char* text;
         const CompilerOption& option;

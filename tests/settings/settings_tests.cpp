@@ -1,5 +1,6 @@
 #include "Convert.h"
 #include "Failure.h"
+#include "FileBytes.h"
 #include "KeyTable.h"
 #include "SectionLoaders.h"
 #include "Store.h"
@@ -17,6 +18,7 @@
 
 using namespace tessark;
 using namespace tessark::settings;
+using namespace tessark::testing;
 
 TEST(Convert, BoxTakesOnlyTickBoxValues)
 {
@@ -243,23 +245,6 @@ TEST_F(StoreFile, MainLoadBuildsGameArgsBeforeTheStageModes)
     EXPECT_EQ(c.values["VLIGHT/None"], "T");
     EXPECT_EQ(c.values["MAIN/devmap"], "1");
 }
-
-namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-} // namespace
 
 TEST_F(StoreFile, ABatchReachesTheFileWholeOnCommitAndNotAtAllWithout)
 {

@@ -1,6 +1,7 @@
 // The user's settings file survives what a desktop can do to it: a full disk, a failed
 // discard, repeated backups, a link into a dotfiles folder, a file its owner locked.
 #include "Failure.h"
+#include "FileBytes.h"
 #include "Store.h"
 
 #include <QDir>
@@ -16,21 +17,9 @@
 
 using namespace tessark;
 using namespace tessark::settings;
+using namespace tessark::testing;
 
 namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // A store of some size, as a user's is after a few sessions.
 QByteArray userStore()
