@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
@@ -41,7 +42,10 @@ public:
             }
         QPixmap& picture = m_loaded[chosen];
         if (picture.isNull()) {
-            picture.load(QStringLiteral(":/icon/%1/net.tessark.Vantrel.png").arg(chosen));
+            // Read as what it is: a guess would load every image plug-in to ask it.
+            QImageReader reader(QStringLiteral(":/icon/%1/net.tessark.Vantrel.png").arg(chosen), "png");
+            reader.setAutoDetectImageFormat(false);
+            picture = QPixmap::fromImage(reader.read());
             startup::mark("icon picture read");
         }
         return chosen == wanted || picture.isNull()

@@ -155,6 +155,7 @@ void Vantrel::loadSections()
     settings::load(settings::Routine::Light, store(), controls());
     settings::load(settings::Routine::Vlight, store(), controls());
     settings::load(settings::Routine::Misc, store(), controls());
+    m_settingsLoaded = true;
 }
 
 void Vantrel::loadAndPrepare()

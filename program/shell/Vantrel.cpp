@@ -23,10 +23,16 @@ public:
     {
     }
 
-    void putBox(const settings::KeyDef& key, qint16 value) override { tickBox(key)->setValue(value); }
+    void putBox(const settings::KeyDef& key, qint16 value) override
+    {
+        if (!waitsForItsDialog(key))
+            tickBox(key)->setValue(value);
+    }
 
     void putFlag(const settings::KeyDef& key, bool value) override
     {
+        if (waitsForItsDialog(key))
+            return;
         QObject* control = find(key);
         if (auto* action = qobject_cast<QAction*>(control)) {
             action->setChecked(value);
@@ -47,6 +53,8 @@ public:
 
     void putText(const settings::KeyDef& key, const QString& value) override
     {
+        if (waitsForItsDialog(key))
+            return;
         QObject* control = key.option >= 0 ? option(key).field : find(key);
         if (auto* field = qobject_cast<QLineEdit*>(control))
             field->setText(value);
@@ -96,6 +104,23 @@ public:
     }
 
 private:
+    // A stage dialog that is not made yet reads its keys from the store when it is made
+    // (Vantrel::stage): a start does not make the four dialogs it does not show. The value has
+    // been converted by then, so a bad one still stops the start.
+    bool waitsForItsDialog(const settings::KeyDef& key) const
+    {
+        using enum settings::Owner;
+        switch (key.owner) {
+        case BspDialog:
+        case VisDialog:
+        case LightDialog:
+        case VlightDialog:
+            return !m_app.m_stages[static_cast<std::size_t>(key.owner) - static_cast<std::size_t>(BspDialog)];
+        default:
+            return false;
+        }
+    }
+
     QWidget* owner(settings::Owner owner)
     {
         using enum settings::Owner;

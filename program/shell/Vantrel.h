@@ -219,7 +219,8 @@ private:
     std::unique_ptr<Frame> m_frame;
     MainWindow* m_mainWindow = nullptr;
     QMdiSubWindow* m_mainWindowChild = nullptr;
-    std::array<dialogs::StageDialog*, 4> m_stages {};
+    std::array<dialogs::StageDialog*, 4> m_stages {}; // made when first needed
+    bool m_settingsLoaded = false; // the six loaders have run: a stage dialog made now loads its keys
     dialogs::GameDialog* m_gameDialog = nullptr;
     dialogs::PathsDialog* m_pathsDialog = nullptr;
     QPointer<dialogs::BotFileDialog> m_botFileDialog;

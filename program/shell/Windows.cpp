@@ -63,6 +63,21 @@ dialogs::StageDialog& Vantrel::stage(Stage s)
         connect(slot, &dialogs::StageDialog::okClicked, this, [this, s] { stageOk(s); });
         connect(slot, &dialogs::StageDialog::cancelClicked, this, [this, s] { stageCancel(s); });
         connect(slot, &dialogs::StageDialog::allOptionsClicked, this, [this, s] { openCompilerOptions(s); });
+        // The settings loaded, it shows what the store holds (a value that does not convert
+        // stopped the start already); before, it keeps its own as the other windows do.
+        if (!m_settingsLoaded)
+            return *slot;
+        static constexpr settings::Owner owners[]
+            = { settings::Owner::BspDialog, settings::Owner::VisDialog, settings::Owner::LightDialog,
+                  settings::Owner::VlightDialog };
+        std::vector<const settings::KeyDef*> keys;
+        for (const settings::Routine routine : { settings::Routine::Main, settings::Routine::Bsp,
+                 settings::Routine::Vis, settings::Routine::Light, settings::Routine::Vlight,
+                 settings::Routine::Misc })
+            for (const settings::KeyDef* key : settings::rowsOf(routine, true))
+                if (key->owner == owners[static_cast<std::size_t>(s)])
+                    keys.push_back(key);
+        settings::loadKeys(keys, store(), controls(), settings::OnBadValue::Skip);
     }
     return *slot;
 }
