@@ -72,7 +72,9 @@ void CompilerProbe::ask(const Question& question)
     auto* process = new QProcess(this);
     process->setProgram(info.absoluteFilePath()); // it runs in another folder
     process->setArguments(question.arguments);
-    process->setWorkingDirectory(m_scratch.isValid() ? m_scratch.path() : QDir::tempPath());
+    if (!m_scratch)
+        m_scratch.emplace();
+    process->setWorkingDirectory(m_scratch->isValid() ? m_scratch->path() : QDir::tempPath());
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::MergedChannels);
     connect(process, &QProcess::readyReadStandardOutput, this, [this, question, process] {

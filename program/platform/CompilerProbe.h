@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
+
 class QProcess;
 
 namespace tessark::platform {
@@ -62,7 +64,8 @@ private:
     bool current(const Entry& entry, const QString& program) const;
 
     int m_limitMs;
-    QTemporaryDir m_scratch;
+    // Where the compiler runs (it may leave files behind); made at the first question.
+    std::optional<QTemporaryDir> m_scratch;
     QHash<Question, Entry> m_entries;
 };
 

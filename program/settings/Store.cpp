@@ -294,18 +294,27 @@ void Store::removeLeftovers()
     QDir folder = info.absoluteDir();
     if (!folder.exists())
         return;
-    const StoreLock lock(m_file, 0);
-    if (!lock.locked())
-        return;
     // The file written aside, QSettings' own temporary name for it (six letters) and its lock,
     // which only a holder of the store's lock takes.
     const QString aside = QFileInfo(tempFile(m_file)).fileName();
     const QRegularExpression ours(
         QStringLiteral("^%1(\\.lock|\\.[A-Za-z]{6})?$").arg(QRegularExpression::escape(aside)));
-    for (const QString& entry :
-        folder.entryList({ aside + QLatin1Char('*') }, QDir::Files | QDir::Hidden | QDir::System))
-        if (ours.match(entry).hasMatch())
-            folder.remove(entry);
+    const auto leftovers = [&] {
+        QStringList found;
+        for (const QString& entry :
+            folder.entryList({ aside + QLatin1Char('*') }, QDir::Files | QDir::Hidden | QDir::System))
+            if (ours.match(entry).hasMatch())
+                found << entry;
+        return found;
+    };
+    // Mostly there are none, and then the lock (a file written to the disk) is not taken.
+    if (leftovers().isEmpty())
+        return;
+    const StoreLock lock(m_file, 0);
+    if (!lock.locked())
+        return;
+    for (const QString& entry : leftovers())
+        folder.remove(entry);
 }
 
 Store::Batch::Batch(Store& store)

@@ -3,7 +3,7 @@
 #include "StartupTrace.h"
 
 #include <QApplication>
-#include <QFontInfo>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QIconEngine>
 #include <QImageReader>
@@ -173,10 +173,10 @@ void applyProgramStyle()
 void applyProgramFont()
 {
     QFont font = QApplication::font();
+    // Asked of the font database: no font is loaded to find out.
     for (const char* narrow : { "DejaVu Sans Condensed", "Liberation Sans Narrow", "Arial Narrow" }) {
-        const QFont candidate(QString::fromLatin1(narrow));
-        if (QFontInfo(candidate).family() == candidate.family()) {
-            font.setFamily(candidate.family());
+        if (QFontDatabase::hasFamily(QString::fromLatin1(narrow))) {
+            font.setFamily(QString::fromLatin1(narrow));
             break;
         }
     }
