@@ -51,8 +51,6 @@ int main(int argc, char** argv)
     startup::mark("maps folder read begun");
     tessark::shell::applyProgramStyle();
     startup::mark("style");
-    tessark::shell::applyProgramFont();
-    startup::mark("fonts");
 
     auto launcher = tessark::platform::makeDesktopLauncher(tessark::platform::findConsoleProgram());
     tessark::shell::DesktopPresenter presenter;
@@ -64,7 +62,16 @@ int main(int argc, char** argv)
     startup::mark("program parts made");
     editorLink.start();
     startup::mark("editor link");
-    vantrel.start(automation);
-    startup::mark("start done");
+    const auto startWindows = [&vantrel, automation] {
+        tessark::shell::applyProgramFont();
+        startup::mark("fonts");
+        vantrel.start(automation);
+        startup::mark("start done");
+    };
+    if (automation && editorLink.serving())
+        // The editor waits for the answer to its first call; the windows it may ask for follow.
+        editorLink.afterFirstCall(startWindows, 250);
+    else
+        startWindows();
     return QApplication::exec();
 }

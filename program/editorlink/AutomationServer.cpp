@@ -8,6 +8,9 @@
 #include "TalkBackSource.h"
 
 #include <QDBusConnectionInterface>
+#include <QTimer>
+
+#include <utility>
 
 namespace tessark::editorlink {
 
@@ -80,10 +83,29 @@ TalkBackSource& AutomationServer::talkBackSource()
     return *m_dde;
 }
 
+void AutomationServer::afterFirstCall(std::function<void()> then, int latestMs)
+{
+    m_pendingStart = std::move(then);
+    QTimer::singleShot(latestMs, this, &AutomationServer::runPendingStart);
+}
+
+void AutomationServer::objectMade()
+{
+    if (m_pendingStart)
+        // Queued: the factory's answer goes out first.
+        QMetaObject::invokeMethod(this, &AutomationServer::runPendingStart, Qt::QueuedConnection);
+}
+
+void AutomationServer::runPendingStart()
+{
+    if (m_pendingStart)
+        std::exchange(m_pendingStart, {})();
+}
+
 void AutomationServer::showBox(const QString& text, QMessageBox::Icon icon, std::function<void()> then)
 {
     ++m_boxes;
-    m_program.presenter().post(text,
+    program().presenter().post(text,
         icon == QMessageBox::Warning ? dialogs::Style::Exclamation : dialogs::Style::Plain,
         [this, then = std::move(then)] {
             --m_boxes;

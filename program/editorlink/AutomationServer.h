@@ -42,7 +42,18 @@ public:
     bool start();
     bool serving() const { return m_serving; }
 
-    shell::EditorCommands& program() { return m_program; }
+    // Runs `then` from the event loop once the first object has been made for a client (its
+    // answer sent), or after `latestMs` when no client asks: a Vantrel that the editor started
+    // answers first and makes its windows after. Whatever reaches the program runs it first.
+    void afterFirstCall(std::function<void()> then, int latestMs);
+    // The factory reports here each object it made.
+    void objectMade();
+
+    shell::EditorCommands& program()
+    {
+        runPendingStart();
+        return m_program;
+    }
     QDBusConnection bus() const { return m_bus; }
     ClassFactory& factory() { return *m_factory; }
 
@@ -65,6 +76,7 @@ private slots:
 
 private:
     void endIfUnused();
+    void runPendingStart();
 
     shell::EditorCommands& m_program;
     QDBusConnection m_bus;
@@ -75,6 +87,7 @@ private:
     std::unique_ptr<ClassFactory> m_factory;
     std::unique_ptr<TalkBackSource> m_dde;
     int m_boxes = 0; // shown or waiting their turn
+    std::function<void()> m_pendingStart;
 };
 
 } // namespace tessark::editorlink

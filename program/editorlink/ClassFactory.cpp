@@ -6,6 +6,8 @@
 #include "Properties.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 
 namespace tessark::editorlink {
 
@@ -36,11 +38,19 @@ QDBusObjectPath ClassFactory::CreateInstance()
     m_objects.emplace(path, object);
     if (firstOfOwner && !owner.isEmpty()) {
         m_owners.addWatchedService(owner);
-        // A client gone before the watch stood would keep its objects for ever.
-        if (!m_server.bus().interface()->isServiceRegistered(owner).value())
-            QMetaObject::invokeMethod(
-                this, [this, owner] { ownerLeft(owner); }, Qt::QueuedConnection);
+        // A client gone before the watch stood would keep its objects for ever. Asked after the
+        // watch, the bus answers in order; the answer is not waited for.
+        auto* asked = new QDBusPendingCallWatcher(
+            m_server.bus().interface()->asyncCall(QStringLiteral("NameHasOwner"), owner), this);
+        connect(
+            asked, &QDBusPendingCallWatcher::finished, this, [this, owner](QDBusPendingCallWatcher* call) {
+                const QDBusPendingReply<bool> there = *call;
+                call->deleteLater();
+                if (there.isValid() && !there.value())
+                    ownerLeft(owner);
+            });
     }
+    m_server.objectMade();
     return QDBusObjectPath(path);
 }
 

@@ -8,7 +8,7 @@ namespace tessark::shell::startup {
 
 namespace {
 
-bool tracing = false;
+std::FILE* out = nullptr;
 std::chrono::steady_clock::time_point began;
 
 } // namespace
@@ -16,16 +16,20 @@ std::chrono::steady_clock::time_point began;
 void beginTrace()
 {
     const char* on = std::getenv("VANTREL_STARTUP_TRACE");
-    tracing = on && *on && *on != '0';
+    if (on && *on == '/')
+        out = std::fopen(on, "a");
+    else if (on && *on && *on != '0')
+        out = stderr;
     began = std::chrono::steady_clock::now();
 }
 
 void mark(const char* step)
 {
-    if (!tracing)
+    if (!out)
         return;
     const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - began;
-    std::fprintf(stderr, "vantrel-startup: %.3f %s\n", ms.count(), step);
+    std::fprintf(out, "vantrel-startup: %.3f %s\n", ms.count(), step);
+    std::fflush(out);
 }
 
 } // namespace tessark::shell::startup

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace tessark::testing {
@@ -122,6 +123,9 @@ inline void clickOk(QMessageBox* box)
 
 struct LinkRig : Rig {
     static inline int s_serial = 0;
+    // How long a Vantrel the bus started waits for a first call before it makes its windows anyway.
+    static constexpr int kLatestStartMs = 250;
+    std::function<void()> beforeAutomationStart; // what a test looks at just before that
     QtPrivateBus bus { QStringLiteral(TESSARK_BUS_CONFIG) };
     QString serverName = QStringLiteral("vantrel-%1").arg(++s_serial);
     QDBusConnection serverBus = QDBusConnection::connectToBus(bus.address(), serverName);
@@ -144,7 +148,16 @@ struct LinkRig : Rig {
         server = std::make_unique<editorlink::AutomationServer>(
             *app, serverBus, automation, [this] { ++endRequests; });
         server->start();
-        app->start(automation);
+        if (automation && server->serving())
+            server->afterFirstCall(
+                [this] {
+                    if (beforeAutomationStart)
+                        beforeAutomationStart();
+                    app->start(true);
+                },
+                kLatestStartMs);
+        else
+            app->start(automation);
         plugin = newClient();
         return *app;
     }

@@ -3,7 +3,9 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -368,6 +370,41 @@ TEST(Lifetime, AnAutomationStartEndsWithItsLastObjectUnlessAWindowWasShown)
             rig.plugin->object(b, "Release");
         static_cast<void>(QTest::qWaitFor([&] { return rig.endRequests > 0; }, c.ends ? 5000 : 300));
         EXPECT_EQ(rig.endRequests, c.ends ? 1 : 0) << c.name;
+    }
+}
+
+// A Vantrel the bus started answers the editor before it loads its settings into its windows,
+// and loads them as soon as the answer is out, or at the latest when no call comes.
+TEST(Lifetime, AnAutomationStartAnswersFirstAndLoadsItsSettingsRightAfter)
+{
+    for (const bool called : { true, false }) {
+        LinkRig rig;
+        rig.seedPaths();
+        rig.store->saveSetting("MAIN", "Log", "True");
+        QDBusPendingCall made = QDBusPendingCall::fromCompletedCall(QDBusMessage());
+        bool answeredBefore = false;
+        // The client's connection takes the answer on a thread of its own: it is there, or the
+        // start came first.
+        rig.beforeAutomationStart = [&] {
+            const QDeadlineTimer deadline(5000);
+            while (called && !made.isFinished() && !deadline.hasExpired())
+                QThread::msleep(1);
+            answeredBefore = made.isFinished();
+        };
+        auto& app = rig.startLink(true);
+        const auto loaded = [&app] { return app.mainWindow().logOutput->isChecked(); };
+        EXPECT_FALSE(loaded()) << called;
+        if (called) {
+            made = rig.plugin->start(
+                editorlink::kFactoryPath, kFactoryInterface, QStringLiteral("CreateInstance"));
+            EXPECT_TRUE(succeeded(Client::finish(made)));
+            EXPECT_TRUE(QTest::qWaitFor(loaded, 5000));
+            EXPECT_TRUE(answeredBefore) << "the settings were loaded before the answer went out";
+        } else {
+            QTest::qWait(LinkRig::kLatestStartMs / 2);
+            EXPECT_FALSE(loaded());
+            EXPECT_TRUE(QTest::qWaitFor(loaded, 5000)) << "no call came: loaded all the same";
+        }
     }
 }
 
