@@ -4,15 +4,30 @@
 
 namespace tessark::platform {
 
+namespace {
+
+// "*.map": a star, a dot and at least one letter that is no wildcard. Told apart by hand: the
+// usual patterns need no regular expression, which a start would otherwise compile.
+bool isSimpleSuffix(const QString& part)
+{
+    if (part.size() < 3 || !part.startsWith(QLatin1String("*.")))
+        return false;
+    return std::none_of(part.cbegin() + 2, part.cend(), [](QChar c) {
+        return c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[')
+            || c == QLatin1Char(']') || c == QLatin1Char('\\');
+    });
+}
+
+} // namespace
+
 FilePattern::FilePattern(const QString& pattern)
 {
-    static const QRegularExpression simpleSuffix(QStringLiteral("^\\*\\.[^*?\\[\\]\\\\]+$"));
     for (const QString& raw : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString part = raw.trimmed();
         Part p;
         if (part == QLatin1String("*"))
             p.any = true;
-        else if (simpleSuffix.match(part).hasMatch()) {
+        else if (isSimpleSuffix(part)) {
             p.suffix = part.mid(1).toLower();
             p.asciiSuffix
                 = std::all_of(p.suffix.begin(), p.suffix.end(), [](QChar c) { return c.unicode() < 0x80; });

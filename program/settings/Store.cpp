@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRegularExpression>
 #include <QSettings>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace tessark::settings {
@@ -297,13 +297,19 @@ void Store::removeLeftovers()
     // The file written aside, QSettings' own temporary name for it (six letters) and its lock,
     // which only a holder of the store's lock takes.
     const QString aside = QFileInfo(tempFile(m_file)).fileName();
-    const QRegularExpression ours(
-        QStringLiteral("^%1(\\.lock|\\.[A-Za-z]{6})?$").arg(QRegularExpression::escape(aside)));
+    const auto ours = [&aside](const QString& entry) {
+        if (!entry.startsWith(aside))
+            return false;
+        const QStringView rest = QStringView(entry).mid(aside.size());
+        const auto letter = [](QChar c) { return c.isLetter() && c.unicode() < 0x80; };
+        return rest.isEmpty() || rest == QLatin1String(".lock")
+            || (rest.size() == 7 && rest[0] == QLatin1Char('.')
+                && std::all_of(rest.begin() + 1, rest.end(), letter));
+    };
     const auto leftovers = [&] {
         QStringList found;
-        for (const QString& entry :
-            folder.entryList({ aside + QLatin1Char('*') }, QDir::Files | QDir::Hidden | QDir::System))
-            if (ours.match(entry).hasMatch())
+        for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (ours(entry))
                 found << entry;
         return found;
     };

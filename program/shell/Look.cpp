@@ -180,11 +180,24 @@ void applyProgramFont()
             break;
         }
     }
-    // "Pause after Vlight" beside its tick box has about 88 pixels in the main window.
-    // Text width grows with the pixel size: measure once at 12 pixels and scale down.
-    font.setPixelSize(12);
-    const qreal width = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Pause after Vlight"));
-    font.setPixelSize(qBound(8, int(12 * 88 / width), 12));
+    // The largest pixel size from 8 to 12 at which "Pause after Vlight" fits the 88 pixels beside
+    // its tick box in the main window. Each size measured loads the font at that size, so the
+    // first is the one the narrow fonts come to (11), and 12 is measured only when the width at 11
+    // leaves room for it (widths grow about in step with the size).
+    constexpr qreal kRoom = 88;
+    const auto width = [&font](int pixels) {
+        font.setPixelSize(pixels);
+        return QFontMetricsF(font).horizontalAdvance(QStringLiteral("Pause after Vlight"));
+    };
+    int size = 11;
+    if (const qreal at11 = width(size); at11 > kRoom) {
+        do
+            --size;
+        while (size > 8 && width(size) > kRoom);
+    } else if (at11 * 12 / 11 <= kRoom * 1.05 && width(12) <= kRoom) {
+        size = 12;
+    }
+    font.setPixelSize(size);
     QApplication::setFont(font);
 }
 

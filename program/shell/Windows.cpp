@@ -67,13 +67,12 @@ dialogs::StageDialog& Vantrel::stage(Stage s)
         // stopped the start already); before, it keeps its own as the other windows do.
         if (!m_settingsLoaded)
             return *slot;
-        static constexpr settings::Owner owners[]
-            = { settings::Owner::BspDialog, settings::Owner::VisDialog, settings::Owner::LightDialog,
-                  settings::Owner::VlightDialog };
+        static constexpr settings::Owner owners[] = { settings::Owner::BspDialog, settings::Owner::VisDialog,
+            settings::Owner::LightDialog, settings::Owner::VlightDialog };
         std::vector<const settings::KeyDef*> keys;
-        for (const settings::Routine routine : { settings::Routine::Main, settings::Routine::Bsp,
-                 settings::Routine::Vis, settings::Routine::Light, settings::Routine::Vlight,
-                 settings::Routine::Misc })
+        for (const settings::Routine routine :
+            { settings::Routine::Main, settings::Routine::Bsp, settings::Routine::Vis,
+                settings::Routine::Light, settings::Routine::Vlight, settings::Routine::Misc })
             for (const settings::KeyDef* key : settings::rowsOf(routine, true))
                 if (key->owner == owners[static_cast<std::size_t>(s)])
                     keys.push_back(key);
