@@ -67,8 +67,6 @@ void FolderListing::catchUp()
 
 void FolderListing::apply(const FolderNotices::Notice& notice)
 {
-    if (notice.name.startsWith('.'))
-        return;
     ListedFile file { QFile::decodeName(notice.name), {} };
     file.lower = file.name.toLower();
     const auto at = std::lower_bound(m_files.begin(), m_files.end(), file, inListOrder);
