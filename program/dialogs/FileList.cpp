@@ -24,9 +24,18 @@ public:
     {
         return parent.isValid() ? 0 : int(m_files.size());
     }
+    // The view asks for every row's index at each layout: without the base's checks through
+    // rowCount() and columnCount().
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override
+    {
+        return !parent.isValid() && column == 0 && row >= 0 && std::size_t(row) < m_files.size()
+            ? createIndex(row, 0)
+            : QModelIndex();
+    }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || index.row() >= rowCount() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        if (!index.isValid() || index.row() >= rowCount()
+            || (role != Qt::DisplayRole && role != Qt::EditRole))
             return {};
         return m_files[std::size_t(index.row())].name;
     }

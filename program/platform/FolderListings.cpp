@@ -84,7 +84,8 @@ Listings& listings()
 
 } // namespace
 
-ListingUpdate listingSince(const QString& folder, const QString& pattern, quint64 shown, std::size_t mostChanges)
+ListingUpdate listingSince(
+    const QString& folder, const QString& pattern, quint64 shown, std::size_t mostChanges)
 {
     const FilePattern filter(pattern);
     return listings().with(folder, [&](const FolderListing& listing) {

@@ -55,8 +55,8 @@ std::unique_ptr<FolderNotices> FolderNotices::watch(const QString& folder)
     if (fd < 0)
         return nullptr;
     // A file's contents and times do not change the list: only names coming and going do.
-    const quint32 mask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF
-        | IN_ONLYDIR;
+    const quint32 mask
+        = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
     if (inotify_add_watch(fd, path.constData(), mask) < 0) {
         close(fd);
         return nullptr;

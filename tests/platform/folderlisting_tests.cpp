@@ -298,7 +298,11 @@ TEST_P(FolderListingEitherWay, showsWhatTheFolderHoldsRightAfterEachChange)
         const char* what;
         std::function<void()> change;
     } steps[] = {
-        { "files made", [&] { for (const char* n : { "b.map", "A.map", "c.bsp" }) touch(dir + "/" + n); } },
+        { "files made",
+            [&] {
+                for (const char* n : { "b.map", "A.map", "c.bsp" })
+                    touch(dir + "/" + n);
+            } },
         { "a hidden file made", [&] { touch(dir + "/.hidden.map"); } },
         { "a folder made", [&] { ASSERT_TRUE(QDir(dir).mkdir("dir.map")); } },
         { "links made: to a file, to a folder, to nothing",
@@ -323,10 +327,11 @@ TEST_P(FolderListingEitherWay, showsWhatTheFolderHoldsRightAfterEachChange)
                 ASSERT_TRUE(QFile::remove(dir + "/dm1.map"));
                 touch(dir + "/dm1.map");
             } },
-        { "a file made and removed", [&] {
-             touch(dir + "/brief.map");
-             ASSERT_TRUE(QFile::remove(dir + "/brief.map"));
-         } },
+        { "a file made and removed",
+            [&] {
+                touch(dir + "/brief.map");
+                ASSERT_TRUE(QFile::remove(dir + "/brief.map"));
+            } },
     };
     for (const auto& step : steps) {
         step.change();
@@ -348,7 +353,9 @@ TEST(FolderListing, moreChangesThanTheKernelKeepsAreReadAgain)
     const quint64 shown = listingSince(dir.path(), "*", 0, 0).generation;
     const QByteArray base = QFile::encodeName(dir.path()) + "/f";
     for (int i = 0; i <= most; ++i)
-        ASSERT_EQ(::close(::open((base + QByteArray::number(i)).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644)), 0);
+        ASSERT_EQ(
+            ::close(::open((base + QByteArray::number(i)).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644)),
+            0);
     const ListingUpdate update = listingSince(dir.path(), "*", shown, std::size_t(most) + 1);
     EXPECT_TRUE(update.whole);
     EXPECT_EQ(update.files.size(), std::size_t(most) + 1);

@@ -83,8 +83,8 @@ TEST(FileList, ChangedRowsFollowTheFolder)
         { "one at each end", {}, { "a.map", "z.map" }, {}, true },
         { "one removed, one added", { "m002.map" }, { "m101.map" }, {}, true },
         { "a name alike but for case", {}, { "M100.map" }, {}, true },
-        { "a file renamed, one renamed out of the pattern", {},
-            {}, { { "m004.map", "m005.map" }, { "m006.map", "m006.bak" } }, true },
+        { "a file renamed, one renamed out of the pattern", {}, {},
+            { { "m004.map", "m005.map" }, { "m006.map", "m006.bak" } }, true },
         { "the selected file removed and made again", { "m100.map" }, { "m100.map" }, {}, true },
         { "the selected file renamed", {}, {}, { { "m100.map", "m100b.map" } }, false },
     };
