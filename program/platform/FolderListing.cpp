@@ -31,10 +31,6 @@ FolderListing::FolderListing(const QString& folder)
 
 void FolderListing::readWhole()
 {
-    // The watch before the read: a change during the read is noticed too, and taking it again at
-    // the next look changes nothing.
-    m_notices.reset();
-    m_notices = FolderNotices::watch(m_folder);
     m_stamp = folderStamp(m_folder);
     m_files = sortedForList(plainFiles(m_folder));
     m_generation = nextGeneration();
@@ -44,25 +40,28 @@ void FolderListing::readWhole()
 
 void FolderListing::catchUp()
 {
-    const FolderStamp now = folderStamp(m_folder);
     if (!m_notices) {
-        if (!m_stamp.sameFolderUnchanged(now))
+        // Watched from its second look on: a process that ends with a watch waits for the kernel
+        // to let it go, and a start looks once. Up to the watch, the stamp taken after it tells
+        // what changed; a change noticed again at the next look changes nothing.
+        m_notices = FolderNotices::watch(m_folder);
+        if (!m_stamp.sameFolderUnchanged(folderStamp(m_folder)))
             readWhole();
         return;
     }
+    const FolderStamp now = folderStamp(m_folder);
     // The notices follow the folder, not its path: a folder above it renamed leads the path
     // elsewhere without a word.
-    if (!now.valid || now.device != m_stamp.device || now.inode != m_stamp.inode) {
-        readWhole();
-        return;
+    if (now.valid && now.device == m_stamp.device && now.inode == m_stamp.inode) {
+        const FolderNotices::Drained drained = m_notices->drain();
+        if (!drained.readAgain) {
+            for (const FolderNotices::Notice& notice : drained.notices)
+                apply(notice);
+            return;
+        }
     }
-    const FolderNotices::Drained drained = m_notices->drain();
-    if (drained.readAgain) {
-        readWhole();
-        return;
-    }
-    for (const FolderNotices::Notice& notice : drained.notices)
-        apply(notice);
+    m_notices = FolderNotices::watch(m_folder);
+    readWhole();
 }
 
 void FolderListing::apply(const FolderNotices::Notice& notice)

@@ -18,7 +18,8 @@ struct FileChange {
 };
 
 // One folder's plain files in the list's order, brought up to date at each look: by the kernel's
-// notices where it gives them, else by reading the folder again when its stamp changed. Every
+// notices where it gives them (from the second look on), else by reading the folder again when
+// its stamp changed. Every
 // change takes a generation of its own, numbered across all folders (0 is none), so that a list
 // that remembers the generation it shows catches up by the few changes since.
 class FolderListing {

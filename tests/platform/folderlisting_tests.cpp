@@ -239,8 +239,9 @@ TEST(FolderListing, aFolderReadBeforeShowsWhatItHoldsWhenLookedAt)
             age(folder, 60);
             if (ahead)
                 readFolderAhead(folder);
-            else
-                ASSERT_EQ(listFiles(folder, "*.map"), QStringList({ "dm1.map" }));
+            else // looked at twice: watched
+                for (int look = 0; look < 2; ++look)
+                    ASSERT_EQ(listFiles(folder, "*.map"), QStringList({ "dm1.map" }));
             c.change(folder);
             EXPECT_EQ(listFiles(folder, "*.map"), c.shown) << c.what << (ahead ? ", read ahead" : "");
             EXPECT_EQ(namesOf(matchingFiles(folder, "*.map")), c.shown) << c.what;
@@ -249,7 +250,7 @@ TEST(FolderListing, aFolderReadBeforeShowsWhatItHoldsWhenLookedAt)
 }
 
 // Without the kernel's notices, a folder still for a while is taken as it was read: its time says
-// nothing was made in it since. With them, a change shows whatever the time says.
+// nothing was made in it since. With them, once watched, a change shows whatever the time says.
 TEST(FolderListing, aChangeThatLeavesTheFoldersTimeShowsThroughTheNoticesAlone)
 {
     for (const bool notices : { false, true }) {
@@ -257,7 +258,9 @@ TEST(FolderListing, aChangeThatLeavesTheFoldersTimeShowsThroughTheNoticesAlone)
         QTemporaryDir dir;
         touch(dir.filePath("dm1.map"));
         age(dir.path(), 60);
-        ASSERT_EQ(listFiles(dir.path(), "*.map"), QStringList({ "dm1.map" }));
+        // The second look begins the watch.
+        for (int look = 0; look < 2; ++look)
+            ASSERT_EQ(listFiles(dir.path(), "*.map"), QStringList({ "dm1.map" }));
         struct stat before;
         ASSERT_EQ(stat(QFile::encodeName(dir.path()).constData(), &before), 0);
         touch(dir.filePath("dm2.map"));
@@ -350,6 +353,7 @@ TEST(FolderListing, moreChangesThanTheKernelKeepsAreReadAgain)
     if (most <= 0 || most > 100000)
         GTEST_SKIP() << "the kernel keeps " << most << " notices";
     QTemporaryDir dir;
+    listFiles(dir.path(), "*"); // the second look begins the watch
     const quint64 shown = listingSince(dir.path(), "*", 0, 0).generation;
     const QByteArray base = QFile::encodeName(dir.path()) + "/f";
     for (int i = 0; i <= most; ++i)
@@ -368,6 +372,7 @@ TEST(FolderListing, aListCatchesUpByTheChangesSinceTheGenerationItShows)
     QTemporaryDir dir;
     touch(dir.filePath("a.map"));
     touch(dir.filePath("b.bsp"));
+    listFiles(dir.path(), "*"); // the second look begins the watch
     const ListingUpdate first = listingSince(dir.path(), "*.map", 0, 64);
     ASSERT_TRUE(first.whole);
     ASSERT_EQ(namesOf(first.files), QStringList({ "a.map" }));
