@@ -38,13 +38,14 @@ void FolderListing::readWhole()
     m_log.clear();
 }
 
-void FolderListing::catchUp()
+void FolderListing::catchUp(bool watch)
 {
     if (!m_notices) {
         // Watched from its second look on: a process that ends with a watch waits for the kernel
         // to let it go, and a start looks once. Up to the watch, the stamp taken after it tells
         // what changed; a change noticed again at the next look changes nothing.
-        m_notices = FolderNotices::watch(m_folder);
+        if (watch)
+            m_notices = FolderNotices::watch(m_folder);
         if (!m_stamp.sameFolderUnchanged(folderStamp(m_folder)))
             readWhole();
         return;

@@ -27,7 +27,8 @@ public:
     // Reads `folder` whole; a folder that cannot be read lists nothing.
     explicit FolderListing(const QString& folder);
 
-    void catchUp();
+    // `watch`: begin the kernel's notices if there are none yet.
+    void catchUp(bool watch = true);
     const std::vector<ListedFile>& files() const { return m_files; }
     quint64 generation() const { return m_generation; }
     // Calls `each` on the changes after `generation`, in the order they were made; false when the

@@ -48,13 +48,16 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         Slot& slot = slotFor(folder);
-        // A folder read ahead may have changed while it was read, or since.
-        if (slot.ahead.valid())
+        // A folder read ahead may have changed while it was read, or since; its first look is
+        // this one, which the start-up makes.
+        if (slot.ahead.valid()) {
             slot.listing = slot.ahead.get();
-        if (slot.listing)
+            slot.listing->catchUp(false);
+        } else if (slot.listing) {
             slot.listing->catchUp();
-        else
+        } else {
             slot.listing = std::make_unique<FolderListing>(folder);
+        }
         return use(*slot.listing);
     }
 
