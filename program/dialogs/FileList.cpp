@@ -2,21 +2,80 @@
 
 #include "Failure.h"
 
+#include <QAbstractListModel>
 #include <QFileInfo>
 
 #include <algorithm>
 
 namespace tessark::dialogs {
 
+using platform::FileChange;
 using platform::inListOrder;
 using platform::ListedFile;
 
+// The rows of a FileList: its files' names, held once and in the list's order.
+class FileRows : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    const std::vector<ListedFile>& files() const { return m_files; }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_files.size());
+    }
+    // The view asks for every row's index at each layout: without the base's checks through
+    // rowCount() and columnCount().
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override
+    {
+        return !parent.isValid() && column == 0 && row >= 0 && std::size_t(row) < m_files.size()
+            ? createIndex(row, 0)
+            : QModelIndex();
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount()
+            || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return m_files[std::size_t(index.row())].name;
+    }
+
+    void fill(std::vector<ListedFile> files)
+    {
+        beginResetModel();
+        m_files = std::move(files);
+        endResetModel();
+    }
+    void insert(int row, const ListedFile& file)
+    {
+        beginInsertRows({}, row, row);
+        m_files.insert(m_files.begin() + row, file);
+        endInsertRows();
+    }
+    void remove(int row)
+    {
+        beginRemoveRows({}, row, row);
+        m_files.erase(m_files.begin() + row);
+        endRemoveRows();
+    }
+
+private:
+    std::vector<ListedFile> m_files;
+};
+
+namespace {
+
+// A refresh that finds more changed rows than this fills the list again instead.
+constexpr std::size_t kMostRowChanges = 64;
+
+} // namespace
+
 FileList::FileList(const QString& objectName, QWidget* parent)
     : QListView(parent)
-    , m_model(new QStringListModel(this))
+    , m_rows(new FileRows(this))
 {
     setObjectName(objectName);
-    setModel(m_model);
+    setModel(m_rows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // One line of text a row: the view need not measure ten thousand of them.
@@ -54,61 +113,66 @@ void FileList::setPathAndPattern(const QString& folder, const QString& pattern)
 
 void FileList::refresh()
 {
-    std::vector<ListedFile> now
-        = m_path.isEmpty() ? std::vector<ListedFile>() : platform::matchingFiles(m_path, m_pattern);
+    const bool sameRows = m_path == m_shownPath && m_pattern == m_shownPattern;
+    platform::ListingUpdate update = m_path.isEmpty()
+        ? platform::ListingUpdate()
+        : platform::listingSince(m_path, m_pattern, sameRows ? m_generation : 0, kMostRowChanges);
+    m_byCode = true;
+    if (update.whole)
+        showWhole(std::move(update.files));
+    else
+        applyChanges(update.changes);
+    m_byCode = false;
+    m_generation = update.generation;
+    m_shownPath = m_path;
+    m_shownPattern = m_pattern;
+}
+
+void FileList::showWhole(std::vector<ListedFile> now)
+{
     const auto sameName = [](const ListedFile& a, const ListedFile& b) { return a.name == b.name; };
     // An unchanged folder leaves the list and its selection as they are.
-    if (std::equal(now.begin(), now.end(), m_shown.begin(), m_shown.end(), sameName))
+    const std::vector<ListedFile>& shown = m_rows->files();
+    if (std::equal(now.begin(), now.end(), shown.begin(), shown.end(), sameName))
         return;
-    m_byCode = true;
-    if (!updateRows(now)) {
-        const QString selected = fileName();
-        QStringList names;
-        names.reserve(qsizetype(now.size()));
-        for (const ListedFile& e : now)
-            names << e.name;
-        m_model->setStringList(names);
-        m_shown = std::move(now);
-        setCurrentRow(selected.isEmpty() ? -1 : rowOf(selected));
-    } else {
-        m_shown = std::move(now);
-    }
-    m_byCode = false;
+    if (updateRows(now))
+        return;
+    const QString selected = fileName();
+    m_rows->fill(std::move(now));
+    setCurrentRow(selected.isEmpty() ? -1 : rowOf(selected));
 }
 
 // A few files came or went: only their rows change, and the selection stays where it was.
 bool FileList::updateRows(const std::vector<ListedFile>& now)
 {
-    constexpr std::size_t kMostRowChanges = 64;
     struct Change {
         int row;
-        const QString* added; // nullptr: the row goes
+        const ListedFile* added; // nullptr: the row goes
     };
     std::vector<Change> changes;
+    const std::vector<ListedFile>& shown = m_rows->files();
     const QString selected = fileName();
     bool selectedGoes = false;
     std::size_t i = 0, j = 0;
     int row = 0;
-    while (i < m_shown.size() || j < now.size()) {
+    while (i < shown.size() || j < now.size()) {
         if (changes.size() > kMostRowChanges)
             return false;
-        if (i < m_shown.size() && j < now.size() && m_shown[i].name == now[j].name) {
+        if (i < shown.size() && j < now.size() && shown[i].name == now[j].name) {
             ++i, ++j, ++row;
-        } else if (j == now.size() || (i < m_shown.size() && inListOrder(m_shown[i], now[j]))) {
+        } else if (j == now.size() || (i < shown.size() && inListOrder(shown[i], now[j]))) {
             changes.push_back({ row, nullptr });
-            selectedGoes = selectedGoes || m_shown[i].name == selected;
+            selectedGoes = selectedGoes || shown[i].name == selected;
             ++i;
         } else {
-            changes.push_back({ row++, &now[j++].name });
+            changes.push_back({ row++, &now[j++] });
         }
     }
     for (const Change& c : changes) {
-        if (c.added) {
-            m_model->insertRows(c.row, 1);
-            m_model->setData(m_model->index(c.row), *c.added);
-        } else {
-            m_model->removeRows(c.row, 1);
-        }
+        if (c.added)
+            m_rows->insert(c.row, *c.added);
+        else
+            m_rows->remove(c.row);
     }
     // As after a refill: no file is selected when the selected one went.
     if (selectedGoes)
@@ -116,19 +180,45 @@ bool FileList::updateRows(const std::vector<ListedFile>& now)
     return true;
 }
 
+// The changes since the rows were last brought up to date, each found by halving the rows.
+void FileList::applyChanges(const std::vector<FileChange>& changes)
+{
+    const QString selected = fileName();
+    bool selectedGoes = false;
+    // A file removed and made again between two refreshes keeps its row: only the last change
+    // of each name counts.
+    for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+        const auto sameName = [&](const FileChange& later) { return later.file.name == c->file.name; };
+        if (std::any_of(changes.rbegin(), c, sameName))
+            continue;
+        const std::vector<ListedFile>& shown = m_rows->files();
+        const auto at = std::lower_bound(shown.begin(), shown.end(), c->file, inListOrder);
+        const int row = int(at - shown.begin());
+        const bool listed = at != shown.end() && at->name == c->file.name;
+        if (c->came && !listed) {
+            m_rows->insert(row, c->file);
+        } else if (!c->came && listed) {
+            selectedGoes = selectedGoes || c->file.name == selected;
+            m_rows->remove(row);
+        }
+    }
+    if (selectedGoes)
+        setCurrentRow(-1);
+}
+
 int FileList::count() const
 {
-    return m_model->rowCount();
+    return m_rows->rowCount();
 }
 
 QString FileList::text(int row) const
 {
-    return m_model->index(row).data().toString();
+    return row >= 0 && row < count() ? m_rows->files()[std::size_t(row)].name : QString();
 }
 
 void FileList::setCurrentRow(int row)
 {
-    const QModelIndex index = m_model->index(row);
+    const QModelIndex index = m_rows->index(row);
     if (index.isValid())
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     else
@@ -139,8 +229,9 @@ int FileList::rowOf(const QString& name) const
 {
     // The names are in the list's order, so the search halves the rows each step.
     const ListedFile probe { name, name.toLower() };
-    const auto it = std::lower_bound(m_shown.begin(), m_shown.end(), probe, inListOrder);
-    return it != m_shown.end() && it->name == name ? int(it - m_shown.begin()) : -1;
+    const std::vector<ListedFile>& shown = m_rows->files();
+    const auto it = std::lower_bound(shown.begin(), shown.end(), probe, inListOrder);
+    return it != shown.end() && it->name == name ? int(it - shown.begin()) : -1;
 }
 
 QString FileList::fileName() const
@@ -159,7 +250,7 @@ void FileList::setFileName(const QString& name)
         throw Failure(QStringLiteral("the file \"%1\" is not in the list").arg(name));
     m_byCode = true;
     setCurrentRow(row);
-    scrollTo(m_model->index(row));
+    scrollTo(m_rows->index(row));
     m_byCode = false;
 }
 

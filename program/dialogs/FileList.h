@@ -3,14 +3,16 @@
 #include "FolderListings.h"
 
 #include <QListView>
-#include <QStringListModel>
 
 #include <vector>
 
 namespace tessark::dialogs {
 
+class FileRows;
+
 // The files of one folder matching a pattern. A view over a list of names: a folder of
-// thousands of files makes no widget item per file.
+// thousands of files makes no widget item per file, and a refresh changes only the rows of the
+// files that came or went since the last one.
 class FileList : public QListView {
     Q_OBJECT
 public:
@@ -41,13 +43,17 @@ signals:
     void fileClicked();
 
 private:
+    void showWhole(std::vector<platform::ListedFile> now);
     bool updateRows(const std::vector<platform::ListedFile>& now);
+    void applyChanges(const std::vector<platform::FileChange>& changes);
     int rowOf(const QString& name) const;
 
-    QStringListModel* m_model;
+    FileRows* m_rows;
     QString m_path;
     QString m_pattern = QStringLiteral("*.*");
-    std::vector<platform::ListedFile> m_shown; // what the list holds, in its order
+    // What the rows show: the folder's listing as of this generation, for this folder and pattern.
+    quint64 m_generation = 0;
+    QString m_shownPath, m_shownPattern;
     bool m_byCode = false;
 };
 

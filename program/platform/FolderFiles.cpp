@@ -31,6 +31,13 @@ QStringList plainFiles(const QString& folder)
     return names;
 }
 
+bool isPlainFile(const QByteArray& folder, const QByteArray& name)
+{
+    struct stat target;
+    return !name.startsWith('.') && stat((folder + '/' + name).constData(), &target) == 0
+        && S_ISREG(target.st_mode);
+}
+
 FolderStamp folderStamp(const QString& folder)
 {
     FolderStamp stamp;

@@ -10,6 +10,8 @@ namespace tessark::platform {
 // (a leading dot) left out, in the folder's own order; empty when it cannot be read. The kind of
 // each entry comes with the listing, so no file is looked at one by one.
 QStringList plainFiles(const QString& folder);
+// Whether `name` in `folder` (both as the file system spells them) would be among them.
+bool isPlainFile(const QByteArray& folder, const QByteArray& name);
 
 // Tells whether a folder's entries may have changed since an earlier look: any entry made,
 // removed or renamed in it changes its stamp.

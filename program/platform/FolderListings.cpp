@@ -1,70 +1,82 @@
 #include "FolderListings.h"
 
 #include "FilePattern.h"
-#include "FolderFiles.h"
-
-#include <QHash>
 
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
+
+#include <pthread.h>
+#include <sched.h>
 
 namespace tessark::platform {
 
 namespace {
 
-// A folder's plain files, sorted.
-struct Listing {
-    FolderStamp stamp;
-    std::shared_ptr<const std::vector<ListedFile>> entries;
-};
-
-Listing read(const QString& folder)
+// A thread made while the start-up makes the windows often shares their processor for its whole
+// life, which halves the start-up's pace: it moves to another one.
+void leaveProcessorOf(int caller)
 {
-    Listing listing;
-    // The stamp first: a change while the folder is read shows at the next look.
-    listing.stamp = folderStamp(folder);
-    listing.entries = std::make_shared<const std::vector<ListedFile>>(sortedForList(plainFiles(folder)));
-    return listing;
+    cpu_set_t allowed;
+    if (caller < 0 || sched_getcpu() != caller
+        || pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0)
+        return;
+    CPU_CLR(caller, &allowed);
+    if (CPU_COUNT(&allowed) > 0)
+        pthread_setaffinity_np(pthread_self(), sizeof allowed, &allowed);
 }
 
-// The main window's list and the bot-file dialog's show the same folder, and a refresh mostly
-// finds it unchanged: each folder is read again only when its stamp says it changed. A folder can
-// be read ahead on a thread of its own, while the start-up makes the windows.
+// The main window's list and the bot-file dialog's show the same folder: each folder is listed
+// once and kept up to date for both. A folder can be read ahead on a thread of its own, while
+// the start-up makes the windows; everything else happens under the lock.
 class Listings {
 public:
     void readAhead(const QString& folder)
     {
         const std::lock_guard lock(m_mutex);
-        if (!m_read.contains(folder))
-            m_read.insert(folder, std::async(std::launch::async, [folder] { return read(folder); }).share());
+        if (m_slots.contains(folder))
+            return;
+        Slot& slot = slotFor(folder);
+        slot.ahead = std::async(std::launch::async, [folder, caller = sched_getcpu()] {
+            leaveProcessorOf(caller);
+            return std::make_unique<FolderListing>(folder);
+        });
     }
 
-    Listing of(const QString& folder)
+    template <class Use> auto with(const QString& folder, Use use)
     {
-        std::shared_future<Listing> known;
-        {
-            const std::lock_guard lock(m_mutex);
-            known = m_read.value(folder);
-        }
-        if (known.valid()) {
-            const Listing& listing = known.get();
-            if (listing.stamp.sameFolderUnchanged(folderStamp(folder)))
-                return listing;
-        }
-        Listing fresh = read(folder);
-        std::promise<Listing> done;
-        done.set_value(fresh);
         const std::lock_guard lock(m_mutex);
-        if (m_read.size() >= 8)
-            m_read.clear();
-        m_read.insert(folder, done.get_future().share());
-        return fresh;
+        Slot& slot = slotFor(folder);
+        // A folder read ahead may have changed while it was read, or since; its first look is
+        // this one, which the start-up makes.
+        if (slot.ahead.valid()) {
+            slot.listing = slot.ahead.get();
+            slot.listing->catchUp(false);
+        } else if (slot.listing) {
+            slot.listing->catchUp();
+        } else {
+            slot.listing = std::make_unique<FolderListing>(folder);
+        }
+        return use(*slot.listing);
     }
 
 private:
+    struct Slot {
+        std::future<std::unique_ptr<FolderListing>> ahead;
+        std::unique_ptr<FolderListing> listing;
+    };
+
+    Slot& slotFor(const QString& folder)
+    {
+        // Few folders are ever listed: past eight, the ones listed before are let go.
+        if (!m_slots.contains(folder) && m_slots.size() >= 8)
+            m_slots.clear();
+        return m_slots[folder];
+    }
+
     std::mutex m_mutex;
-    QHash<QString, std::shared_future<Listing>> m_read;
+    std::map<QString, Slot> m_slots;
 };
 
 Listings& listings()
@@ -75,16 +87,35 @@ Listings& listings()
 
 } // namespace
 
-std::vector<ListedFile> matchingFiles(const QString& folder, const QString& pattern)
+ListingUpdate listingSince(
+    const QString& folder, const QString& pattern, quint64 shown, std::size_t mostChanges)
 {
     const FilePattern filter(pattern);
-    const Listing listing = listings().of(folder);
-    std::vector<ListedFile> shown;
-    shown.reserve(listing.entries->size());
-    for (const ListedFile& e : *listing.entries)
-        if (filter.matches(e.name, e.lower))
-            shown.push_back(e);
-    return shown;
+    return listings().with(folder, [&](const FolderListing& listing) {
+        ListingUpdate update;
+        update.generation = listing.generation();
+        if (shown != 0) {
+            const bool reaches = listing.changesSince(shown, [&](const FileChange& c) {
+                if (filter.matches(c.file.name, c.file.lower))
+                    update.changes.push_back(c);
+            });
+            if (reaches && update.changes.size() <= mostChanges) {
+                update.whole = false;
+                return update;
+            }
+            update.changes.clear();
+        }
+        update.files.reserve(listing.files().size());
+        for (const ListedFile& e : listing.files())
+            if (filter.matches(e.name, e.lower))
+                update.files.push_back(e);
+        return update;
+    });
+}
+
+std::vector<ListedFile> matchingFiles(const QString& folder, const QString& pattern)
+{
+    return listingSince(folder, pattern, 0, 0).files;
 }
 
 QStringList listFiles(const QString& folder, const QString& pattern)

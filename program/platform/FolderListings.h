@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FolderListing.h"
 #include "NameOrder.h"
 
 #include <QString>
@@ -8,6 +9,18 @@
 #include <vector>
 
 namespace tessark::platform {
+
+// What a list showing the files of a folder that match a pattern needs to show them now.
+struct ListingUpdate {
+    quint64 generation = 0; // what the list shows once it took this
+    bool whole = true;
+    std::vector<ListedFile> files; // whole: the matching files, in the list's order
+    std::vector<FileChange> changes; // otherwise: the matching files that came or went, in turn
+};
+// The list shows `shown` (0: nothing of this folder and pattern): the changes since, when there
+// are at most `mostChanges` of them and the folder's log reaches back that far, else all.
+ListingUpdate listingSince(
+    const QString& folder, const QString& pattern, quint64 shown, std::size_t mostChanges);
 
 // The plain files of `folder` that match `pattern` (see FilePattern), in the list's order.
 // Hidden files are left out.

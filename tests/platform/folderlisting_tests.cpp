@@ -2,10 +2,12 @@
 // read before is read again.
 #include "FilePattern.h"
 #include "FolderListings.h"
+#include "FolderNotices.h"
 #include "NameOrder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,7 +16,11 @@
 
 using tessark::testing::age;
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
 using namespace tessark::platform;
@@ -53,6 +59,22 @@ QStringList namesOf(const std::vector<ListedFile>& files)
         out << f.name;
     return out;
 }
+
+// "+name" for a file that came, "-name" for one that went.
+QStringList changesOf(const ListingUpdate& update)
+{
+    QStringList out;
+    for (const FileChange& c : update.changes)
+        out << (c.came ? "+" : "-") + c.file.name;
+    return out;
+}
+
+// The kernel's notices used or not while it lives.
+class NoticesUsed {
+public:
+    explicit NoticesUsed(bool used) { setFolderNoticesUsed(used); }
+    ~NoticesUsed() { setFolderNoticesUsed(true); }
+};
 
 } // namespace
 
@@ -171,9 +193,9 @@ TEST(NameOrder, keysGiveThePlainComparisonsOrder)
     EXPECT_EQ(namesOf(sortedForList(names)), namesOf(plain));
 }
 
-// A folder read ahead is looked at again when it is shown: what changed since, even while it was
-// being read, shows.
-TEST(FolderListing, aFolderReadAheadShowsWhatItHoldsWhenLookedAt)
+// A folder read ahead, or looked at before, is looked at again when it is shown: what changed
+// since, even while it was being read, shows; so does a folder gone or put in its place.
+TEST(FolderListing, aFolderReadBeforeShowsWhatItHoldsWhenLookedAt)
 {
     const struct {
         const char* what;
@@ -195,31 +217,195 @@ TEST(FolderListing, aFolderReadAheadShowsWhatItHoldsWhenLookedAt)
                     touch(f + "/dm3.map");
                 },
             .shown = { "dm3.map" } },
+        { .what = "the folder renamed away",
+            .change = [](const QString& f) { ASSERT_TRUE(QDir().rename(f, f + ".old")); },
+            .shown = {} },
+        { .what = "the folder above renamed, another put in its place",
+            .change =
+                [](const QString& f) {
+                    const QString above = QFileInfo(f).absolutePath();
+                    ASSERT_TRUE(QDir().rename(above, above + ".old"));
+                    ASSERT_TRUE(QDir().mkpath(f));
+                    touch(f + "/dm4.map");
+                },
+            .shown = { "dm4.map" } },
     };
-    for (const auto& c : cases) {
-        QTemporaryDir top;
-        const QString folder = top.filePath("maps");
-        ASSERT_TRUE(QDir().mkdir(folder));
-        touch(folder + "/dm1.map");
-        age(folder, 60);
-        readFolderAhead(folder);
-        c.change(folder);
-        EXPECT_EQ(listFiles(folder, "*.map"), c.shown) << c.what;
-        EXPECT_EQ(namesOf(matchingFiles(folder, "*.map")), c.shown) << c.what;
+    for (const bool ahead : { true, false }) {
+        for (const auto& c : cases) {
+            QTemporaryDir top;
+            const QString folder = top.filePath("baseq3/maps");
+            ASSERT_TRUE(QDir().mkpath(folder));
+            touch(folder + "/dm1.map");
+            age(folder, 60);
+            if (ahead)
+                readFolderAhead(folder);
+            else // looked at twice: watched
+                for (int look = 0; look < 2; ++look)
+                    ASSERT_EQ(listFiles(folder, "*.map"), QStringList({ "dm1.map" }));
+            c.change(folder);
+            EXPECT_EQ(listFiles(folder, "*.map"), c.shown) << c.what << (ahead ? ", read ahead" : "");
+            EXPECT_EQ(namesOf(matchingFiles(folder, "*.map")), c.shown) << c.what;
+        }
     }
 }
 
-// A folder still for a while is taken as it was read: its time says nothing was made in it since.
-TEST(FolderListing, aStillFolderIsNotReadAgain)
+// Without the kernel's notices, a folder still for a while is taken as it was read: its time says
+// nothing was made in it since. With them, once watched, a change shows whatever the time says.
+TEST(FolderListing, aChangeThatLeavesTheFoldersTimeShowsThroughTheNoticesAlone)
+{
+    for (const bool notices : { false, true }) {
+        const NoticesUsed use(notices);
+        QTemporaryDir dir;
+        touch(dir.filePath("dm1.map"));
+        age(dir.path(), 60);
+        // The second look begins the watch.
+        for (int look = 0; look < 2; ++look)
+            ASSERT_EQ(listFiles(dir.path(), "*.map"), QStringList({ "dm1.map" }));
+        struct stat before;
+        ASSERT_EQ(stat(QFile::encodeName(dir.path()).constData(), &before), 0);
+        touch(dir.filePath("dm2.map"));
+        const struct timespec same[2] = { before.st_atim, before.st_mtim };
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), same, 0), 0);
+        EXPECT_EQ(listFiles(dir.path(), "*.map"),
+            notices ? QStringList({ "dm1.map", "dm2.map" }) : QStringList({ "dm1.map" }))
+            << (notices ? "with notices" : "by the stamp");
+    }
+}
+
+// Either way, a look right after a change shows what the folder holds then: "&Refresh/Show All"
+// pressed at once after a file was saved shows it.
+class FolderListingEitherWay : public ::testing::TestWithParam<bool> {
+protected:
+    FolderListingEitherWay()
+        : m_use(GetParam())
+    {
+    }
+
+private:
+    NoticesUsed m_use;
+};
+
+TEST_P(FolderListingEitherWay, showsWhatTheFolderHoldsRightAfterEachChange)
+{
+    QTemporaryDir top;
+    const QString dir = top.filePath("maps"), aside = top.filePath("aside");
+    ASSERT_TRUE(QDir().mkdir(dir));
+    ASSERT_TRUE(QDir().mkdir(aside));
+    touch(dir + "/dm1.map");
+    age(dir, 60);
+    ASSERT_EQ(listFiles(dir, "*"), QStringList({ "dm1.map" }));
+    const auto rename = [](const QString& from, const QString& to) {
+        ASSERT_EQ(std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        { "files made",
+            [&] {
+                for (const char* n : { "b.map", "A.map", "c.bsp" })
+                    touch(dir + "/" + n);
+            } },
+        { "a hidden file made", [&] { touch(dir + "/.hidden.map"); } },
+        { "a folder made", [&] { ASSERT_TRUE(QDir(dir).mkdir("dir.map")); } },
+        { "links made: to a file, to a folder, to nothing",
+            [&] {
+                ASSERT_TRUE(QFile::link(dir + "/b.map", dir + "/link.map"));
+                ASSERT_TRUE(QFile::link(dir + "/dir.map", dir + "/dirlink.map"));
+                ASSERT_TRUE(QFile::link(dir + "/gone", dir + "/broken.map"));
+            } },
+        { "a file removed", [&] { ASSERT_TRUE(QFile::remove(dir + "/A.map")); } },
+        { "a file renamed within the folder", [&] { rename(dir + "/c.bsp", dir + "/C2.bsp"); } },
+        { "a file renamed over another", [&] { rename(dir + "/C2.bsp", dir + "/dm1.map"); } },
+        { "a hidden file renamed into view", [&] { rename(dir + "/.hidden.map", dir + "/shown.map"); } },
+        { "a file renamed out of view", [&] { rename(dir + "/shown.map", dir + "/.gone.map"); } },
+        { "a file moved in",
+            [&] {
+                touch(aside + "/in.map");
+                rename(aside + "/in.map", dir + "/in.map");
+            } },
+        { "a file moved out", [&] { rename(dir + "/in.map", aside + "/out.map"); } },
+        { "a file removed and made again",
+            [&] {
+                ASSERT_TRUE(QFile::remove(dir + "/dm1.map"));
+                touch(dir + "/dm1.map");
+            } },
+        { "a file made and removed",
+            [&] {
+                touch(dir + "/brief.map");
+                ASSERT_TRUE(QFile::remove(dir + "/brief.map"));
+            } },
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(listFiles(dir, "*"), shownBefore(dir, "*")) << step.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, FolderListingEitherWay, ::testing::Values(true, false),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "withNotices" : "byTheStamp"; });
+
+// More changes between two looks than the kernel keeps notices of: the folder is read again.
+TEST(FolderListing, moreChangesThanTheKernelKeepsAreReadAgain)
+{
+    int most = 0;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> most;
+    if (most <= 0 || most > 100000)
+        GTEST_SKIP() << "the kernel keeps " << most << " notices";
+    QTemporaryDir dir;
+    listFiles(dir.path(), "*"); // the second look begins the watch
+    const quint64 shown = listingSince(dir.path(), "*", 0, 0).generation;
+    const QByteArray base = QFile::encodeName(dir.path()) + "/f";
+    for (int i = 0; i <= most; ++i)
+        ASSERT_EQ(
+            ::close(::open((base + QByteArray::number(i)).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644)),
+            0);
+    const ListingUpdate update = listingSince(dir.path(), "*", shown, std::size_t(most) + 1);
+    EXPECT_TRUE(update.whole);
+    EXPECT_EQ(update.files.size(), std::size_t(most) + 1);
+}
+
+// A list that shows one generation of a listing catches up by the changes since, those its
+// pattern takes alone; one too far behind, or given a listing let go, is given all the files.
+TEST(FolderListing, aListCatchesUpByTheChangesSinceTheGenerationItShows)
 {
     QTemporaryDir dir;
-    touch(dir.filePath("dm1.map"));
-    age(dir.path(), 60);
-    ASSERT_EQ(listFiles(dir.path(), "*.map"), QStringList({ "dm1.map" }));
-    struct stat before;
-    ASSERT_EQ(stat(QFile::encodeName(dir.path()).constData(), &before), 0);
-    touch(dir.filePath("dm2.map"));
-    const struct timespec same[2] = { before.st_atim, before.st_mtim };
-    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), same, 0), 0);
-    EXPECT_EQ(listFiles(dir.path(), "*.map"), QStringList({ "dm1.map" }));
+    touch(dir.filePath("a.map"));
+    touch(dir.filePath("b.bsp"));
+    listFiles(dir.path(), "*"); // the second look begins the watch
+    const ListingUpdate first = listingSince(dir.path(), "*.map", 0, 64);
+    ASSERT_TRUE(first.whole);
+    ASSERT_EQ(namesOf(first.files), QStringList({ "a.map" }));
+
+    touch(dir.filePath("c.map"));
+    touch(dir.filePath("d.bsp"));
+    ASSERT_TRUE(QFile::remove(dir.filePath("a.map")));
+    ASSERT_TRUE(QFile::rename(dir.filePath("b.bsp"), dir.filePath("b.map")));
+    const ListingUpdate next = listingSince(dir.path(), "*.map", first.generation, 64);
+    ASSERT_FALSE(next.whole);
+    EXPECT_EQ(changesOf(next), QStringList({ "+c.map", "-a.map", "+b.map" }));
+    const ListingUpdate still = listingSince(dir.path(), "*.map", next.generation, 64);
+    EXPECT_FALSE(still.whole);
+    EXPECT_TRUE(still.changes.empty());
+    EXPECT_EQ(still.generation, next.generation);
+
+    for (int i = 0; i < 3; ++i)
+        touch(dir.filePath(QString("e%1.map").arg(i)));
+    const ListingUpdate many = listingSince(dir.path(), "*.map", next.generation, 2);
+    EXPECT_TRUE(many.whole) << "more changes than the list takes";
+    EXPECT_EQ(namesOf(many.files), shownBefore(dir.path(), "*.map"));
+
+    for (int i = 0; i < 300; ++i)
+        touch(dir.filePath(QString("f%1.bsp").arg(i)));
+    EXPECT_TRUE(listingSince(dir.path(), "*.map", many.generation, 64).whole)
+        << "the folder's log no longer reaches back";
+
+    const quint64 kept = listingSince(dir.path(), "*.map", 0, 0).generation;
+    QTemporaryDir others[8];
+    for (const QTemporaryDir& other : others)
+        listFiles(other.path(), "*");
+    touch(dir.filePath("g.map"));
+    const ListingUpdate after = listingSince(dir.path(), "*.map", kept, 64);
+    EXPECT_TRUE(after.whole) << "past eight folders, the listing was let go";
+    EXPECT_EQ(namesOf(after.files), shownBefore(dir.path(), "*.map"));
 }

@@ -2,6 +2,7 @@
 #include "FileList.h"
 #include "FolderListings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -74,20 +75,26 @@ TEST(FileList, ChangedRowsFollowTheFolder)
     list.setFileName("m100.map");
     const struct Step {
         const char* name;
-        QStringList add, remove;
+        QStringList remove, add;
+        std::vector<std::pair<QString, QString>> renames;
         bool selectionKept;
     } steps[] = {
-        { "one file added before the selection", { "m001.map" }, {}, true },
-        { "one at each end", { "a.map", "z.map" }, {}, true },
-        { "one removed, one added", { "m101.map" }, { "m002.map" }, true },
-        { "a name alike but for case", { "M100.map" }, {}, true },
-        { "the selected file removed", {}, { "m100.map" }, false },
+        { "one file added before the selection", {}, { "m001.map" }, {}, true },
+        { "one at each end", {}, { "a.map", "z.map" }, {}, true },
+        { "one removed, one added", { "m002.map" }, { "m101.map" }, {}, true },
+        { "a name alike but for case", {}, { "M100.map" }, {}, true },
+        { "a file renamed, one renamed out of the pattern", {}, {},
+            { { "m004.map", "m005.map" }, { "m006.map", "m006.bak" } }, true },
+        { "the selected file removed and made again", { "m100.map" }, { "m100.map" }, {}, true },
+        { "the selected file renamed", {}, {}, { { "m100.map", "m100b.map" } }, false },
     };
     for (const Step& s : steps) {
-        for (const QString& f : s.add)
-            touch(dir.filePath(f));
         for (const QString& f : s.remove)
             QFile::remove(dir.filePath(f));
+        for (const QString& f : s.add)
+            touch(dir.filePath(f));
+        for (const auto& [from, to] : s.renames)
+            ASSERT_TRUE(QFile::rename(dir.filePath(from), dir.filePath(to)));
         QSignalSpy refilled(list.model(), &QAbstractItemModel::modelReset);
         list.refresh();
         EXPECT_EQ(itemsOf(list), listFiles(dir.path(), "*.map")) << s.name;
@@ -126,4 +133,42 @@ TEST(FileList, OnlyAFolderThatMayHaveChangedIsReadAgain)
     ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), same, 0), 0);
     list.refresh();
     EXPECT_EQ(list.count(), 3);
+}
+
+// The map list and the bot-file list show one folder with patterns of their own: each catches
+// up on what it missed while the other was refreshed, and a folder gone leaves them empty.
+TEST(FileList, TwoListsOfOneFolderEachFollowIt)
+{
+    QTemporaryDir top;
+    const QString maps = top.filePath("maps");
+    ASSERT_TRUE(QDir().mkdir(maps));
+    for (const char* name : { "dm1.map", "dm1.bsp" })
+        touch(maps + "/" + name);
+    FileList mapList("mapList", nullptr), bspList("bspList", nullptr);
+    mapList.setPathAndPattern(maps, "*.map");
+    bspList.setPathAndPattern(maps, "*.bsp");
+    bspList.setFileName("dm1.bsp");
+    QSignalSpy refilled(bspList.model(), &QAbstractItemModel::modelReset);
+    for (int i = 2; i < 40; ++i) {
+        touch(maps + QString("/dm%1.map").arg(i));
+        if (i % 3 == 0)
+            touch(maps + QString("/dm%1.bsp").arg(i));
+        mapList.refresh();
+    }
+    EXPECT_EQ(itemsOf(mapList), listFiles(maps, "*.map"));
+    bspList.refresh();
+    EXPECT_EQ(itemsOf(bspList), listFiles(maps, "*.bsp"));
+    EXPECT_EQ(refilled.count(), 0) << "the bot-file list took only its own rows";
+    EXPECT_EQ(bspList.fileName(), "dm1.bsp");
+
+    ASSERT_TRUE(QDir(maps).removeRecursively());
+    mapList.refresh();
+    bspList.refresh();
+    EXPECT_EQ(mapList.count(), 0);
+    EXPECT_EQ(bspList.count(), 0);
+    EXPECT_TRUE(bspList.fileName().isEmpty());
+    ASSERT_TRUE(QDir().mkdir(maps));
+    touch(maps + "/dm9.map");
+    mapList.refresh();
+    EXPECT_EQ(itemsOf(mapList), QStringList({ "dm9.map" }));
 }
