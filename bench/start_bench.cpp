@@ -8,6 +8,7 @@
 #include "Vantrel.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QTimer>
 
@@ -37,20 +38,31 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
-    // The clock stops when the window is painted: the process ends at once, so that tearing
-    // down the windows (which a start does not include) is not measured.
+    // The clock stops when the window has been painted on the screen: right after the paint
+    // of its first exposure, which paints every widget in it. The process ends at once, so that
+    // tearing down the windows (which a start does not include) is not measured.
     const auto endWhenShown = [](QWidget* w) {
-        QTimer::singleShot(0, w, [w] {
-            w->repaint();
-            std::printf("%ld\n", residentKb());
-            std::fflush(stdout);
-            std::_Exit(w->isVisible() ? 0 : 1);
-        });
+        class FirstPaint : public QObject {
+        public:
+            using QObject::QObject;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    // Queued: the rest of the window paints first.
+                    QTimer::singleShot(0, this, [watched] {
+                        std::printf("%ld\n", residentKb());
+                        std::fflush(stdout);
+                        std::_Exit(static_cast<QWidget*>(watched)->isVisible() ? 0 : 1);
+                    });
+                return false;
+            }
+        };
+        w->installEventFilter(new FirstPaint(w));
     };
     if (bare) {
         QLabel label(QStringLiteral("Tessark"));
-        label.show();
         endWhenShown(&label);
+        label.show();
         return QApplication::exec();
     }
     QApplication::setQuitOnLastWindowClosed(false);
@@ -63,7 +75,7 @@ int main(int argc, char** argv)
     tessark::shell::DesktopPresenter presenter;
     tessark::shell::DesktopChooser chooser;
     tessark::shell::Vantrel vantrel({ store, *launcher, presenter, chooser, [] {} });
-    vantrel.start(false);
     endWhenShown(&vantrel.frame());
+    vantrel.start(false);
     return QApplication::exec();
 }

@@ -11,7 +11,9 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
+#include <qdrawutil.h>
 
 #include <algorithm>
 #include <iterator>
@@ -161,6 +163,44 @@ public:
         }
         return QProxyStyle::standardIcon(icon, option, widget);
     }
+
+    // Fusion draws a group box's frame from a picture it reads by name at the first paint,
+    // which has every image plug-in loaded to be asked about the file. The same picture, read
+    // as what it is, and drawn where Qt 6.4's Fusion draws it (a frame below the title).
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget) const override
+    {
+        if (element == PE_FrameGroupBox && !groupBoxFrame().isNull()) {
+            constexpr int kBelowTitle = 3;
+            const int top = std::max(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
+                                option->fontMetrics.height())
+                + kBelowTitle;
+            qDrawBorderPixmap(
+                painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6), groupBoxFrame());
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    const QPixmap& groupBoxFrame() const
+    {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+        if (!m_frameRead) {
+            m_frameRead = true;
+            if (baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0) {
+                QImageReader reader(
+                    QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"), "png");
+                reader.setAutoDetectImageFormat(false);
+                m_groupBoxFrame = QPixmap::fromImage(reader.read());
+            }
+        }
+#endif
+        return m_groupBoxFrame;
+    }
+
+    mutable bool m_frameRead = false;
+    mutable QPixmap m_groupBoxFrame;
 };
 
 } // namespace
