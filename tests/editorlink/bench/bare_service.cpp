@@ -1,5 +1,9 @@
 // The floor of a cold activation, for editorlink_bench: a bare QtDBus service that owns its
 // name, answers the first ClassFactory.CreateInstance with an object path, and ends soon after.
+// Built with TESSARK_BARE_WIDGETS it is a Qt Widgets program, as Vantrel is.
+#ifdef TESSARK_BARE_WIDGETS
+#include <QApplication>
+#endif
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -28,11 +32,17 @@ public:
 
 int main(int argc, char** argv)
 {
+#ifdef TESSARK_BARE_WIDGETS
+    QApplication app(argc, argv);
+    const QString name = QStringLiteral("net.tessark.BenchBareWidgets");
+#else
     QCoreApplication app(argc, argv);
+    const QString name = QStringLiteral("net.tessark.BenchBare");
+#endif
     QDBusConnection bus = QDBusConnection::sessionBus();
     Factory factory;
     if (!bus.registerVirtualObject(QStringLiteral("/net/tessark/BenchBare"), &factory)
-        || !bus.registerService(QStringLiteral("net.tessark.BenchBare")))
+        || !bus.registerService(name))
         return 1;
     return QCoreApplication::exec();
 }

@@ -105,6 +105,11 @@ int main(int argc, char** argv)
             = "  <servicedir>" + QFile::encodeName(dir.filePath("services")) + "</servicedir>\n";
         out.write(base.readAll().replace("</busconfig>", folder + "</busconfig>"));
         service.write("[D-BUS Service]\nName=net.tessark.BenchBare\nExec=" TESSARK_BARE_SERVICE "\n");
+        QFile widgets(dir.filePath("services/net.tessark.BenchBareWidgets.service"));
+        if (!widgets.open(QIODevice::WriteOnly))
+            return 1;
+        widgets.write(
+            "[D-BUS Service]\nName=net.tessark.BenchBareWidgets\nExec=" TESSARK_BARE_WIDGETS_SERVICE "\n");
     }
     const auto coldStart = [&](const QString& service, const QString& path, const QString& factory, int i) {
         QtPrivateBus bus(config, env);
@@ -123,13 +128,15 @@ int main(int argc, char** argv)
         QThread::msleep(200);
         return us;
     };
-    std::vector<double> cold, bareCold;
+    std::vector<double> cold, bareCold, widgetsCold;
     for (int i = 0; i < coldStarts; ++i) {
         cold.push_back(
-            coldStart(kService, "/net/tessark/Vantrel", "net.tessark.Vantrel.ClassFactory", 2 * i));
+            coldStart(kService, "/net/tessark/Vantrel", "net.tessark.Vantrel.ClassFactory", 3 * i));
         bareCold.push_back(coldStart("net.tessark.BenchBare", "/net/tessark/BenchBare",
-            "net.tessark.BenchBare.ClassFactory", 2 * i + 1));
-        if (cold.back() < 0 || bareCold.back() < 0) {
+            "net.tessark.BenchBare.ClassFactory", 3 * i + 1));
+        widgetsCold.push_back(coldStart("net.tessark.BenchBareWidgets", "/net/tessark/BenchBare",
+            "net.tessark.BenchBare.ClassFactory", 3 * i + 2));
+        if (cold.back() < 0 || bareCold.back() < 0 || widgetsCold.back() < 0) {
             std::fprintf(stderr, "activation failed\n");
             return 1;
         }
@@ -170,6 +177,7 @@ int main(int argc, char** argv)
 
     print("CreateInstance, cold (activation)", cold);
     print("bare QtDBus service, cold (activation)", bareCold);
+    print("the same in a Qt Widgets program, cold", widgetsCold);
     print("CTessark.Ping", pings);
     print("CTessark.DispatchBSPCommand(\"Unknown\")", dispatches);
     print("org.freedesktop.DBus.Peer.Ping (same process)", peers);
@@ -180,5 +188,9 @@ int main(int argc, char** argv)
     std::printf("cold activation to the first answer (median of %d): Vantrel %.1f ms, floor %.1f ms, ratio "
                 "%.2f (goal at most 1.3)\n",
         coldStarts, coldMs, bareMs, coldMs / bareMs);
+    const double widgetsMs = stats(widgetsCold).median / 1000;
+    std::printf(
+        "  for comparison, the bare service in a Qt Widgets program: %.1f ms; Vantrel's ratio to it %.2f\n",
+        widgetsMs, coldMs / widgetsMs);
     return 0;
 }
