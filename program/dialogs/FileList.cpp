@@ -82,7 +82,8 @@ FileList::FileList(const QString& objectName, QWidget* parent)
     setUniformItemSizes(true);
     connect(
         selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-            if (!m_byCode && current.isValid())
+            // A row made current without being selected (the list taking the focus) is no pick.
+            if (!m_byCode && current.isValid() && selectionModel()->isSelected(current))
                 emit fileClicked();
         });
     connect(this, &QListView::clicked, this, [this] {

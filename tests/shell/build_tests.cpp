@@ -508,6 +508,20 @@ TEST(BotFile, MapClickRefreshesItsListAndSetsTheFrameTitle)
     auto& app = rig.app;
     rig.touch(rig.maps + "/dm2.bsp");
     dialogs::FileList& list = *app.mainWindow().mapList;
+    // The list taking the focus makes its first row current without picking it.
+    app.frame().activateWindow();
+    list.setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list.hasFocus());
+    EXPECT_TRUE(list.currentIndex().isValid());
+    EXPECT_EQ(app.botFileDialog(), nullptr) << "the focus is no click";
+    EXPECT_EQ(app.frame().windowTitle(), "Tessark for GTKRadiant");
+    // A row picked with the keys is.
+    rig.touch(rig.maps + "/dm3.map");
+    app.mainWindow().refreshButton->click();
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(app.frame().windowTitle(), "Tessark for GTKRadiant - dm3.map");
     QTest::mouseClick(
         list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
     EXPECT_EQ(app.frame().windowTitle(), "Tessark for GTKRadiant - dm1.map");
