@@ -7,42 +7,99 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <dlfcn.h>
+
+#include <memory>
+
 namespace tessark::platform {
 
 namespace {
 
+// GIO, loaded the first time a file is opened with the desktop's application: linked, it and the
+// six libraries it needs would be loaded at every start of Vantrel.
+struct Gio {
+    decltype(&g_app_info_get_default_for_type) defaultForType;
+    decltype(&g_app_info_get_display_name) displayName;
+    decltype(&g_app_info_launch) launch;
+    decltype(&g_content_type_get_description) description;
+    decltype(&g_content_type_guess) guessType;
+    decltype(&g_file_new_for_path) fileForPath;
+    decltype(&g_object_unref) unref;
+    decltype(&g_error_free) freeError;
+    decltype(&g_free) free;
+};
+
+// Null when the library or one of its calls is not there.
+const Gio* gio()
+{
+    static const std::unique_ptr<const Gio> loaded = []() -> std::unique_ptr<const Gio> {
+        void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return nullptr;
+        const auto call = [library](auto& slot, const char* name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, name));
+            return slot != nullptr;
+        };
+        auto calls = std::make_unique<Gio>();
+        if (!call(calls->defaultForType, "g_app_info_get_default_for_type")
+            || !call(calls->displayName, "g_app_info_get_display_name")
+            || !call(calls->launch, "g_app_info_launch")
+            || !call(calls->description, "g_content_type_get_description")
+            || !call(calls->guessType, "g_content_type_guess")
+            || !call(calls->fileForPath, "g_file_new_for_path") || !call(calls->unref, "g_object_unref")
+            || !call(calls->freeError, "g_error_free") || !call(calls->free, "g_free"))
+            return nullptr;
+        return calls;
+    }();
+    return loaded.get();
+}
+
+// What GIO hands over, given back when it goes.
+template <typename T> auto owned(T* object, void (*release)(gpointer))
+{
+    return std::unique_ptr<T, void (*)(gpointer)>(object, release);
+}
+
 // The desktop's default application for `contentType` (mimeapps.list, then the desktop files'
 // MIME types), started on `file`.
-TextAppResult launchDefaultFor(const char* contentType, const QString& file)
+TextAppResult launchDefaultFor(const Gio& g, const char* contentType, const QString& file)
 {
-    g_autoptr(GAppInfo) app = g_app_info_get_default_for_type(contentType, FALSE);
+    const auto app = owned(g.defaultForType(contentType, FALSE), g.unref);
     if (!app) {
-        g_autofree gchar* description = g_content_type_get_description(contentType);
+        const auto description = owned(g.description(contentType), g.free);
         return { TextAppResult::Status::NoApp,
-            QStringLiteral("%1 (%2)").arg(QString::fromUtf8(description), QString::fromUtf8(contentType)) };
+            QStringLiteral("%1 (%2)").arg(
+                QString::fromUtf8(description.get()), QString::fromUtf8(contentType)) };
     }
-    const QString name = QString::fromUtf8(g_app_info_get_display_name(app));
+    const QString name = QString::fromUtf8(g.displayName(app.get()));
 
-    g_autoptr(GFile) target = g_file_new_for_path(QFile::encodeName(file).constData());
-    GList files = { target, nullptr, nullptr };
-    g_autoptr(GError) error = nullptr;
-    if (!g_app_info_launch(app, &files, nullptr, &error))
-        return { TextAppResult::Status::Failed,
-            QStringLiteral("%1: %2").arg(name, QString::fromUtf8(error->message)) };
+    const auto target = owned(g.fileForPath(QFile::encodeName(file).constData()), g.unref);
+    GList files = { target.get(), nullptr, nullptr };
+    GError* error = nullptr;
+    if (!g.launch(app.get(), &files, nullptr, &error)) {
+        const QString why = error ? QString::fromUtf8(error->message) : QString();
+        if (error)
+            g.freeError(error);
+        return { TextAppResult::Status::Failed, QStringLiteral("%1: %2").arg(name, why) };
+    }
     return { TextAppResult::Status::Opened, name };
+}
+
+TextAppResult noGio()
+{
+    return { TextAppResult::Status::NoApp, QStringLiteral("GIO (libgio-2.0.so.0) could not be loaded") };
 }
 
 // xdg-utils' choice. Without desktop-file-utils no mimeinfo.cache is made and GIO sees no
 // application for a type, while xdg-mime also reads the applications' MimeType lines.
-TextAppResult openThroughXdgOpen(const char* contentType, const QString& file)
+TextAppResult openThroughXdgOpen(const QString& contentType, const QString& file)
 {
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (xdgMime.isEmpty() || xdgOpen.isEmpty())
+    if (xdgMime.isEmpty() || xdgOpen.isEmpty() || contentType.isEmpty())
         return { TextAppResult::Status::NoApp, {} };
     QProcess query;
-    query.start(
-        xdgMime, { QStringLiteral("query"), QStringLiteral("default"), QString::fromUtf8(contentType) });
+    query.start(xdgMime, { QStringLiteral("query"), QStringLiteral("default"), contentType });
     if (!query.waitForFinished(5000)) {
         query.kill();
         query.waitForFinished();
@@ -60,18 +117,22 @@ TextAppResult openThroughXdgOpen(const char* contentType, const QString& file)
 
 TextAppResult openWithDefaultTextApp(const QString& file)
 {
-    return launchDefaultFor("text/plain", file);
+    const Gio* g = gio();
+    return g ? launchDefaultFor(*g, "text/plain", file) : noGio();
 }
 
 TextAppResult openWithDesktopApp(const QString& file)
 {
+    const Gio* g = gio();
+    if (!g)
+        return noGio();
     // By the name alone: the help file's type is known from its extension.
-    g_autofree gchar* type = g_content_type_guess(QFile::encodeName(file).constData(), nullptr, 0, nullptr);
-    const TextAppResult gio = launchDefaultFor(type, file);
-    if (gio.status != TextAppResult::Status::NoApp)
-        return gio;
-    const TextAppResult xdg = openThroughXdgOpen(type, file);
-    return xdg.status == TextAppResult::Status::NoApp ? gio : xdg;
+    const auto type = owned(g->guessType(QFile::encodeName(file).constData(), nullptr, 0, nullptr), g->free);
+    const TextAppResult viaGio = launchDefaultFor(*g, type.get(), file);
+    if (viaGio.status != TextAppResult::Status::NoApp)
+        return viaGio;
+    const TextAppResult xdg = openThroughXdgOpen(QString::fromUtf8(type.get()), file);
+    return xdg.status == TextAppResult::Status::NoApp ? viaGio : xdg;
 }
 
 } // namespace tessark::platform
