@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -36,8 +37,14 @@ long residentKb()
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
     const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
+    // As main() does it: the store read and the maps folder's read begun before the application.
+    std::optional<tessark::settings::Store> store;
+    if (!bare) {
+        store.emplace(tessark::settings::Store::defaultFile());
+        tessark::shell::Vantrel::readMapsFolderAhead(*store);
+    }
+    QApplication app(argc, argv);
     // The clock stops when the window has been painted on the screen: right after the paint
     // of its first exposure, which paints every widget in it. The process ends at once, so that
     // tearing down the windows (which a start does not include) is not measured.
@@ -67,14 +74,12 @@ int main(int argc, char** argv)
     }
     QApplication::setQuitOnLastWindowClosed(false);
     // As main() does it.
-    tessark::settings::Store store(tessark::settings::Store::defaultFile());
-    tessark::shell::Vantrel::readMapsFolderAhead(store);
     tessark::shell::applyProgramStyle();
     tessark::shell::applyProgramFont();
     auto launcher = tessark::platform::makeDesktopLauncher(tessark::platform::findConsoleProgram());
     tessark::shell::DesktopPresenter presenter;
     tessark::shell::DesktopChooser chooser;
-    tessark::shell::Vantrel vantrel({ store, *launcher, presenter, chooser, [] {} });
+    tessark::shell::Vantrel vantrel({ *store, *launcher, presenter, chooser, [] {} });
     endWhenShown(&vantrel.frame());
     vantrel.start(false);
     return QApplication::exec();

@@ -36,6 +36,12 @@ int main(int argc, char** argv)
     if (const std::optional<int> answered = tessark::answerCommandLine(argc, argv))
         return *answered;
     const bool automation = takeAutomationMark();
+    // Read before the application object is made (they need none), so that a large maps folder
+    // is read while it is.
+    tessark::settings::Store store(tessark::settings::Store::defaultFile());
+    if (!automation)
+        tessark::shell::Vantrel::readMapsFolderAhead(store);
+    startup::mark("store read, maps folder read begun");
     QApplication app(argc, argv);
     startup::mark("application made");
     if (const std::optional<int> refused = tessark::refuseUnknownArguments(QApplication::arguments()))
@@ -44,11 +50,6 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("net.tessark.Vantrel"));
     // A windowless automation server must not end when its first message box closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    tessark::settings::Store store(tessark::settings::Store::defaultFile());
-    startup::mark("store read");
-    if (!automation)
-        tessark::shell::Vantrel::readMapsFolderAhead(store);
-    startup::mark("maps folder read begun");
     tessark::shell::applyProgramStyle();
     startup::mark("style");
 

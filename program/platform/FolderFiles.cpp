@@ -24,8 +24,10 @@ QStringList plainFiles(const QString& folder)
             struct stat target;
             plain = fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISREG(target.st_mode);
         }
+        // QFile::decodeName, which takes names for UTF-8 on Linux whatever the locale, without
+        // making a decoder for each of them.
         if (plain)
-            names << QFile::decodeName(entry->d_name);
+            names << QString::fromUtf8(entry->d_name);
     }
     closedir(dir);
     return names;
