@@ -18,16 +18,19 @@ namespace tessark::shell {
 using dialogs::Style;
 using dialogs::tw;
 
-namespace {
-
-settings::Routine routineOf(Stage stage)
+settings::Routine Vantrel::routineOf(Stage stage)
 {
     static constexpr settings::Routine routines[] = { settings::Routine::Bsp, settings::Routine::Vis,
         settings::Routine::Light, settings::Routine::Vlight };
     return routines[static_cast<std::size_t>(stage)];
 }
 
-} // namespace
+settings::Owner Vantrel::dialogOf(Stage stage)
+{
+    static constexpr settings::Owner owners[] = { settings::Owner::BspDialog, settings::Owner::VisDialog,
+        settings::Owner::LightDialog, settings::Owner::VlightDialog };
+    return owners[static_cast<std::size_t>(stage)];
+}
 
 void Vantrel::openStageOptions(Stage s)
 {

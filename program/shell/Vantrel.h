@@ -148,6 +148,8 @@ private:
     void centreOnFrame(QWidget* dialog);
 
     // ChildDialogs.cpp
+    static settings::Routine routineOf(Stage stage); // the stage's loader and saver
+    static settings::Owner dialogOf(Stage stage); // its dialog, as the key table names it
     void stageOk(Stage stage);
     void stageCancel(Stage stage);
     void gameDialogOk();

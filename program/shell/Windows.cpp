@@ -67,15 +67,10 @@ dialogs::StageDialog& Vantrel::stage(Stage s)
         // stopped the start already); before, it keeps its own as the other windows do.
         if (!m_settingsLoaded)
             return *slot;
-        static constexpr settings::Owner owners[] = { settings::Owner::BspDialog, settings::Owner::VisDialog,
-            settings::Owner::LightDialog, settings::Owner::VlightDialog };
         std::vector<const settings::KeyDef*> keys;
-        for (const settings::Routine routine :
-            { settings::Routine::Main, settings::Routine::Bsp, settings::Routine::Vis,
-                settings::Routine::Light, settings::Routine::Vlight, settings::Routine::Misc })
-            for (const settings::KeyDef* key : settings::rowsOf(routine, true))
-                if (key->owner == owners[static_cast<std::size_t>(s)])
-                    keys.push_back(key);
+        for (const settings::KeyDef* key : settings::rowsOf(routineOf(s), true))
+            if (key->owner == dialogOf(s))
+                keys.push_back(key);
         settings::loadKeys(keys, store(), controls(), settings::OnBadValue::Skip);
     }
     return *slot;
