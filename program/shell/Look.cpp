@@ -23,6 +23,15 @@ namespace tessark::shell {
 
 namespace {
 
+// Read as what it is: reading a picture by its name alone has every image plug-in loaded to be
+// asked whether the file is theirs.
+QPixmap readPng(const QString& file)
+{
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 // The program icon's pictures, each read when first asked for: a start that shows no icon
 // (or only one size of it) does not decode the eight files.
 class ProgramIconEngine : public QIconEngine {
@@ -44,10 +53,7 @@ public:
             }
         QPixmap& picture = m_loaded[chosen];
         if (picture.isNull()) {
-            // Read as what it is: a guess would load every image plug-in to ask it.
-            QImageReader reader(QStringLiteral(":/icon/%1/net.tessark.Vantrel.png").arg(chosen), "png");
-            reader.setAutoDetectImageFormat(false);
-            picture = QPixmap::fromImage(reader.read());
+            picture = readPng(QStringLiteral(":/icon/%1/net.tessark.Vantrel.png").arg(chosen));
             startup::mark("icon picture read");
         }
         return chosen == wanted || picture.isNull()
@@ -164,9 +170,9 @@ public:
         return QProxyStyle::standardIcon(icon, option, widget);
     }
 
-    // Fusion draws a group box's frame from a picture it reads by name at the first paint,
-    // which has every image plug-in loaded to be asked about the file. The same picture, read
-    // as what it is, and drawn where Qt 6.4's Fusion draws it (a frame below the title).
+    // Fusion draws a group box's frame from a picture it reads by name alone at the first
+    // paint. The same picture, read as a PNG, drawn where Qt 6.4's Fusion draws it (a frame
+    // below the title).
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
         const QWidget* widget) const override
     {
@@ -189,10 +195,8 @@ private:
         if (!m_frameRead) {
             m_frameRead = true;
             if (baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0) {
-                QImageReader reader(
-                    QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"), "png");
-                reader.setAutoDetectImageFormat(false);
-                m_groupBoxFrame = QPixmap::fromImage(reader.read());
+                m_groupBoxFrame = readPng(
+                    QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
             }
         }
 #endif
