@@ -68,7 +68,8 @@ BotFileDialog::BotFileDialog(Chooser& chooser, QWidget* parent)
         if (output->value() == 0)
             outputPath->clear();
     });
-    connect(refreshButton, &QPushButton::clicked, bspList, &FileList::refresh);
+    connect(
+        refreshButton, &QPushButton::clicked, bspList, [this] { bspList->refresh(platform::Look::Exact); });
     connect(chooseCfgButton, &QPushButton::clicked, this, &BotFileDialog::chooseConfigFile);
     connect(chooseOutputButton, &QPushButton::clicked, this, &BotFileDialog::chooseOutputFolder);
     connect(buildButton, &QPushButton::clicked, this, &BotFileDialog::buildClicked);

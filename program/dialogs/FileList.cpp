@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace tessark::dialogs {
 
@@ -97,10 +98,10 @@ void FileList::setPath(const QString& folder)
     setPathAndPattern(folder, m_pattern);
 }
 
-void FileList::setPattern(const QString& pattern)
+void FileList::setPattern(const QString& pattern, platform::Look look)
 {
     m_pattern = pattern;
-    refresh();
+    refresh(look);
 }
 
 void FileList::setPathAndPattern(const QString& folder, const QString& pattern)
@@ -112,12 +113,12 @@ void FileList::setPathAndPattern(const QString& folder, const QString& pattern)
     refresh();
 }
 
-void FileList::refresh()
+void FileList::refresh(platform::Look look)
 {
     const bool sameRows = m_path == m_shownPath && m_pattern == m_shownPattern;
     platform::ListingUpdate update = m_path.isEmpty()
         ? platform::ListingUpdate()
-        : platform::listingSince(m_path, m_pattern, sameRows ? m_generation : 0, kMostRowChanges);
+        : platform::listingSince(m_path, m_pattern, sameRows ? m_generation : 0, kMostRowChanges, look);
     m_byCode = true;
     if (update.whole)
         showWhole(std::move(update.files));
@@ -131,16 +132,17 @@ void FileList::refresh()
 
 void FileList::showWhole(std::vector<ListedFile> now)
 {
-    const auto sameName = [](const ListedFile& a, const ListedFile& b) { return a.name == b.name; };
+    const auto sameFile = [](const ListedFile& a, const ListedFile& b) { return a.sameFile(b); };
     // An unchanged folder leaves the list and its selection as they are.
     const std::vector<ListedFile>& shown = m_rows->files();
-    if (std::equal(now.begin(), now.end(), shown.begin(), shown.end(), sameName))
+    if (std::equal(now.begin(), now.end(), shown.begin(), shown.end(), sameFile))
         return;
     if (updateRows(now))
         return;
-    const QString selected = fileName();
+    const ListedFile* current = selectedFile();
+    const std::optional<ListedFile> selected = current ? std::optional(*current) : std::nullopt;
     m_rows->fill(std::move(now));
-    setCurrentRow(selected.isEmpty() ? -1 : rowOf(selected));
+    setCurrentRow(selected ? rowOf(*selected) : -1);
 }
 
 // A few files came or went: only their rows change, and the selection stays where it was.
@@ -152,18 +154,18 @@ bool FileList::updateRows(const std::vector<ListedFile>& now)
     };
     std::vector<Change> changes;
     const std::vector<ListedFile>& shown = m_rows->files();
-    const QString selected = fileName();
+    const ListedFile* selected = selectedFile();
     bool selectedGoes = false;
     std::size_t i = 0, j = 0;
     int row = 0;
     while (i < shown.size() || j < now.size()) {
         if (changes.size() > kMostRowChanges)
             return false;
-        if (i < shown.size() && j < now.size() && shown[i].name == now[j].name) {
+        if (i < shown.size() && j < now.size() && shown[i].sameFile(now[j])) {
             ++i, ++j, ++row;
         } else if (j == now.size() || (i < shown.size() && inListOrder(shown[i], now[j]))) {
             changes.push_back({ row, nullptr });
-            selectedGoes = selectedGoes || shown[i].name == selected;
+            selectedGoes = selectedGoes || &shown[i] == selected;
             ++i;
         } else {
             changes.push_back({ row++, &now[j++] });
@@ -184,22 +186,23 @@ bool FileList::updateRows(const std::vector<ListedFile>& now)
 // The changes since the rows were last brought up to date, each found by halving the rows.
 void FileList::applyChanges(const std::vector<FileChange>& changes)
 {
-    const QString selected = fileName();
+    const ListedFile* current = selectedFile();
+    const std::optional<ListedFile> selected = current ? std::optional(*current) : std::nullopt;
     bool selectedGoes = false;
     // A file removed and made again between two refreshes keeps its row: only the last change
     // of each name counts.
     for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
-        const auto sameName = [&](const FileChange& later) { return later.file.name == c->file.name; };
-        if (std::any_of(changes.rbegin(), c, sameName))
+        const auto sameFile = [&](const FileChange& later) { return later.file.sameFile(c->file); };
+        if (std::any_of(changes.rbegin(), c, sameFile))
             continue;
         const std::vector<ListedFile>& shown = m_rows->files();
         const auto at = std::lower_bound(shown.begin(), shown.end(), c->file, inListOrder);
         const int row = int(at - shown.begin());
-        const bool listed = at != shown.end() && at->name == c->file.name;
+        const bool listed = at != shown.end() && at->sameFile(c->file);
         if (c->came && !listed) {
             m_rows->insert(row, c->file);
         } else if (!c->came && listed) {
-            selectedGoes = selectedGoes || c->file.name == selected;
+            selectedGoes = selectedGoes || (selected && c->file.sameFile(*selected));
             m_rows->remove(row);
         }
     }
@@ -229,16 +232,37 @@ void FileList::setCurrentRow(int row)
 int FileList::rowOf(const QString& name) const
 {
     // The names are in the list's order, so the search halves the rows each step.
-    const ListedFile probe { name, name.toLower() };
+    const ListedFile probe { name, name.toLower(), {} };
     const std::vector<ListedFile>& shown = m_rows->files();
     const auto it = std::lower_bound(shown.begin(), shown.end(), probe, inListOrder);
     return it != shown.end() && it->name == name ? int(it - shown.begin()) : -1;
 }
 
-QString FileList::fileName() const
+int FileList::rowOf(const ListedFile& file) const
+{
+    const std::vector<ListedFile>& shown = m_rows->files();
+    const auto it = std::lower_bound(shown.begin(), shown.end(), file, inListOrder);
+    return it != shown.end() && it->sameFile(file) ? int(it - shown.begin()) : -1;
+}
+
+const ListedFile* FileList::selectedFile() const
 {
     const QModelIndex current = currentIndex();
-    return current.isValid() && selectionModel()->isSelected(current) ? current.data().toString() : QString();
+    return current.isValid() && selectionModel()->isSelected(current) && current.row() < count()
+        ? &m_rows->files()[std::size_t(current.row())]
+        : nullptr;
+}
+
+QString FileList::fileName() const
+{
+    const ListedFile* selected = selectedFile();
+    return selected ? selected->name : QString();
+}
+
+bool FileList::fileNameDecodes() const
+{
+    const ListedFile* selected = selectedFile();
+    return !selected || selected->undecoded.isEmpty();
 }
 
 void FileList::setFileName(const QString& name)

@@ -22,18 +22,22 @@ public:
     // Throws Failure when the folder does not exist; the list keeps its old folder then.
     void setPath(const QString& folder);
     QString pattern() const { return m_pattern; }
-    void setPattern(const QString& pattern);
+    void setPattern(const QString& pattern, platform::Look look = platform::Look::Quick);
     // Both at once, reading the folder once (throws as setPath does).
     void setPathAndPattern(const QString& folder, const QString& pattern);
-    void refresh();
+    // Exact: what the folder holds now, as a user's refresh asks.
+    void refresh(platform::Look look = platform::Look::Quick);
 
     int count() const;
     QString text(int row) const;
     // Makes `row` the current and selected one (-1: none), as a user's pick would.
     void setCurrentRow(int row);
 
-    // The selected file's name, empty when none is selected.
+    // The selected file's name, empty when none is selected. A name that is no UTF-8 holds
+    // replacement characters, and names no file.
     QString fileName() const;
+    // False when the selected file's name is no UTF-8.
+    bool fileNameDecodes() const;
     // A full path moves the list to its folder and selects the file; a bare name selects it
     // in the current folder. Throws Failure when the folder or the file is not there.
     void setFileName(const QString& name);
@@ -47,6 +51,8 @@ private:
     bool updateRows(const std::vector<platform::ListedFile>& now);
     void applyChanges(const std::vector<platform::FileChange>& changes);
     int rowOf(const QString& name) const;
+    int rowOf(const platform::ListedFile& file) const;
+    const platform::ListedFile* selectedFile() const;
 
     FileRows* m_rows;
     QString m_path;

@@ -9,35 +9,49 @@
 
 namespace tessark::platform {
 
-QStringList plainFiles(const QString& folder)
+FolderEntries folderEntries(const QString& folder)
 {
-    QStringList names;
+    FolderEntries entries;
     DIR* dir = opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return names;
+        return entries;
     const int fd = dirfd(dir);
     while (const dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
         bool plain = entry->d_type == DT_REG;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        bool link = entry->d_type == DT_LNK;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat own;
+            const bool seen = fstatat(fd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0;
+            link = seen && S_ISLNK(own.st_mode);
+            plain = seen && S_ISREG(own.st_mode);
+        }
+        if (link) {
+            entries.links.emplace_back(entry->d_name);
             struct stat target;
             plain = fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISREG(target.st_mode);
         }
-        // QFile::decodeName, which takes names for UTF-8 on Linux whatever the locale, without
-        // making a decoder for each of them.
         if (plain)
-            names << QString::fromUtf8(entry->d_name);
+            entries.files.push_back(listedFile(QByteArray(entry->d_name)));
     }
     closedir(dir);
-    return names;
+    return entries;
 }
 
-bool isPlainFile(const QByteArray& folder, const QByteArray& name)
+EntryKind entryKind(const QByteArray& folder, const QByteArray& name)
 {
-    struct stat target;
-    return !name.startsWith('.') && stat((folder + '/' + name).constData(), &target) == 0
-        && S_ISREG(target.st_mode);
+    EntryKind kind;
+    if (name.startsWith('.'))
+        return kind;
+    const QByteArray path = folder + '/' + name;
+    struct stat info;
+    if (lstat(path.constData(), &info) != 0)
+        return kind;
+    kind.link = S_ISLNK(info.st_mode);
+    kind.plain
+        = kind.link ? stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) : S_ISREG(info.st_mode);
+    return kind;
 }
 
 FolderStamp folderStamp(const QString& folder)

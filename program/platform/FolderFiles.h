@@ -1,17 +1,34 @@
 #pragma once
 
+#include "NameOrder.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <vector>
+
 namespace tessark::platform {
 
-// The names of the plain files of `folder`, symbolic links to plain files included, hidden ones
-// (a leading dot) left out, in the folder's own order; empty when it cannot be read. The kind of
-// each entry comes with the listing, so no file is looked at one by one.
-QStringList plainFiles(const QString& folder);
-// Whether `name` in `folder` (both as the file system spells them) would be among them.
-bool isPlainFile(const QByteArray& folder, const QByteArray& name);
+struct FolderEntries {
+    // The plain files, symbolic links to plain files included, hidden ones (a leading dot) left
+    // out, in the folder's own order.
+    std::vector<ListedFile> files;
+    // Every symbolic link that is not hidden, whatever it leads to: what it leads to may come or
+    // go elsewhere without a word.
+    std::vector<QByteArray> links;
+};
+// Empty when `folder` cannot be read. The kind of each entry comes with the listing, so no file
+// but a link is looked at one by one.
+FolderEntries folderEntries(const QString& folder);
+
+struct EntryKind {
+    bool plain = false; // would be among the files
+    bool link = false; // would be among the links
+};
+// `name` in `folder`, both as the file system spells them.
+EntryKind entryKind(const QByteArray& folder, const QByteArray& name);
 
 // Tells whether a folder's entries may have changed since an earlier look: any entry made,
 // removed or renamed in it changes its stamp.

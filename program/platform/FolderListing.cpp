@@ -32,13 +32,16 @@ FolderListing::FolderListing(const QString& folder)
 void FolderListing::readWhole()
 {
     m_stamp = folderStamp(m_folder);
-    m_files = sortedForList(plainFiles(m_folder));
+    FolderEntries entries = folderEntries(m_folder);
+    m_files = sortedForList(std::move(entries.files));
+    m_links = std::set<QByteArray>(entries.links.begin(), entries.links.end());
+    m_watchedSinceRead = m_notices != nullptr;
     m_generation = nextGeneration();
     m_logFrom = m_generation;
     m_log.clear();
 }
 
-void FolderListing::catchUp(bool watch)
+void FolderListing::catchUp(bool watch, Look look)
 {
     if (!m_notices) {
         // Watched from its second look on: a process that ends with a watch waits for the kernel
@@ -46,7 +49,7 @@ void FolderListing::catchUp(bool watch)
         // what changed; a change noticed again at the next look changes nothing.
         if (watch)
             m_notices = FolderNotices::watch(m_folder);
-        if (!m_stamp.sameFolderUnchanged(folderStamp(m_folder)))
+        if (look == Look::Exact || !m_stamp.sameFolderUnchanged(folderStamp(m_folder)))
             readWhole();
         return;
     }
@@ -55,9 +58,11 @@ void FolderListing::catchUp(bool watch)
     // elsewhere without a word.
     if (now.valid && now.device == m_stamp.device && now.inode == m_stamp.inode) {
         const FolderNotices::Drained drained = m_notices->drain();
-        if (!drained.readAgain) {
+        if (!drained.readAgain && (look == Look::Quick || m_watchedSinceRead)) {
             for (const FolderNotices::Notice& notice : drained.notices)
-                apply(notice);
+                settle(notice.name, notice.came ? entryKind(m_encoded, notice.name) : EntryKind());
+            if (look == Look::Exact)
+                checkLinks();
             return;
         }
     }
@@ -65,14 +70,18 @@ void FolderListing::catchUp(bool watch)
     readWhole();
 }
 
-void FolderListing::apply(const FolderNotices::Notice& notice)
+// A notice tells of the name as it is now: a later one in the same drain settles it if it changed
+// again.
+void FolderListing::settle(const QByteArray& spelled, EntryKind kind)
 {
-    ListedFile file { QFile::decodeName(notice.name), {} };
-    file.lower = file.name.toLower();
+    if (kind.link)
+        m_links.insert(spelled);
+    else
+        m_links.erase(spelled);
+    ListedFile file = listedFile(spelled);
     const auto at = std::lower_bound(m_files.begin(), m_files.end(), file, inListOrder);
-    const bool listed = at != m_files.end() && at->name == file.name;
-    // The name as it is now: a later notice in the same drain settles it if it changed again.
-    const bool plain = notice.came && isPlainFile(m_encoded, notice.name);
+    const bool listed = at != m_files.end() && at->sameFile(file);
+    const bool plain = kind.plain;
     if (plain == listed)
         return;
     if (plain)
@@ -85,6 +94,14 @@ void FolderListing::apply(const FolderNotices::Notice& notice)
         m_logFrom = m_log.front().generation;
         m_log.pop_front();
     }
+}
+
+// What a link leads to may have come or gone anywhere, with no notice in this folder.
+void FolderListing::checkLinks()
+{
+    const std::vector<QByteArray> links(m_links.begin(), m_links.end());
+    for (const QByteArray& link : links)
+        settle(link, entryKind(m_encoded, link));
 }
 
 bool FolderListing::changesSince(quint64 generation, const std::function<void(const FileChange&)>& each) const

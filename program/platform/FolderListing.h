@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace tessark::platform {
@@ -15,6 +16,16 @@ namespace tessark::platform {
 struct FileChange {
     ListedFile file;
     bool came;
+};
+
+// How closely a look checks the folder.
+enum class Look {
+    // As the notices, or where there are none the stamp, tell.
+    Quick,
+    // What the folder holds: where the notices tell, what they cannot (what a link leads to) is
+    // looked at; a folder whose stamp alone told since its last read is read again, since a time
+    // set back (as tar, rsync -a and cp -a do) leaves the stamp as it was.
+    Exact,
 };
 
 // One folder's plain files in the list's order, brought up to date at each look: by the kernel's
@@ -28,7 +39,7 @@ public:
     explicit FolderListing(const QString& folder);
 
     // `watch`: begin the kernel's notices if there are none yet.
-    void catchUp(bool watch = true);
+    void catchUp(bool watch = true, Look look = Look::Quick);
     const std::vector<ListedFile>& files() const { return m_files; }
     quint64 generation() const { return m_generation; }
     // Calls `each` on the changes after `generation`, in the order they were made; false when the
@@ -37,7 +48,9 @@ public:
 
 private:
     void readWhole();
-    void apply(const FolderNotices::Notice& notice);
+    // `spelled` is now of `kind`: its file comes or goes.
+    void settle(const QByteArray& spelled, EntryKind kind);
+    void checkLinks();
 
     struct Logged {
         FileChange change;
@@ -47,7 +60,10 @@ private:
     QByteArray m_encoded;
     FolderStamp m_stamp;
     std::unique_ptr<FolderNotices> m_notices; // null: the stamp tells
+    // The notices were there before the last read: every change since is known, or a link's.
+    bool m_watchedSinceRead = false;
     std::vector<ListedFile> m_files;
+    std::set<QByteArray> m_links;
     quint64 m_generation = 0;
     quint64 m_logFrom = 0; // the log holds every change after this generation
     std::deque<Logged> m_log;

@@ -44,7 +44,7 @@ public:
         });
     }
 
-    template <class Use> auto with(const QString& folder, Use use)
+    template <class Use> auto with(const QString& folder, Look look, Use use)
     {
         const std::lock_guard lock(m_mutex);
         Slot& slot = slotFor(folder);
@@ -52,9 +52,9 @@ public:
         // this one, which the start-up makes.
         if (slot.ahead.valid()) {
             slot.listing = slot.ahead.get();
-            slot.listing->catchUp(false);
+            slot.listing->catchUp(false, look);
         } else if (slot.listing) {
-            slot.listing->catchUp();
+            slot.listing->catchUp(true, look);
         } else {
             slot.listing = std::make_unique<FolderListing>(folder);
         }
@@ -88,10 +88,10 @@ Listings& listings()
 } // namespace
 
 ListingUpdate listingSince(
-    const QString& folder, const QString& pattern, quint64 shown, std::size_t mostChanges)
+    const QString& folder, const QString& pattern, quint64 shown, std::size_t mostChanges, Look look)
 {
     const FilePattern filter(pattern);
-    return listings().with(folder, [&](const FolderListing& listing) {
+    return listings().with(folder, look, [&](const FolderListing& listing) {
         ListingUpdate update;
         update.generation = listing.generation();
         if (shown != 0) {

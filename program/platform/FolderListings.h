@@ -19,8 +19,8 @@ struct ListingUpdate {
 };
 // The list shows `shown` (0: nothing of this folder and pattern): the changes since, when there
 // are at most `mostChanges` of them and the folder's log reaches back that far, else all.
-ListingUpdate listingSince(
-    const QString& folder, const QString& pattern, quint64 shown, std::size_t mostChanges);
+ListingUpdate listingSince(const QString& folder, const QString& pattern, quint64 shown,
+    std::size_t mostChanges, Look look = Look::Quick);
 
 // The plain files of `folder` that match `pattern` (see FilePattern), in the list's order.
 // Hidden files are left out.

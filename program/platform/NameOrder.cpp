@@ -26,22 +26,42 @@ SortKey keyOf(const QString& lower, quint32 entry)
 
 } // namespace
 
+ListedFile listedFile(const QByteArray& spelled)
+{
+    ListedFile file;
+    // QFile::decodeName, which takes names for UTF-8 on Linux whatever the locale, without
+    // making a decoder for each of them.
+    file.name = QString::fromUtf8(spelled);
+    const bool ascii = std::all_of(spelled.cbegin(), spelled.cend(), [](char c) { return uchar(c) < 0x80; });
+    if (!ascii && file.name.contains(QChar::ReplacementCharacter) && file.name.toUtf8() != spelled)
+        file.undecoded = spelled;
+    file.lower = file.name.toLower();
+    return file;
+}
+
 bool inListOrder(const ListedFile& a, const ListedFile& b)
 {
     const int byLower = a.lower.compare(b.lower);
-    return byLower != 0 ? byLower < 0 : a.name < b.name;
+    if (byLower != 0)
+        return byLower < 0;
+    return a.name != b.name ? a.name < b.name : a.undecoded < b.undecoded;
 }
 
 std::vector<ListedFile> sortedForList(const QStringList& names)
 {
-    std::vector<ListedFile> unsorted;
-    unsorted.reserve(std::size_t(names.size()));
+    std::vector<ListedFile> files;
+    files.reserve(std::size_t(names.size()));
+    for (const QString& name : names)
+        files.push_back({ name, name.toLower(), {} });
+    return sortedForList(std::move(files));
+}
+
+std::vector<ListedFile> sortedForList(std::vector<ListedFile> unsorted)
+{
     std::vector<SortKey> keys;
-    keys.reserve(std::size_t(names.size()));
-    for (const QString& name : names) {
-        unsorted.push_back({ name, name.toLower() });
-        keys.push_back(keyOf(unsorted.back().lower, quint32(keys.size())));
-    }
+    keys.reserve(unsorted.size());
+    for (const ListedFile& file : unsorted)
+        keys.push_back(keyOf(file.lower, quint32(keys.size())));
     // The order of QDir's case-blind sort, with its ties settled.
     std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
         if (a.words != b.words)

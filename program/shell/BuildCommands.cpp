@@ -13,6 +13,17 @@ namespace tessark::shell {
 
 using dialogs::Style;
 
+namespace {
+
+QString undecodedMapMessage(const QString& shown)
+{
+    return QStringLiteral("The name of the map \"%1\" is not valid UTF-8, so a script cannot name the "
+                          "file. Rename it and try again.")
+        .arg(shown);
+}
+
+} // namespace
+
 const QString BuildCommands::kScript = QStringLiteral("tessark.bat");
 const QString BuildCommands::kBotScript = QStringLiteral("bspc.bat");
 const QString BuildCommands::kLog = QStringLiteral("junk.txt");
@@ -183,6 +194,10 @@ void BuildCommands::build(const BuildRequest& request)
         m_app.message(request.noMapMessage, Style::Exclamation, request.owner);
         return;
     }
+    if (!m_app.selectedMapDecodes()) {
+        m_app.message(undecodedMapMessage(m_app.selectedMap()), Style::Exclamation, request.owner);
+        return;
+    }
     if (request.minimize == Minimize::BeforeWriting && m_app.minimizeOnBuild())
         m_app.minimizeFrame();
     // A script that could not be written was reported already; there is nothing to start.
@@ -199,6 +214,10 @@ void BuildCommands::playMap(QWidget* owner, bool minimizeOnBuild)
 {
     if (!mapSelected()) {
         m_app.message(QStringLiteral("Please select a file to run."), Style::Exclamation, owner);
+        return;
+    }
+    if (!m_app.selectedMapDecodes()) {
+        m_app.message(undecodedMapMessage(m_app.selectedMap()), Style::Exclamation, owner);
         return;
     }
     if (!writePlayScript())

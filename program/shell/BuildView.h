@@ -23,6 +23,8 @@ class BuildView {
 public:
     // The map list's selection, without its folder; empty when none.
     virtual QString selectedMap() = 0;
+    // False when the selected map's name is no UTF-8: a script cannot name that file.
+    virtual bool selectedMapDecodes() = 0;
     // The settings the windows hold now: the map list's folder and selection, the stage modes and
     // the options of a stage in mode Custom, the pauses and boxes, the Options menu's switches and
     // the game type. The paths and the compiler's traits are the build commands' to fill in.

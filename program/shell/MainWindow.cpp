@@ -159,8 +159,8 @@ MainWindow::MainWindow(QWidget* parent)
         connect(b, &QRadioButton::clicked, this, [this, b] { stageClicked(b); });
     connect(fileType, &QComboBox::activated, this, &MainWindow::fileTypeChosen);
     // Setting the pattern reads the folder again.
-    connect(
-        refreshButton, &QPushButton::clicked, this, [this] { mapList->setPattern(fileType->currentText()); });
+    connect(refreshButton, &QPushButton::clicked, this,
+        [this] { mapList->setPattern(fileType->currentText(), platform::Look::Exact); });
     connect(mapList, &dialogs::FileList::fileClicked, this, &MainWindow::mapClicked);
     connect(basicAas, &QCheckBox::stateChanged, this, &MainWindow::basicAasClicked);
 }

@@ -126,6 +126,7 @@ private:
 
     // WindowSettings.cpp
     QString selectedMap() override;
+    bool selectedMapDecodes() override;
     scripttext::BuildInputs buildSettings() override;
     std::optional<scripttext::BotInputs> botFileSettings() override;
     QWidget* botFileWindow() override;

@@ -33,6 +33,11 @@ QString Vantrel::selectedMap()
     return mainWindow().mapList->fileName();
 }
 
+bool Vantrel::selectedMapDecodes()
+{
+    return mainWindow().mapList->fileNameDecodes();
+}
+
 scripttext::BuildInputs Vantrel::buildSettings()
 {
     const MainWindow& f = mainWindow();

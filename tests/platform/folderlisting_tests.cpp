@@ -188,7 +188,7 @@ TEST(NameOrder, keysGiveThePlainComparisonsOrder)
     }
     std::vector<ListedFile> plain;
     for (const QString& n : names)
-        plain.push_back({ n, n.toLower() });
+        plain.push_back({ n, n.toLower(), {} });
     std::sort(plain.begin(), plain.end(), inListOrder);
     EXPECT_EQ(namesOf(sortedForList(names)), namesOf(plain));
 }
