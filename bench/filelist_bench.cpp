@@ -5,8 +5,12 @@
 // use one pattern each: "*.map" and
 // "*.bsp".
 //
-//   filelist_bench [files of each kind=10000] [runs=51]
+// With "no-notices" the folder is followed as one on NFS or FUSE is, by its time alone, where
+// "&Refresh/Show All" reads it whole.
+//
+//   filelist_bench [files of each kind=10000] [runs=51] [no-notices]
 #include "DesktopUi.h"
+#include "FolderNotices.h"
 #include "Launcher.h"
 #include "Look.h"
 #include "Vantrel.h"
@@ -75,6 +79,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int files = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 51;
+    const bool notices = !(argc > 3 && QByteArray(argv[3]) == "no-notices");
+    platform::setFolderNoticesUsed(notices);
     shell::applyProgramStyle();
     shell::applyProgramFont();
     QTemporaryDir tmp;
@@ -131,9 +137,10 @@ int main(int argc, char** argv)
         [&](int i) { addFile(QStringLiteral("new%1.bsp").arg(i), runs + i); });
     const int bots = v.botFileDialog() ? v.botFileDialog()->bspList->count() : -1;
     const int all = 2 * files;
-    std::printf("refresh after one new file, %d files: Vantrel %.2f ms, floor %.2f ms, ratio %.2f "
+    std::printf("refresh after one new file, %d files%s: Vantrel %.2f ms, floor %.2f ms, ratio %.2f "
                 "(goal at most 10 ms, and not growing with the folder)\n",
-        all, refresh.changed, refresh.unchanged, refresh.changed / refresh.unchanged);
+        all, notices ? "" : " without notices", refresh.changed, refresh.unchanged,
+        refresh.changed / refresh.unchanged);
     std::printf("map clicked, bot-file list refreshed after one new file, %d files: Vantrel %.2f ms, "
                 "floor %.2f ms, ratio %.2f (goal at most 10 ms)\n",
         all, click.changed, click.unchanged, click.changed / click.unchanged);

@@ -75,6 +75,8 @@ large maps 10000 none "10,000 maps" "at most 1.10"
 changed() { awk '/^refresh after one new file/ {for (f = 1; f < NF; f++) if ($f == "Vantrel") print $(f + 1)}' "$1"; }
 row "refresh after one new file, 20,000 files (floor: the same on 10,000)" "$(changed "$tmp/refresh-20k")" \
   "$(changed "$tmp/refresh-10k")" 1 ms "not growing with the folder, about 1.0"
+# A folder followed by its time alone (NFS, FUSE, no watch left): "&Refresh/Show All" reads it whole.
+"$bin/filelist_bench" 10000 21 no-notices
 
 "$bin/build_bench" 1000
 "$bin/console_bench" "$bin/vantrel-console" /bin/true 1000
