@@ -31,7 +31,7 @@ struct EntryKind {
 EntryKind entryKind(const QByteArray& folder, const QByteArray& name);
 
 // Tells whether a folder's entries may have changed since an earlier look: any entry made,
-// removed or renamed in it changes its stamp.
+// removed or renamed in it changes its stamp, unless its time is set back afterwards.
 struct FolderStamp {
     quint64 device = 0, inode = 0;
     qint64 modifiedNs = 0;
