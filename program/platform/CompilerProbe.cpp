@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <unistd.h>
+#include <utility>
 
 namespace tessark::platform {
 
@@ -15,11 +16,12 @@ namespace {
 constexpr qsizetype kMaxOutput = 1 << 20; // a help text is a few KiB; more is not a help text
 
 // Ends the question's whole process group: a child of the compiler that kept the output open
-// would outlive it, and Vantrel.
-void endGroup(QProcess* process)
+// would outlive it, and Vantrel. The group's id stays taken while any member lives, also after
+// the compiler itself has ended and was reaped.
+void endGroup(pid_t group, QProcess* process)
 {
-    if (const qint64 pid = process->processId(); pid > 0)
-        ::kill(-pid_t(pid), SIGKILL);
+    if (group > 0)
+        ::kill(-group, SIGKILL);
     process->kill();
 }
 
@@ -33,14 +35,40 @@ CompilerProbe::CompilerProbe(int limitMs, QObject* parent)
 
 CompilerProbe::~CompilerProbe()
 {
+    end();
+}
+
+void CompilerProbe::stop(Entry& entry)
+{
+    QProcess* p = std::exchange(entry.running, nullptr);
+    p->disconnect(this);
+    endGroup(entry.group, p);
+    p->waitForFinished(1000);
+    p->deleteLater();
+}
+
+void CompilerProbe::end()
+{
     for (Entry& e : m_entries) {
-        if (QProcess* p = e.running) {
-            p->disconnect(this);
-            endGroup(p);
-            p->waitForFinished(1000);
-            delete p;
+        if (e.running) {
+            stop(e);
+            e.output.clear();
+            e.size = -2; // asked again when next needed
         }
     }
+    m_scratch.reset();
+}
+
+bool CompilerProbe::upToDate(const Question& question) const
+{
+    const auto it = m_entries.constFind(question);
+    return it != m_entries.cend() && !it->running && current(*it, question.program);
+}
+
+QByteArray CompilerProbe::lastAnswer(const Question& question) const
+{
+    const auto it = m_entries.constFind(question);
+    return it != m_entries.cend() && !it->running ? it->output : QByteArray();
 }
 
 bool CompilerProbe::current(const Entry& entry, const QString& program) const
@@ -53,17 +81,13 @@ void CompilerProbe::ask(const Question& question)
 {
     const QString& program = question.program;
     auto it = m_entries.find(question);
-    if (it != m_entries.end() && current(*it, program))
+    // One under way is not started again: a compiler that changes its own file as it answers
+    // would be asked for ever.
+    if (it != m_entries.end() && (it->running || current(*it, program)))
         return;
-    if (it != m_entries.end() && it->running) {
-        it->running->disconnect(this);
-        endGroup(it->running);
-        it->running->waitForFinished(1000);
-        it->running->deleteLater();
-    }
     const QFileInfo info(program);
     Entry& e = m_entries[question];
-    e = Entry { info.isFile() ? info.size() : -1, info.lastModified(), nullptr, {}, {} };
+    e = Entry { info.isFile() ? info.size() : -1, info.lastModified(), nullptr, 0, {}, {} };
     if (!info.isFile() || !info.isExecutable()) {
         tellAnswered(question);
         return;
@@ -72,9 +96,9 @@ void CompilerProbe::ask(const Question& question)
     auto* process = new QProcess(this);
     process->setProgram(info.absoluteFilePath()); // it runs in another folder
     process->setArguments(question.arguments);
-    if (!m_scratch)
-        m_scratch.emplace();
-    process->setWorkingDirectory(m_scratch->isValid() ? m_scratch->path() : QDir::tempPath());
+    if (!m_scratch || m_scratch->path().isEmpty())
+        m_scratch.emplace(QStringLiteral("vantrel-compiler"));
+    process->setWorkingDirectory(m_scratch->path().isEmpty() ? QDir::tempPath() : m_scratch->path());
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::MergedChannels);
     connect(process, &QProcess::readyReadStandardOutput, this, [this, question, process] {
@@ -94,12 +118,15 @@ void CompilerProbe::ask(const Question& question)
         if (error == QProcess::FailedToStart)
             finish(question, false);
     });
-    // A compiler that waits for something never comes back on its own.
-    QTimer::singleShot(m_limitMs, process, [process] { endGroup(process); });
     process->setChildProcessModifier([] { ::setpgid(0, 0); });
     e.running = process;
     e.started.start();
     process->start();
+    // The child made the group before it ran the compiler.
+    const pid_t group = pid_t(process->processId());
+    m_entries[question].group = group;
+    // A compiler that waits for something never comes back on its own.
+    QTimer::singleShot(m_limitMs, process, [process, group] { endGroup(group, process); });
 }
 
 void CompilerProbe::finish(const Question& question, bool answeredWell)
@@ -107,10 +134,7 @@ void CompilerProbe::finish(const Question& question, bool answeredWell)
     Entry& e = m_entries[question];
     if (!e.running)
         return;
-    e.running->disconnect(this);
-    endGroup(e.running); // what the compiler left behind
-    e.running->deleteLater();
-    e.running = nullptr;
+    stop(e); // with what the compiler left behind
     if (!answeredWell)
         e.output.clear();
     tellAnswered(question);
@@ -136,7 +160,7 @@ QByteArray CompilerProbe::answer(const Question& question)
     if (QProcess* p = e.running) {
         const qint64 left = std::max<qint64>(0, m_limitMs - e.started.elapsed());
         if (!p->waitForFinished(int(left))) {
-            endGroup(p);
+            endGroup(e.group, p);
             p->waitForFinished(1000);
         }
         // The finished signal has answered it; a process that would not die answers nothing.

@@ -18,11 +18,21 @@ QString earlyEndMessage(const QString& terminal, const QString& what, const Earl
     QString printed = QStringLiteral("It printed nothing.");
     if (!end.lastLines.isEmpty())
         printed = QStringLiteral("It printed last:\n    ") + end.lastLines.join(QStringLiteral("\n    "));
-    return QStringLiteral("The terminal \"%1\" ended with %2 right after it was started to run %3. %4\n\n"
+    QString happened;
+    if (end.kind == EarlyEnd::Kind::Ended) {
+        happened = QStringLiteral("ended with %1 before it began to run %2.").arg(end.status, what);
+    } else {
+        const QString seconds = QString::number(double(end.waited.count()) / 1000.0);
+        happened = QStringLiteral("had not begun to run %1 %2 seconds after it was started; %3.")
+                       .arg(what, seconds,
+                           end.status.isEmpty() ? QStringLiteral("it still runs")
+                                                : QStringLiteral("it ended with %1").arg(end.status));
+    }
+    return QStringLiteral("The terminal \"%1\" %2 %3\n\n"
                           "Choose another terminal: set TERMINAL in the environment Vantrel starts in "
                           "(for example TERMINAL=xterm), or choose the system's with "
                           "\"sudo update-alternatives --config x-terminal-emulator\".")
-        .arg(terminal, end.status, what, printed);
+        .arg(terminal, happened, printed);
 }
 
 } // namespace
@@ -32,7 +42,9 @@ DesktopSystem DesktopSystem::real()
     return {
         [](const char* name) { return qEnvironmentVariable(name); },
         [](const QString& name) { return QStandardPaths::findExecutable(name); },
-        startWatchedTerminal,
+        [](const Command& command, const QString& dir, TerminalRuns runs, EarlyEndReport report) {
+            return startWatchedTerminal(command, dir, runs, std::move(report));
+        },
         openWithDefaultTextApp,
         openWithDesktopApp,
     };
@@ -45,7 +57,7 @@ DesktopLauncher::DesktopLauncher(QString consoleProgram, DesktopSystem system)
 }
 
 Status DesktopLauncher::startInTerminal(
-    const QStringList& commandLine, const QString& dir, const QString& what)
+    const QStringList& commandLine, const QString& dir, const QString& what, TerminalRuns runs)
 {
     const TerminalChoice choice
         = terminalCommand(commandLine, dir, m_system.variable("TERMINAL"), m_system.findExecutable);
@@ -55,7 +67,7 @@ Status DesktopLauncher::startInTerminal(
     }
     const QString terminal = choice.command->program;
     const std::weak_ptr<LateFailure> lateFailure = m_lateFailure;
-    const Status started = m_system.startTerminal(*choice.command, dir, [=](const EarlyEnd& end) {
+    const Status started = m_system.startTerminal(*choice.command, dir, runs, [=](const EarlyEnd& end) {
         // A copy: the report may show a message box, during which the handler may change.
         const std::shared_ptr<LateFailure> handler = lateFailure.lock();
         if (const LateFailure report = handler ? *handler : LateFailure {})
@@ -65,12 +77,37 @@ Status DesktopLauncher::startInTerminal(
         return Failed {
             QStringLiteral("The terminal \"%1\" could not be started: %2.").arg(terminal, started.message())
         };
+    // Said once per value: the user set it and may not know that another terminal runs the builds.
+    if (choice.refused && !m_refusedTold.contains(*choice.refused)) {
+        m_refusedTold << *choice.refused;
+        tellLater(QStringLiteral("TERMINAL is set to \"%1\", which names no program that can be run, so "
+                                 "the terminal \"%2\" was used to run %3.")
+                      .arg(*choice.refused, terminal, what));
+    }
     return {};
+}
+
+void DesktopLauncher::tellLater(const QString& message)
+{
+    // As a late failure is told: from the event loop, in its box.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [lateFailure = std::weak_ptr<LateFailure>(m_lateFailure), message] {
+            const std::shared_ptr<LateFailure> handler = lateFailure.lock();
+            if (const LateFailure report = handler ? *handler : LateFailure {})
+                report(message);
+        },
+        Qt::QueuedConnection);
 }
 
 void DesktopLauncher::reportLateFailuresTo(LateFailure report)
 {
     *m_lateFailure = std::move(report);
+}
+
+void DesktopLauncher::programEnds()
+{
+    endTerminalWatches();
 }
 
 Status DesktopLauncher::openScript(const QString& dir, const QString& script, OnFailure onFailure)
@@ -90,7 +127,8 @@ Status DesktopLauncher::openScript(const QString& dir, const QString& script, On
     QStringList console { m_console };
     if (onFailure == OnFailure::Stop)
         console << QStringLiteral("--stop-on-error");
-    return startInTerminal(console << script, dir, QStringLiteral("\"%1\"").arg(script));
+    return startInTerminal(
+        console << script, dir, QStringLiteral("\"%1\"").arg(script), TerminalRuns::Console);
 }
 
 Status DesktopLauncher::editScript(const QString& dir, const QString& script)
@@ -104,7 +142,8 @@ Status DesktopLauncher::editScript(const QString& dir, const QString& script)
     const QStringList editor
         = editorFromEnvironment(m_system.variable("VISUAL"), m_system.variable("EDITOR"), path);
     if (!editor.isEmpty())
-        return startInTerminal(editor, dir, QStringLiteral("the editor \"%1\"").arg(editor.first()));
+        return startInTerminal(
+            editor, dir, QStringLiteral("the editor \"%1\"").arg(editor.first()), TerminalRuns::Other);
 
     const TextAppResult app = m_system.openWithTextApp(path);
     if (app.status == TextAppResult::Status::Opened)
@@ -114,8 +153,8 @@ Status DesktopLauncher::editScript(const QString& dir, const QString& script)
 
     // Debian's own choice of editor (~/.selected_editor, the "editor" alternative, nano, vi).
     if (!m_system.findExecutable(QStringLiteral("sensible-editor")).isEmpty())
-        return startInTerminal(
-            { QStringLiteral("sensible-editor"), path }, dir, QStringLiteral("sensible-editor"));
+        return startInTerminal({ QStringLiteral("sensible-editor"), path }, dir,
+            QStringLiteral("sensible-editor"), TerminalRuns::Other);
 
     return Failed { QStringLiteral("No text editor was found to open \"%1\". Set VISUAL or EDITOR, or choose "
                                    "a default application for plain text files (text/plain).")

@@ -20,7 +20,8 @@ struct DesktopSystem {
     std::function<QString(const char* name)> variable;
     ExecutableFinder findExecutable;
     // Starts a terminal that outlives Vantrel; `report` may be called later, from the event loop.
-    std::function<Status(const Command&, const QString& workingDir, EarlyEndReport report)> startTerminal;
+    std::function<Status(const Command&, const QString& workingDir, TerminalRuns runs, EarlyEndReport report)>
+        startTerminal;
     std::function<TextAppResult(const QString& file)> openWithTextApp;
     std::function<TextAppResult(const QString& file)> openWithDefaultApp;
 
@@ -34,6 +35,7 @@ public:
     Status openScript(const QString& dir, const QString& script, OnFailure onFailure) override;
     Status editScript(const QString& dir, const QString& script) override;
     void reportLateFailuresTo(LateFailure report) override;
+    void programEnds() override;
     void openUrl(const QUrl& url) override;
     Status openDocument(const QString& file, const QString& whatToInstall) override;
     bool activateWindowByTitle(const QString& prefix) override;
@@ -41,12 +43,15 @@ public:
         const QString& stdoutFile) override;
 
 private:
-    Status startInTerminal(const QStringList& commandLine, const QString& dir, const QString& what);
+    Status startInTerminal(
+        const QStringList& commandLine, const QString& dir, const QString& what, TerminalRuns runs);
+    void tellLater(const QString& message);
 
     QString m_console;
     DesktopSystem m_system;
     // Shared with the terminals' watchers, which may outlive the launcher.
     std::shared_ptr<LateFailure> m_lateFailure = std::make_shared<LateFailure>();
+    QStringList m_refusedTold; // values of $TERMINAL the user was told of
 };
 
 // The desktop's application for text/plain (GIO's default, from mimeapps.list and the desktop

@@ -28,6 +28,9 @@ public:
     // a terminal that died before running its command. An empty function drops them.
     using LateFailure = std::function<void(const QString& message)>;
     virtual void reportLateFailuresTo(LateFailure report) = 0;
+    // The program ends at once, without its destructors: the private folders of the terminals it
+    // watches are removed now. The terminals run on.
+    virtual void programEnds() { }
     // A help file, a web address or a mailto: link; the result is not examined.
     virtual void openUrl(const QUrl& url) = 0;
     // Opens a document with the desktop's application for its type. When there is none, the

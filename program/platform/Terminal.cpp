@@ -64,15 +64,16 @@ TerminalChoice terminalCommand(const QStringList& commandLine, const QString& di
 {
     TerminalChoice choice;
     const QStringList fromVariable = QProcess::splitCommand(terminalVariable);
-    if (fromVariable.isEmpty()) {
+    if (terminalVariable.isEmpty()) {
         choice.lookedFor << QStringLiteral("$TERMINAL (not set)");
     } else {
-        choice.lookedFor << QStringLiteral("$TERMINAL (%1)").arg(fromVariable.first());
-        const QString path = find(fromVariable.first());
+        choice.lookedFor << QStringLiteral("$TERMINAL (%1)").arg(fromVariable.value(0, terminalVariable));
+        const QString path = fromVariable.isEmpty() ? QString() : find(fromVariable.first());
         if (!path.isEmpty()) {
             choice.command = build(path, fromVariable.mid(1), kindOf(fromVariable.first()), commandLine, dir);
             return choice;
         }
+        choice.refused = terminalVariable;
     }
 
     std::vector<TerminalKind> kinds { debianAlternative, xdgTerminalExec };

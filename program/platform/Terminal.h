@@ -35,6 +35,7 @@ using ExecutableFinder = std::function<QString(const QString&)>;
 struct TerminalChoice {
     std::optional<Command> command;
     QStringList lookedFor; // every terminal tried, as shown to the user when none was found
+    std::optional<QString> refused; // $TERMINAL as set, when it names no program that runs
 };
 
 // The command that runs `commandLine` in a terminal in `dir`. `terminalVariable` is $TERMINAL: a

@@ -1,7 +1,8 @@
 #include "TerminalWatch.h"
 
+#include "PrivateFolder.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -16,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -63,11 +66,22 @@ QString statusOf(const siginfo_t& info)
 // gone is still reaped. Never ends the terminal.
 class TerminalWatcher : public QObject {
 public:
-    TerminalWatcher(pid_t pid, QString folder, EarlyEndReport report);
+    TerminalWatcher(pid_t pid, std::unique_ptr<PrivateFolder> folder, TerminalRuns runs,
+        EarlyEndReport report, TerminalWatchTimes times);
     ~TerminalWatcher() override;
 
     // True when this call reaped the terminal.
     bool reapIfEnded();
+    // Nothing more to tell: the folder goes; the terminal is still reaped when it ends.
+    void stopWatching();
+    // The same, and the watcher goes once the terminal was reaped.
+    void done()
+    {
+        stopWatching();
+        if (m_reaped)
+            deleteLater();
+    }
+    bool watching() const { return bool(m_report); }
 
     static std::vector<TerminalWatcher*>& live()
     {
@@ -76,53 +90,74 @@ public:
     }
 
 private:
-    void closeWindow();
-    void checkLater();
+    bool begun() const { return m_folder && QFile::exists(m_folder->filePath(kMarkerName)); }
+    void ended(const siginfo_t& info);
+    void tell(EarlyEnd::Kind kind);
 
     pid_t m_pid;
-    QString m_folder; // empty once the window is over
+    std::unique_ptr<PrivateFolder> m_folder; // null once nothing more is told
+    TerminalRuns m_runs;
     EarlyEndReport m_report;
+    TerminalWatchTimes m_times;
     bool m_reaped = false;
+    QString m_status; // how the terminal ended; empty while it runs
     int m_pidfd = -1;
     QSocketNotifier* m_notifier = nullptr;
     QTimer* m_poll = nullptr;
+    QTimer* m_beginPoll = nullptr;
 };
 
-TerminalWatcher::TerminalWatcher(pid_t pid, QString folder, EarlyEndReport report)
+TerminalWatcher::TerminalWatcher(pid_t pid, std::unique_ptr<PrivateFolder> folder, TerminalRuns runs,
+    EarlyEndReport report, TerminalWatchTimes times)
     : QObject(QCoreApplication::instance())
     , m_pid(pid)
     , m_folder(std::move(folder))
+    , m_runs(runs)
     , m_report(std::move(report))
+    , m_times(times)
 {
     live().push_back(this);
-    QTimer::singleShot(kTerminalWatchWindow, this, [this] { closeWindow(); });
+    if (m_runs == TerminalRuns::Console) {
+        QTimer::singleShot(m_times.begin, this, [this] {
+            if (!begun())
+                tell(EarlyEnd::Kind::NotBegun);
+            done();
+        });
+        // The console's marker is a file: look now and then until it is there.
+        m_beginPoll = new QTimer(this);
+        connect(m_beginPoll, &QTimer::timeout, this, [this] {
+            if (begun())
+                done();
+        });
+        m_beginPoll->start(100);
+    } else {
+        QTimer::singleShot(m_times.window, this, [this] { done(); });
+    }
 #ifdef SYS_pidfd_open
     m_pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 #endif
+    const auto check = [this] {
+        if (reapIfEnded() && !watching())
+            deleteLater();
+    };
     if (m_pidfd >= 0) {
         m_notifier = new QSocketNotifier(m_pidfd, QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, [this] { checkLater(); });
+        connect(m_notifier, &QSocketNotifier::activated, this, check);
     } else {
         // Kernels before 5.3: look now and then.
         m_poll = new QTimer(this);
-        connect(m_poll, &QTimer::timeout, this, [this] { checkLater(); });
+        connect(m_poll, &QTimer::timeout, this, check);
         m_poll->start(100);
     }
 }
 
 TerminalWatcher::~TerminalWatcher()
 {
-    closeWindow(); // nothing is reported once the application is ending
+    stopWatching(); // nothing is reported once the application is ending
     reapIfEnded();
     if (m_pidfd >= 0)
         close(m_pidfd);
     std::erase(live(), this);
-}
-
-void TerminalWatcher::checkLater()
-{
-    if (reapIfEnded())
-        deleteLater();
 }
 
 bool TerminalWatcher::reapIfEnded()
@@ -142,30 +177,53 @@ bool TerminalWatcher::reapIfEnded()
         m_notifier->setEnabled(false);
     if (m_poll)
         m_poll->stop();
-    const bool failed = info.si_pid != 0 && !(info.si_code == CLD_EXITED && info.si_status == 0);
-    if (failed && m_report && !QFile::exists(m_folder + QLatin1Char('/') + kMarkerName)) {
-        const EarlyEnd end { statusOf(info), lastLinesOf(m_folder + QLatin1Char('/') + kOutputName) };
-        // From the event loop: the report may show a message box, and this runs inside a start.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [report = m_report, end] { report(end); }, Qt::QueuedConnection);
-    }
-    closeWindow();
+    ended(info);
     return true;
 }
 
-void TerminalWatcher::closeWindow()
+void TerminalWatcher::ended(const siginfo_t& info)
 {
-    m_report = {};
-    if (!m_folder.isEmpty())
-        QDir(m_folder).removeRecursively();
-    m_folder.clear();
+    if (info.si_pid == 0 || !watching() || begun()) {
+        stopWatching();
+        return;
+    }
+    m_status = statusOf(info);
+    const bool failed = !(info.si_code == CLD_EXITED && info.si_status == 0);
+    if (m_runs == TerminalRuns::Other) {
+        if (failed)
+            tell(EarlyEnd::Kind::Ended);
+        stopWatching();
+        return;
+    }
+    // One that ended well may have handed the command to a server of its own: the console may
+    // begin until the time is over. One that failed may have left a child that starts it.
+    if (failed) {
+        QTimer::singleShot(m_times.settle, this, [this] {
+            if (!begun())
+                tell(EarlyEnd::Kind::Ended);
+            done();
+        });
+    }
 }
 
-// A private folder for the terminal's output and the console's marker.
-QString makePrivateFolder()
+void TerminalWatcher::tell(EarlyEnd::Kind kind)
 {
-    QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/vantrel-terminal-XXXXXX";
-    return mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
+    if (!m_report)
+        return;
+    const EarlyEnd end { kind, m_status,
+        m_folder ? lastLinesOf(m_folder->filePath(kOutputName)) : QStringList(), m_times.begin };
+    // From the event loop: the report may show a message box, and this may run inside a start.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [report = std::exchange(m_report, {}), end] { report(end); },
+        Qt::QueuedConnection);
+}
+
+void TerminalWatcher::stopWatching()
+{
+    m_report = {};
+    m_folder.reset();
+    if (m_beginPoll)
+        m_beginPoll->stop();
 }
 
 Result<pid_t> spawn(const Command& command, const QString& dir, const QString& folder)
@@ -224,25 +282,34 @@ Result<pid_t> spawn(const Command& command, const QString& dir, const QString& f
 
 } // namespace
 
-Status startWatchedTerminal(const Command& command, const QString& dir, EarlyEndReport report)
+Status startWatchedTerminal(const Command& command, const QString& dir, TerminalRuns runs,
+    EarlyEndReport report, TerminalWatchTimes times)
 {
     // Terminals that ended since the last start are reaped here too, so that many starts between
     // two turns of the event loop leave no pile of ended children.
     for (TerminalWatcher* watcher : std::vector(TerminalWatcher::live())) {
-        if (watcher->reapIfEnded())
+        if (watcher->reapIfEnded() && !watcher->watching())
             delete watcher;
     }
-    const QString folder = makePrivateFolder();
-    if (folder.isEmpty())
-        return Failed { QStringLiteral("no private temporary folder could be made in %1: %2")
-                            .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno))) };
-    const Result<pid_t> pid = spawn(command, dir, folder);
-    if (!pid.ok()) {
-        QDir(folder).removeRecursively();
+    auto folder = std::make_unique<PrivateFolder>(QStringLiteral("vantrel-terminal"));
+    if (folder->path().isEmpty())
+        return Failed { folder->error() };
+    const Result<pid_t> pid = spawn(command, dir, folder->path());
+    if (!pid.ok())
         return Failed { pid.message() };
-    }
-    new TerminalWatcher(pid.value(), folder, std::move(report));
+    new TerminalWatcher(pid.value(), std::move(folder), runs, std::move(report), times);
     return {};
+}
+
+void endTerminalWatches()
+{
+    for (TerminalWatcher* watcher : std::vector(TerminalWatcher::live()))
+        watcher->done();
+}
+
+bool terminalWatchesPending()
+{
+    return std::ranges::any_of(TerminalWatcher::live(), &TerminalWatcher::watching);
 }
 
 } // namespace tessark::platform

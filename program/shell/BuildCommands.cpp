@@ -33,9 +33,14 @@ BuildCommands::BuildCommands(BuildView& view, SharedStrings& shared, TalkBack& t
     , m_shared(shared)
     , m_talkBack(talkBack)
 {
-    QObject::connect(&m_probe, &platform::CompilerProbe::answered, &m_probe, [this](const QString&) {
-        if (m_waiting && !m_probe.asking(m_shared.q3mapPath))
-            build(*std::exchange(m_waiting, std::nullopt));
+    QObject::connect(&m_probe, &platform::CompilerProbe::answered, &m_probe, [this](const QString& program) {
+        if (!m_waiting || m_probe.asking(m_shared.q3mapPath))
+            return;
+        // The answer just come is taken as it is, even when the file changed as it answered.
+        if (program == m_shared.q3mapPath || m_probe.upToDate(m_shared.q3mapPath))
+            run(*std::exchange(m_waiting, std::nullopt));
+        else
+            m_probe.ask(m_shared.q3mapPath);
     });
 }
 
@@ -125,8 +130,8 @@ bool BuildCommands::writeBuildScript()
                          in.modFolder, in.gameDataPath },
             scripttext::unsafeOptionValue(in)))
         return false;
-    // Ready since the path became known; waits only while the compiler is still answering.
-    in.compiler = scripttext::readCompilerHelp(m_probe.answer(in.q3mapPath));
+    // Known since the path became known, or the build was held until it came.
+    in.compiler = scripttext::readCompilerHelp(m_probe.lastAnswer(in.q3mapPath));
     m_shared.mapBase = scripttext::mapBase(in.mapFile);
     const scripttext::BuildScript script = scripttext::buildScript(in);
     m_shared.gameTypeArg = script.gameTypeArg;
@@ -181,13 +186,21 @@ void BuildCommands::launchScript(const QString& script, bool edit, QWidget* owne
 
 void BuildCommands::build(const BuildRequest& request)
 {
-    // The compiler's answer decides the lines. One still under way (at most its limit) is waited
-    // for in the background, never inside the click or the editor's call; a later request
-    // replaces an earlier one that has not run yet.
-    if (!m_shared.q3mapPath.isEmpty() && m_probe.asking(m_shared.q3mapPath)) {
-        m_waiting = request;
-        return;
+    // The compiler's answer decides the lines. One still under way or to be asked again (a
+    // replaced compiler) is waited for in the background, at most its limit, never inside the
+    // click or the editor's call; a later request replaces an earlier one that has not run yet.
+    if (!m_shared.q3mapPath.isEmpty() && !m_probe.upToDate(m_shared.q3mapPath)) {
+        m_probe.ask(m_shared.q3mapPath);
+        if (m_probe.asking(m_shared.q3mapPath)) {
+            m_waiting = request;
+            return;
+        }
     }
+    run(request);
+}
+
+void BuildCommands::run(const BuildRequest& request)
+{
     if (request.map) {
         m_app.selectEditorMap(*request.map);
     } else if (!mapSelected()) {

@@ -65,6 +65,7 @@ public:
     void botFileBuild();
 
 private:
+    void run(const BuildRequest& request);
     bool mapSelected();
     scripttext::BuildInputs buildInputs();
     QString gameHomePath() const;

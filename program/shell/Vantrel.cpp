@@ -253,8 +253,11 @@ QString Vantrel::gameArgsOfDialog(scripttext::GameArgsVariant variant)
 void Vantrel::end()
 {
     dropEditorBuild();
-    // The end is immediate: the editor must have been told first.
+    // The end is immediate: the editor must have been told first, and nothing of the program's
+    // own may be left running or lying in the private folders.
     m_talkBack.settle();
+    m_builds->probe().end();
+    launcher().programEnds();
     m_services.endProgram();
 }
 

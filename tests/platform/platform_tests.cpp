@@ -149,7 +149,7 @@ public:
                  return it == environment.end() ? QString() : it->second;
              },
                 finderOf(executables),
-                [this](const Command& command, const QString& dir, const EarlyEndReport&) {
+                [this](const Command& command, const QString& dir, TerminalRuns, const EarlyEndReport&) {
                     started.emplace_back(command, dir);
                     return startWorks ? tessark::Status {} : tessark::Failed { "Permission denied" };
                 },
@@ -230,6 +230,28 @@ TEST_F(DesktopLaunch, openScriptSaysWhyItCannotStart)
         EXPECT_FALSE(outcome.ok());
         EXPECT_TRUE(outcome.message().contains(c.message)) << outcome.message().toStdString();
         EXPECT_EQ(desktop.started.size(), c.starts);
+    }
+}
+
+TEST_F(DesktopLaunch, aRefusedTerminalVariableIsToldOnceWithTheTerminalUsedInstead)
+{
+    for (const QString value : { "/tmp", " ", "no-such-term -x" }) {
+        SCOPED_TRACE(value.toStdString());
+        FakeDesktop desktop;
+        desktop.environment["TERMINAL"] = value;
+        desktop.executables = { "xterm" };
+        DesktopLauncher launcher = desktop.launcher();
+        QStringList told;
+        launcher.reportLateFailuresTo([&](const QString& message) { told << message; });
+        for (int build = 0; build < 2; ++build)
+            ASSERT_TRUE(launcher.openScript(m_dir, script, Launcher::OnFailure::GoOn).ok());
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(desktop.started.size(), 2u);
+        EXPECT_EQ(desktop.started[0].first.program, "/usr/bin/xterm");
+        EXPECT_EQ(told,
+            QStringList { "TERMINAL is set to \"" + value
+                + "\", which names no program that can be run, so the "
+                  "terminal \"/usr/bin/xterm\" was used to run \"tessark.bat\"." });
     }
 }
 

@@ -9,6 +9,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/stat.h>
+
 using namespace tessark::platform;
 
 namespace {
@@ -100,6 +103,9 @@ TEST_F(TerminalWatch, aTerminalThatDiesAtOnceIsReportedWithItsStatusAndLastWords
         const tessark::Status outcome = c.launch();
         ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
         EXPECT_TRUE(reaped(terminalPid()));
+        // The console's launch gives a child of the terminal a moment to begin it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !terminalWatchesPending(); }, 5000));
+        QCoreApplication::sendPostedEvents();
         ASSERT_EQ(m_reports.size(), 1);
         const QString& message = m_reports.first();
         for (const QString& part : { "The terminal \"" + terminal + "\" ended with exit status 134", c.what,
@@ -173,6 +179,113 @@ TEST_F(TerminalWatch, theTerminalOutlivesItsLauncherAndIsStillReaped)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(finished); }, 5000));
     EXPECT_TRUE(reaped(pid));
     EXPECT_TRUE(m_reports.isEmpty()) << "reported to a launcher that is gone";
+}
+
+// Times short enough for a test: the console must begin within 1.5 s.
+std::unique_ptr<Launcher> launcherWithShortTimes(
+    TerminalWatchTimes times = { .begin = std::chrono::milliseconds(1500),
+        .settle = std::chrono::milliseconds(1000),
+        .window = std::chrono::milliseconds(200) })
+{
+    DesktopSystem system = DesktopSystem::real();
+    system.startTerminal
+        = [times](const Command& command, const QString& dir, TerminalRuns runs, EarlyEndReport report) {
+              return startWatchedTerminal(command, dir, runs, std::move(report), times);
+          };
+    return std::make_unique<DesktopLauncher>(VANTREL_CONSOLE, system);
+}
+
+TEST_F(TerminalWatch, everyConsoleThatDidNotBeginIsReportedOnceAndNoOtherIs)
+{
+    // The console, as the terminal's own child would run it.
+    const QByteArray console = "[ \"$1\" = -e ] && shift\n";
+    const struct {
+        const char* name;
+        QByteArray body;
+        QString report; // empty: none
+    } cases[] = {
+        { "ends well and runs nothing", "exit 0",
+            "had not begun to run \"tessark.bat\" 1.5 seconds after it was started; it ended with exit "
+            "status 0. It printed nothing." },
+        { "ends in failure after the editor's window", "echo 'lost the display' >&2\nsleep 0.4\nexit 3",
+            "ended with exit status 3 before it began to run \"tessark.bat\". It printed last:\n    lost the "
+            "display" },
+        { "hangs", "exec sleep 600",
+            "had not begun to run \"tessark.bat\" 1.5 seconds after it was started; it still runs." },
+        // Its child starts the console once the terminal has gone.
+        { "fails while its child starts the console",
+            console
+                + "( while kill -0 $$ 2>/dev/null; do sleep 0.01; done; exec \"$@\" >console.txt 2>&1 ) "
+                  "&\nexit 1",
+            {} },
+        { "hands the command to a server", console + "( exec \"$@\" >console.txt 2>&1 ) &\nexit 0", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pidFile());
+        QFile::remove(m_game + "/console.txt");
+        m_reports.clear();
+        const QString terminal = useTerminal(c.body);
+        auto launcher = launcherWithShortTimes();
+        launcher->reportLateFailuresTo([this](const QString& message) { m_reports << message; });
+        ASSERT_TRUE(launcher->openScript(m_game, script, Launcher::OnFailure::GoOn).ok());
+        const qint64 pid = terminalPid();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !terminalWatchesPending(); }, 10000));
+        QCoreApplication::sendPostedEvents();
+        if (c.report.isEmpty()) {
+            EXPECT_TRUE(m_reports.isEmpty()) << m_reports.join('\n').toStdString();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    QFile out(m_game + "/console.txt");
+                    return out.open(QIODevice::ReadOnly) && out.readAll().contains("/nonexistent/q3map");
+                },
+                5000))
+                << "the console ran the script";
+        } else {
+            ASSERT_EQ(m_reports.size(), 1) << m_reports.join('\n').toStdString();
+            EXPECT_TRUE(m_reports.first().startsWith("The terminal \"" + terminal + "\" " + c.report))
+                << m_reports.first().toStdString();
+        }
+        kill(pid_t(pid), SIGKILL);
+        EXPECT_TRUE(reaped(pid));
+        EXPECT_EQ(m_reports.size(), c.report.isEmpty() ? 0 : 1) << "told once";
+    }
+}
+
+TEST_F(TerminalWatch, theTerminalsPrivateFolderGoesWhenTheTerminalOrTheProgramEnds)
+{
+    QTemporaryDir runtime;
+    const QDir folders(runtime.path());
+    const auto left = [&] { return folders.entryList({ "vantrel-*" }, QDir::Dirs | QDir::Hidden); };
+    for (const bool runtimeSet : { true, false }) {
+        SCOPED_TRACE(runtimeSet ? "XDG_RUNTIME_DIR" : "TMPDIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv(runtimeSet ? "XDG_RUNTIME_DIR" : "TMPDIR", QFile::encodeName(runtime.path()));
+        const QString go = m_temp.filePath("go");
+        QFile::remove(go);
+        // A terminal that stays until the test lets it go, the console not begun.
+        useTerminal("while [ ! -e '" + go.toLocal8Bit() + "' ]; do sleep 0.02; done");
+        auto launcher = launcherWithShortTimes();
+        for (const bool programEnds : { false, true }) {
+            QFile::remove(pidFile());
+            QFile::remove(go);
+            ASSERT_TRUE(launcher->openScript(m_game, script, Launcher::OnFailure::GoOn).ok());
+            const qint64 pid = terminalPid();
+            ASSERT_EQ(left().size(), 1);
+            struct stat status { };
+            ASSERT_EQ(stat(QFile::encodeName(runtime.filePath(left().first())).constData(), &status), 0);
+            EXPECT_EQ(status.st_mode & 0777, 0700u);
+            if (programEnds)
+                launcher->programEnds();
+            else
+                write(go, "");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return left().isEmpty(); }, 5000));
+            write(go, "");
+            EXPECT_TRUE(reaped(pid));
+        }
+    }
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("TMPDIR");
 }
 
 } // namespace

@@ -58,4 +58,46 @@ TEST(CompilerOptionsWindow, SaysItAsksThenFillsAndOpensFilledOnceTheAnswerIsKnow
     EXPECT_EQ(bsp->note()->text(), "q3map2 lists no options for this stage.");
 }
 
+TEST(CompilerOptionsWindow, ACompilerThatChangesItselfAsItAnswersIsAskedOncePerOpening)
+{
+    QTemporaryDir dir;
+    const QString compiler = dir.filePath("q3map2");
+    const QString asked = dir.filePath("asked.txt");
+    {
+        QFile f(compiler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // Each answer grows the compiler's own file by a byte; after ten it stops, so that an
+        // endless asking shows as a count instead of a hang.
+        f.write("#!/bin/sh\necho \"$*\" >>\"" + asked.toLocal8Bit() + "\"\n[ $(wc -l <\""
+            + asked.toLocal8Bit()
+            + "\") -le 10 ] && printf '#' >>\"$0\"\n"
+              "printf 'Light Stage:\\n  -light [options] <filename.map>  Switch that enters this stage\\n"
+              "  -bounce <N>               Maximal number of bounces for radiosity\\n'\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    const auto timesAsked = [&] {
+        QFile f(asked);
+        return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+    };
+    platform::CompilerProbe probe;
+    const platform::CompilerProbe::Question question { compiler, { "-help", "light" } };
+    QWidget stageDialog;
+    auto* field = new QLineEdit(&stageDialog);
+    for (const int opening : { 1, 2 }) {
+        SCOPED_TRACE(opening);
+        QPointer<dialogs::CompilerOptionsDialog> window = shell::showCompilerOptions(
+            probe, compiler, scripttext::HelpStage::Light, "LIGHT", field, &stageDialog);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->optionList()->isVisible(); }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(probe.asking(question));
+        EXPECT_EQ(window->optionList()->topLevelItemCount(), 1);
+        // The file changed as it answered: asked again at the next opening, not before.
+        EXPECT_EQ(timesAsked(), opening);
+        EXPECT_FALSE(probe.upToDate(question));
+        window->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 1000));
+    }
+}
+
 } // namespace
