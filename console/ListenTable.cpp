@@ -95,13 +95,7 @@ std::optional<Endpoint> parseLocalAddress(std::string_view text, bool v6)
         const std::uint32_t value = hexValue(address.substr(word * 8, 8));
         std::memcpy(endpoint.address.data() + word * 4, &value, 4);
     }
-    constexpr unsigned char mapped[12] = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff };
-    if (v6 && std::memcmp(endpoint.address.data(), mapped, sizeof mapped) == 0) {
-        endpoint.v6 = false;
-        std::copy_n(endpoint.address.begin() + 12, 4, endpoint.address.begin());
-        std::fill(endpoint.address.begin() + 4, endpoint.address.end(), 0);
-    }
-    return endpoint;
+    return unmapped(endpoint);
 }
 
 // The next blank-separated field of `line`, taken off its front.
@@ -135,6 +129,17 @@ bool reaches(const Endpoint& wanted, const Endpoint& listener)
 }
 
 } // namespace
+
+Endpoint unmapped(Endpoint endpoint)
+{
+    constexpr unsigned char mapped[12] = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff };
+    if (endpoint.v6 && std::memcmp(endpoint.address.data(), mapped, sizeof mapped) == 0) {
+        endpoint.v6 = false;
+        std::copy_n(endpoint.address.begin() + 12, 4, endpoint.address.begin());
+        std::fill(endpoint.address.begin() + 4, endpoint.address.end(), 0);
+    }
+    return endpoint;
+}
 
 std::optional<ConnectTarget> connectTarget(const std::vector<std::string>& words)
 {

@@ -38,6 +38,9 @@ std::optional<ConnectTarget> connectTarget(const std::vector<std::string>& words
 // An IPv4-mapped IPv6 address is given as IPv4. Lines that do not read as a socket are skipped.
 std::vector<Endpoint> listeningEndpoints(std::string_view table, bool v6);
 
+// An IPv4-mapped IPv6 endpoint as the IPv4 one it is; any other as it is.
+Endpoint unmapped(Endpoint endpoint);
+
 // Whether a connection to one of `wanted` would reach one of `listening`: the same address and
 // port, or the port on 0.0.0.0 (IPv4) or on :: (IPv6, and IPv4 too: a dual-stack socket).
 bool anyListening(const std::vector<Endpoint>& wanted, const std::vector<Endpoint>& listening);
