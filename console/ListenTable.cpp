@@ -20,14 +20,6 @@ std::optional<std::uint16_t> parsePort(std::string_view text)
     return static_cast<std::uint16_t>(value);
 }
 
-std::optional<Endpoint> literal(const std::string& host, bool v6, std::uint16_t port)
-{
-    Endpoint endpoint { .v6 = v6, .port = port };
-    if (inet_pton(v6 ? AF_INET6 : AF_INET, host.c_str(), endpoint.address.data()) != 1)
-        return std::nullopt;
-    return endpoint;
-}
-
 Endpoint loopback(bool v6, std::uint16_t port)
 {
     Endpoint endpoint { .v6 = v6, .port = port };
@@ -38,25 +30,39 @@ Endpoint loopback(bool v6, std::uint16_t port)
     return endpoint;
 }
 
-std::optional<ConnectTarget> parseTarget(const std::string& text)
+bool isLocalhost(std::string_view host)
+{
+    constexpr std::string_view name = "localhost";
+    return host.size() == name.size()
+        && std::equal(host.begin(), host.end(), name.begin(),
+            [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b; });
+}
+
+// The loopback forms an editor on this machine is reached by; inet_pton takes only the full
+// dotted quad for IPv4, so "127.1" and "0x7f000001" are not among them.
+std::vector<Endpoint> loopbackEndpoints(const std::string& host, std::uint16_t port)
+{
+    if (isLocalhost(host))
+        return { loopback(false, port), loopback(true, port) };
+    Endpoint endpoint { .port = port };
+    if (inet_pton(AF_INET, host.c_str(), endpoint.address.data()) == 1)
+        return endpoint.address[0] == 127 ? std::vector { endpoint } : std::vector<Endpoint> {};
+    const bool bracketed = host.size() > 2 && host.front() == '[' && host.back() == ']';
+    const std::string inner = bracketed ? host.substr(1, host.size() - 2) : host;
+    endpoint.v6 = true;
+    if (inet_pton(AF_INET6, inner.c_str(), endpoint.address.data()) == 1 && endpoint == loopback(true, port))
+        return { endpoint };
+    return {};
+}
+
+ConnectTarget parseTarget(const std::string& text)
 {
     const size_t colon = text.rfind(':');
-    if (colon == std::string::npos)
-        return std::nullopt;
-    const std::optional<std::uint16_t> port = parsePort(std::string_view(text).substr(colon + 1));
+    const std::optional<std::uint16_t> port
+        = colon == std::string::npos ? std::nullopt : parsePort(std::string_view(text).substr(colon + 1));
     if (!port)
-        return std::nullopt;
-    std::string host = text.substr(0, colon);
-    std::optional<Endpoint> endpoint;
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-        endpoint = literal(host.substr(1, host.size() - 2), true, *port);
-    else if (host == "localhost")
-        return ConnectTarget { text, { loopback(false, *port), loopback(true, *port) } };
-    else
-        endpoint = literal(host, false, *port);
-    if (!endpoint)
-        return std::nullopt;
-    return ConnectTarget { text, { *endpoint } };
+        return ConnectTarget { text, {} };
+    return ConnectTarget { text, loopbackEndpoints(text.substr(0, colon), *port) };
 }
 
 bool isHex(std::string_view text)
@@ -89,13 +95,7 @@ std::optional<Endpoint> parseLocalAddress(std::string_view text, bool v6)
         const std::uint32_t value = hexValue(address.substr(word * 8, 8));
         std::memcpy(endpoint.address.data() + word * 4, &value, 4);
     }
-    constexpr unsigned char mapped[12] = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff };
-    if (v6 && std::memcmp(endpoint.address.data(), mapped, sizeof mapped) == 0) {
-        endpoint.v6 = false;
-        std::copy_n(endpoint.address.begin() + 12, 4, endpoint.address.begin());
-        std::fill(endpoint.address.begin() + 4, endpoint.address.end(), 0);
-    }
-    return endpoint;
+    return unmapped(endpoint);
 }
 
 // The next blank-separated field of `line`, taken off its front.
@@ -129,6 +129,17 @@ bool reaches(const Endpoint& wanted, const Endpoint& listener)
 }
 
 } // namespace
+
+Endpoint unmapped(Endpoint endpoint)
+{
+    constexpr unsigned char mapped[12] = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff };
+    if (endpoint.v6 && std::memcmp(endpoint.address.data(), mapped, sizeof mapped) == 0) {
+        endpoint.v6 = false;
+        std::copy_n(endpoint.address.begin() + 12, 4, endpoint.address.begin());
+        std::fill(endpoint.address.begin() + 4, endpoint.address.end(), 0);
+    }
+    return endpoint;
+}
 
 std::optional<ConnectTarget> connectTarget(const std::vector<std::string>& words)
 {

@@ -23,19 +23,23 @@ struct Endpoint {
 
 struct ConnectTarget {
     std::string text; // as the line wrote it, for messages
-    std::vector<Endpoint> endpoints; // any of them listening will do ("localhost" has two)
+    // Any of them listening will do ("localhost" has two); none: not an address the console knows.
+    std::vector<Endpoint> endpoints;
 
     bool operator==(const ConnectTarget&) const = default;
 };
 
-// The word after the last "-connect" among the arguments (words[1] on), when it is HOST:PORT with
-// HOST an IPv4 address, an IPv6 address in brackets or "localhost". A name to look up gives
-// nothing: the console does not resolve names, so it does not wait for them.
+// The word after the last "-connect" among the arguments (words[1] on). Its endpoints when it is
+// HOST:PORT with HOST a loopback address of this machine: 127.x.y.z, "localhost" in any case, ::1
+// or [::1]. Any other form has none: the console resolves no names and waits for no other machine.
 std::optional<ConnectTarget> connectTarget(const std::vector<std::string>& words);
 
 // The endpoints in state LISTEN (0A) of one table; `v6` says which file the text came from.
 // An IPv4-mapped IPv6 address is given as IPv4. Lines that do not read as a socket are skipped.
 std::vector<Endpoint> listeningEndpoints(std::string_view table, bool v6);
+
+// An IPv4-mapped IPv6 endpoint as the IPv4 one it is; any other as it is.
+Endpoint unmapped(Endpoint endpoint);
 
 // Whether a connection to one of `wanted` would reach one of `listening`: the same address and
 // port, or the port on 0.0.0.0 (IPv4) or on :: (IPv6, and IPv4 too: a dual-stack socket).

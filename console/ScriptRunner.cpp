@@ -1,7 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "LineParser.h"
-#include "ListenWait.h"
+#include "ListenerHold.h"
 #include "OutputCopy.h"
 #include "ScriptFile.h"
 
@@ -151,26 +151,6 @@ int waitFor(pid_t pid, const std::string& program)
     return 128 + signal;
 }
 
-// A compiler started with "-connect" before the editor listens streams nothing to it: give the
-// editor a moment, then run the line anyway so that the build itself goes on.
-void waitForListener(const std::vector<std::string>& words)
-{
-    const std::optional<ConnectTarget> target = connectTarget(words);
-    if (!target)
-        return;
-    switch (waitUntilListening(*target, std::chrono::seconds(2))) {
-    case ListenWait::Listening:
-        break;
-    case ListenWait::TimedOut:
-        report("nothing listens on " + target->text + " after 2 s; running the line anyway");
-        break;
-    case ListenWait::CannotTell:
-        report(
-            "cannot read /proc/net/tcp to see whether " + target->text + " listens; running the line anyway");
-        break;
-    }
-}
-
 // The tool's output as it reached its file: a write the file refused is reported with the line
 // and fails a line whose tool succeeded.
 int outputStatus(int status, const ParsedLine& line, size_t number, const std::string& shownLine,
@@ -187,7 +167,7 @@ int outputStatus(int status, const ParsedLine& line, size_t number, const std::s
     return status != 0 ? status : 1;
 }
 
-int runCommand(const ParsedLine& line, size_t number, const std::string& shownLine)
+int runCommand(const ParsedLine& line, size_t number, const std::string& shownLine, ScriptHolds& holds)
 {
     FileDescriptor output;
     if (line.redirect) {
@@ -201,7 +181,8 @@ int runCommand(const ParsedLine& line, size_t number, const std::string& shownLi
     }
     if (line.words.empty())
         return 0; // a bare redirection only creates or empties its file, as on Windows
-    waitForListener(line.words);
+    // A compiler started with "-connect" before the editor listens streams nothing to it.
+    holds.beforeLine(number - 1);
     const std::string& program = line.words.front();
 
     // A redirected tool writes into a pipe that the console empties into the file (OutputCopy.h).
@@ -269,6 +250,15 @@ int runScript(std::string_view text, const RunOptions& options)
             return 1;
         }
     }
+    // Which lines stream to an editor, known before the first runs: its build is held open from
+    // the first to the last. The lines are parsed again as they run, so that only one is in memory.
+    std::vector<std::optional<ConnectTarget>> targets(lines.size());
+    for (size_t index = 0; index < lines.size(); ++index) {
+        const ParsedLine line = parseLine(lines[index]);
+        if (line.kind == LineKind::Command)
+            targets[index] = connectTarget(line.words);
+    }
+    ScriptHolds holds(std::move(targets), report);
     int status = 0;
     for (size_t index = 0; index < lines.size(); ++index) {
         const ParsedLine line = parseLine(lines[index]);
@@ -287,16 +277,19 @@ int runScript(std::string_view text, const RunOptions& options)
             report("cannot run this line: " + line.error);
             status = 1;
         } else {
-            status = runCommand(line, index + 1, shownLine);
+            status = runCommand(line, index + 1, shownLine, holds);
+            holds.afterLine(index);
         }
         if (status != 0 && options.stopOnError) {
             report("line " + std::to_string(index + 1) + " failed with status " + std::to_string(status)
                 + ": " + shownLine);
             report("stopped; the rest of the script does not run.");
+            holds.releaseAll();
             pause();
             return status;
         }
     }
+    holds.releaseAll();
     return status;
 }
 

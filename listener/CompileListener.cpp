@@ -74,6 +74,7 @@ void CompileListener::start()
     m_active = true;
     m_stages = 0;
     m_error = false;
+    m_noMoreStages = false;
     m_port = m_options.port;
 
     GError* error = nullptr;
@@ -115,12 +116,16 @@ void CompileListener::stop()
     say(1, "stopped");
 }
 
-gboolean CompileListener::onIncoming(GSocket* socket, GIOCondition, gpointer data)
+gboolean CompileListener::onIncoming(GSocket*, GIOCondition, gpointer data)
 {
-    auto* self = static_cast<CompileListener*>(data);
-    while (GSocket* client = g_socket_accept(socket, nullptr, nullptr))
-        self->accept(client);
+    static_cast<CompileListener*>(data)->acceptWaiting();
     return G_SOURCE_CONTINUE;
+}
+
+void CompileListener::acceptWaiting()
+{
+    while (GSocket* client = g_socket_accept(m_listener, nullptr, nullptr))
+        accept(client);
 }
 
 void CompileListener::accept(GSocket* client)
@@ -139,7 +144,9 @@ void CompileListener::accept(GSocket* client)
 void CompileListener::judged(PendingConnection& connection, PendingConnection::Verdict verdict)
 {
     using Verdict = PendingConnection::Verdict;
-    if (verdict == Verdict::Stream && !m_client)
+    if (verdict == Verdict::Hold)
+        hold(connection);
+    else if (verdict == Verdict::Stream && !m_client)
         becomeStage(connection);
     else if (verdict == Verdict::Stream)
         say(2, "refused a connection while " + stageName() + " is connected");
@@ -150,8 +157,46 @@ void CompileListener::judged(PendingConnection& connection, PendingConnection::V
     else
         say(2, "closed a connection that sent no compiler stream: " + connection.why());
     std::erase_if(m_pending, [&](const auto& pending) { return pending.get() == &connection; });
-    if (m_waitOver && !m_client && m_pending.empty())
+    if (m_waitOver && !m_client && m_holds.empty() && m_pending.empty())
         endBuild();
+}
+
+void CompileListener::hold(PendingConnection& connection)
+{
+    if (m_timer) {
+        g_source_remove(m_timer);
+        m_timer = 0;
+    }
+    m_waitOver = false;
+    m_holds.push_back(std::make_unique<ConsoleHold>(connection.takeSocket(), connection.afterGreeting(),
+        [this](ConsoleHold& hold, bool noMoreStages) { released(hold, noMoreStages); }));
+}
+
+void CompileListener::released(ConsoleHold& hold, bool noMoreStages)
+{
+    std::erase_if(m_holds, [&](const auto& held) { return held.get() == &hold; });
+    if (noMoreStages)
+        m_noMoreStages = true;
+    else
+        say(2, "the build's console ended before its last stage");
+    if (!m_client)
+        betweenStages();
+}
+
+void CompileListener::betweenStages()
+{
+    if (!m_holds.empty())
+        return;
+    if (!m_noMoreStages) {
+        restartTimer(m_options.timeoutMs);
+        return;
+    }
+    // The last stage's compiler has ended, so its connection is made: take it before ending.
+    acceptWaiting();
+    if (m_pending.empty())
+        endBuild();
+    else
+        m_waitOver = true;
 }
 
 void CompileListener::becomeStage(PendingConnection& connection)
@@ -239,7 +284,7 @@ void CompileListener::endStage()
 {
     closeStage();
     say(1, stageName() + " closed");
-    restartTimer(m_options.timeoutMs);
+    betweenStages();
 }
 
 void CompileListener::closeStage()
@@ -263,6 +308,7 @@ void CompileListener::closeAll()
     }
     closeStage();
     m_pending.clear();
+    m_holds.clear();
     m_waitOver = false;
     destroySource(m_listenerSource);
     closeSocket(m_listener);
@@ -280,7 +326,8 @@ gboolean CompileListener::onTimeout(gpointer data)
 {
     auto* self = static_cast<CompileListener*>(data);
     self->m_timer = 0;
-    // A connection made in time may be the compiler: the build ends once it is judged.
+    // A connection made in time may be the compiler, or a console holding the build: the build
+    // ends once it is judged.
     if (self->m_pending.empty())
         self->endBuild();
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConsoleHold.h"
 #include "FeedbackParser.h"
 #include "PendingConnection.h"
 
@@ -37,8 +38,10 @@ struct ListenOptions {
 // connection per compile stage in turn, shows what each stage sends in the console and, when
 // no further stage comes, reports the build's status: 0 ok, 1 nothing connected, 2 an error
 // message or a broken stream. A leak's pointfile goes beside the map the stage named: the
-// compiler may build another map than the one open in the editor. Runs on the default GLib main
-// context, never blocking.
+// compiler may build another map than the one open in the editor. While the build's console holds
+// the build open (HoldProtocol.h), between its stages and during its pauses, the wait for a next
+// stage does not run; once it says that no more stages follow, the build ends as soon as no stage
+// is connected. Runs on the default GLib main context, never blocking.
 class CompileListener {
 public:
     enum Status { kOk = 0, kNoConnection = 1, kError = 2 };
@@ -63,6 +66,11 @@ private:
     void accept(GSocket* client);
     void judged(PendingConnection& connection, PendingConnection::Verdict verdict);
     void becomeStage(PendingConnection& connection);
+    void hold(PendingConnection& connection);
+    void released(ConsoleHold& hold, bool noMoreStages);
+    void acceptWaiting();
+    // Nothing is connected: the build waits for its next stage, or ends when none follows.
+    void betweenStages();
     void endBuild();
     void handle(const std::vector<FeedbackEvent>& events);
     void writePointfile(const std::vector<FeedbackPoint>& points);
@@ -88,6 +96,8 @@ private:
     // The wait for the next stage is over, but a connection is still being judged.
     bool m_waitOver = false;
     std::vector<std::unique_ptr<PendingConnection>> m_pending;
+    std::vector<std::unique_ptr<ConsoleHold>> m_holds;
+    bool m_noMoreStages = false; // a console said so
 
     GSocket* m_client = nullptr;
     GSource* m_clientSource = nullptr;

@@ -1,7 +1,9 @@
 #include "PendingConnection.h"
 
+#include "HoldProtocol.h"
 #include "SocketRead.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tessark::host {
@@ -48,6 +50,14 @@ GSocket* PendingConnection::takeSocket()
     return std::exchange(m_socket, nullptr);
 }
 
+bool PendingConnection::maybeGreeting(std::string_view bytes)
+{
+    m_head.append(bytes);
+    const std::size_t common = std::min(m_head.size(), hold::kHoldGreeting.size());
+    m_mayBeHold = std::string_view(m_head).substr(0, common) == hold::kHoldGreeting.substr(0, common);
+    return m_mayBeHold;
+}
+
 gboolean PendingConnection::onReadable(GSocket* socket, GIOCondition, gpointer data)
 {
     auto* self = static_cast<PendingConnection*>(data);
@@ -55,8 +65,20 @@ gboolean PendingConnection::onReadable(GSocket* socket, GIOCondition, gpointer d
     const SocketRead read = readSome(socket, buffer);
     if (read.nothingYet)
         return G_SOURCE_CONTINUE;
-    if (!read.bytes.empty()) {
-        self->m_events = self->m_parser->feed(read.bytes);
+    std::string_view bytes = read.bytes;
+    if (!bytes.empty() && self->m_mayBeHold) {
+        if (self->maybeGreeting(bytes)) {
+            if (self->m_head.size() < hold::kHoldGreeting.size())
+                return G_SOURCE_CONTINUE;
+            self->m_head.erase(0, hold::kHoldGreeting.size());
+            judge(self, Verdict::Hold);
+            return G_SOURCE_REMOVE;
+        }
+        // The bytes held back are the compiler's, and the parser has seen none yet.
+        bytes = self->m_head;
+    }
+    if (!bytes.empty()) {
+        self->m_events = self->m_parser->feed(bytes);
         // Started, even if broken at once: then it is the compiler's stream that broke.
         if (self->m_parser->started()) {
             judge(self, Verdict::Stream);

@@ -15,11 +15,12 @@ namespace tessark::host {
 // scanner, a second editor), so a connection becomes a stage only once it opens the compiler's
 // stream, which the compiler sends at once; one that stays silent for kGraceMs or sends
 // something else is let go. Several are judged side by side: a silent one never holds up the
-// compiler.
+// compiler. A build's console that holds the build open (HoldProtocol.h) is told apart by its
+// greeting.
 class PendingConnection {
 public:
     static constexpr guint kGraceMs = 2000;
-    enum class Verdict { Stream, Silent, NotAStream };
+    enum class Verdict { Stream, Hold, Silent, NotAStream };
     // Called once, from the main loop; the owner may destroy the connection in it.
     using Judged = std::function<void(PendingConnection&, Verdict)>;
 
@@ -35,11 +36,15 @@ public:
     GSocket* takeSocket();
     std::unique_ptr<FeedbackParser> takeParser() { return std::move(m_parser); }
     std::vector<FeedbackEvent> takeEvents() { return std::move(m_events); }
+    // After a Hold verdict: what came after the greeting.
+    const std::string& afterGreeting() const { return m_head; }
 
 private:
     static gboolean onReadable(GSocket* socket, GIOCondition condition, gpointer self);
     static gboolean onGraceOver(gpointer self);
     static void judge(PendingConnection* self, Verdict verdict);
+    // False once the bytes are a compiler's; m_head gets the bytes while they may be a greeting.
+    bool maybeGreeting(std::string_view bytes);
 
     GSocket* m_socket;
     GSource* m_source = nullptr;
@@ -47,6 +52,8 @@ private:
     std::unique_ptr<FeedbackParser> m_parser = std::make_unique<FeedbackParser>();
     std::vector<FeedbackEvent> m_events;
     std::string m_why;
+    std::string m_head;
+    bool m_mayBeHold = true;
     Judged m_judged;
 };
 

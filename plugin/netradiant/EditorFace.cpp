@@ -90,17 +90,21 @@ int messageBox(QERNativeWindow, const char* text, const char* caption, uint32_t 
     return GlobalRadiant().m_pfnMessageBox(g_face ? g_face->mainWindow() : nullptr, text, caption, type, 0);
 }
 
-// The editor's own save of its map, as its File > Save writes it; true when the file holds the
-// map as the editor has it.
-bool saveMap(const char* name)
+enum class Save { AlreadySaved, SavedNow, Failed };
+
+// The editor's own save of its map, as its File > Save writes it, when the file does not hold
+// the map as the editor has it.
+Save saveMap(const char* name)
 {
     ReferenceCache& references = GlobalReferenceCache();
     Resource* resource = references.capture(name);
     scene::Node* root = resource ? resource->getNode() : nullptr;
     MapFile* map = root ? Node_getMapFile(*root) : nullptr;
-    const bool saved = !map || map->saved() || resource->save();
+    const Save save = !map || map->saved() ? Save::AlreadySaved
+        : resource->save()                 ? Save::SavedNow
+                                           : Save::Failed;
     references.release(name);
-    return saved;
+    return save;
 }
 
 } // namespace
@@ -154,11 +158,12 @@ void EditorFace::buildMap()
         writeConsole(ConsoleLevel::Warning, unsavedMapRefusal(name));
         return;
     }
-    if (!saveMap(name)) {
+    const Save save = saveMap(name);
+    if (save == Save::Failed) {
         writeConsole(ConsoleLevel::Error, unsavedMapFailure(*file));
         return;
     }
-    writeConsole(ConsoleLevel::Normal, buildMapNote(*file));
+    writeConsole(ConsoleLevel::Normal, buildMapNote(*file, save == Save::SavedNow));
     plugin::RunBspCommand("Build Map");
 }
 

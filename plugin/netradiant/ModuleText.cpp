@@ -58,8 +58,10 @@ std::optional<std::string> savedMapFile(const char* mapName)
     return std::string(mapName);
 }
 
-std::string buildMapNote(const std::string& mapFile)
+std::string buildMapNote(const std::string& mapFile, bool savedNow)
 {
+    if (savedNow)
+        return "Tessark: Build Map saved and built " + fileName(mapFile) + "\n";
     return "Tessark: Build Map compiles " + fileName(mapFile) + " as last saved\n";
 }
 

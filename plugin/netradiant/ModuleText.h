@@ -28,8 +28,8 @@ std::string basePath(std::string_view enginePath, std::string_view baseGame);
 // was never saved ("unnamed.map") or whose file is missing.
 std::optional<std::string> savedMapFile(const char* mapName);
 
-// The one line every "Build Map" shows once the map is saved.
-std::string buildMapNote(const std::string& mapFile);
+// The one line every "Build Map" shows once the map is saved: `savedNow` when the module saved it.
+std::string buildMapNote(const std::string& mapFile, bool savedNow);
 // Why "Build Map" sends nothing when the editor could not save the map.
 std::string unsavedMapFailure(const std::string& mapFile);
 // Why "Build Map" sends nothing for a map without a file.

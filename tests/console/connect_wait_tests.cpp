@@ -1,19 +1,8 @@
+#include "ConnectWait.h"
 #include "ListenTable.h"
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <arpa/inet.h>
 #include <chrono>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <thread>
-#include <time.h>
-#include <unistd.h>
 
 using namespace tessark::console;
 
@@ -45,29 +34,40 @@ TEST(ConnectTarget, findsTheAddressAfterConnect)
         { "a compile line",
             { "/g/q3map2", "-fs_basepath", "/g/", "-connect", "127.0.0.1:39000", "/g/baseq3/maps/box.map" },
             ConnectTarget { "127.0.0.1:39000", { v4("127.0.0.1", 39000) } } },
+        { "another loopback address", { "q3map2", "-connect", "127.0.0.2:39000" },
+            ConnectTarget { "127.0.0.2:39000", { v4("127.0.0.2", 39000) } } },
+        { "the top of the loopback net", { "q3map2", "-connect", "127.255.255.254:1" },
+            ConnectTarget { "127.255.255.254:1", { v4("127.255.255.254", 1) } } },
         { "IPv6 in brackets", { "q3map2", "-connect", "[::1]:39000", "x.map" },
             ConnectTarget { "[::1]:39000", { v6("::1", 39000) } } },
+        { "IPv6 without brackets", { "q3map2", "-connect", "::1:39000" },
+            ConnectTarget { "::1:39000", { v6("::1", 39000) } } },
         { "localhost is either loopback", { "q3map2", "-connect", "localhost:39000" },
             ConnectTarget { "localhost:39000", { v4("127.0.0.1", 39000), v6("::1", 39000) } } },
-        { "the last one counts", { "q3map2", "-connect", "127.0.0.1:1", "-connect", "10.0.0.2:2" },
-            ConnectTarget { "10.0.0.2:2", { v4("10.0.0.2", 2) } } },
+        { "localhost in any case", { "q3map2", "-connect", "LocalHost:39000" },
+            ConnectTarget { "LocalHost:39000", { v4("127.0.0.1", 39000), v6("::1", 39000) } } },
+        { "the last one counts", { "q3map2", "-connect", "10.0.0.2:2", "-connect", "127.0.0.1:1" },
+            ConnectTarget { "127.0.0.1:1", { v4("127.0.0.1", 1) } } },
         { "no -connect", { "q3map2", "-vis", "127.0.0.1:39000" }, std::nullopt },
         { "-connect with nothing after it", { "q3map2", "-connect" }, std::nullopt },
         { "the program is not an option", { "-connect", "127.0.0.1:39000" }, std::nullopt },
         { "letter case counts", { "q3map2", "-Connect", "127.0.0.1:39000" }, std::nullopt },
-        { "a name is not looked up", { "q3map2", "-connect", "editor.lan:39000" }, std::nullopt },
-        { "no port", { "q3map2", "-connect", "127.0.0.1" }, std::nullopt },
-        { "an empty port", { "q3map2", "-connect", "127.0.0.1:" }, std::nullopt },
-        { "port 0", { "q3map2", "-connect", "127.0.0.1:0" }, std::nullopt },
-        { "port too large", { "q3map2", "-connect", "127.0.0.1:65536" }, std::nullopt },
-        { "port with a sign", { "q3map2", "-connect", "127.0.0.1:+80" }, std::nullopt },
-        { "not an IPv4 address", { "q3map2", "-connect", "256.0.0.1:39000" }, std::nullopt },
-        { "IPv6 without brackets", { "q3map2", "-connect", "::1:39000" }, std::nullopt },
-        { "IPv4 in brackets", { "q3map2", "-connect", "[127.0.0.1]:39000" }, std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(connectTarget(c.words), c.target);
+    }
+}
+
+// Every other form is one the console does not wait for: it says so and runs the line at once.
+TEST(ConnectTarget, knowsNoOtherAddress)
+{
+    for (const char* address : { "127.1:39000", "0x7f000001:39000", "2130706433:39000", "0177.0.0.1:39000",
+             "10.0.0.2:39000", "0.0.0.0:39000", "editor.lan:39000", "localhost.:39000", "[::2]:39000",
+             "[127.0.0.1]:39000", "[::1]", "127.0.0.1", "127.0.0.1:", "127.0.0.1:0", "127.0.0.1:65536",
+             "127.0.0.1:+80", "256.0.0.1:39000" }) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(connectTarget({ "q3map2", "-connect", address }), (ConnectTarget { address, {} }));
     }
 }
 
@@ -150,93 +150,6 @@ TEST(ListeningSockets, tellsWhetherAConnectionWouldReachAListener)
     }
 }
 
-long long monotonicNanoseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
-// A TCP socket bound on 127.0.0.1 at a free port, listening only when told: until then nobody
-// listens there and no other program can take the port.
-class LoopbackPort {
-public:
-    LoopbackPort()
-    {
-        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) != 0
-            || getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            ADD_FAILURE() << "cannot bind a socket on 127.0.0.1";
-        m_port = ntohs(address.sin_port);
-    }
-    ~LoopbackPort()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    LoopbackPort(const LoopbackPort&) = delete;
-    LoopbackPort& operator=(const LoopbackPort&) = delete;
-
-    QByteArray address() const { return "127.0.0.1:" + QByteArray::number(m_port); }
-    bool listen() { return ::listen(m_fd, 4) == 0; }
-    bool sawAConnection() const
-    {
-        pollfd p { m_fd, POLLIN, 0 };
-        return poll(&p, 1, 0) > 0;
-    }
-
-private:
-    int m_fd = -1;
-    std::uint16_t m_port = 0;
-};
-
-class ConnectWait : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-
-    // Starts vantrel-console on a script of `lines`, each running the stand-in tool.
-    void start(const std::vector<QByteArray>& lines)
-    {
-        QFile file(m_dir.filePath(QStringLiteral("tessark.bat")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        for (const QByteArray& line : lines)
-            file.write("\"" STUB_TOOL "\" " + line + "\r\n");
-        file.close();
-        m_console.setWorkingDirectory(m_dir.path());
-        m_console.setStandardInputFile(QProcess::nullDevice());
-        m_clock.start();
-        m_console.start(QStringLiteral(VANTREL_CONSOLE), { QStringLiteral("tessark.bat") });
-        ASSERT_TRUE(m_console.waitForStarted(10000));
-    }
-
-    void finish()
-    {
-        ASSERT_TRUE(m_console.waitForFinished(30000));
-        m_elapsedMs = m_clock.elapsed();
-        EXPECT_EQ(m_console.exitCode(), 0);
-        m_out = m_console.readAllStandardOutput();
-        m_err = m_console.readAllStandardError();
-    }
-
-    QByteArray startedFile(const char* name) const { return m_dir.filePath(QLatin1String(name)).toUtf8(); }
-    long long startedAt(const char* name) const
-    {
-        QFile file(m_dir.filePath(QLatin1String(name)));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : -1;
-    }
-
-    QTemporaryDir m_dir;
-    QProcess m_console;
-    QElapsedTimer m_clock;
-    qint64 m_elapsedMs = -1;
-    QByteArray m_out;
-    QByteArray m_err;
-};
-
 TEST_F(ConnectWait, runsTheLineOnceTheAddressListensWithoutConnecting)
 {
     LoopbackPort editor;
@@ -250,7 +163,8 @@ TEST_F(ConnectWait, runsTheLineOnceTheAddressListensWithoutConnecting)
     EXPECT_GE(ranAt, listenedAt) << "the line ran before anything listened";
     EXPECT_TRUE(m_out.contains("\n-connect\n" + editor.address() + "\nbox.map\n")) << m_out.toStdString();
     EXPECT_EQ(m_err, "");
-    EXPECT_FALSE(editor.sawAConnection()) << "the console connected to the editor's port";
+    EXPECT_EQ(editor.connections(), std::vector { kWholeHold })
+        << "the console's one connection is its hold of the editor's build, never a probe";
 }
 
 TEST_F(ConnectWait, runsTheLineAfterTwoSecondsWhenNothingListensAndSaysSo)
@@ -276,7 +190,7 @@ TEST_F(ConnectWait, waitsForNoLineWithoutConnectNorForAnAddressAlreadyListening)
     EXPECT_LT(m_elapsedMs, 1500) << "a line waited";
     EXPECT_EQ(m_err, "");
     EXPECT_TRUE(m_out.endsWith("\n-light\nbox.bsp\n")) << m_out.toStdString();
-    EXPECT_FALSE(editor.sawAConnection()) << "the console connected to the editor's port";
+    EXPECT_EQ(editor.connections(), std::vector { kWholeHold });
 }
 
 } // namespace

@@ -133,7 +133,11 @@ protected:
         if (command == "Build Map" && fs::exists(m_game + "quake3.exe")) {
             ASSERT_EQ(m_host->readUntil("[editor] start listening\n"), kListened) << m_host->output();
         }
-        EXPECT_TRUE(awaitBox(m_vantrel, 300).empty()) << "a box of Vantrel's came with the link";
+        // A build ends as soon as its console says that its last stage has run: the box that may
+        // be open then is that build's EndListen box.
+        EXPECT_TRUE(awaitBox(m_vantrel, 300).empty()
+            || m_host->output().find("[listen] build over, ") != std::string::npos)
+            << "a box of Vantrel's came with the link";
     }
 
     // Waits until `n` scripts in all have run to their end in the terminal.

@@ -288,7 +288,10 @@ bool EditorSession::awaitLink()
     if (!awaitConsole("g_DDELinkStatus = LinkOK\n"))
         return fail("the link did not stand");
     const unsigned vantrel = vantrelPid();
-    if (vantrel && !awaitWindow(vantrel, "^Vantrel$", 300).empty())
+    // The build's console ends a build as soon as its last stage has run, so its EndListen box
+    // (which follows the console's "build over") may already be open: only another box fails.
+    if (vantrel && !awaitWindow(vantrel, "^Vantrel$", 300).empty()
+        && console().find("Tessark: build over, status ") == std::string::npos)
         return fail("a box of Vantrel's came with the link");
     return true;
 }

@@ -271,7 +271,7 @@ TEST_F(RealEditor, BuildMapSavesRunsTheRealCompilerAndEachBuildIsHeardInTheConso
     EXPECT_TRUE(endsWith(s().awaitConsole("Initiating DDE link...", 60000).value_or(""),
         "Open file " + s().maps()
             + "box.map for write...success\n"
-              "Tessark: Build Map compiles box.map as last saved\n"
+              "Tessark: Build Map saved and built box.map\n"
               "Calling DispatchBSPCommand...Done\nInitiating DDE link..."));
     ASSERT_TRUE(s().awaitLink()) << s().problem() << "\n" << s().console();
     // Its "TriggerListen" came with the link's start: the first build is heard too.
@@ -296,7 +296,7 @@ TEST_F(RealEditor, BuildMapSavesRunsTheRealCompilerAndEachBuildIsHeardInTheConso
     EXPECT_TRUE(endsWith(s().awaitConsole(kListening).value_or(""),
         "Open file " + s().maps()
             + "box.map for write...success\n"
-              "Tessark: Build Map compiles box.map as last saved\nCalling DispatchBSPCommand...Done\n"
+              "Tessark: Build Map saved and built box.map\nCalling DispatchBSPCommand...Done\n"
             + std::string(kListening)));
     const std::string heard = s().awaitConsole("Tessark: build over, status 0 (ok)\n").value_or("");
     EXPECT_NE(heard.find("Tessark: stage 1 connected\n"), std::string::npos) << s().console();

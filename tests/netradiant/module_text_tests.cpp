@@ -103,6 +103,7 @@ TEST(ModuleText, TheCompiledMapIsTheOpenOneWhenTheirPathsNameOneFile)
 
 TEST_F(SavedMap, TheBuildLinesNameTheFile)
 {
-    EXPECT_EQ(buildMapNote(map), "Tessark: Build Map compiles box.map as last saved\n");
+    EXPECT_EQ(buildMapNote(map, false), "Tessark: Build Map compiles box.map as last saved\n");
+    EXPECT_EQ(buildMapNote(map, true), "Tessark: Build Map saved and built box.map\n");
     EXPECT_EQ(unsavedMapFailure(map), "Tessark: box.map was not saved: Build Map sends nothing\n");
 }
