@@ -2,6 +2,7 @@
 
 #include "Failure.h"
 #include "IniCheck.h"
+#include "LinkedFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,13 +190,26 @@ void Store::write(const std::map<QString, QString>& changes)
                        .arg(temp));
     }
     m_settings.reset();
+    // Asked before a backup, which may be one more name for it.
+    const bool inPlace = hasOtherNames(file);
     if (m_keepBeforeWrite || formatProblem()) {
         try {
             keepBackup();
-        } catch (const Failure&) {
+        } catch (const Failure& f) {
             QFile::remove(temp);
-            throw;
+            throw fail(f.message());
         }
+    }
+    if (inPlace) {
+        const auto cut = writeInPlace(file, contentsOf(temp));
+        QFile::remove(temp);
+        if (cut)
+            throw fail(
+                QStringLiteral("it is a hard link (a file with other names), so it is written in place, "
+                               "and %1")
+                    .arg(*cut));
+        m_keepBeforeWrite = false;
+        return;
     }
     std::error_code error;
     std::filesystem::rename(pathOf(temp), pathOf(file), error);
@@ -204,6 +218,22 @@ void Store::write(const std::map<QString, QString>& changes)
         throw fail(QString::fromLocal8Bit(error.message()));
     }
     m_keepBeforeWrite = false;
+}
+
+std::optional<QString> Store::repairCutSave()
+{
+    const QString file = target();
+    if (!QFileInfo::exists(oldTextFile(file)))
+        return std::nullopt;
+    const StoreLock lock(m_file, 0);
+    if (!lock.locked())
+        return std::nullopt; // another program is saving right now
+    m_settings.reset();
+    const auto said = settings::repairCutSave(file, tempFile(file));
+    if (QFileInfo::exists(oldTextFile(file)))
+        m_refusal = QStringLiteral("the last save was cut short and its old text waits in %1")
+                        .arg(oldTextFile(file));
+    return said;
 }
 
 // Keeps the file as it is now as a backup, never over an older backup of another file: the
@@ -226,20 +256,32 @@ QString Store::keepBackup()
             return m_lastBackup = name; // kept already
     }
     const auto refuse = [&](const QString& why) {
-        return Failure(
-            QStringLiteral("Cannot save the settings to %1: the old file cannot be kept as %2 (%3).")
-                .arg(m_file, backup, why));
+        QFile::remove(backup); // a part of it, when the disk filled
+        return Failure(QStringLiteral("the old file cannot be kept as %1 (%2)").arg(backup, why));
     };
     if (backup.isEmpty())
-        throw refuse(QStringLiteral("too many backups"));
+        throw Failure(tooManyBackups());
     std::error_code error;
-    // The old file is replaced by a rename, so a second name for it keeps it whole.
-    std::filesystem::create_hard_link(pathOf(file), pathOf(backup), error);
-    if (error)
+    // The old file is replaced by a rename, so a second name for it keeps it whole; a file with
+    // other names is written in place, so it is copied.
+    if (!hasOtherNames(file))
+        std::filesystem::create_hard_link(pathOf(file), pathOf(backup), error);
+    if (error || !QFileInfo::exists(backup))
         std::filesystem::copy_file(pathOf(file), pathOf(backup), std::filesystem::copy_options::none, error);
     if (error)
         throw refuse(QString::fromLocal8Bit(error.message()));
+    if (contentsOf(backup) != now)
+        throw refuse(QStringLiteral("it could not be written whole; is the disk full?"));
     return m_lastBackup = backup;
+}
+
+QString Store::tooManyBackups() const
+{
+    const QFileInfo info(m_file);
+    return QStringLiteral(
+        "there are too many backups of it already (%1.bak to %1.bak.999 in %2); move the ones "
+        "you do not need away")
+        .arg(info.fileName(), info.absolutePath());
 }
 
 void Store::deleteSetting()
@@ -249,20 +291,30 @@ void Store::deleteSetting()
     if (!QFileInfo::exists(m_file) && !QFileInfo(m_file).isSymLink())
         return;
     const StoreLock lock(m_file, 10000);
+    const bool inPlace = hasOtherNames(target()); // before its backup, which may be one more name
     QString kept;
+    QString why;
     try {
         if (lock.locked())
             kept = keepBackup();
-    } catch (const Failure&) {
+    } catch (const Failure& f) {
+        why = f.message();
     }
-    // Kept under a second name, the file itself can go; a link goes, its target stays.
-    if (!lock.locked() || kept.isEmpty() || !QFile::remove(m_file)) {
+    // Kept under a second name, the file itself can go; a link goes, its target stays; a file with
+    // other names is emptied, so that they all start afresh.
+    const auto discard = [&] { return inPlace ? putBytes(target(), {}) : QFile::remove(m_file); };
+    if (!lock.locked() || kept.isEmpty() || !discard()) {
         const QString backup = kept.isEmpty() ? backupFile() : kept;
-        m_refusal = QStringLiteral("the old file could not be kept as %1, so Vantrel does not write over it")
-                        .arg(backup);
-        throw Failure(QStringLiteral("Cannot discard the settings in %1: the file cannot be moved to %2. "
-                                     "It is left as it is, and Vantrel will not write over it.")
-                          .arg(m_file, backup));
+        const bool tooMany = why == tooManyBackups();
+        m_refusal = tooMany
+            ? why
+            : QStringLiteral("the old file could not be kept as %1, so Vantrel does not write over it")
+                  .arg(backup);
+        const QString cannot = tooMany ? why : QStringLiteral("the file cannot be moved to %1").arg(backup);
+        throw Failure(
+            QStringLiteral("Cannot discard the settings in %1: %2. It is left as it is, and Vantrel will not "
+                           "write over it.")
+                .arg(m_file, cannot));
     }
     m_keepBeforeWrite = false;
 }

@@ -63,6 +63,11 @@ public:
     // file as it is now as Orvane.ini.bak before it replaces it.
     void keepBeforeNextWrite() { m_keepBeforeWrite = true; }
 
+    // Puts the old text back into a hard-linked file whose save in place was cut in the middle;
+    // what was done, for the user, or nothing when no save was cut. Until it is put back, every
+    // save is refused.
+    std::optional<QString> repairCutSave();
+
     // Removes what an interrupted save left beside the file (its temporary files), unless another
     // program is saving right now.
     void removeLeftovers();
@@ -78,6 +83,7 @@ private:
     QSettings& settings() const;
     void write(const std::map<QString, QString>& changes);
     QString keepBackup(); // the backup's name; empty when there was no file to keep
+    QString tooManyBackups() const;
     QString target() const; // the file itself, through any links to it
 
     QString m_lastBackup;

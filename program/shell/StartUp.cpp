@@ -70,9 +70,13 @@ void Vantrel::readMapsFolderAhead(const settings::Store& store)
 
 void Vantrel::start(bool startedForAutomation)
 {
+    // A save in place (a hard-linked file) cut in the middle is undone from the old text it kept.
+    const auto repaired = store().repairCutSave();
     // A save that was cut short left its file aside; the store itself is whole either way.
     store().removeLeftovers();
     if (startedForAutomation) {
+        if (repaired)
+            qWarning("vantrel: %s", qUtf8Printable(*repaired));
         if (const auto problem = store().formatProblem())
             qWarning("vantrel: %s: %s; the next save drops it and keeps the file as %s",
                 qUtf8Printable(store().file()), qUtf8Printable(*problem),
@@ -87,6 +91,8 @@ void Vantrel::start(bool startedForAutomation)
         return;
     }
 
+    if (repaired)
+        message(*repaired, Style::Exclamation);
     if (const auto unreadable = store().readProblem()) {
         // Taken for no store, it would be written over at the first save.
         store().refuseWrites(*unreadable);

@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace tessark;
 using namespace tessark::testing;
@@ -74,4 +75,30 @@ TEST(StoreAtStart, APathLongerThanAPathCanBeIsRefusedAtOnce)
     EXPECT_TRUE(said.contains("longer than a path can be")) << said.left(300).toStdString();
     EXPECT_LT(said.size(), 1000) << "the box shows the start of the path, not a mebibyte of it";
     EXPECT_TRUE(rig.settingsDialogShown());
+}
+
+TEST(StoreAtStart, AHardLinkedFileCutInItsSaveIsPutBackWithABox)
+{
+    Rig rig;
+    rig.seedPaths();
+    rig.touch(rig.maps + "/dm1.map");
+    const QString file = rig.store->file();
+    const QByteArray old = bytesOf(file);
+    ASSERT_EQ(
+        ::link(QFile::encodeName(file).constData(), QFile::encodeName(file + ".linked").constData()), 0);
+    // The crash came while the save wrote the file itself: its old text waits beside it.
+    QFile kept(file + ".old");
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write(old);
+    kept.close();
+    QFile cut(file);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cut.write(old.left(10));
+    cut.close();
+    rig.start();
+    ASSERT_EQ(rig.presenter.shown.size(), 1u);
+    EXPECT_TRUE(rig.presenter.texts()[0].contains("was cut short")) << rig.presenter.texts()[0].toStdString();
+    EXPECT_TRUE(rig.mainShown());
+    EXPECT_EQ(bytesOf(file), old);
+    EXPECT_EQ(bytesOf(file + ".linked"), old);
 }
