@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <functional>
@@ -70,6 +71,8 @@ void Vantrel::readMapsFolderAhead(const settings::Store& store)
 
 void Vantrel::start(bool startedForAutomation)
 {
+    const QFileInfo file(store().file());
+    const bool newStore = !file.exists() && !file.isSymLink();
     // A save that was cut short left its file aside; the store itself is whole either way.
     store().removeLeftovers();
     if (startedForAutomation) {
@@ -84,6 +87,8 @@ void Vantrel::start(bool startedForAutomation)
             qWarning("vantrel: settings not fully loaded: %s", qUtf8Printable(f.message()));
         }
         mainWindow().loadLastMap->setVisible(false);
+        if (newStore)
+            startNewStore();
         return;
     }
 
@@ -104,6 +109,8 @@ void Vantrel::start(bool startedForAutomation)
     if (mainSetting(store(), "Quake3path").isEmpty()) {
         // Nothing is loaded, so the first save would write the controls over what the file holds.
         store().keepBeforeNextWrite();
+        if (newStore)
+            startNewStore();
         showPathsDialog();
         return;
     }

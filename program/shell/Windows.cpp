@@ -83,6 +83,9 @@ dialogs::GameDialog& Vantrel::gameDialog()
         m_centred[m_gameDialog] = true;
         connect(m_gameDialog, &dialogs::GameDialog::okClicked, this, &Vantrel::gameDialogOk);
         connect(m_gameDialog, &dialogs::GameDialog::cancelClicked, this, &Vantrel::gameDialogCancel);
+        // The game settings are known from now on (a first run has loaded none): the game line
+        // is built as the start-up's load builds it, which replaces this when it runs.
+        shared.gameArgs = gameArgsOfDialog(scripttext::GameArgsVariant::Startup);
     }
     return *m_gameDialog;
 }
