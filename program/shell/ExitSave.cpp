@@ -32,8 +32,10 @@ void Vantrel::startNewStore()
 {
     // A leak must not run the later stages and start the game on a broken map as if the build
     // had worked; a stored file keeps its own choice.
-    mainWindow().stopOnError->setChecked(true);
     m_newStore = true;
+    // A first run makes no main window (its menus would join the frame): it is ticked when made.
+    if (m_mainWindow)
+        m_mainWindow->stopOnError->setChecked(true);
 }
 
 void Vantrel::commitSave(settings::Store::Batch& batch)

@@ -36,6 +36,8 @@ MainWindow& Vantrel::mainWindow()
         m_mainWindow = new MainWindow;
         startup::mark("main window built");
         m_mainWindow->setWindowIcon(programIcon());
+        if (m_newStore)
+            m_mainWindow->stopOnError->setChecked(true);
         m_mainWindowChild = frame().addChild(m_mainWindow, false);
         m_mainWindowChild->setGeometry(0, 0, tw(MainWindow::kWidth), tw(MainWindow::kHeight));
         for (QMenu* menu : { m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu })

@@ -57,7 +57,8 @@ TEST(FirstBuild, TheReadOnlyGameDataGivesThePlayersFolderAndEveryStageOfEveryBui
     QDir().mkpath(data + "baseoa");
     rig.touch(data + "baseoa/pak0.pk3");
     // Read-only as a package installs it: its mode refuses writing, root or not.
-    ASSERT_TRUE(QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     writeProgram(tools + "q3map2",
         "printf 'Common Options:\\n  -connect <address>  talk\\n  -fs_basepath <path>  base\\n"
         "\\nStages:\\n  -bsp  BSP\\n  -vis  VIS\\n  -light  LIGHT\\n'\n");
@@ -109,7 +110,8 @@ TEST(FirstBuild, TheReadOnlyGameDataGivesThePlayersFolderAndEveryStageOfEveryBui
     EXPECT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
     const QStringList lines = scriptLines(script);
     ASSERT_EQ(lines.size(), 4) << lines.join("\n").toStdString(); // BSP, VIS, LIGHT, the pause
-    const QString compiler = "\"" + tools + "q3map2\" -fs_basepath \"" + data + "\" -fs_basepath \"" + player + "\"";
+    const QString compiler
+        = "\"" + tools + "q3map2\" -fs_basepath \"" + data + "\" -fs_basepath \"" + player + "\"";
     EXPECT_EQ(lines[0], compiler + kHeard + "\"" + map + "\"");
     EXPECT_EQ(lines[1], compiler + kHeard + "-vis \"" + player + "baseoa/maps/box.bsp\"");
     EXPECT_EQ(lines[2], compiler + kHeard + "-light \"" + player + "baseoa/maps/box.bsp\"");
@@ -149,7 +151,8 @@ TEST(FirstBuild, TheReadOnlyGameDataGivesThePlayersFolderAndEveryStageOfEveryBui
     EXPECT_EQ(talk, QStringList { "TriggerListen" });
     const QStringList again = scriptLines(script);
     EXPECT_TRUE(again.value(1).contains(kHeard + "-vis ")) << again.join("\n").toStdString();
-    EXPECT_TRUE(again.last().startsWith("\"" + engine + "\" +set fs_homepath ")) << again.join("\n").toStdString();
+    EXPECT_TRUE(again.last().startsWith("\"" + engine + "\" +set fs_homepath "))
+        << again.join("\n").toStdString();
     QFile stored(rig.store->file());
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_FALSE(stored.readAll().contains("//")) << "no doubled separators";
@@ -168,7 +171,8 @@ TEST(EndListen, AnOldBoxClosedAfterTheNextBuildLeavesThatBuildHeard)
     QStringList talk;
     QObject::connect(&app.talkBack(), &shell::TalkBack::changed, [&](const QString& t) { talk << t; });
 
-    QDBusPendingCall old = rig.plugin->start(object, kObjectInterface, "EndListen", { QVariant::fromValue(qint16(0)) });
+    QDBusPendingCall old
+        = rig.plugin->start(object, kObjectInterface, "EndListen", { QVariant::fromValue(qint16(0)) });
     QMessageBox* box = waitForBox();
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(succeeded(rig.plugin->object(object, "DispatchBSPCommand", { "Build Map", map })));
@@ -178,7 +182,8 @@ TEST(EndListen, AnOldBoxClosedAfterTheNextBuildLeavesThatBuildHeard)
     EXPECT_EQ(talk, QStringList { "TriggerListen" }) << "the new build's listening goes on";
 
     // That build's own report ends its listening.
-    QDBusPendingCall own = rig.plugin->start(object, kObjectInterface, "EndListen", { QVariant::fromValue(qint16(0)) });
+    QDBusPendingCall own
+        = rig.plugin->start(object, kObjectInterface, "EndListen", { QVariant::fromValue(qint16(0)) });
     box = waitForBox();
     ASSERT_NE(box, nullptr);
     clickOk(box);

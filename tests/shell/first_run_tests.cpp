@@ -46,8 +46,10 @@ TEST(FirstRun, TheFirstSessionsGameLineIsTheOneEveryLaterSessionWrites)
     ASSERT_TRUE(rig.mainShown());
     const QByteArray later = playDm1();
     EXPECT_EQ(first, later);
-    EXPECT_EQ(later, "\"" + rig.game.toLocal8Bit() + "quake3.exe\" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  "
-                                                    "+devmap \"dm1\"\r\n");
+    EXPECT_EQ(later,
+        "\"" + rig.game.toLocal8Bit()
+            + "quake3.exe\" +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  "
+              "+devmap \"dm1\"\r\n");
 }
 
 TEST(FirstRun, ANewStoreStopsAtAFailingStageAndAStoredFileKeepsItsChoice)
@@ -61,7 +63,10 @@ TEST(FirstRun, ANewStoreStopsAtAFailingStageAndAStoredFileKeepsItsChoice)
         { .name = "no file", .stored = nullptr, .automation = false, .checked = true },
         { .name = "no file, started by the editor", .stored = nullptr, .automation = true, .checked = true },
         { .name = "a file without the key", .stored = "", .automation = false, .checked = false },
-        { .name = "a file without the key, started by the editor", .stored = "", .automation = true, .checked = false },
+        { .name = "a file without the key, started by the editor",
+            .stored = "",
+            .automation = true,
+            .checked = false },
         { .name = "a file saying False", .stored = "False", .automation = false, .checked = false },
         { .name = "a file saying True", .stored = "True", .automation = false, .checked = true },
     };
