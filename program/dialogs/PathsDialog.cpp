@@ -84,7 +84,11 @@ QLineEdit* PathsDialog::row(int index, const char* name, const QString& caption,
     QLabel* note
         = textLabel((field + "Note").constData(), QString(), twRect(240, top + 495, 3375, 210), this);
     QFont small = note->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    // The program's font is set in pixels; a font in points keeps its unit.
+    if (small.pointSizeF() > 0)
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+    else
+        small.setPixelSize(qMax(1, qRound(small.pixelSize() * 0.85)));
     note->setFont(small);
     note->setEnabled(false); // greyed: a remark, not a value
     m_notes.emplace_back(edit, note);
@@ -126,6 +130,10 @@ void PathsDialog::propose(const platform::Proposal& found)
     if (found.game) {
         const platform::InstalledGame& game = *found.game;
         offer(gameFolder, game.gameFolder, QStringLiteral("the player's folder of ") + game.name);
+        if (gameFolder->text().isEmpty() && !game.unusableFolder.isEmpty())
+            noteOf(gameFolder)
+                ->setText(
+                    QStringLiteral("Not proposed: %1 is a link that leads nowhere").arg(game.unusableFolder));
         offer(gameProgram, game.engine.path, game.engine.where);
         offer(gameData, game.data.path, game.data.where);
     }
@@ -159,7 +167,7 @@ void PathsDialog::chooseGameFolder()
         this, QStringLiteral("Please Select your Quake3 folder"), gameFolder->text());
     if (!folder)
         return;
-    gameFolder->setText(*folder + QLatin1Char('/'));
+    gameFolder->setText(platform::asFolder(*folder));
     applyOkRule();
 }
 
@@ -192,7 +200,7 @@ void PathsDialog::chooseGameData()
     const auto folder = m_chooser.chooseFolder(
         this, QStringLiteral("Please select the folder of the game's data"), gameData->text());
     if (folder)
-        gameData->setText(*folder + QLatin1Char('/'));
+        gameData->setText(platform::asFolder(*folder));
 }
 
 void PathsDialog::keyPressEvent(QKeyEvent* event)

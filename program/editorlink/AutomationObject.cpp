@@ -5,6 +5,7 @@
 #include "EditorCommands.h"
 #include "EditorTools.h"
 #include "Failure.h"
+#include "InstalledGames.h"
 #include "Limits.h"
 #include "TalkBack.h"
 #include "TalkBackSource.h"
@@ -161,9 +162,17 @@ void AutomationObject::RadiantSettings(
             }
             next.game = m_strQ3path.left(folderLength);
             next.gameExe = gamepath;
+            // An editor that reads the installed game's data names that read-only folder; the
+            // player's own folder is where the maps and the script go.
+            const platform::GameFolders folders
+                = platform::writableGameFolders(next.game, platform::realFileSystem());
+            next.game = folders.game;
+            next.gameData = folders.data;
         } else {
             next.game = stored.game;
-            next.gameExe = stored.game + kExeName;
+            next.gameProgram = stored.gameProgram;
+            next.gameData = stored.gameData;
+            next.gameExe = stored.gameProgram.isEmpty() ? stored.game + kExeName : stored.gameProgram;
         }
         const Compilers compilers = editorCompilers(toolspath, { stored.q3map, stored.bspc }, fileThere);
         next.q3map = compilers.q3map;
@@ -207,7 +216,9 @@ void AutomationObject::runCommand(AutomationServer& server, const QString& messa
         server.talkBackSource();
 
         shell::ToolPaths paths = program.paths();
-        const bool exeNamed = paths.gameExe == paths.game + kExeName;
+        // "Location of the game", once confirmed, counts as the game folder's quake3.exe does.
+        const bool exeNamed = paths.gameExe == paths.game + kExeName
+            || (!paths.gameProgram.isEmpty() && paths.gameExe == paths.gameProgram);
         const bool exeThere = exeNamed && fileThere(paths.gameExe);
         const bool toolsThere = exeThere && fileThere(paths.q3map) && fileThere(paths.bspc);
         if (toolsThere) {
@@ -254,10 +265,15 @@ short AutomationObject::EndListen(short status)
 {
     const QDBusMessage call = holdReply();
     AutomationServer& server = m_server;
+    // The build this report ends; a build started while its box is open is listened to now, and
+    // the box's close must not stop that.
+    const quint64 endedBuild = server.program().talkBack().listenSerial();
     server.showBox(
         QStringLiteral("EndListen called, status = %1 (0: ok, 1: no connection, 2: error)").arg(status),
-        QMessageBox::NoIcon, [&server, call, status] {
-            server.program().talkBack().set(QStringLiteral("TriggerSleep"));
+        QMessageBox::NoIcon, [&server, call, status, endedBuild] {
+            shell::TalkBack& talkBack = server.program().talkBack();
+            if (talkBack.listenSerial() == endedBuild)
+                talkBack.set(QStringLiteral("TriggerSleep"));
             server.reply(call, { QVariant::fromValue(qint16(status)) });
         });
     return status;

@@ -20,7 +20,17 @@ struct FileSystemView {
     std::function<QString(const QString& path)> resolved;
     // The user's home folder, without a trailing "/".
     QString homeDir;
+    // Whether the user may write into an existing folder: its mode must grant it to the user, as
+    // the installer meant, even where the user is root. A folder that is not there counts as
+    // writable; unset: every folder does.
+    std::function<bool(const QString& folder)> canWrite = {};
+    // Whether the path, or a folder on its way, is a symbolic link that leads to nothing (a loop,
+    // a target that is gone); unset: none is.
+    std::function<bool(const QString& path)> leadsNowhere = {};
 };
+
+// The folder with one "/" at its end and no doubled separators inside; empty stays empty.
+QString asFolder(const QString& path);
 
 // The machine's own disk, PATH and home folder, as they are at the time of the call.
 FileSystemView realFileSystem();

@@ -1,5 +1,6 @@
 #include "InstalledGames.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <utility>
@@ -169,11 +170,20 @@ private:
         return path.startsWith(m_home) ? "~/" + path.mid(m_home.size()) : path;
     }
 
-    static InstalledGame made(
-        const QString& gameFolder, const QString& base, const Found& engine, const Found& data)
+    // A player's folder that is a link to nothing (a loop, a target gone) cannot be made or
+    // written: it is left for the user to choose.
+    InstalledGame made(
+        const QString& gameFolder, const QString& base, const Found& engine, const Found& data) const
     {
-        return { gameName(engine.path, base), gameFolder, base, engine, data };
+        InstalledGame game { gameName(engine.path, base), gameFolder, base, engine, data };
+        if (m_fs.leadsNowhere && m_fs.leadsNowhere(gameFolder)) {
+            game.unusableFolder = gameFolder;
+            game.gameFolder.clear();
+        }
+        return game;
     }
+
+    bool writable(const QString& folder) const { return !m_fs.canWrite || m_fs.canWrite(folder); }
 
     std::optional<InstalledGame> packaged(const Family& family) const
     {
@@ -197,7 +207,8 @@ private:
             return {};
         // Outside the home folder the player is not meant to write; the engine reads maps from
         // the player's own folder as well.
-        const QString gameFolder = folder.startsWith(m_home) ? folder : m_home + kQuake3.homeFolder;
+        const QString gameFolder
+            = folder.startsWith(m_home) && writable(folder) ? folder : m_home + kQuake3.homeFolder;
         return made(gameFolder, kQuake3.base, *engine, { folder, where });
     }
 
@@ -216,6 +227,11 @@ private:
     QString m_home;
 };
 
+QString cleanFolder(const QString& folder)
+{
+    return asFolder(QDir::cleanPath(folder));
+}
+
 QString line(const QString& label, const Found& found)
 {
     return QString("%1: %2 (%3)").arg(label, found.path, found.where);
@@ -232,11 +248,34 @@ Proposal proposeInstalled(const FileSystemView& fs)
     return proposal;
 }
 
+GameFolders writableGameFolders(const QString& folder, const FileSystemView& fs)
+{
+    if (folder.isEmpty())
+        return { folder, {} };
+    const QString clean = cleanFolder(folder);
+    const Family* family = nullptr;
+    for (const Family* f : { &kOpenArena, &kQuake3 })
+        if (f->packageData.contains(clean))
+            family = f;
+    const bool writable = !fs.canWrite || fs.canWrite(clean);
+    if (!family && writable)
+        return { folder, {} };
+    // Another read-only folder is OpenArena's when it holds OpenArena's base.
+    if (!family)
+        family = fs.fileNames(clean + kOpenArena.base).isEmpty() ? &kQuake3 : &kOpenArena;
+    const QString home = fs.homeDir.endsWith('/') ? fs.homeDir : fs.homeDir + '/';
+    return { home + family->homeFolder, clean };
+}
+
 QString describe(const Proposal& proposal)
 {
     QStringList lines;
     if (const auto& game = proposal.game) {
-        lines << QString("Found %1.").arg(game->name) << "Game folder: " + game->gameFolder
+        lines << QString("Found %1.").arg(game->name)
+              << "Game folder: "
+                + (game->gameFolder.isEmpty()
+                        ? "none (" + game->unusableFolder + " is a link that leads nowhere)"
+                        : game->gameFolder)
               << "Base folder: " + game->base << line("Location of the game", game->engine)
               << line("Game data", game->data);
     }

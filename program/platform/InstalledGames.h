@@ -24,6 +24,9 @@ struct InstalledGame {
     // The folder holding <base>/*.pk3, ending with "/"; the game folder itself for a hand install
     // in the home folder.
     Found data;
+    // The player's folder that was not proposed because a link on its way leads nowhere (then
+    // gameFolder is empty); empty otherwise.
+    QString unusableFolder = {};
 };
 
 struct Proposal {
@@ -37,6 +40,15 @@ struct Proposal {
 // ~/games/quake3, /opt/quake3, ~/.q3a) with its engine inside, then ~/.openarena or ~/.q3a with
 // data of its own run by a packaged engine or one on PATH.
 Proposal proposeInstalled(const FileSystemView& fs);
+
+// The folders a game folder named from outside (the editor's engine path) stands for: one the
+// user may write stays the game folder; the installed game's read-only data (a package's data
+// folder, or any folder the user may not write) becomes the game data, and the player's own
+// folder of that game (~/.openarena/, ~/.q3a/) the game folder.
+struct GameFolders {
+    QString game, data; // ending with "/"; data empty: none
+};
+GameFolders writableGameFolders(const QString& folder, const FileSystemView& fs);
 
 // One line per proposed value, for the user to read before taking them; empty when nothing was
 // found.

@@ -32,6 +32,8 @@ CompilerTraits readCompilerHelp(const QByteArray& output)
             traits.hasFsGame = true;
         } else if (name == "-fs_basegame") {
             traits.hasFsBasegame = true;
+        } else if (name == "-connect") {
+            traits.hasConnect = true;
         }
     }
     return traits;

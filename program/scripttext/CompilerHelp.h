@@ -12,6 +12,7 @@ struct CompilerTraits {
     bool hasFsBasepath = false; // "-fs_basepath" is among the options
     bool hasFsGame = false; // "-fs_game" is among the options
     bool hasFsBasegame = false; // "-fs_basegame" is among the options
+    bool hasConnect = false; // "-connect" is among the options: every stage can talk to the editor
 };
 
 CompilerTraits readCompilerHelp(const QByteArray& output);

@@ -100,8 +100,13 @@ BuildScript buildScript(const BuildInputs& in)
     out.mapFile = in.mapFile;
     out.mapBase = mapBase(in.mapFile);
     const QString bspFile = out.mapBase + QStringLiteral(".bsp");
-    const QString connectArg
-        = in.connect ? QStringLiteral(" -connect 127.0.0.1:39000 ") : QStringLiteral(" ");
+    const QString connectText = QStringLiteral(" -connect 127.0.0.1:39000 ");
+    const bool everyStageConnects = in.editorListens && in.compiler.hasConnect;
+    const QString connectArg = in.connect || everyStageConnects ? connectText : QStringLiteral(" ");
+    // A later stage's word takes the place of the blank that ends the address.
+    const auto later = [&](const QString& stageArg) {
+        return everyStageConnects ? connectText + stageArg.mid(1) : stageArg;
+    };
     // A compiler that knows -fs_basepath finds the game's textures and shaders through it; the
     // classic one sat in the game folder and found them by its own place.
     QString compiler = quoted(in.q3mapPath);
@@ -140,12 +145,12 @@ BuildScript buildScript(const BuildInputs& in)
     };
 
     stage(in.bsp, connectArg, run(bspOptions(), in.bsp.options), in.mapFile, in.pauseBsp, out.bspLine);
-    stage(in.vis, QStringLiteral(" -vis "),
+    stage(in.vis, later(QStringLiteral(" -vis ")),
         run(visOptions(), in.vis.options, in.vlight.mode != StageMode::None), bspFile, in.pauseVis,
         out.visLine);
-    stage(in.light, QStringLiteral(" -light "), run(lightOptions(), in.light.options), bspFile, in.pauseLight,
-        out.lightLine);
-    stage(in.vlight, vlightArg, run(vlightOptions(), in.vlight.options), bspFile, in.pauseVlight,
+    stage(in.light, later(QStringLiteral(" -light ")), run(lightOptions(), in.light.options), bspFile,
+        in.pauseLight, out.lightLine);
+    stage(in.vlight, later(vlightArg), run(vlightOptions(), in.vlight.options), bspFile, in.pauseVlight,
         out.vlightLine);
 
     out.gameTypeArg = gameTypeArg(in.gameType, in.previousGameTypeArg);

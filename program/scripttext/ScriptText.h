@@ -43,6 +43,9 @@ struct BuildInputs {
     StageSettings light { .mode = StageMode::Normal }, vlight { .mode = StageMode::None };
     bool pauseBsp = false, pauseVis = false, pauseLight = false, pauseVlight = false;
     bool basicAas = false, runQ3 = false, connect = false, log = false;
+    // The editor listens to every stage of this build: each stage line of a compiler that takes
+    // -connect carries the address, whatever `connect` says.
+    bool editorListens = false;
     GameType gameType = GameType::Ffa;
     // What the map compiler said of itself; the default is the classic compiler.
     CompilerTraits compiler;

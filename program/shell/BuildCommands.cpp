@@ -123,9 +123,10 @@ bool BuildCommands::writeOrReport(const QString& file, const QStringList& lines)
     return true;
 }
 
-bool BuildCommands::writeBuildScript()
+bool BuildCommands::writeBuildScript(bool editorListens)
 {
     scripttext::BuildInputs in = buildInputs();
+    in.editorListens = editorListens;
     if (refuseUnsafe({ m_shared.gamePath, in.q3mapPath, in.bspcPath, in.gameExePath, in.mapFolder, in.mapFile,
                          in.modFolder, in.gameDataPath },
             scripttext::unsafeOptionValue(in)))
@@ -214,7 +215,7 @@ void BuildCommands::run(const BuildRequest& request)
     if (request.minimize == Minimize::BeforeWriting && m_app.minimizeOnBuild())
         m_app.minimizeFrame();
     // A script that could not be written was reported already; there is nothing to start.
-    const bool written = writeBuildScript();
+    const bool written = writeBuildScript(request.editorListens);
     if (written)
         launchScript(kScript, request.edit, request.owner);
     if (written && request.minimize == Minimize::AfterLaunch)

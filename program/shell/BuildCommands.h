@@ -33,6 +33,7 @@ struct BuildRequest {
     bool edit = false; // the script opened in the editor instead of run
     QWidget* owner = nullptr; // of the no-map box and of a failed launch's; nullptr: the frame
     bool showMainWindow = false; // once everything else is done
+    bool editorListens = false; // the editor asked for it and listens to every stage
 };
 
 // The build commands: the inputs read from the windows, the three script writers, their launch,
@@ -51,7 +52,7 @@ public:
     platform::CompilerProbe& probe() { return m_probe; }
 
     // Writers: false when nothing was written (the user got a message).
-    bool writeBuildScript();
+    bool writeBuildScript(bool editorListens = false);
     bool writePlayScript();
     bool writeBotScript();
     // The shell's "Open" and "Edit" of a script in the game folder; a failure is shown.

@@ -47,7 +47,9 @@ void Vantrel::openStageOptions(Stage s)
 void Vantrel::stageOk(Stage s)
 {
     try {
+        settings::Store::Batch batch(store());
         settings::save(routineOf(s), store(), controls());
+        commitSave(batch);
     } catch (const Failure& f) {
         message(f.message(), Style::Plain, &stage(s));
         return;
@@ -77,7 +79,7 @@ void Vantrel::gameDialogOk()
         settings::Store::Batch batch(store());
         for (const char* key : { "devmap", "sv_pure", "fs_game", "bot_enable", "gamename" })
             settings::saveKey(settings::keyDef("MAIN", key), store(), controls());
-        batch.commit();
+        commitSave(batch);
     } catch (const Failure& f) {
         message(f.message(), Style::Plain, &d);
         return;
@@ -127,9 +129,7 @@ void Vantrel::pathsOk()
     try {
         shared.gamePath = d.gameFolder->text();
         shared.gameProgram = d.gameProgram->text().trimmed();
-        shared.gameDataPath = d.gameData->text().trimmed();
-        if (!shared.gameDataPath.isEmpty() && !shared.gameDataPath.endsWith(u'/'))
-            shared.gameDataPath += u'/';
+        shared.gameDataPath = platform::asFolder(d.gameData->text().trimmed());
         gamePathsChanged();
         shared.mapsPath = gameSubfolder(shared.gamePath, shared.baseFolder);
         // A packaged game's own folder has no maps folder until the game has run: made now that
@@ -162,7 +162,7 @@ void Vantrel::pathsOk()
         store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Bspc.exe"), shared.bspcPath);
         store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("GameExe"), shared.gameProgram);
         store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("GameData"), shared.gameDataPath);
-        batch.commit();
+        commitSave(batch);
     } catch (const Failure& f) {
         message(f.message(), Style::Exclamation);
     }
@@ -184,7 +184,9 @@ void Vantrel::botFileDialogClose(bool save)
 {
     if (save) {
         try {
+            settings::Store::Batch batch(store());
             settings::save(settings::Routine::Bspc, store(), controls());
+            commitSave(batch);
         } catch (const Failure& f) {
             message(f.message(), Style::Plain, m_botFileDialog);
             return;

@@ -17,12 +17,14 @@ ToolPaths Vantrel::storedPaths() const
     const auto stored = [this](const char* key) {
         return m_services.store.getSetting(QStringLiteral("MAIN"), QString::fromLatin1(key), QString());
     };
-    return { stored("Quake3path"), QString(), stored("Q3map.exe"), stored("Bspc.exe") };
+    return { stored("Quake3path"), QString(), stored("Q3map.exe"), stored("Bspc.exe"), stored("GameExe"),
+        stored("GameData") };
 }
 
 ToolPaths Vantrel::paths() const
 {
-    return { shared.gamePath, shared.gameExePath, shared.q3mapPath, shared.bspcPath };
+    return { shared.gamePath, shared.gameExePath, shared.q3mapPath, shared.bspcPath, shared.gameProgram,
+        shared.gameDataPath };
 }
 
 void Vantrel::setPaths(const ToolPaths& paths)
@@ -31,6 +33,8 @@ void Vantrel::setPaths(const ToolPaths& paths)
     shared.gameExePath = paths.gameExe;
     shared.q3mapPath = paths.q3map;
     shared.bspcPath = paths.bspc;
+    shared.gameProgram = paths.gameProgram;
+    shared.gameDataPath = paths.gameData;
     shared.baseFolder = platform::gameBase(shared.gamePath, shared.gameDataPath);
     m_builds->compilerPathKnown();
 }
@@ -38,6 +42,7 @@ void Vantrel::setPaths(const ToolPaths& paths)
 void Vantrel::fillSettingsPaths()
 {
     pathsDialog().setPaths(shared.gamePath, shared.q3mapPath, shared.bspcPath);
+    pathsDialog().setGamePaths(shared.gameProgram, shared.gameDataPath);
 }
 
 void Vantrel::openOnMap(const QString& map)
@@ -55,7 +60,8 @@ void Vantrel::openOnMap(const QString& map)
 void Vantrel::buildMap(const QString& map)
 {
     shared.editorMapName = map;
-    m_builds->build({ .map = map, .minimize = Minimize::AfterLaunch, .showMainWindow = true });
+    m_builds->build(
+        { .map = map, .minimize = Minimize::AfterLaunch, .showMainWindow = true, .editorListens = true });
     fillSettingsPaths();
 }
 
@@ -86,7 +92,13 @@ void Vantrel::dropEditorBuild()
 
 void Vantrel::showSettingsDialog()
 {
+    // The editor's last build left the frame minimised, perhaps in the tray: a dialog the user
+    // must answer comes up in a normal frame in front of the editor.
+    frame().showNormal();
+    removeTrayIcon();
     showPathsDialog();
+    frame().raise();
+    frame().activateWindow();
 }
 
 std::optional<QString> Vantrel::recover()

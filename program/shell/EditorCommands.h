@@ -10,9 +10,12 @@ namespace tessark::shell {
 
 class TalkBack;
 
-// The paths a build uses: the game folder (ending with "/"), the game program, the two compilers.
+// The paths a build uses: the game folder (ending with "/"), the game program, the two compilers;
+// "Location of the game" as the user confirmed it (empty: the game folder's quake3.exe) and the
+// installed game's data (empty: none).
 struct ToolPaths {
     QString game, gameExe, q3map, bspc;
+    QString gameProgram = {}, gameData = {};
 };
 
 // What the editor link asks of the program. The program carries each command out on its own
@@ -27,7 +30,7 @@ public:
     virtual bool windowShown() const = 0;
 
     // The paths the user stored with the program settings, empty where none is; the game program
-    // is never stored.
+    // is "Location of the game" (gameExe stays empty).
     virtual ToolPaths storedPaths() const = 0;
     virtual ToolPaths paths() const = 0;
     // The editor's paths take the place of the build's; the map compiler is asked what it is.

@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <functional>
@@ -72,6 +73,8 @@ void Vantrel::start(bool startedForAutomation)
 {
     // A save in place (a hard-linked file) cut in the middle is undone from the old text it kept.
     const auto repaired = store().repairCutSave();
+    const QFileInfo file(store().file());
+    const bool newStore = !file.exists() && !file.isSymLink();
     // A save that was cut short left its file aside; the store itself is whole either way.
     store().removeLeftovers();
     if (startedForAutomation) {
@@ -88,6 +91,8 @@ void Vantrel::start(bool startedForAutomation)
             qWarning("vantrel: settings not fully loaded: %s", qUtf8Printable(f.message()));
         }
         mainWindow().loadLastMap->setVisible(false);
+        if (newStore)
+            startNewStore();
         return;
     }
 
@@ -110,6 +115,8 @@ void Vantrel::start(bool startedForAutomation)
     if (mainSetting(store(), "Quake3path").isEmpty()) {
         // Nothing is loaded, so the first save would write the controls over what the file holds.
         store().keepBeforeNextWrite();
+        if (newStore)
+            startNewStore();
         showPathsDialog();
         return;
     }

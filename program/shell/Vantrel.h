@@ -194,6 +194,11 @@ private:
 
     // ExitSave.cpp
     void saveSections(bool withVlight);
+    // Commits a save; the first save into a new store also writes what a new store starts with.
+    void commitSave(settings::Store::Batch& batch);
+    // A store with no file yet: the program starts with a failing stage stopping the build.
+    void startNewStore();
+    bool m_newStore = false;
 
     // EditorCommands.cpp
     dialogs::Presenter& presenter() override { return m_services.presenter; }

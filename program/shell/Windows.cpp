@@ -36,6 +36,8 @@ MainWindow& Vantrel::mainWindow()
         m_mainWindow = new MainWindow;
         startup::mark("main window built");
         m_mainWindow->setWindowIcon(programIcon());
+        if (m_newStore)
+            m_mainWindow->stopOnError->setChecked(true);
         m_mainWindowChild = frame().addChild(m_mainWindow, false);
         m_mainWindowChild->setGeometry(0, 0, tw(MainWindow::kWidth), tw(MainWindow::kHeight));
         for (QMenu* menu : { m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu })
@@ -83,6 +85,9 @@ dialogs::GameDialog& Vantrel::gameDialog()
         m_centred[m_gameDialog] = true;
         connect(m_gameDialog, &dialogs::GameDialog::okClicked, this, &Vantrel::gameDialogOk);
         connect(m_gameDialog, &dialogs::GameDialog::cancelClicked, this, &Vantrel::gameDialogCancel);
+        // The game settings are known from now on (a first run has loaded none): the game line
+        // is built as the start-up's load builds it, which replaces this when it runs.
+        shared.gameArgs = gameArgsOfDialog(scripttext::GameArgsVariant::Startup);
     }
     return *m_gameDialog;
 }

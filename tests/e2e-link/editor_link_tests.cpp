@@ -152,9 +152,11 @@ protected:
             + "arg: -vis\narg: " + bsp + "\n" + "== q3map.exe\n" + cwd + "arg: -light\narg: " + bsp + "\n";
     }
 
+    // No store yet: a new store stops at a failing stage.
     std::string terminalRun() const
     {
-        return "cwd=" + m_gameDir + "\narg=-e\narg=" TESSARK_CONSOLE "\narg=tessark.bat\nstatus=0\n";
+        return "cwd=" + m_gameDir
+            + "\narg=-e\narg=" TESSARK_CONSOLE "\narg=--stop-on-error\narg=tessark.bat\nstatus=0\n";
     }
 
     std::string m_dir, m_gameDir, m_game, m_maps, m_record, m_terminalLog, m_consoleLog;

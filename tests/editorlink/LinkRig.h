@@ -143,8 +143,8 @@ struct LinkRig : Rig {
     // The program as main() puts it together; `boxes` replaces the recording presenter.
     shell::Vantrel& startLink(bool automation = true, dialogs::Presenter* boxes = nullptr)
     {
-        app = std::make_unique<shell::Vantrel>(
-            shell::Services { *store, launcher, boxes ? *boxes : presenter, chooser, [this] { ++ended; } });
+        app = std::make_unique<shell::Vantrel>(shell::Services { *store, launcher, boxes ? *boxes : presenter,
+            chooser, [this] { ++ended; }, {}, programFolder, findInstalled });
         server = std::make_unique<editorlink::AutomationServer>(
             *app, serverBus, automation, [this] { ++endRequests; });
         server->start();

@@ -2,6 +2,7 @@
 #include "Run.h"
 #include "TessarkVersion.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -115,4 +116,44 @@ TEST(CommandLine, ConsoleAndHostKeepTheirUsageErrors)
     r = run(TESSARK_HOST, {}, std::nullopt, 20000);
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.contains("--plugin PATH is required")) << r.err.toStdString();
+}
+
+// A new user's first start, no store and a fresh home: the window comes up with nothing on
+// stderr, where a warning would read as a fault.
+TEST(CommandLine, VantrelsFirstStartWritesNothingOnStderr)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QDir(home.path()).mkpath("runtime");
+    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // No session bus: the editor link stays off without a word.
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.filePath("no-bus"));
+    env.remove("DBUS_STARTER_BUS_TYPE");
+    const QString trace = home.filePath("trace");
+    env.insert("VANTREL_STARTUP_TRACE", trace);
+    QProcess vantrel;
+    vantrel.setProcessEnvironment(env);
+    vantrel.start(TESSARK_VANTREL, {});
+    ASSERT_TRUE(vantrel.waitForStarted(10000)) << vantrel.errorString().toStdString();
+    const auto started = [&] {
+        QFile f(trace);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains(" start done\n");
+    };
+    QDeadlineTimer deadline(60000);
+    while (!started() && !deadline.hasExpired() && vantrel.state() == QProcess::Running)
+        vantrel.waitForFinished(50);
+    const bool cameUp = started();
+    vantrel.terminate();
+    if (!vantrel.waitForFinished(20000)) {
+        vantrel.kill();
+        vantrel.waitForFinished();
+    }
+    const QString err = QString::fromLocal8Bit(vantrel.readAllStandardError());
+    ASSERT_TRUE(cameUp) << err.toStdString();
+    EXPECT_EQ(err.toStdString(), "");
 }

@@ -27,18 +27,23 @@ QString shortened(const QString& path)
     return path.startsWith(kHome) ? '~' + path.mid(kHome.size()) : path;
 }
 
-// A made-up disk. Each entry is "path" for a plain file, "path*" for a program, or
-// "link -> target"; "~" is the home folder. Folders are the ones the files lie in.
+// A made-up disk. Each entry is "path" for a plain file, "path*" for a program, "folder/!" for
+// a folder the user may not write, or "link -> target"; "~" is the home folder. Folders are the
+// ones the files lie in.
 FileSystemView fakeDisk(const QStringList& entries, const QStringList& pathFolders)
 {
     struct Disk {
-        QSet<QString> files, programs;
+        QSet<QString> files, programs, readOnly;
         QHash<QString, QString> links;
         QStringList path;
+        // A link loop resolves to nothing.
         QString resolved(QString path) const
         {
-            while (links.contains(path))
+            for (int hops = 0; links.contains(path); ++hops) {
+                if (hops > 40)
+                    return {};
                 path = links.value(path);
+            }
             return path;
         }
         bool isExecutable(const QString& path) const { return programs.contains(resolved(path)); }
@@ -47,6 +52,8 @@ FileSystemView fakeDisk(const QStringList& entries, const QStringList& pathFolde
     for (const QString& entry : entries) {
         if (const int arrow = entry.indexOf(" -> "); arrow >= 0)
             disk->links.insert(expanded(entry.left(arrow)), expanded(entry.mid(arrow + 4)));
+        else if (entry.endsWith("/!"))
+            disk->readOnly << expanded(entry.chopped(1));
         else if (entry.endsWith('*'))
             disk->files << *disk->programs.insert(expanded(entry.chopped(1)));
         else
@@ -78,6 +85,12 @@ FileSystemView fakeDisk(const QStringList& entries, const QStringList& pathFolde
             },
         .resolved = [disk](const QString& path) { return disk->resolved(path); },
         .homeDir = kHome,
+        .canWrite = [disk](const QString& folder) { return !disk->readOnly.contains(folder); },
+        .leadsNowhere =
+            [disk](const QString& path) {
+                const QString link = path.endsWith('/') ? path.chopped(1) : path;
+                return disk->links.contains(link) && disk->resolved(link).isEmpty();
+            },
     };
 }
 
@@ -192,6 +205,18 @@ const Layout kLayouts[] = {
                 "/usr/share/games/quake3/ (the Quake III data package)",
     },
     {
+        .what = "a player's folder that is a link to itself is not proposed",
+        .disk
+        = { "/usr/games/openarena*", "/usr/lib/openarena/baseoa/pak0.pk3", "~/.openarena -> ~/.openarena" },
+        .game = "OpenArena  baseoa, /usr/games/openarena (the openarena package), "
+                "/usr/lib/openarena/ (the openarena package)",
+    },
+    {
+        .what = "a hand install in the home folder that the user may not write plays from ~/.q3a",
+        .disk = { "~/quake3/quake3e*", "~/quake3/baseq3/pak0.pk3", "~/quake3/!" },
+        .game = "Quake3e ~/.q3a/ baseq3, ~/quake3/quake3e (under ~/quake3), ~/quake3/ (under ~/quake3)",
+    },
+    {
         .what = "a hand install in ~/.q3a before ~/.openarena's own data",
         .disk = { "/usr/games/openarena*", "~/.openarena/baseoa/pak0.pk3", "~/.q3a/quake3*",
             "~/.q3a/baseq3/pak0.pk3" },
@@ -209,6 +234,35 @@ TEST(InstalledGames, ProposesWhatEachLayoutHolds)
         EXPECT_EQ(shown(proposal.game), layout.game);
         EXPECT_EQ(shown(proposal.mapCompiler), layout.map);
         EXPECT_EQ(shown(proposal.botCompiler), layout.bot);
+    }
+}
+
+TEST(InstalledGames, AReadOnlyGameFolderFromOutsideBecomesTheGameDataOfThePlayersFolder)
+{
+    const FileSystemView disk = fakeDisk({ "/usr/lib/openarena/baseoa/pak0.pk3", "/srv/oa/baseoa/pak0.pk3",
+                                             "/srv/oa/!", "/srv/q3/baseq3/pak0.pk3", "/srv/q3/!" },
+        {});
+    const struct {
+        const char* folder;
+        const char *game, *data; // "~" is the home folder
+    } cases[] = {
+        // The packages' folders, whoever may write them (root may).
+        { "/usr/lib/openarena/", "~/.openarena/", "/usr/lib/openarena/" },
+        { "/usr/share/games/openarena//", "~/.openarena/", "/usr/share/games/openarena/" },
+        { "/usr/share/games/quake3", "~/.q3a/", "/usr/share/games/quake3/" },
+        // A folder the user may not write, by the base it holds.
+        { "/srv/oa/", "~/.openarena/", "/srv/oa/" },
+        { "/srv/q3/", "~/.q3a/", "/srv/q3/" },
+        // What the user may write, or what is not there, stays as named.
+        { "~/quake3/", "~/quake3/", "" },
+        { "/games/q3/", "/games/q3/", "" },
+        { "", "", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const GameFolders folders = writableGameFolders(expanded(c.folder), disk);
+        EXPECT_EQ(shortened(folders.game), c.game);
+        EXPECT_EQ(shortened(folders.data), c.data);
     }
 }
 
@@ -264,6 +318,27 @@ void makeFile(const QString& path, bool program)
 }
 
 } // namespace
+
+TEST(InstalledGames, TheRealDiskTellsReadOnlyFoldersAndLinksToNothingEvenToRoot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const FileSystemView disk = realFileSystem();
+    const QString data = dir.filePath("data"), loop = dir.filePath("loop"), gone = dir.filePath("gone");
+    QDir().mkpath(data + "/baseoa");
+    EXPECT_TRUE(disk.canWrite(data));
+    ASSERT_TRUE(QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner));
+    EXPECT_FALSE(disk.canWrite(data + "/")) << "its mode refuses writing";
+    EXPECT_TRUE(disk.canWrite(data + "/baseoa"));
+    EXPECT_TRUE(disk.canWrite(dir.filePath("not-yet")));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), gone));
+    EXPECT_TRUE(disk.leadsNowhere(loop + "/"));
+    EXPECT_TRUE(disk.leadsNowhere(gone + "/baseoa"));
+    EXPECT_FALSE(disk.leadsNowhere(data + "/"));
+    EXPECT_FALSE(disk.leadsNowhere(dir.filePath("not-yet/")));
+    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
 
 TEST(InstalledGames, FindsThemOnTheRealDisk)
 {

@@ -96,6 +96,45 @@ TEST(CompilerHelp, TodaysCompilerGetsBasepathAndLightFastForVlight)
     EXPECT_EQ(s(out.vlightLine), s(expected[3]));
 }
 
+TEST(CompilerHelp, AnEditorsBuildIsHeardOnEveryStageOfACompilerThatTakesConnect)
+{
+    const QString bsp = R"("/t/q3map2" -fs_basepath "/g/")";
+    const QString heard = " -connect 127.0.0.1:39000 ";
+    struct Case {
+        const char* name;
+        bool editorListens, connectMark, takesConnect;
+        QStringList stageArgs; // between the compiler's words and the stage's options
+    } cases[] = {
+        { "the editor's build, the mark off", true, false, true,
+            { heard, heard + "-vis ", heard + "-light ", heard + "-light -fast " } },
+        { "the editor's build, the mark on", true, true, true,
+            { heard, heard + "-vis ", heard + "-light ", heard + "-light -fast " } },
+        // The classic rule: the mark alone, on the BSP line alone.
+        { "a compiler that lists no -connect", true, true, false,
+            { heard, " -vis ", " -light ", " -light -fast " } },
+        { "the same, the mark off", true, false, false, { " ", " -vis ", " -light ", " -light -fast " } },
+        { "the toolbar's build", false, true, true, { heard, " -vis ", " -light ", " -light -fast " } },
+        { "the toolbar's build, the mark off", false, false, true,
+            { " ", " -vis ", " -light ", " -light -fast " } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompilerTraits traits = readCompilerHelp(kQ3map2Help);
+        ASSERT_TRUE(traits.hasConnect);
+        traits.hasConnect = c.takesConnect;
+        BuildInputs in = everyStage(traits);
+        in.connect = c.connectMark;
+        in.editorListens = c.editorListens;
+        in.log = true;
+        const BuildScript out = buildScript(in);
+        EXPECT_EQ(s(out.bspLine), s(bsp + c.stageArgs[0] + R"("/g/baseq3/maps/box.map">>junk.txt)"));
+        EXPECT_EQ(s(out.visLine), s(bsp + c.stageArgs[1] + R"("/g/baseq3/maps/box.bsp">>junk.txt)"));
+        EXPECT_EQ(s(out.lightLine), s(bsp + c.stageArgs[2] + R"("/g/baseq3/maps/box.bsp">>junk.txt)"));
+        EXPECT_EQ(s(out.vlightLine), s(bsp + c.stageArgs[3] + R"(-v "/g/baseq3/maps/box.bsp">>junk.txt)"));
+    }
+    EXPECT_FALSE(readCompilerHelp("Common Options:\n  -fs_basepath <path>  x\n  -connectx  y\n").hasConnect);
+}
+
 TEST(CompilerHelp, EachTraitChangesOnlyItsOwnPart)
 {
     // A compiler with -vlight keeps it; one without -fs_basepath gets none; the classic
