@@ -39,6 +39,11 @@ else
 fi
 
 # shellcheck disable=SC2086 # the commands are words on purpose
+if [ "$uid" -eq 0 ] && $unprivileged && ! $drop test -x "$1"; then
+  echo "isolated.sh: the user nobody cannot run $1: the checkout and its build tree must be" \
+    "readable by all (not under a private home)" >&2
+  exit 1
+fi
 if $enter ip link set lo up 2>/dev/null; then
   exec $enter sh -c 'ip link set lo up && exec "$@"' isolated.sh $drop "$@"
 fi
