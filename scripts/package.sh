@@ -38,8 +38,25 @@ rm -rf "$build/cpack"
 mkdir -p "$out"
 deb=$(find "$build/cpack" -maxdepth 1 -name 'tessark_*.deb' -print -quit)
 [ -n "$deb" ] || { echo "package.sh: cpack made no package" >&2; exit 1; }
-cp "$deb" "$out/"
+# CPack gives any package with a library under /usr/lib a postinst and a postrm calling ldconfig,
+# though ours are plug-ins in a private folder the loader never searches. Lintian warns of them,
+# and a postrm keeps a removed package in state "rc" until a purge: the package goes without them.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+dpkg-deb -R "$deb" "$work/root"
+for script in postinst postrm; do
+  file="$work/root/DEBIAN/$script"
+  [ -e "$file" ] || continue
+  if grep -v -x -e '#!/bin/sh' -e 'set -e' -e 'if \[ "$1" = "configure" \]; then' \
+    -e 'if \[ "$1" = "remove" \]; then' -e '[[:space:]]*ldconfig' -e 'fi' -e '' "$file" | grep -q .; then
+    echo "package.sh: CPack's $script does more than call ldconfig:" >&2
+    cat "$file" >&2
+    exit 1
+  fi
+  rm "$file"
+done
 deb="$out/$(basename "$deb")"
+dpkg-deb --root-owner-group -b "$work/root" "$deb" >/dev/null
 echo "package: $deb"
 
 if ! lintian --fail-on error --tag-display-limit 0 "$deb"; then

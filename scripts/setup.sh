@@ -19,6 +19,10 @@ packages=(
   libassimp5 libxml2 libglib2.0-0 libpng16-16 libjpeg62-turbo zlib1g
   # NetRadiant-custom (Qt 5, OpenGL under Xvfb) for the editor module's tests; xdpyinfo for GLX
   libqt5widgets5 libqt5gui5 libqt5core5a libqt5svg5 libgl1 libgl1-mesa-dri x11-utils
+  # the out-of-the-box editor test: a game as a new user installs it (its data in pk3 files under
+  # /usr/lib/openarena), and the tests with the compiler's fixed port run in a network namespace of
+  # their own with its loopback brought up (unshare, ip) and as an unprivileged user (setpriv)
+  openarena iproute2 util-linux
 )
 # Builds run in a terminal; make sure there is one.
 if ! command -v x-terminal-emulator >/dev/null 2>&1; then packages+=(xterm); fi

@@ -152,6 +152,16 @@ protected:
             + "arg: -vis\narg: " + bsp + "\n" + "== q3map.exe\n" + cwd + "arg: -light\narg: " + bsp + "\n";
     }
 
+    // Why a build was not heard: what both consoles showed, how often the compiler was started
+    // to connect, and what is on the port now.
+    std::string whyNotHeard(int builds) const
+    {
+        return "\n-- the editor's console --\n" + m_host->output() + "\n-- the terminal (all builds) --\n"
+            + readFile(m_consoleLog) + "\n-- " + std::to_string(count(readFile(m_record), "arg: -connect\n"))
+            + " of " + std::to_string(builds)
+            + " builds started the compiler with -connect\n-- port 39000 --\n" + portReport(39000);
+    }
+
     // No store yet: a new store stops at a failing stage.
     std::string terminalRun() const
     {
@@ -328,8 +338,9 @@ TEST_F(EditorLink, EveryBuildIsHeardTwentyInARow)
                 << m_host->output();
         }
         const std::string listened = m_host->readUntil("[listen] build over, ", 20000).value_or("");
-        EXPECT_NE(listened.find(streamed), std::string::npos) << m_host->output();
-        ASSERT_EQ(m_host->readUntil("\n"), "status 0 (ok)\n") << m_host->output();
+        const std::string status = m_host->readUntil("\n").value_or("");
+        ASSERT_EQ(status, "status 0 (ok)\n") << whyNotHeard(build);
+        EXPECT_NE(listened.find(streamed), std::string::npos) << whyNotHeard(build);
 
         // The report reaches Vantrel, whose box the user closes; then the editor stops listening.
         const std::string box = awaitBox(m_vantrel);

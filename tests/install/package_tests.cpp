@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -61,6 +62,9 @@ TEST(DebianPackage, BuildsPassesLintianHoldsTheInstallAndInstalls)
     ASSERT_EQ(made.status, 0) << made.out.toStdString() << made.err.toStdString();
     EXPECT_TRUE(made.out.contains("lintian: no errors")) << made.out.toStdString();
     EXPECT_FALSE(made.out.contains(QRegularExpression("^E: ", QRegularExpression::MultilineOption)));
+    // The plug-ins' folder is private: nothing for ldconfig, and no maintainer script that would
+    // keep a removed package in state "rc".
+    EXPECT_FALSE(made.out.contains("maintscript-calls-ldconfig")) << made.out.toStdString();
 
     const QStringList debs
         = QDir(TESSARK_PACKAGE_OUT_DIR).entryList({ "tessark_" TESSARK_VERSION "_*.deb" }, QDir::Files);
@@ -84,6 +88,14 @@ TEST(DebianPackage, BuildsPassesLintianHoldsTheInstallAndInstalls)
         EXPECT_TRUE(packaged.contains(QString::fromLatin1(file))) << file;
 
     // The libraries come from the binaries; what is only started at run time is named.
+    const Ran info = run("dpkg-deb", { "--info", deb });
+    ASSERT_EQ(info.status, 0) << info.err.toStdString();
+    for (const char* script : { "preinst", "postinst", "prerm", "postrm", "triggers" })
+        EXPECT_FALSE(info.out.contains(QRegularExpression(QStringLiteral("\\s%1\\s").arg(script))))
+            << script << "\n"
+            << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(" control ")) << info.out.toStdString();
+
     const Ran fields = run("dpkg-deb", { "--field", deb, "Depends", "Recommends", "Version" });
     EXPECT_TRUE(fields.out.contains("libqt6widgets6")) << fields.out.toStdString();
     EXPECT_TRUE(fields.out.contains("libglib2.0-0")) << fields.out.toStdString();
@@ -117,10 +129,28 @@ TEST(DebianPackage, BuildsPassesLintianHoldsTheInstallAndInstalls)
         << "the packaged plug-in loads: " << host.err.toStdString();
 }
 
-// A fresh Debian 12 installing the package with apt, recommends on, as a user does: the terminal
-// that comes with it must start and run a script. (Listed after other dependencies, the terminal
-// alternative was settled by a recommended package's pick, zutty, which dies without its fonts.)
-TEST(DebianPackage, InAFreshDebian12RootBringsATerminalThatRunsTheScript)
+namespace {
+
+// The README's command that installs the package, the line after the one that makes it.
+QString readmeInstallLine()
+{
+    QFile readme(TESSARK_SOURCE_DIR "/README.md");
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpressionMatch line
+        = QRegularExpression("^    bash scripts/package.sh\n    (.+)$", QRegularExpression::MultilineOption)
+              .match(QString::fromUtf8(readme.readAll()));
+    return line.hasMatch() ? line.captured(1) : QString();
+}
+
+} // namespace
+
+// A fresh Debian 12, in a root shell as the machine comes (no sudo), installing the package with
+// the README's line, recommends on, as a user does: the terminal that comes with it must start and
+// run a script (listed after other dependencies, the terminal alternative was settled by a
+// recommended package's pick, zutty, which dies without its fonts). The README's removal leaves
+// nothing of the package behind.
+TEST(DebianPackage, InAFreshDebian12RootInstallsAsTheReadmeSaysRunsTheScriptAndRemovesCleanly)
 {
     if (!hasTool("mmdebstrap"))
         GTEST_SKIP() << "mmdebstrap is missing (apt-get install mmdebstrap): no fresh root can be made";
@@ -132,12 +162,15 @@ TEST(DebianPackage, InAFreshDebian12RootBringsATerminalThatRunsTheScript)
         = QDir(TESSARK_PACKAGE_OUT_DIR).entryList({ "tessark_" TESSARK_VERSION "_*.deb" }, QDir::Files);
     ASSERT_EQ(debs.size(), 1) << "the package is made by the test before";
     const QString deb = QDir(TESSARK_PACKAGE_OUT_DIR).filePath(debs[0]);
+    const QString line = readmeInstallLine();
+    ASSERT_TRUE(line.startsWith("apt-get install ./dist/"))
+        << "the README's install line: " << line.toStdString();
 
     // The root is made in a temporary folder and removed again ("/dev/null": no image is kept).
     const Ran made = run("mmdebstrap",
         { "--variant=apt", "--mode=root",
             "--customize-hook=sh '" TESSARK_SOURCE_DIR "/tests/install/fresh_root_hook.sh' \"$1\" '" + deb
-                + "'",
+                + "' '" + line + "'",
             "bookworm", "/dev/null", "http://deb.debian.org/debian" },
         std::nullopt, 600 * 1000);
     ASSERT_TRUE(made.finished) << "mmdebstrap did not end in time";
@@ -151,4 +184,6 @@ TEST(DebianPackage, InAFreshDebian12RootBringsATerminalThatRunsTheScript)
         << "x-terminal-emulator is xterm's: " << terminal.captured(1).toStdString();
     EXPECT_TRUE(all.contains("terminal status: 0\n")) << all.toStdString();
     EXPECT_TRUE(all.contains("script output: vantrel-console " TESSARK_VERSION "\n")) << all.toStdString();
+    // dpkg forgets a removed package that has neither configuration files nor a postrm.
+    EXPECT_TRUE(all.contains("after remove: unknown\n")) << all.toStdString();
 }

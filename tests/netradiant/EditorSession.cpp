@@ -98,6 +98,11 @@ GDBusMessage* EndListenWatch::filter(
 
 EditorSession::EditorSession(const RealTools& tools, const std::string& module, ToolNames names)
 {
+    setUpTestFolder(tools, module, names);
+}
+
+void EditorSession::setUpTestFolder(const RealTools& tools, const std::string& module, ToolNames names)
+{
     for (const char* program : { "Xvfb", "xdotool", "xdpyinfo", "dbus-daemon", "cp" }) {
         if (!inPath(program)) {
             missing(std::string(program) + " is missing");
@@ -105,53 +110,14 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module, 
         }
     }
     m_desktop = std::make_unique<Desktop>("netradiant", "1600x1000x24", true);
-    if (m_desktop->dir().empty()) {
-        fail("no temporary folder");
+    if (!prepareEditor(tools, module, names))
         return;
-    }
-    if (m_desktop->xvfb().display().empty()) {
-        fail("Xvfb did not start");
-        return;
-    }
-    if (!m_desktop->xvfb().hasExtension("GLX")) {
-        missing("Xvfb offers no GLX, which the editor's views need");
-        return;
-    }
-    const std::string& dir = m_desktop->dir();
 
-    // A writable copy of the editor; settings/ beside the program keeps its settings there.
-    m_editorDir = dir + "/editor";
-    if (runTool({ "cp", "-a", tools.editor + "/.", m_editorDir }, 120).status != 0
-        || runTool({ "chmod", "-R", "u+w", m_editorDir }).status != 0) {
-        fail("cannot copy the editor from " + tools.editor);
-        return;
-    }
-    std::error_code error;
-    fs::copy_file(module, m_editorDir + "/plugins/" + fs::path(module).filename().string(), error);
-    // The editor's tools folder is its own: the compilers under the names its own builds give
-    // them, and maybe under the Windows names as well.
-    fs::create_symlink(tools.q3map2, m_editorDir + "/q3map2.x86_64", error);
-    fs::create_symlink(tools.mbspc, m_editorDir + "/mbspc.x86_64", error);
-    if (names == ToolNames::AlsoWindows) {
-        fs::create_symlink(tools.q3map2, m_editorDir + "/q3map.exe", error);
-        fs::create_symlink(tools.mbspc, m_editorDir + "/bspc.exe", error);
-    }
-    m_settingsVersion = "1." + trimmed(readFile(m_editorDir + "/RADIANT_MAJOR")) + "."
-        + trimmed(readFile(m_editorDir + "/RADIANT_MINOR"));
-    const std::string gameSettings = m_editorDir + "/settings/" + m_settingsVersion + "/q3.game";
-    fs::create_directories(gameSettings, error);
-    // The module's commands on keys of their own; the editor keeps its other shortcuts.
-    if (error
-        || !writeFile(gameSettings + "/shortcuts.ini",
-            "[Version]\nnumber=1.0-gtk-accelnames\n\n[Commands]\n"
-            "tessark::OpenTessark=F7\ntessark::BuildMap=F8\n")) {
-        fail("cannot prepare the editor copy: " + error.message());
-        return;
-    }
-
-    m_gameDir = dir + "/Quake 3 \xC3\x84";
+    m_gameDir = m_desktop->dir() + "/Quake 3 \xC3\x84";
     m_game = m_gameDir + "/";
+    m_enginePath = m_game;
     m_maps = m_game + "baseq3/maps/";
+    std::error_code error;
     fs::create_directories(m_maps, error);
     // One face of the sealed room has a texture the game folder lacks: the compiler warns of it
     // (it says nothing else over the stream for a map without faults).
@@ -178,6 +144,93 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module, 
     m_endListen = std::make_unique<EndListenWatch>(m_desktop->busAddress());
     if (!m_endListen->ready())
         fail("the private bus gave no connection");
+}
+
+EditorSession::EditorSession(const RealTools& tools, const std::string& module, Game game)
+{
+    if (game == Game::TestFolder) {
+        setUpTestFolder(tools, module, ToolNames::AlsoWindows);
+        return;
+    }
+    for (const char* program : { "Xvfb", "xdotool", "xdpyinfo", "dbus-daemon", "cp" }) {
+        if (!inPath(program)) {
+            missing(std::string(program) + " is missing");
+            return;
+        }
+    }
+    if (!g_file_test((std::string(kOpenArenaData) + "baseoa/pak0.pk3").c_str(), G_FILE_TEST_EXISTS)
+        || !g_file_test(kOpenArenaProgram, G_FILE_TEST_IS_EXECUTABLE)) {
+        missing(std::string("Debian's openarena is not installed (no ") + kOpenArenaData
+            + "baseoa/pak0.pk3 or " + kOpenArenaProgram + "; scripts/setup.sh installs it)");
+        return;
+    }
+    m_desktop = std::make_unique<Desktop>("netradiant", "1600x1000x24", true, Desktop::Home::Fresh);
+    if (!prepareEditor(tools, module, ToolNames::EditorsOwn))
+        return;
+    // The player's folder as the game makes it, with the mapper's maps and textures.
+    m_gameDir = home() + "/.openarena";
+    m_game = m_gameDir + "/";
+    m_maps = m_game + "baseoa/maps/";
+    m_enginePath = kOpenArenaData;
+    std::error_code error;
+    fs::create_directories(m_maps, error);
+    if (error || !writeFile(m_maps + "box.map", testMapText(TestMap::Sealed))
+        || !writeFile(m_maps + "leak.map", testMapText(TestMap::Leaking))) {
+        fail("cannot write the maps into " + m_maps);
+        return;
+    }
+    writeTestTextures(m_gameDir, "baseoa");
+    if (!m_desktop->writeAnsweringTerminal("")) {
+        fail("cannot write the terminal");
+        return;
+    }
+    m_endListen = std::make_unique<EndListenWatch>(m_desktop->busAddress());
+    if (!m_endListen->ready())
+        fail("the private bus gave no connection");
+}
+
+bool EditorSession::prepareEditor(const RealTools& tools, const std::string& module, ToolNames names)
+{
+    if (m_desktop->dir().empty()) {
+        return fail("no temporary folder");
+    }
+    if (m_desktop->xvfb().display().empty()) {
+        return fail("Xvfb did not start");
+    }
+    if (!m_desktop->xvfb().hasExtension("GLX")) {
+        missing("Xvfb offers no GLX, which the editor's views need");
+        return false;
+    }
+    const std::string& dir = m_desktop->dir();
+
+    // A writable copy of the editor; settings/ beside the program keeps its settings there.
+    m_editorDir = dir + "/editor";
+    if (runTool({ "cp", "-a", tools.editor + "/.", m_editorDir }, 120).status != 0
+        || runTool({ "chmod", "-R", "u+w", m_editorDir }).status != 0) {
+        return fail("cannot copy the editor from " + tools.editor);
+    }
+    std::error_code error;
+    fs::copy_file(module, m_editorDir + "/plugins/" + fs::path(module).filename().string(), error);
+    // The editor's tools folder is its own: the compilers under the names its own builds give
+    // them, and maybe under the Windows names as well.
+    fs::create_symlink(tools.q3map2, m_editorDir + "/q3map2.x86_64", error);
+    fs::create_symlink(tools.mbspc, m_editorDir + "/mbspc.x86_64", error);
+    if (names == ToolNames::AlsoWindows) {
+        fs::create_symlink(tools.q3map2, m_editorDir + "/q3map.exe", error);
+        fs::create_symlink(tools.mbspc, m_editorDir + "/bspc.exe", error);
+    }
+    m_settingsVersion = "1." + trimmed(readFile(m_editorDir + "/RADIANT_MAJOR")) + "."
+        + trimmed(readFile(m_editorDir + "/RADIANT_MINOR"));
+    const std::string gameSettings = m_editorDir + "/settings/" + m_settingsVersion + "/q3.game";
+    fs::create_directories(gameSettings, error);
+    // The module's commands on keys of their own; the editor keeps its other shortcuts.
+    if (error
+        || !writeFile(gameSettings + "/shortcuts.ini",
+            "[Version]\nnumber=1.0-gtk-accelnames\n\n[Commands]\n"
+            "tessark::OpenTessark=F7\ntessark::BuildMap=F8\n")) {
+        return fail("cannot prepare the editor copy: " + error.message());
+    }
+    return true;
 }
 
 EditorSession::~EditorSession()
@@ -213,7 +266,7 @@ bool EditorSession::startEditor(const std::string& map)
         environment.emplace_back("LD_PRELOAD", TESSARK_EDITOR_PRELOAD);
     m_editor = std::make_unique<HostProcess>(m_editorDir + "/radiant.x86_64",
         std::vector<std::string> { "-global-gamefile", "q3.game", "-global-gamePrompt", "false",
-            "-q3.game-EnginePath", m_game, m_maps + map },
+            "-q3.game-EnginePath", m_enginePath, m_maps + map },
         m_desktop->busAddress(), environment, m_editorDir, true);
     if (!m_editor->readUntil("Module Ready: 'plugin' 'Tessark'\n", 60000))
         return fail("the module did not get ready:\n" + console());

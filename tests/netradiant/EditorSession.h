@@ -52,11 +52,21 @@ private:
 // program there.
 enum class ToolNames { EditorsOwn, AlsoWindows };
 
+// The game: a folder of the test's own set up as the classic tests had it (the maps, the game
+// program, a store with Connect on); or Debian's OpenArena as a new user meets it (a fresh
+// home with the maps in the player's folder ~/.openarena/baseoa/maps, no store, the editor's
+// engine path the packaged game data, the compilers under the editor's own names only), whose
+// terminal answers pauses only when the test says so.
+enum class Game { TestFolder, InstalledOpenArena };
+constexpr char kOpenArenaData[] = "/usr/lib/openarena/";
+constexpr char kOpenArenaProgram[] = "/usr/games/openarena";
+
 class EditorSession {
 public:
     // Sets everything up; `problem()` says what was missing or failed.
     EditorSession(
         const RealTools& tools, const std::string& module, ToolNames names = ToolNames::AlsoWindows);
+    EditorSession(const RealTools& tools, const std::string& module, Game game);
     ~EditorSession();
     EditorSession(const EditorSession&) = delete;
     EditorSession& operator=(const EditorSession&) = delete;
@@ -102,6 +112,11 @@ public:
 
     const std::string& editorDir() const { return m_editorDir; }
     const std::string& game() const { return m_game; } // with its "/"
+    const std::string& home() const { return m_desktop->home(); } // a fresh one's, else empty
+    std::string storeFile() const { return m_desktop->configDir() + "/Orvane.ini"; }
+    // The terminal of an installed game's session: a key for a pause that waits; scripts held.
+    bool answerPause() { return m_desktop->answerPause(); }
+    bool holdScripts(bool hold) { return m_desktop->holdScripts(hold); }
     const std::string& maps() const { return m_maps; } // with its "/"
     std::string terminalLog() const;
     // The build script Vantrel wrote last.
@@ -118,7 +133,10 @@ private:
 
     std::string m_problem;
     std::string m_unavailable;
-    std::string m_editorDir, m_gameDir, m_game, m_maps;
+    void setUpTestFolder(const RealTools& tools, const std::string& module, ToolNames names);
+    bool prepareEditor(const RealTools& tools, const std::string& module, ToolNames names);
+
+    std::string m_editorDir, m_gameDir, m_game, m_maps, m_enginePath;
     std::string m_settingsVersion;
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<EndListenWatch> m_endListen;

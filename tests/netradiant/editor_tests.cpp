@@ -373,8 +373,11 @@ TEST_F(RealEditor, TwentyBuildsInARowAreEachHeard)
             ASSERT_TRUE(s().awaitLink()) << s().problem() << "\n" << s().console();
         }
         const std::string heard = s().awaitConsole("Tessark: build over, status ", 60000).value_or("");
+        const std::string status = s().awaitConsole("\n").value_or("");
+        ASSERT_EQ(status, "0 (ok)\n") << heard << "\n-- the terminal (all builds) --\n"
+                                      << s().consoleLog() << "\n-- port 39000 --\n"
+                                      << portReport(39000);
         EXPECT_NE(heard.find("Tessark: stage 1 connected\n"), std::string::npos) << heard;
-        EXPECT_EQ(s().awaitConsole("\n").value_or(""), "0 (ok)\n");
         closeEndListenBox();
         ASSERT_TRUE(s().awaitScripts(build)) << s().terminalLog();
     }
