@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -64,8 +66,7 @@ protected:
 
     QByteArray readGameFile(const char* name)
     {
-        QFile file(m_game + '/' + QLatin1String(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+        return tessark::testing::bytesOf(m_game + '/' + QLatin1String(name));
     }
 
     QByteArray game() const { return m_game.toUtf8(); }

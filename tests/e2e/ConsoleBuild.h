@@ -3,17 +3,12 @@
 // A build as a user makes it: the real widgets, the desktop launcher with a stand-in terminal,
 // vantrel-console running the written script, and tools in the game folder.
 #include "Fakes.h"
+#include "FileBytes.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace tessark::testing {
-
-inline QString read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
-}
 
 inline void write(const QString& path, const QByteArray& text, bool executable = false)
 {
@@ -70,7 +65,7 @@ struct ConsoleBuild : ::testing::Test {
     }
     bool waitFor(const QString& text, const QString& file, int timeoutMs = 20000)
     {
-        return QTest::qWaitFor([&] { return read(file).contains(text); }, timeoutMs);
+        return QTest::qWaitFor([&] { return textOf(file).contains(text); }, timeoutMs);
     }
 };
 

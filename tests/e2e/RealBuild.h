@@ -49,7 +49,7 @@ struct RealBuild : ConsoleBuild {
         app.mainWindow().mapList->setFileName(QFileInfo(map).fileName());
         app.frame().button(shell::ToolbarButton::Build)->trigger();
         ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
-        ASSERT_TRUE(waitFor("== quake3.exe", record, 60000)) << read(terminalLog).toStdString();
+        ASSERT_TRUE(waitFor("== quake3.exe", record, 60000)) << textOf(terminalLog).toStdString();
     }
 
     // Opens a Custom stage's dialog with its "Options" button, types `words` into "More options"
@@ -88,7 +88,7 @@ struct RealBuild : ConsoleBuild {
         set(b);
         b.buildButton->click();
         EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(made); }, 30000))
-            << read(terminalLog).toStdString();
+            << textOf(terminalLog).toStdString();
         b.closeButton->click(); // "&Close"
     }
 
@@ -97,7 +97,8 @@ struct RealBuild : ConsoleBuild {
         const BspReport report = bspReport(q3map2, bsp.toStdString());
         EXPECT_GE(report.lightmaps, 1) << what << "\n" << report.text;
         EXPECT_GT(report.visibility, 0) << what << "\n" << report.text;
-        EXPECT_FALSE(read(junk).contains("Couldn't find image")) << what << "\n" << read(junk).toStdString();
+        EXPECT_FALSE(textOf(junk).contains("Couldn't find image")) << what << "\n"
+                                                                   << textOf(junk).toStdString();
     }
 };
 

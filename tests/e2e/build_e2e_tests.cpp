@@ -26,7 +26,7 @@ TEST_F(EndToEnd, BuildRunsEveryStageThroughTheConsoleAndLogsTheirOutput)
     app.mainWindow().mapList->setCurrentRow(0);
     app.frame().button(shell::ToolbarButton::Build)->trigger(); // the toolbar's "Build"
     ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
-    ASSERT_TRUE(waitFor("== quake3.exe", record)) << read(terminalLog).toStdString();
+    ASSERT_TRUE(waitFor("== quake3.exe", record)) << textOf(terminalLog).toStdString();
 
     const QString map = rig.maps + "/dm1.map", bsp = rig.maps + "/dm1.bsp",
                   cwd = "cwd: " + rig.dir.filePath("Quake 3 Ä");
@@ -35,13 +35,13 @@ TEST_F(EndToEnd, BuildRunsEveryStageThroughTheConsoleAndLogsTheirOutput)
         + "== bspc.exe\n" + cwd + "\narg: -bsp2aas\narg: " + bsp + "\n" + "== quake3.exe\n" + cwd
         + "\narg: +set\narg: g_gametype\narg: 0\narg: +set\narg: sv_pure\narg: 0\n"
           "arg: +set\narg: bot_enable\narg: 1\narg: +devmap\narg: dm1\n";
-    EXPECT_EQ(read(record), expected);
+    EXPECT_EQ(textOf(record), expected);
     // The three stage lines log into junk.txt; the bot and game lines do not.
-    EXPECT_EQ(read(rig.game + "junk.txt"),
+    EXPECT_EQ(textOf(rig.game + "junk.txt"),
         "q3map.exe stand-in, 1 arguments\nq3map.exe: done with " + map
             + "\nq3map.exe stand-in, 2 arguments\nq3map.exe: done with " + bsp
             + "\nq3map.exe stand-in, 2 arguments\nq3map.exe: done with " + bsp + "\n");
-    const QString console = read(terminalLog);
+    const QString console = textOf(terminalLog);
     EXPECT_TRUE(console.contains("Press any key to continue . . .")) << console.toStdString();
     EXPECT_TRUE(console.contains("bspc.exe stand-in, 2 arguments")) << console.toStdString();
 
@@ -49,7 +49,7 @@ TEST_F(EndToEnd, BuildRunsEveryStageThroughTheConsoleAndLogsTheirOutput)
     QFile::remove(record);
     app.mainWindow().buildMenuItem(shell::BuildMenuItem::PlayMap)->trigger();
     ASSERT_TRUE(waitFor("== quake3.exe", record));
-    EXPECT_EQ(read(rig.game + "tessark.bat"),
+    EXPECT_EQ(textOf(rig.game + "tessark.bat"),
         "\"" + rig.game
             + "quake3.exe\" +set g_gametype 0 +set sv_pure 0 "
               "+set bot_enable 1  +devmap \"dm1\"\r\n");
@@ -66,9 +66,9 @@ TEST_F(EndToEnd, BotFileDialogRunsBspcBat)
     b.bsp2map->click();
     b.noliquids->setValue(1);
     b.buildButton->click();
-    ASSERT_TRUE(waitFor("== bspc.exe", record)) << read(terminalLog).toStdString();
-    EXPECT_TRUE(read(record).endsWith("arg: -noliquids\narg: -bsp2map\narg: " + rig.maps + "/dm1.bsp\n"))
-        << read(record).toStdString();
+    ASSERT_TRUE(waitFor("== bspc.exe", record)) << textOf(terminalLog).toStdString();
+    EXPECT_TRUE(textOf(record).endsWith("arg: -noliquids\narg: -bsp2map\narg: " + rig.maps + "/dm1.bsp\n"))
+        << textOf(record).toStdString();
 }
 
 TEST_F(EndToEnd, BspInfoRunsTheCompilerAndShowsItsReportAsItIs)
@@ -82,10 +82,10 @@ TEST_F(EndToEnd, BspInfoRunsTheCompilerAndShowsItsReportAsItIs)
     app.frame().button(shell::ToolbarButton::BspInfo)->trigger();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return app.reportViewer() && app.reportViewer()->isVisible(); }, 10000));
-    EXPECT_EQ(read(record),
+    EXPECT_EQ(textOf(record),
         "== q3map.exe\ncwd: " + rig.dir.filePath("Quake 3 Ä") + "\narg: -info\narg: " + rig.maps
             + "/dm1.bsp\n");
-    const QString report = read(rig.game + "info.txt");
+    const QString report = textOf(rig.game + "info.txt");
     EXPECT_TRUE(report.contains("entities, brushes, planes: 1, 2, 3\n   \"quoted, text\"  end\n"))
         << report.toStdString();
     EXPECT_EQ(app.reportViewer()->textView->toPlainText(), report);

@@ -15,11 +15,11 @@ TEST_F(RealBuild, EveryStageNormalLeavesALitVisedMapAndItsBotFile)
     auto& app = start();
     build(app);
     expectLitAndVised("BSP, VIS, LIGHT Normal");
-    EXPECT_TRUE(QFileInfo::exists(rig.maps + "/box.aas")) << read(terminalLog).toStdString();
-    EXPECT_TRUE(read(junk).contains("--- WriteBSPFile") || read(junk).contains("Writing"))
-        << read(junk).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(rig.maps + "/box.aas")) << textOf(terminalLog).toStdString();
+    EXPECT_TRUE(textOf(junk).contains("--- WriteBSPFile") || textOf(junk).contains("Writing"))
+        << textOf(junk).toStdString();
     // The compiler knew -fs_basepath and was told the game folder.
-    EXPECT_TRUE(read(rig.game + "tessark.bat").contains("-fs_basepath \"" + rig.game + "\""));
+    EXPECT_TRUE(textOf(rig.game + "tessark.bat").contains("-fs_basepath \"" + rig.game + "\""));
 }
 
 TEST_F(RealBuild, VlightAfterVisKeepsTheVisibilityAndLightsTheMap)
@@ -38,8 +38,8 @@ TEST_F(RealBuild, VlightAfterVisKeepsTheVisibilityAndLightsTheMap)
         }
         build(app);
         expectLitAndVised(custom ? "VLIGHT Custom" : "VLIGHT Normal");
-        EXPECT_TRUE(read(rig.game + "tessark.bat").contains(" -light -fast "))
-            << read(rig.game + "tessark.bat").toStdString();
+        EXPECT_TRUE(textOf(rig.game + "tessark.bat").contains(" -light -fast "))
+            << textOf(rig.game + "tessark.bat").toStdString();
         rig.app.reset();
     }
 }
@@ -77,8 +77,8 @@ TEST_F(RealBuild, EveryBotFileModeWithBreadthfirstMakesItsOutput)
             b.threads->setValue(1); // -threads, count left empty
             b.threadCount->clear();
         });
-        EXPECT_TRUE(read(rig.game + "bspc.bat").contains("-breadthfirst "))
-            << read(rig.game + "bspc.bat").toStdString();
+        EXPECT_TRUE(textOf(rig.game + "bspc.bat").contains("-breadthfirst "))
+            << textOf(rig.game + "bspc.bat").toStdString();
     }
 }
 
@@ -93,22 +93,22 @@ TEST_F(RealBuild, ALeakStopsTheBuildAtVisWhenAskedAndOnlyThen)
     f.mapList->setFileName("box.map");
     app.frame().button(shell::ToolbarButton::Build)->trigger();
     ASSERT_TRUE(waitFor("the rest of the script does not run", terminalLog, 60000))
-        << read(terminalLog).toStdString();
+        << textOf(terminalLog).toStdString();
     // BSP said the map leaked and went on; VIS, without a portal file, is the line that failed.
-    const QString console = read(terminalLog);
-    EXPECT_TRUE(read(junk).contains("leaked")) << read(junk).toStdString();
+    const QString console = textOf(terminalLog);
+    EXPECT_TRUE(textOf(junk).contains("leaked")) << textOf(junk).toStdString();
     EXPECT_TRUE(console.contains(QRegularExpression("line 2 failed with status 1: .* -vis ")))
         << console.toStdString();
     EXPECT_TRUE(console.contains("Press any key to continue"));
     EXPECT_FALSE(console.contains(" -light ")) << console.toStdString();
     EXPECT_FALSE(console.contains("-bsp2aas")) << console.toStdString();
     EXPECT_FALSE(QFileInfo::exists(rig.maps + "/box.aas"));
-    EXPECT_FALSE(read(record).contains("== quake3.exe")) << read(record).toStdString();
+    EXPECT_FALSE(textOf(record).contains("== quake3.exe")) << textOf(record).toStdString();
 
     // Without it the build goes on to the game as it always did.
     QFile::remove(terminalLog);
     f.stopOnError->trigger();
     build(app);
-    EXPECT_TRUE(read(terminalLog).contains(" -light ")) << read(terminalLog).toStdString();
-    EXPECT_FALSE(read(terminalLog).contains("the rest of the script does not run"));
+    EXPECT_TRUE(textOf(terminalLog).contains(" -light ")) << textOf(terminalLog).toStdString();
+    EXPECT_FALSE(textOf(terminalLog).contains("the rest of the script does not run"));
 }

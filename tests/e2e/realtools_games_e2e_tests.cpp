@@ -49,12 +49,12 @@ TEST_F(RealBuildOfInstalledGame, TexturesInTheDataFoldersPk3AreFoundUnderBaseoa)
         EXPECT_EQ(app.mainWindow().mapList->path(), rig.maps) << "the base is baseoa";
         app.mainWindow().basicAas->setValue(0);
         build(app);
-        const QString script = read(rig.game + "tessark.bat");
+        const QString script = textOf(rig.game + "tessark.bat");
         EXPECT_TRUE(script.contains("-fs_basegame \"baseoa\"")) << script.toStdString();
         EXPECT_EQ(
             script.contains("-fs_basepath \"" + data + "\" -fs_basepath \"" + rig.game + "\""), withData)
             << script.toStdString();
-        EXPECT_EQ(read(junk).contains("Couldn't find image"), !withData) << read(junk).toStdString();
+        EXPECT_EQ(textOf(junk).contains("Couldn't find image"), !withData) << textOf(junk).toStdString();
         if (withData)
             expectLitAndVised("installed data");
         rig.app.reset();

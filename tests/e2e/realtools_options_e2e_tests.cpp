@@ -31,8 +31,8 @@ TEST_F(RealBuildOfRooms, MetaAndPatchmetaInBspMoreOptionsLeaveFewerDrawSurfaces)
     f.bspCustom->click();
     typeMoreOptions(app, Stage::Bsp, "-meta -patchmeta");
     build(app);
-    ASSERT_TRUE(read(rig.game + "tessark.bat").contains(" -meta -patchmeta \"" + map + "\""))
-        << read(rig.game + "tessark.bat").toStdString();
+    ASSERT_TRUE(textOf(rig.game + "tessark.bat").contains(" -meta -patchmeta \"" + map + "\""))
+        << textOf(rig.game + "tessark.bat").toStdString();
     const BspReport merged = bspReport(q3map2, bsp.toStdString());
     EXPECT_GT(normal.drawSurfaces, 0) << normal.text;
     EXPECT_LT(merged.drawSurfaces, normal.drawSurfaces)
@@ -51,7 +51,7 @@ TEST_F(RealBuildOfRooms, LightMoreOptionsLightTheMapWithABounce)
     const BspReport report = bspReport(q3map2, bsp.toStdString());
     EXPECT_GE(report.lightmaps, 1) << report.text;
     // The compiler prints this header only when it lights the map again from its lit surfaces.
-    EXPECT_TRUE(read(junk).contains("--- Radiosity (bounce 1 of 1) ---")) << read(junk).toStdString();
+    EXPECT_TRUE(textOf(junk).contains("--- Radiosity (bounce 1 of 1) ---")) << textOf(junk).toStdString();
 }
 
 TEST_F(RealBuildOfRooms, BotFileMoreOptionsReachTheBotCompiler)
@@ -60,7 +60,8 @@ TEST_F(RealBuildOfRooms, BotFileMoreOptionsReachTheBotCompiler)
     auto& app = start();
     buildBotFile(app, "bsp2aas", "rooms.aas",
         [](dialogs::BotFileDialog& b) { b.moreOptions->setText("-forcesidesvisible"); });
-    EXPECT_TRUE(read(terminalLog).contains("forcesidesvisible = true")) << read(terminalLog).toStdString();
+    EXPECT_TRUE(textOf(terminalLog).contains("forcesidesvisible = true"))
+        << textOf(terminalLog).toStdString();
 }
 
 TEST_F(RealBuildOfRooms, TexturesOnlyInTheModFolderAreFoundWithFsGame)
@@ -75,9 +76,9 @@ TEST_F(RealBuildOfRooms, TexturesOnlyInTheModFolderAreFoundWithFsGame)
 
     // Without the mod folder the compiler looks in baseq3 only.
     build(app);
-    EXPECT_TRUE(read(junk).contains("Couldn't find image for shader textures/tessark/trim"))
-        << read(junk).toStdString();
-    EXPECT_FALSE(read(script).contains("-fs_game")) << read(script).toStdString();
+    EXPECT_TRUE(textOf(junk).contains("Couldn't find image for shader textures/tessark/trim"))
+        << textOf(junk).toStdString();
+    EXPECT_FALSE(textOf(script).contains("-fs_game")) << textOf(script).toStdString();
 
     // The game dialog's OK points the map list at the mod's maps folder.
     QDir().mkpath(rig.game + "baseoa/maps");
@@ -89,12 +90,12 @@ TEST_F(RealBuildOfRooms, TexturesOnlyInTheModFolderAreFoundWithFsGame)
     game.okButton->click();
     ASSERT_EQ(f.mapList->path(), rig.game + "baseoa/maps");
     build(app);
-    EXPECT_FALSE(read(junk).contains("Couldn't find image")) << read(junk).toStdString();
+    EXPECT_FALSE(textOf(junk).contains("Couldn't find image")) << textOf(junk).toStdString();
     EXPECT_TRUE(QFileInfo::exists(bsp));
     const QString compiler = "\"" + rig.game + "q3map.exe\"";
     const QString fsGame = "-fs_basepath \"" + rig.game + "\" -fs_game \"baseoa\" ";
-    const QStringList lines = read(script).split("\r\n");
-    ASSERT_EQ(lines.filter(compiler).size(), 3) << read(script).toStdString(); // BSP, VIS, LIGHT
+    const QStringList lines = textOf(script).split("\r\n");
+    ASSERT_EQ(lines.filter(compiler).size(), 3) << textOf(script).toStdString(); // BSP, VIS, LIGHT
     for (const QString& line : lines.filter(compiler))
         EXPECT_TRUE(line.contains(fsGame)) << line.toStdString();
 }

@@ -1,5 +1,6 @@
 // The built vantrel, started by a private bus for its clients, driven with gdbus and QtDBus from
 // this process. The boxes it shows are closed with a key press on an X server of the test's own.
+#include "FileBytes.h"
 #include "QtPrivateBus.h"
 
 #include <QDBusConnection>
@@ -151,11 +152,7 @@ struct ActivationRig {
         const QString window = found.out.split('\n').first();
         return xdotool({ "windowfocus", "--sync", window, "key", "Return" }).exitCode == 0;
     }
-    QString terminalLog() const
-    {
-        QFile f(dir.filePath("bin/x-terminal-emulator.log"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QString terminalLog() const { return textOf(dir.filePath("bin/x-terminal-emulator.log")); }
 };
 
 // Collects the values of the Data signals that reach the test's client.

@@ -1,4 +1,5 @@
 // AutomationObject over a private bus: the methods, the objects' life and the bus name.
+#include "FileBytes.h"
 #include "LinkRig.h"
 
 #include <QDBusConnectionInterface>
@@ -18,16 +19,6 @@ extern "C" std::size_t __sanitizer_get_heap_size();
 
 using namespace tessark;
 using namespace tessark::testing;
-
-namespace {
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 TEST(RadiantSettings, StoredPathsWinAndNothingIsWritten)
 {
@@ -131,7 +122,7 @@ TEST(RadiantSettings, StoredPathsWinAndNothingIsWritten)
             if (value)
                 rig.store->saveSetting("MAIN", key, value);
         auto& app = rig.startLink();
-        const QByteArray before = contents(rig.store->file());
+        const QByteArray before = bytesOf(rig.store->file());
         const QString object = rig.plugin->create();
         const QDBusMessage r
             = rig.plugin->object(object, "RadiantSettings", { c.gamepath, "basepath text", c.toolspath });
@@ -144,7 +135,7 @@ TEST(RadiantSettings, StoredPathsWinAndNothingIsWritten)
         EXPECT_EQ(rig.plugin->property(object, "strQ3path"), c.strQ3path) << c.name;
         EXPECT_EQ(rig.plugin->property(object, "strQ3pathLen"), c.strQ3pathLen) << c.name;
         EXPECT_EQ(rig.plugin->property(object, "gamepath"), "") << c.name << ": arguments are not properties";
-        EXPECT_EQ(contents(rig.store->file()), before) << c.name;
+        EXPECT_EQ(bytesOf(rig.store->file()), before) << c.name;
     }
 }
 
@@ -618,14 +609,14 @@ TEST(DispatchBSPCommand, BuildMapWritesAndStartsTheScriptAndMinimisesTheFrame)
 {
     CommandRig rig;
     auto& app = *rig.app;
-    const QByteArray storeBefore = contents(rig.store->file());
+    const QByteArray storeBefore = bytesOf(rig.store->file());
     QStringList talk;
     QObject::connect(&app.talkBack(), &shell::TalkBack::changed, [&](const QString& t) { talk << t; });
     const QDBusMessage r = rig.dispatch("Build Map", rig.map);
     ASSERT_TRUE(succeeded(r)) << r.errorMessage().toStdString();
     EXPECT_TRUE(r.arguments().isEmpty());
     EXPECT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
-    EXPECT_TRUE(contents(rig.game + "tessark.bat").contains("/dm1.map\""));
+    EXPECT_TRUE(bytesOf(rig.game + "tessark.bat").contains("/dm1.map\""));
     EXPECT_TRUE(QFile::exists(rig.game + "junk.txt"));
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
     EXPECT_EQ(rig.launcher.launches[0].dir, rig.game);
@@ -641,7 +632,7 @@ TEST(DispatchBSPCommand, BuildMapWritesAndStartsTheScriptAndMinimisesTheFrame)
     EXPECT_EQ(d.gameFolder->text(), rig.game);
     EXPECT_EQ(d.mapCompiler->text(), rig.game + "q3map.exe");
     EXPECT_EQ(d.botCompiler->text(), rig.game + "bspc.exe");
-    EXPECT_EQ(contents(rig.store->file()), storeBefore) << "a build saves nothing";
+    EXPECT_EQ(bytesOf(rig.store->file()), storeBefore) << "a build saves nothing";
 }
 
 // The editor's build minimises after the launch, and only when the script was written, whatever
@@ -694,14 +685,13 @@ TEST(DispatchBSPCommand, TheEditorsCompilerIsAskedWhatItIsBeforeTheBuild)
         tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
     }
     rig.sendEditorPaths(rig.object);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return contents(asked) == "-help\n"; }, 5000))
-        << contents(asked).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bytesOf(asked) == "-help\n"; }, 5000))
+        << bytesOf(asked).toStdString();
     const QDBusMessage r = rig.dispatch("Build Map", rig.map);
     ASSERT_TRUE(succeeded(r)) << r.errorMessage().toStdString();
-    EXPECT_TRUE(
-        contents(rig.game + "tessark.bat").contains("-fs_basepath \"" + rig.game.toLocal8Bit() + "\""))
-        << contents(rig.game + "tessark.bat").toStdString();
-    EXPECT_EQ(contents(asked), "-help\n") << "asked once";
+    EXPECT_TRUE(bytesOf(rig.game + "tessark.bat").contains("-fs_basepath \"" + rig.game.toLocal8Bit() + "\""))
+        << bytesOf(rig.game + "tessark.bat").toStdString();
+    EXPECT_EQ(bytesOf(asked), "-help\n") << "asked once";
 }
 
 TEST(DispatchBSPCommand, OpenTessarkShowsTheMainWindowOnTheMap)

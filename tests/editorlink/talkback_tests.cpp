@@ -1,4 +1,5 @@
 // The talk-back source: initiation, advise and the Data signals a linked client receives.
+#include "FileBytes.h"
 #include "LinkRig.h"
 
 #include <QDBusArgument>
@@ -55,12 +56,6 @@ void linkClient(Client& client)
     client.call(editorlink::kDdePath, editorlink::kDdeInterface, "Initiate", { "Tessark", "DDEForm" });
     client.call(editorlink::kDdePath, editorlink::kDdeInterface, "Advise",
         { "TalkBack", QVariant::fromValue(uint(1)) });
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 struct TalkRig : LinkRig {
@@ -287,7 +282,7 @@ TEST(EditorBuild, TheBuildThatOpenedTheSettingsDialogRunsOnOkOrIsDropped)
         if (c.close == Close::Ok) {
             ASSERT_EQ(rig.launcher.launches.size(), 1u);
             EXPECT_EQ(rig.launcher.launches[0].script, "tessark.bat");
-            const QByteArray script = contents(rig.game + "tessark.bat");
+            const QByteArray script = bytesOf(rig.game + "tessark.bat");
             EXPECT_TRUE(script.startsWith("\"" + (tools + "q3map2.x86_64").toLocal8Bit() + "\""))
                 << script.toStdString();
             EXPECT_EQ(app.shared.bspcPath, tools + "mbspc.x86_64");
@@ -324,7 +319,7 @@ TEST(EditorBuild, TheToolsFolderGivesTheCompilersUnderTheEditorsNames)
     ASSERT_TRUE(succeeded(rig.plugin->object(object, "DispatchBSPCommand", { "Build Map", map })));
     EXPECT_FALSE(rig.settingsDialogShown());
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
-    const QByteArray script = contents(rig.game + "tessark.bat");
+    const QByteArray script = bytesOf(rig.game + "tessark.bat");
     EXPECT_TRUE(script.startsWith("\"" + (tools + "q3map2").toLocal8Bit() + "\"")) << script.toStdString();
     EXPECT_EQ(app.shared.bspcPath, tools + "mbspc");
 }

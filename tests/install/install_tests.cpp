@@ -1,5 +1,6 @@
 // cmake --install into a temporary prefix: the tree a Linux desktop expects, valid for its
 // validators, every manual page rendering cleanly, and the installed programs finding their files.
+#include "FileBytes.h"
 #include "HelpCommands.h"
 #include "Run.h"
 #include "TessarkVersion.h"
@@ -16,12 +17,6 @@ using namespace tessark;
 using namespace tessark::testing;
 
 namespace {
-
-QString readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 // One install for the whole suite: it copies the build's programs, so it is made once.
 class Installed : public ::testing::Test {
@@ -74,7 +69,7 @@ TEST_F(Installed, TheTreeHoldsProgramsPlugInHelpManualAndLicence)
         EXPECT_TRUE(QFileInfo(at(file)).isFile());
     }
     EXPECT_FALSE(QFileInfo::exists(at("bin/TESSARK.chm"))) << "the help file lives in share/tessark";
-    EXPECT_TRUE(readAll(at("share/doc/tessark/copyright")).contains("License: GPL-2+"));
+    EXPECT_TRUE(textOf(at("share/doc/tessark/copyright")).contains("License: GPL-2+"));
 
     for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
         SCOPED_TRACE(size);
@@ -125,7 +120,7 @@ TEST_F(Installed, DesktopEntryAndMetainfoAreValid)
     r = run("appstreamcli", { "validate", "--no-net", metainfo });
     ASSERT_TRUE(r.finished) << r.err.toStdString();
     EXPECT_EQ(r.status, 0) << r.out.toStdString() << r.err.toStdString();
-    const QString xml = readAll(metainfo);
+    const QString xml = textOf(metainfo);
     EXPECT_TRUE(xml.contains("<launchable type=\"desktop-id\">net.tessark.Vantrel.desktop</launchable>"));
     EXPECT_TRUE(xml.contains("<project_license>GPL-2.0-or-later</project_license>"));
     EXPECT_TRUE(xml.contains("<release version=\"" TESSARK_VERSION "\""));

@@ -4,6 +4,7 @@
 // compiler, a client of the test's own.
 
 #include "FakeVantrel.h"
+#include "FileBytes.h"
 #include "HostProcess.h"
 #include "MainLoop.h"
 #include "PrivateBus.h"
@@ -29,17 +30,6 @@ namespace tessark::testing {
 
 inline constexpr char kNoBus[] = "unix:path=/nonexistent/bus";
 inline constexpr char kListening[] = "[listen] listening on 127.0.0.1:";
-
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 inline std::string le32(std::uint32_t value)
 {

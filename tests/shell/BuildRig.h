@@ -2,14 +2,9 @@
 
 // A started Vantrel with the game folder's paths stored and dm1.map beside dm1.bsp.
 #include "Fakes.h"
+#include "FileBytes.h"
 
 namespace tessark::testing {
-
-inline QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 struct BuildRig : Rig {
     shell::Vantrel& app;

@@ -27,11 +27,11 @@ TEST(Build, ToolbarWritesTheScriptEmptiesTheLogAndOpensIt)
     ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
     const QByteArray q3map = (rig.game + "q3map.exe").toLocal8Bit();
     const QByteArray folder = rig.maps.toLocal8Bit();
-    EXPECT_EQ(contents(rig.script()),
+    EXPECT_EQ(bytesOf(rig.script()),
         "\"" + q3map + "\" \"" + folder + "/dm1.map\">>junk.txt\r\n\"" + q3map + "\" -vis \"" + folder
             + "/dm1.bsp\">>junk.txt\r\n\"" + q3map + "\" -light \"" + folder
             + "/dm1.bsp\">>junk.txt\r\npause\r\n");
-    EXPECT_EQ(contents(rig.game + "junk.txt"), "");
+    EXPECT_EQ(bytesOf(rig.game + "junk.txt"), "");
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
     EXPECT_EQ(rig.launcher.launches[0].dir, rig.game);
     EXPECT_EQ(rig.launcher.launches[0].script, "tessark.bat");
@@ -177,7 +177,7 @@ TEST(Build, AScriptThatCannotBeWrittenIsReportedAndNotLaunched)
     ASSERT_EQ(rig.presenter.shown.size(), 3u);
     EXPECT_TRUE(rig.presenter.texts()[2].startsWith("Cannot write " + rig.script()))
         << rig.presenter.texts()[2].toStdString();
-    EXPECT_EQ(contents(rig.game + "junk.txt"), "last build");
+    EXPECT_EQ(bytesOf(rig.game + "junk.txt"), "last build");
     EXPECT_TRUE(rig.launcher.launches.empty());
     // Nothing of ours is left beside it.
     EXPECT_EQ(QDir(rig.game).entryList({ "tessark.bat.*" }, QDir::Files | QDir::Hidden), QStringList());
@@ -284,7 +284,7 @@ TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
     const QByteArray q3map = "\"" + (rig.game + "q3map.exe").toLocal8Bit() + "\"";
     const QByteArray bsp = " \"" + (rig.maps + "/dm1.bsp").toLocal8Bit() + "\"\r\n";
-    EXPECT_EQ(contents(rig.script()),
+    EXPECT_EQ(bytesOf(rig.script()),
         q3map + " \"" + (rig.maps + "/dm1.map").toLocal8Bit() + "\"\r\n" + q3map + " -vis -fast -saveprt "
             + bsp.mid(1) + q3map + " -vlight" + bsp);
 
@@ -292,7 +292,7 @@ TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
     f.visNone->click();
     f.vlightNone->click();
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
-    EXPECT_EQ(contents(rig.script()), "");
+    EXPECT_EQ(bytesOf(rig.script()), "");
     EXPECT_EQ(rig.launcher.launches.size(), 2u);
 }
 
@@ -315,7 +315,7 @@ TEST(Build, EachOptionBoxWritesTheFlagItsCaptionShows)
     };
     // The stage's line of the script: BSP's is the first, the others start with their stage.
     const auto lineOf = [&](const Case& c) {
-        const QStringList lines = QString::fromLocal8Bit(contents(rig.script())).split("\r\n");
+        const QStringList lines = QString::fromLocal8Bit(bytesOf(rig.script())).split("\r\n");
         if (c.stage == Stage::Bsp)
             return lines.value(0);
         for (const QString& line : lines)
@@ -354,7 +354,7 @@ TEST(Build, EachOptionBoxWritesTheFlagItsCaptionShows)
         // The one caption that is not its flag: the tool knows no "-breathfirst".
         const QString flag = (caption == "-breathfirst" ? QString("-breadthfirst") : caption) + ' '
             + (row.field ? "7 " : "");
-        EXPECT_EQ(QString::fromLocal8Bit(contents(rig.game + "bspc.bat")).section('"', 2, 2),
+        EXPECT_EQ(QString::fromLocal8Bit(bytesOf(rig.game + "bspc.bat")).section('"', 2, 2),
             " " + flag + "-bsp2aas ");
         row.box->setValue(0);
     }
@@ -367,7 +367,7 @@ TEST(PlayMap, OneLineScriptAndTheTwoGameArgsVariants)
     rig.selectMap(0);
     rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);
     const QByteArray exe = "\"" + (rig.game + "quake3.exe").toLocal8Bit() + "\"";
-    EXPECT_EQ(contents(rig.script()),
+    EXPECT_EQ(bytesOf(rig.script()),
         exe + " +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap \"dm1\"\r\n");
 
     auto& q = rig.app.gameDialog();
@@ -383,7 +383,7 @@ TEST(PlayMap, OneLineScriptAndTheTwoGameArgsVariants)
     EXPECT_EQ(rig.stored("MAIN", "Ctf"), "<absent>") << "the game type is saved with MAIN at the end";
     rig.app.buildMenuClicked(shell::BuildMenuItem::PlayMap);
     EXPECT_EQ(
-        contents(rig.script()), exe + " +set g_gametype 4 +set sv_pure 1 +set bot_enable 1 +map \"dm1\"\r\n");
+        bytesOf(rig.script()), exe + " +set g_gametype 4 +set sv_pure 1 +set bot_enable 1 +map \"dm1\"\r\n");
 }
 
 TEST(PlayMap, CancelReloadsFourKeysAndKeepsTheGameType)
@@ -400,7 +400,7 @@ TEST(PlayMap, CancelReloadsFourKeysAndKeepsTheGameType)
     EXPECT_EQ(q.botEnable->value(), 0) << "bot_enable kept";
     rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);
     EXPECT_TRUE(
-        contents(rig.script()).contains(" +set g_gametype 1 +set sv_pure 0 +set bot_enable 1  +devmap"));
+        bytesOf(rig.script()).contains(" +set g_gametype 1 +set sv_pure 0 +set bot_enable 1  +devmap"));
 }
 
 TEST(PlayMap, OkWithAMissingModFolderKeepsTheDialogOpen)
@@ -469,7 +469,7 @@ TEST(BotFile, ModesOptionsChoosersBuildAndClose)
     b.threads->setValue(1);
     b.optimize->setValue(1);
     b.buildButton->click();
-    EXPECT_EQ(contents(rig.game + "bspc.bat"),
+    EXPECT_EQ(bytesOf(rig.game + "bspc.bat"),
         "\"" + (rig.game + "bspc.exe").toLocal8Bit() + "\" -threads 0 -optimize -bsp2aas \""
             + (rig.maps + "/dm1.bsp").toLocal8Bit() + "\" \r\n");
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
@@ -570,7 +570,7 @@ TEST(Build, ACompilerThatNeverAnswersIsClassicAfterTheLimitAndTheWindowStaysResp
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(rig.game + "tessark.bat"); }, 4000));
     EXPECT_LT(clock.elapsed(), 2000 + 1000);
     EXPECT_FALSE(app.builds().probe().asking(q3map));
-    const QString script = QString::fromLocal8Bit(contents(rig.game + "tessark.bat"));
+    const QString script = QString::fromLocal8Bit(bytesOf(rig.game + "tessark.bat"));
     EXPECT_TRUE(script.contains("\" -vlight \"")) << script.toStdString();
     EXPECT_FALSE(script.contains("-fs_basepath")) << script.toStdString();
 }

@@ -38,7 +38,7 @@ TEST(FirstRun, TheFirstSessionsGameLineIsTheOneEveryLaterSessionWrites)
     const auto playDm1 = [&] {
         rig.app->mainWindow().mapList->setFileName("dm1.map");
         rig.app->toolbarClicked(shell::ToolbarButton::PlayMap);
-        return contents(rig.game + "tessark.bat");
+        return bytesOf(rig.game + "tessark.bat");
     };
     const QByteArray first = playDm1();
     rig.app->unloadMainWindow();

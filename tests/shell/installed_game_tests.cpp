@@ -79,7 +79,7 @@ TEST(InstalledGame, TheFirstRunProposesItAndTheBuildAndThePlayUseItsDataAndEngin
     // Written once the compiler, asked since the OK, has answered.
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(home + "tessark.bat"); }, 5000));
     ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
-    const QString script = QString::fromLocal8Bit(contents(home + "tessark.bat"));
+    const QString script = QString::fromLocal8Bit(bytesOf(home + "tessark.bat"));
     const QString compiler = "\"" + q3map2 + "\" -fs_basepath \"" + data + "\" -fs_basepath \"" + home
         + "\" -fs_basegame \"baseoa\" ";
     EXPECT_TRUE(script.startsWith(compiler + "\"" + maps + "/box.map\"\r\n")) << script.toStdString();
@@ -87,7 +87,7 @@ TEST(InstalledGame, TheFirstRunProposesItAndTheBuildAndThePlayUseItsDataAndEngin
         = "\"" + engine + "\" +set fs_homepath \"" + root + "/home/.openarena\" +set g_gametype 0";
     EXPECT_TRUE(script.contains("\r\n" + game)) << script.toStdString();
     app.toolbarClicked(shell::ToolbarButton::PlayMap);
-    EXPECT_TRUE(contents(home + "tessark.bat").startsWith(game.toLocal8Bit()));
+    EXPECT_TRUE(bytesOf(home + "tessark.bat").startsWith(game.toLocal8Bit()));
 
     // A restart reads it all back.
     app.unloadMainWindow();

@@ -225,7 +225,7 @@ TEST(MapList, AMapWhoseNameIsNoUtf8IsRefusedAtBuild)
         f.refreshButton->click();
         f.mapList->setFileName(kUndecoded);
         rig.app.toolbarClicked(shell::ToolbarButton::Build);
-        const QByteArray built = contents(rig.script());
+        const QByteArray built = bytesOf(rig.script());
         rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);
         if (c.refused) {
             ASSERT_EQ(rig.presenter.texts().size(), 2) << rig.presenter.texts().join("|").toStdString();

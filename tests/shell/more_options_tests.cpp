@@ -30,9 +30,9 @@ TEST(MoreOptions, StoredWithItsDialogWrittenIntoItsLineAndKeptOverARestart)
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
     ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
     const QByteArray q3map = "\"" + (rig.game + "q3map.exe").toLocal8Bit() + "\"";
-    EXPECT_TRUE(contents(rig.script())
+    EXPECT_TRUE(bytesOf(rig.script())
                     .startsWith(q3map + " -meta -patchmeta \"" + rig.maps.toLocal8Bit() + "/dm1.map\"\r\n"))
-        << contents(rig.script()).toStdString();
+        << bytesOf(rig.script()).toStdString();
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
     EXPECT_EQ(rig.launcher.launches[0].onFailure, platform::Launcher::OnFailure::Stop);
 
@@ -55,7 +55,7 @@ TEST(MoreOptions, StoredWithItsDialogWrittenIntoItsLineAndKeptOverARestart)
     bot.moreOptions->setText("-forcesidesvisible");
     bot.buildButton->click();
     const QByteArray bspc = "\"" + (rig.game + "bspc.exe").toLocal8Bit() + "\"";
-    EXPECT_EQ(contents(rig.game + "bspc.bat"),
+    EXPECT_EQ(bytesOf(rig.game + "bspc.bat"),
         bspc + " -forcesidesvisible -bsp2aas \"" + rig.maps.toLocal8Bit() + "/dm1.bsp\" \r\n");
     EXPECT_EQ(rig.launcher.launches.back().onFailure, platform::Launcher::OnFailure::Stop);
     bot.closeButton->click();
@@ -137,6 +137,6 @@ TEST(CompilerQuestion, ABuildAskedWhileTheCompilerAnswersRunsOnTheAnswerWithoutW
     EXPECT_LT(click.elapsed(), 100) << "the click waited for the compiler";
     EXPECT_FALSE(QFile::exists(rig.script()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(rig.script()); }, 5000));
-    EXPECT_TRUE(contents(rig.script()).contains("-fs_basepath")) << "written from the compiler's answer";
+    EXPECT_TRUE(bytesOf(rig.script()).contains("-fs_basepath")) << "written from the compiler's answer";
     EXPECT_EQ(rig.launcher.launches.size(), 1u);
 }

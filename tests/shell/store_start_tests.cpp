@@ -1,5 +1,6 @@
 // What the start and the exit do with a settings file that cannot be used as it is.
 #include "Fakes.h"
+#include "FileBytes.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -7,16 +8,6 @@
 
 using namespace tessark;
 using namespace tessark::testing;
-
-namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 TEST(StoreAtStart, AnUnreadableOrReadOnlyFileIsNamedAndNeverWrittenOver)
 {
