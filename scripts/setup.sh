@@ -11,6 +11,7 @@ packages=(
   fp-utils-3.2.2   # chmcmd, which compiles the help file TESSARK.chm
   librsvg2-bin     # rsvg-convert: the icon's PNG sizes from its SVG
   scdoc            # the manual pages' source format
+  clang-format     # scripts/format.sh --check, which the test run begins with
   # The install and package tests: the validators, man, the Debian packaging tools, and what the
   # package depends on beyond the libraries (for its trial install with dpkg --dry-run).
   desktop-file-utils appstream man-db dpkg-dev lintian xdg-utils dbus-user-session
