@@ -10,10 +10,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "PollUntil.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -138,6 +141,13 @@ protected:
     }
 
     QByteArray startedFile(const char* name) const { return m_dir.filePath(QLatin1String(name)).toUtf8(); }
+    // Whether the console sleeps between two looks at the listeners: it looked and found none.
+    bool consoleWaits() const
+    {
+        QFile file(QStringLiteral("/proc/%1/syscall").arg(m_console.processId()));
+        return file.open(QIODevice::ReadOnly)
+            && file.readAll().split(' ').value(0).toLong() == SYS_clock_nanosleep;
+    }
     long long startedAt(const char* name) const
     {
         QFile file(m_dir.filePath(QLatin1String(name)));

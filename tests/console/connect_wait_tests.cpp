@@ -2,9 +2,9 @@
 #include "ListenTable.h"
 
 #include <chrono>
-#include <thread>
 
 using namespace tessark::console;
+using tessark::testing::pollUntil;
 
 namespace {
 
@@ -154,7 +154,8 @@ TEST_F(ConnectWait, runsTheLineOnceTheAddressListensWithoutConnecting)
 {
     LoopbackPort editor;
     start({ "--started \"" + startedFile("started") + "\" -connect " + editor.address() + " box.map" });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(pollUntil([&] { return consoleWaits(); }, std::chrono::milliseconds(10000)))
+        << "the console never waited for the address";
     const long long listenedAt = monotonicNanoseconds();
     ASSERT_TRUE(editor.listen());
     finish();

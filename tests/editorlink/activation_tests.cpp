@@ -238,7 +238,8 @@ TEST(Activation, TheEditorsRoadFromCreationToTalkBack)
 
     // The build showed the window, so the last release does not end it; the bus going away does.
     EXPECT_EQ(rig.call(object, kObjectIface, "Release").type(), QDBusMessage::ReplyMessage);
-    QTest::qWait(300);
+    // An end would be queued by the Release, ahead of the next call: that call is answered.
+    EXPECT_EQ(rig.call(object, "org.freedesktop.DBus.Peer", "Ping").type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(rig.vantrelOnBus());
     rig.bus->stop();
     EXPECT_TRUE(QTest::qWaitFor([&] { return processGone(pid); }, 20000));

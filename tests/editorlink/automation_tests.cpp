@@ -1,12 +1,11 @@
 // AutomationObject over a private bus: the methods, the objects' life and the bus name.
 #include "FileBytes.h"
 #include "LinkRig.h"
+#include "PollUntil.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusError>
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -353,13 +352,17 @@ TEST(Lifetime, AnAutomationStartEndsWithItsLastObjectUnlessAWindowWasShown)
             rig.app->frame().hide();
         }
         rig.plugin->object(a, "Release");
-        QTest::qWait(50);
+        // An end is a call the answered Release queued: run what is queued, then look.
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(rig.endRequests, 0) << c.name << ": one object is left";
         if (c.leaveInsteadOfRelease)
             rig.plugin->leave();
         else
             rig.plugin->object(b, "Release");
-        static_cast<void>(QTest::qWaitFor([&] { return rig.endRequests > 0; }, c.ends ? 5000 : 300));
+        if (c.ends)
+            static_cast<void>(QTest::qWaitFor([&] { return rig.endRequests > 0; }, 5000));
+        else
+            QCoreApplication::sendPostedEvents();
         EXPECT_EQ(rig.endRequests, c.ends ? 1 : 0) << c.name;
     }
 }
@@ -377,9 +380,9 @@ TEST(Lifetime, AnAutomationStartAnswersFirstAndLoadsItsSettingsRightAfter)
         // The client's connection takes the answer on a thread of its own: it is there, or the
         // start came first.
         rig.beforeAutomationStart = [&] {
-            const QDeadlineTimer deadline(5000);
-            while (called && !made.isFinished() && !deadline.hasExpired())
-                QThread::msleep(1);
+            if (called)
+                pollUntil([&] { return made.isFinished(); }, std::chrono::milliseconds(5000),
+                    std::chrono::milliseconds(1));
             answeredBefore = made.isFinished();
         };
         auto& app = rig.startLink(true);
@@ -392,8 +395,8 @@ TEST(Lifetime, AnAutomationStartAnswersFirstAndLoadsItsSettingsRightAfter)
             EXPECT_TRUE(QTest::qWaitFor(loaded, 5000));
             EXPECT_TRUE(answeredBefore) << "the settings were loaded before the answer went out";
         } else {
-            QTest::qWait(LinkRig::kLatestStartMs / 2);
-            EXPECT_FALSE(loaded());
+            EXPECT_FALSE(QTest::qWaitFor(loaded, LinkRig::kLatestStartMs / 2))
+                << "loaded before the latest start";
             EXPECT_TRUE(QTest::qWaitFor(loaded, 5000)) << "no call came: loaded all the same";
         }
     }
@@ -410,7 +413,7 @@ TEST(Lifetime, AnOpenBoxKeepsTheProcessUntilItCloses)
     ASSERT_NE(box, nullptr);
     rig.plugin->leave();
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.server->factory().count() == 0; }, 5000));
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(); // an end the last object's going queued
     EXPECT_EQ(rig.endRequests, 0);
     clickOk(box);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.endRequests == 1; }, 5000));
@@ -523,8 +526,7 @@ TEST(EndListen, AFloodOfTheSameReportIsFoldedIntoOneBox)
     clickOk(box);
     for (QDBusPendingCall& call : calls)
         EXPECT_TRUE(succeeded(Client::finish(call)));
-    QTest::qWait(20);
-    EXPECT_TRUE(openBoxes().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([] { return openBoxes().isEmpty(); }, 5000));
 }
 
 // ---- DispatchBSPCommand ----------------------------------------------------------------------
@@ -815,8 +817,7 @@ TEST(Flood, BuildsAgainstAnUnwritableFolderShowOneBoxAndEveryCallIsAnswered)
     EXPECT_TRUE(box->text().startsWith("Cannot write " + rig.game + "junk.txt")) << box->text().toStdString();
     EXPECT_EQ(boxes.posted(), 1) << "the same message is folded into one box";
     clickOk(box);
-    QTest::qWait(20);
-    EXPECT_TRUE(openBoxes().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([] { return openBoxes().isEmpty(); }, 5000));
     EXPECT_TRUE(rig.launcher.launches.empty());
 }
 
@@ -870,15 +871,16 @@ TEST(Objects, RefusedHugeTextsGiveTheirMemoryBack)
     LinkRig rig;
     rig.startLink(false);
     const QString object = rig.plugin->create();
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const std::size_t before = heldByTheAllocator();
     for (int i = 0; i < 5; ++i) {
         const QDBusMessage r = rig.plugin->object(
             object, "DispatchBSPCommand", { QString("Build Map"), QString(10 * 1024 * 1024, QChar('m')) });
         ASSERT_EQ(r.errorName(), QDBusError::errorString(QDBusError::InvalidArgs));
-        QTest::qWait(20);
     }
-    const std::size_t after = heldByTheAllocator();
     // Each call moved 10 MB letters (20 MB as the program's text) through both ends of the bus.
-    EXPECT_LT(after, before + 40 * 1024 * 1024) << "before " << before << ", after " << after;
+    std::size_t after = 0;
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return (after = heldByTheAllocator()) < before + 40 * 1024 * 1024; }, 5000))
+        << "before " << before << ", after " << after;
 }

@@ -215,16 +215,17 @@ TEST(TalkBack, ALinkStartsWithTheTextItsOwnCommandSetAndNoOlder)
         if (c.command)
             editor->object(object, "DispatchBSPCommand", { c.command, rig.map });
         rig.link(*editor);
-        if (c.received.isEmpty())
-            QTest::qWait(200);
-        else
+        if (!c.received.isEmpty()) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !log.received.isEmpty(); }, 5000));
+        }
         EXPECT_EQ(log.values(), c.received);
-        // Linked, it gets what comes next in any case.
+        // Linked, it gets what comes next in any case; what the link sent, if anything, came first.
+        QCoreApplication::sendPostedEvents();
         rig.app->talkBack().set("TriggerSleep");
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return log.values().endsWith(QByteArray("TriggerSleep", 13)); }, 5000))
             << log.values().join(',').toStdString();
+        EXPECT_EQ(log.values(), c.received + QByteArrayList { QByteArray("TriggerSleep", 13) });
     }
 }
 
@@ -268,7 +269,7 @@ TEST(EditorBuild, TheBuildThatOpenedTheSettingsDialogRunsOnOkOrIsDropped)
         EXPECT_TRUE(d.okButton->isEnabled());
         // The plug-in links after its command, while the dialog is open; nothing is news yet.
         linkClient(*rig.plugin);
-        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(log.received.isEmpty()) << log.values().join(',').toStdString();
         EXPECT_TRUE(rig.launcher.launches.empty());
 

@@ -655,17 +655,31 @@ protected:
         free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
     }
 
-    // The activation requests that reached the root within `ms` milliseconds.
-    std::vector<xcb_client_message_event_t> activations(int ms)
+    // The activation requests that reached the root, once `count` have come (or 5 s went by).
+    std::vector<xcb_client_message_event_t> activations(std::size_t count)
     {
         std::vector<xcb_client_message_event_t> seen;
-        QTest::qWait(ms);
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_c)) {
-            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE)
-                seen.push_back(*reinterpret_cast<xcb_client_message_event_t*>(event));
-            free(event);
-        }
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                while (xcb_generic_event_t* event = xcb_poll_for_event(m_c)) {
+                    if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE)
+                        seen.push_back(*reinterpret_cast<xcb_client_message_event_t*>(event));
+                    free(event);
+                }
+                return seen.size() >= count;
+            },
+            5000));
         return seen;
+    }
+
+    // Whether the launcher's last call sent nothing: its next request, to activate `known` (titled
+    // "Vantrel"), comes after anything the call before sent, so it must come first.
+    bool sentNothingBefore(Launcher& launcher, xcb_window_t known)
+    {
+        if (!launcher.activateWindowByTitle("Vantrel"))
+            return false;
+        const auto seen = activations(1);
+        return seen.size() == 1 && seen[0].window == known;
     }
 
     static inline QProcess* s_server = nullptr;
@@ -697,12 +711,13 @@ TEST_F(X11Activation, asksTheWindowManagerToActivateTheMatchingWindow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prefix.toStdString());
         EXPECT_TRUE(launcher->activateWindowByTitle(c.prefix));
-        const auto seen = activations(100);
+        const auto seen = activations(1);
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].type, atom("_NET_ACTIVE_WINDOW"));
         EXPECT_EQ(seen[0].window, c.expected);
         EXPECT_EQ(seen[0].format, 32);
         EXPECT_EQ(seen[0].data.data32[0], 1u);
+        EXPECT_TRUE(sentNothingBefore(*launcher, vantrel)) << "one request, no second";
     }
 }
 
@@ -714,17 +729,18 @@ TEST_F(X11Activation, answersNotFoundWithoutSendingAnything)
     xcb_flush(m_c);
     EXPECT_FALSE(launcher->activateWindowByTitle("Tessark Help")) << "no window manager, no client list";
 
-    publishClientList({ window("Vantrel"), window("Tessark Help") });
+    const xcb_window_t vantrel = window("Vantrel");
+    publishClientList({ vantrel, window("Tessark Help") });
     for (const QString prefix : { "V3I FAQ", "tessark help", "" }) {
         SCOPED_TRACE(prefix.toStdString());
         EXPECT_FALSE(launcher->activateWindowByTitle(prefix));
-        EXPECT_TRUE(activations(100).empty());
+        EXPECT_TRUE(sentNothingBefore(*launcher, vantrel));
     }
 
     // A window that exists but is not a managed client is not looked at.
     window("V3I FAQ");
     EXPECT_FALSE(launcher->activateWindowByTitle("V3I FAQ"));
-    EXPECT_TRUE(activations(100).empty());
+    EXPECT_TRUE(sentNothingBefore(*launcher, vantrel));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The desktop launcher watching the terminals it starts: real processes, the real vantrel-console,
 // and stand-in terminals written as shell scripts that record their process id.
 #include "DesktopLauncher.h"
+#include "FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 
 using namespace tessark::platform;
+using tessark::testing::writeBytes;
 
 namespace {
 
@@ -172,10 +174,14 @@ TEST_F(TerminalWatch, aTerminalThatCannotStartFailsTheLaunch)
 TEST_F(TerminalWatch, theTerminalOutlivesItsLauncherAndIsStillReaped)
 {
     const QString finished = m_temp.filePath("finished");
-    useTerminal("sleep 0.3\necho done >\"" + finished.toLocal8Bit() + "\"\nexit 1");
+    const QString gone = m_temp.filePath("launcher-gone");
+    // The terminal ends only once the test has let its launcher go.
+    useTerminal("while [ ! -e \"" + gone.toLocal8Bit() + "\" ]; do sleep 0.01; done\necho done >\""
+        + finished.toLocal8Bit() + "\"\nexit 1");
     ASSERT_TRUE(m_launcher->openScript(m_game, script, Launcher::OnFailure::GoOn).ok());
     const qint64 pid = terminalPid();
     m_launcher.reset();
+    writeBytes(gone, "");
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(finished); }, 5000));
     EXPECT_TRUE(reaped(pid));
     EXPECT_TRUE(m_reports.isEmpty()) << "reported to a launcher that is gone";

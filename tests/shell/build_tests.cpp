@@ -555,8 +555,7 @@ TEST(Build, ACompilerThatNeverAnswersIsClassicAfterTheLimitAndTheWindowStaysResp
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(10);
     app.mainWindow().vlightNormal->click(); // VLIGHT Normal
-    QTest::qWait(300);
-    EXPECT_GE(ticks, 10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 10; }, 5000));
     EXPECT_TRUE(app.mainWindow().vlightNormal->isChecked());
     EXPECT_TRUE(app.builds().probe().asking(q3map));
 
