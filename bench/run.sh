@@ -4,7 +4,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARK_TESTS=ON >/dev/null
-cmake --build "$build" --target start_bench build_bench console_bench listen_look_bench filelist_bench options_bench vantrel vantrel-console editorlink_bench >/dev/null
+cmake --build "$build" --target start_bench build_bench console_bench listen_look_bench filelist_bench options_bench waits_bench vantrel vantrel-console editorlink_bench >/dev/null
 bin="$build/bin"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 
@@ -79,6 +79,9 @@ row "refresh after one new file, 20,000 files (floor: the same on 10,000)" "$(ch
 "$bin/filelist_bench" 10000 21 no-notices
 
 "$bin/build_bench" 1000
+# What the tests leave unbounded: a click while the compiler is asked, a start refusing a long path,
+# the question's limit, the console's wait for a listener.
+"$bin/waits_bench" "$bin/vantrel-console" 11 2>/dev/null
 "$bin/console_bench" "$bin/vantrel-console" /bin/true 1000
 # The console's look whether the editor listens, once before each stage line of an editor's build.
 "$bin/listen_look_bench" 2000

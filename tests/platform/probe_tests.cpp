@@ -1,7 +1,7 @@
 #include "CompilerProbe.h"
+#include "FakeProgram.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace tessark::platform;
+using tessark::testing::writeProgram;
 
 namespace {
 
@@ -20,11 +21,7 @@ struct Probe : ::testing::Test {
     // A compiler that notes each question and then runs `body`.
     void makeCompiler(const QByteArray& body)
     {
-        QFile f(compiler);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("#!/bin/sh\necho \"$@\" >>\"" + asked.toLocal8Bit() + "\"\n" + body);
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        writeProgram(compiler, "echo \"$@\" >>\"" + asked.toLocal8Bit() + "\"\n" + body);
     }
     // Every question is the single argument "-help".
     int timesAsked()
@@ -59,6 +56,7 @@ TEST_F(Probe, AsksOncePerFileInTheBackgroundAndAgainWhenTheFileChanges)
 
 TEST_F(Probe, AFailingHangingOrMissingCompilerAnswersNothing)
 {
+    const QString ended = dir.filePath("ended");
     struct Case {
         const char* name;
         QByteArray body; // empty: no compiler at all
@@ -67,7 +65,10 @@ TEST_F(Probe, AFailingHangingOrMissingCompilerAnswersNothing)
     const Case cases[] = {
         { "fails", "printf 'Stages:\\n  -bsp  BSP\\n'\nexit 3\n" },
         { "crashes", "printf 'Stages:\\n  -bsp  BSP\\n'\nkill -SEGV $$\n" },
-        { "never ends", "printf 'Stages:\\n  -bsp  BSP\\n'\nexec sleep 30\n" },
+        // Ends after 30 s, saying so: the answer must not wait for that.
+        { "never ends",
+            "printf 'Stages:\\n  -bsp  BSP\\n'\nsleep 30 </dev/null >/dev/null 2>&1\necho >'"
+                + ended.toLocal8Bit() + "'\n" },
         { "not executable", "printf 'Stages:\\n'\n", false },
         { "missing", "" },
     };
@@ -79,10 +80,8 @@ TEST_F(Probe, AFailingHangingOrMissingCompilerAnswersNothing)
         if (!c.executable)
             QFile(compiler).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         CompilerProbe probe(300);
-        QElapsedTimer clock;
-        clock.start();
         EXPECT_EQ(probe.answer(compiler), QByteArray());
-        EXPECT_LT(clock.elapsed(), 2000); // the limit, not the compiler's own time
+        EXPECT_FALSE(QFile::exists(ended)) << "the limit ended the question, not the compiler";
         EXPECT_FALSE(probe.asking(compiler));
     }
 }

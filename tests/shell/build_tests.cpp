@@ -1,7 +1,7 @@
 // The build, play and bot-file commands through the real widgets, with a fake launcher.
 #include "BuildRig.h"
+#include "FakeProgram.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -535,21 +535,17 @@ TEST(Build, ACompilerThatNeverAnswersIsClassicAfterTheLimitAndTheWindowStaysResp
     Rig rig;
     rig.seedPaths();
     rig.touch(rig.maps + "/dm1.map");
-    {
-        QFile tool(rig.game + "q3map.exe");
-        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-        tool.write("#!/bin/sh\nprintf 'Stages:\\n  -bsp  BSP\\n'\nexec sleep 30\n");
-        tool.close();
-        tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
-    }
+    // Ends after 30 s, saying so: the build must not wait for that.
+    const QString ended = rig.dir.filePath("ended");
+    writeProgram(rig.game + "q3map.exe",
+        "printf 'Stages:\\n  -bsp  BSP\\n'\nsleep 30 </dev/null >/dev/null 2>&1\necho >'"
+            + ended.toLocal8Bit() + "'\n");
     auto& app = rig.start();
     ASSERT_TRUE(rig.mainShown());
     const QString q3map = rig.game + "q3map.exe";
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.builds().probe().asking(q3map); }, 1000));
 
     // While the compiler keeps silent the window goes on handling its events.
-    QElapsedTimer clock;
-    clock.start();
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
@@ -562,12 +558,11 @@ TEST(Build, ACompilerThatNeverAnswersIsClassicAfterTheLimitAndTheWindowStaysResp
     // A build meanwhile returns at once and runs when the limit has ended the question, with the
     // classic lines.
     app.mainWindow().mapList->setCurrentRow(0);
-    QElapsedTimer click;
-    click.start();
-    app.toolbarClicked(shell::ToolbarButton::Build);
-    EXPECT_LT(click.elapsed(), 100);
+    app.toolbarClicked(shell::ToolbarButton::Build); // how long it takes is bench/waits_bench's
+    EXPECT_TRUE(app.builds().probe().asking(q3map)) << "the click waited for the compiler";
+    EXPECT_FALSE(QFile::exists(rig.game + "tessark.bat"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(rig.game + "tessark.bat"); }, 4000));
-    EXPECT_LT(clock.elapsed(), 2000 + 1000);
+    EXPECT_FALSE(QFile::exists(ended)) << "the limit ended the question, not the compiler";
     EXPECT_FALSE(app.builds().probe().asking(q3map));
     const QString script = QString::fromLocal8Bit(bytesOf(rig.game + "tessark.bat"));
     EXPECT_TRUE(script.contains("\" -vlight \"")) << script.toStdString();

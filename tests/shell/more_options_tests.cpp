@@ -1,5 +1,6 @@
 // "More options", "All Options..." and "Stop at a Failing Stage" through the real widgets.
 #include "BuildRig.h"
+#include "FakeProgram.h"
 
 #include <QPointer>
 #include <QTest>
@@ -123,19 +124,18 @@ TEST(MoreOptions, AllOptionsListsWhatTheStagesCompilerOffersAndGoesWithItsDialog
 TEST(CompilerQuestion, ABuildAskedWhileTheCompilerAnswersRunsOnTheAnswerWithoutWaitingInTheClick)
 {
     BuildRig rig;
-    QFile f(rig.game + "q3map.exe");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nsleep 0.6\nprintf 'Common Options:\\n  -fs_basepath <path>  base\\n\\nStages:\\n  "
-            "-bsp  BSP\\n'\n");
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    // The compiler answers when the test lets it, after the click.
+    const QString answer = rig.dir.filePath("answer");
+    writeProgram(rig.game + "q3map.exe",
+        waitForFile(answer)
+            + "printf 'Common Options:\\n  -fs_basepath <path>  base\\n\\nStages:\\n  -bsp  BSP\\n'\n");
     rig.app.builds().compilerPathKnown();
     rig.selectMap(0);
-    QElapsedTimer click;
-    click.start();
-    rig.app.toolbarClicked(shell::ToolbarButton::Build);
-    EXPECT_LT(click.elapsed(), 100) << "the click waited for the compiler";
+    rig.app.toolbarClicked(shell::ToolbarButton::Build); // how long it takes is bench/waits_bench's
+    EXPECT_TRUE(rig.app.builds().probe().asking(rig.game + "q3map.exe"))
+        << "the click waited for the compiler";
     EXPECT_FALSE(QFile::exists(rig.script()));
+    writeBytes(answer, "");
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(rig.script()); }, 5000));
     EXPECT_TRUE(bytesOf(rig.script()).contains("-fs_basepath")) << "written from the compiler's answer";
     EXPECT_EQ(rig.launcher.launches.size(), 1u);

@@ -2,7 +2,6 @@
 #include "Fakes.h"
 #include "FileBytes.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -57,10 +56,7 @@ TEST(StoreAtStart, APathLongerThanAPathCanBeIsRefusedAtOnce)
     Rig rig;
     rig.seedPaths();
     rig.store->saveSetting("MAIN", "Quake3path", "/" + QString(1 << 20, u'a') + "/");
-    QElapsedTimer took;
-    took.start();
-    rig.start();
-    EXPECT_LT(took.elapsed(), 2000);
+    rig.start(); // its time is bench/waits_bench's
     ASSERT_EQ(rig.presenter.shown.size(), 1u);
     const QString said = rig.presenter.texts()[0];
     EXPECT_TRUE(said.contains("longer than a path can be")) << said.left(300).toStdString();
