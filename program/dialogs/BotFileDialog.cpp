@@ -9,8 +9,6 @@ namespace tessark::dialogs {
 
 namespace {
 
-using scripttext::BotOption;
-
 constexpr int kOptionsWidth = 2055; // the "Options" frame
 constexpr int kFieldHeight = 285;
 
@@ -38,21 +36,26 @@ BotFileDialog::BotFileDialog(Chooser& chooser, QWidget* parent)
 
     auto* options = groupBox("optionGroup", "Options", twRect(2640, 1410, kOptionsWidth, 2010), this);
     m_rows.resize(scripttext::botOptions().rows.size());
-    noverbose = makeBox(BotOption::Noverbose, options);
-    breadthfirst = makeBox(BotOption::Breadthfirst, options);
-    nobrushmerge = makeBox(BotOption::Nobrushmerge, options);
-    noliquids = makeBox(BotOption::Noliquids, options);
-    freetree = makeBox(BotOption::Freetree, options);
-    nocsg = makeBox(BotOption::Nocsg, options);
-    optimize = makeBox(BotOption::Optimize, options);
+    noverbose = makeBox("Noverbose", options);
+    breadthfirst = makeBox("Breathfirst", options);
+    nobrushmerge = makeBox("Nobrushmerge", options);
+    noliquids = makeBox("Noliquids", options);
+    freetree = makeBox("Freetree", options);
+    nocsg = makeBox("Nocsg", options);
+    optimize = makeBox("Optimize", options);
+    // A row without a place of its own above stands in the "Options" frame.
+    for (std::size_t row = 0; row < m_rows.size(); ++row)
+        if (scripttext::botOptions().rows[row].kind == scripttext::OptionKind::Switch && !m_rows[row].box)
+            m_rows[row].box = optionBox(scripttext::botOptions().rows[row],
+                kOptionsWidth - 120 - scripttext::botOptions().rows[row].left, options);
 
-    threads = makeBox(BotOption::Threads, this);
-    threadCount = makeField(BotOption::Threads, "threadCount", QStringLiteral("0"));
-    cfg = makeBox(BotOption::Cfg, this);
-    cfgPath = makeField(BotOption::Cfg, "cfgPath");
+    threads = makeBox("Threads", this);
+    threadCount = makeField("Threads", "threadCount", QStringLiteral("0"));
+    cfg = makeBox("Cfg", this);
+    cfgPath = makeField("Cfg", "cfgPath");
     chooseCfgButton = pushButton("chooseCfgButton", "...", twRect(4320, 3720, 375, 285), this);
-    output = makeBox(BotOption::Output, this);
-    outputPath = makeField(BotOption::Output, "outputPath");
+    output = makeBox("Output", this);
+    outputPath = makeField("Output", "outputPath");
     chooseOutputButton = pushButton("chooseOutputButton", "...", twRect(4320, 4080, 375, 285), this);
     const MoreOptions more = dialogs::moreOptions(120, 4440, 4575, this);
     moreOptions = more.field;
@@ -61,13 +64,6 @@ BotFileDialog::BotFileDialog(Chooser& chooser, QWidget* parent)
     buildButton = pushButton("buildButton", "&Build", twRect(1200, kButtonsTop, 1095, 375), this);
     closeButton = pushButton("closeButton", "&Close", twRect(2640, kButtonsTop, 1095, 375), this);
 
-    for (QRadioButton* mode : { bsp2aas, bsp2map, cluster, reach })
-        connect(mode, &QRadioButton::clicked, this, [this, mode] { applyMode(mode); });
-    applyMode(bsp2aas);
-    connect(output, &QCheckBox::stateChanged, this, [this] {
-        if (output->value() == 0)
-            outputPath->clear();
-    });
     connect(
         refreshButton, &QPushButton::clicked, bspList, [this] { bspList->refresh(platform::Look::Exact); });
     connect(chooseCfgButton, &QPushButton::clicked, this, &BotFileDialog::chooseConfigFile);
@@ -77,47 +73,29 @@ BotFileDialog::BotFileDialog(Chooser& chooser, QWidget* parent)
     connect(closeButton, &QPushButton::clicked, this, &BotFileDialog::closeClicked);
 }
 
-TickBox* BotFileDialog::makeBox(BotOption option, QWidget* parent)
+TickBox* BotFileDialog::makeBox(const char* key, QWidget* parent)
 {
-    const scripttext::OptionRow& row = scripttext::botOptions().rows[std::size_t(option)];
+    const std::size_t option = scripttext::rowOfKey(scripttext::botOptions(), key);
+    Q_ASSERT(option < m_rows.size());
+    const scripttext::OptionRow& row = scripttext::botOptions().rows[option];
     // A box reaches to its field, or within the "Options" frame to the frame's margin.
     const int right = row.kind == scripttext::OptionKind::Switch ? kOptionsWidth - 120 : row.fieldLeft;
-    return m_rows[std::size_t(option)].box = optionBox(row, right - row.left, parent);
+    return m_rows[option].box = optionBox(row, right - row.left, parent);
 }
 
-QLineEdit* BotFileDialog::makeField(BotOption option, const char* name, const QString& text)
+QLineEdit* BotFileDialog::makeField(const char* key, const char* name, const QString& text)
 {
-    const scripttext::OptionRow& row = scripttext::botOptions().rows[std::size_t(option)];
+    const std::size_t option = scripttext::rowOfKey(scripttext::botOptions(), key);
+    Q_ASSERT(option < m_rows.size());
+    const scripttext::OptionRow& row = scripttext::botOptions().rows[option];
     QLineEdit* field = optionField(row, QString::fromLatin1(name), kFieldHeight, text, this);
-    return m_rows[std::size_t(option)].field = field;
+    return m_rows[option].field = field;
 }
 
-scripttext::BotSettings BotFileDialog::settings() const
+void BotFileDialog::enableOptions(const std::function<bool(std::size_t)>& allowed)
 {
-    using scripttext::BotMode;
-    const BotMode mode = bsp2aas->isChecked() ? BotMode::Bsp2aas
-        : bsp2map->isChecked()                ? BotMode::Bsp2map
-        : cluster->isChecked()                ? BotMode::Cluster
-        : reach->isChecked()                  ? BotMode::Reach
-                                              : BotMode::Unset;
-    return { .mode = mode, .options = optionValues(m_rows), .more = moreOptions->text() };
-}
-
-void BotFileDialog::applyMode(QRadioButton* mode)
-{
-    if (!mode->isChecked())
-        return;
-    const bool aas = mode == bsp2aas;
-    const bool map = mode == bsp2map;
-    const auto set = [](TickBox* b, bool enabled) {
-        b->setEnabled(enabled);
-        if (!enabled)
-            b->setValue(0);
-    };
-    for (TickBox* b : { noverbose, breadthfirst, freetree, nocsg, optimize })
-        set(b, aas);
-    for (TickBox* b : { nobrushmerge, noliquids })
-        set(b, map);
+    for (std::size_t row = 0; row < m_rows.size(); ++row)
+        m_rows[row].box->setEnabled(allowed(row));
 }
 
 void BotFileDialog::chooseOutputFolder()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "FileList.h"
 #include "OptionWidgets.h"
 #include "TickBox.h"
@@ -51,7 +53,8 @@ public:
 
     // By the rows of scripttext::botOptions().
     const std::vector<OptionWidgets>& rows() const { return m_rows; }
-    scripttext::BotSettings settings() const;
+    // The mode's rules: a box that the mode does not take is disabled.
+    void enableOptions(const std::function<bool(std::size_t row)>& allowed);
 
 signals:
     void buildClicked();
@@ -64,9 +67,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    TickBox* makeBox(scripttext::BotOption option, QWidget* parent);
-    QLineEdit* makeField(scripttext::BotOption option, const char* name, const QString& text = {});
-    void applyMode(QRadioButton* mode);
+    TickBox* makeBox(const char* key, QWidget* parent);
+    QLineEdit* makeField(const char* key, const char* name, const QString& text = {});
     void chooseOutputFolder();
     void chooseConfigFile();
 

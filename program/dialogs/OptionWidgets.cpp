@@ -37,16 +37,6 @@ QLineEdit* optionField(
     return field;
 }
 
-scripttext::OptionValues optionValues(const std::vector<OptionWidgets>& rows)
-{
-    scripttext::OptionValues values;
-    values.reserve(rows.size());
-    for (const OptionWidgets& row : rows)
-        values.push_back(
-            { .ticked = row.box->value() == 1, .value = row.field ? row.field->text() : QString() });
-    return values;
-}
-
 MoreOptions moreOptions(int left, int top, int width, QWidget* parent)
 {
     constexpr int kButtonWidth = 1335;

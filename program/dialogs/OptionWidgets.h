@@ -37,7 +37,4 @@ struct MoreOptions {
 inline constexpr int kMoreOptionsHeight = 690; // twips, the two lines and the gap after them
 MoreOptions moreOptions(int left, int top, int width, QWidget* parent);
 
-// The values of the rows as the build reads them.
-scripttext::OptionValues optionValues(const std::vector<OptionWidgets>& rows);
-
 } // namespace tessark::dialogs

@@ -104,12 +104,19 @@ StageDialog::StageDialog(const StageLayout& layout, QWidget* parent)
 
 TickBox* StageDialog::box(const char* name) const
 {
-    return findChild<TickBox*>(QString::fromLatin1(name));
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (optionName(m_layout.options.rows[i]) == QLatin1String(name))
+            return m_rows[i].box;
+    return nullptr;
 }
 
 QLineEdit* StageDialog::field(const char* name) const
 {
-    return findChild<QLineEdit*>(QString::fromLatin1(name));
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].field
+            && optionName(m_layout.options.rows[i]) + QStringLiteral("Value") == QLatin1String(name))
+            return m_rows[i].field;
+    return nullptr;
 }
 
 void StageDialog::keyPressEvent(QKeyEvent* event)

@@ -34,7 +34,6 @@ public:
     const StageLayout& layout() const { return m_layout; }
     // By the rows of layout().options.
     const std::vector<OptionWidgets>& rows() const { return m_rows; }
-    scripttext::OptionValues settings() const { return optionValues(m_rows); }
     QLineEdit* moreOptions() const { return m_more.field; }
     QPushButton* allOptionsButton() const { return m_more.listButton; }
     TickBox* box(const char* name) const;

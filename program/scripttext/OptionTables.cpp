@@ -106,27 +106,58 @@ constexpr OptionRow kVlight[] = {
      .left = 120, .top = 960, .fieldLeft = 1560, .fieldWidth = 855, .maxLength = 9, .tip = kSamplesizeTip},
 };
 
-// In the order of BotOption. The switches stand in the dialog's "Options" frame and are placed
-// within it.
+// The switches stand in the dialog's "Options" frame and are placed within it.
 constexpr OptionRow kBot[] = {
     // The caption's spelling is no option of the tool.
-    {.flag = "-breadthfirst ", .caption = "-breathfirst", .key = "Breathfirst", .left = 120, .top = 540},
-    {.flag = "-freetree ",     .key = "Freetree",     .left = 120, .top = 1260},
-    {.flag = "-nocsg ",        .key = "Nocsg",        .left = 120, .top = 1500},
+    {.flag = "-breadthfirst ", .caption = "-breathfirst", .key = "Breathfirst", .left = 120, .top = 540,
+     .onlyIn = OnlyIn::Bsp2aas},
+    {.flag = "-freetree ",     .key = "Freetree",     .left = 120, .top = 1260, .onlyIn = OnlyIn::Bsp2aas},
+    {.flag = "-nocsg ",        .key = "Nocsg",        .left = 120, .top = 1500, .onlyIn = OnlyIn::Bsp2aas},
     {.flag = "-threads ", .key = "Threads", .valueKey = "Threads#", .kind = Valued, .valueDefault = "0",
      .left = 2760, .top = 3480, .fieldLeft = 3960, .fieldWidth = 495},
-    {.flag = "-noliquids ",    .key = "Noliquids",    .left = 120, .top = 1020},
-    {.flag = "-optimize ",     .key = "Optimize",     .left = 120, .top = 1740},
-    {.flag = "-noverbose ",    .key = "Noverbose",    .left = 120, .top = 300},
-    {.flag = "-nobrushmerge ", .key = "Nobrushmerge", .left = 120, .top = 780},
+    {.flag = "-noliquids ",    .key = "Noliquids",    .left = 120, .top = 1020, .onlyIn = OnlyIn::Bsp2map},
+    {.flag = "-optimize ",     .key = "Optimize",     .left = 120, .top = 1740, .onlyIn = OnlyIn::Bsp2aas},
+    {.flag = "-noverbose ",    .key = "Noverbose",    .left = 120, .top = 300, .onlyIn = OnlyIn::Bsp2aas},
+    {.flag = "-nobrushmerge ", .key = "Nobrushmerge", .left = 120, .top = 780, .onlyIn = OnlyIn::Bsp2map},
     {.flag = "-cfg ", .key = "Cfg", .valueKey = "Cfgpath", .kind = Path,
      .left = 120, .top = 3720, .fieldLeft = 1140, .fieldWidth = 3075},
     {.flag = "-output ", .key = "Output", .valueKey = "Outputpath", .kind = Path,
-     .left = 120, .top = 4080, .fieldLeft = 1140, .fieldWidth = 3075},
+     .left = 120, .top = 4080, .fieldLeft = 1140, .fieldWidth = 3075, .clearedWithBox = true},
 };
 // clang-format on
 
-static_assert(std::size(kBot) == std::size_t(BotOption::Output) + 1, "a row per BotOption");
+// LIGHT and BSPC copy their keys in an order older than their rows'.
+constexpr const char* kLightKeyOrder[]
+    = { "Area", "Border", "V", "Extra", "Extrawide", "Patchshadows", "Notrace", "Point", "Threads",
+          "Samplesize", "Novertex", "Nogrid", "Area#", "Point#", "Threads#", "Samplesize#" };
+constexpr const char* kBotKeyOrder[] = { "Cfg", "Breathfirst", "Freetree", "Threads", "Output",
+    "Nobrushmerge", "Nocsg", "Noliquids", "Noverbose", "Optimize", "Threads#", "Outputpath", "Cfgpath" };
+
+constexpr bool same(const char* a, const char* b)
+{
+    while (*a && *a == *b)
+        ++a, ++b;
+    return *a == *b;
+}
+
+// Each key of an order names a box or a field of its table, once.
+template <std::size_t N, std::size_t M>
+constexpr bool orderFits(const OptionRow (&rows)[N], const char* const (&order)[M])
+{
+    for (std::size_t i = 0; i < M; ++i) {
+        int found = 0;
+        for (const OptionRow& row : rows)
+            found += same(row.key, order[i]) + (row.valueKey && same(row.valueKey, order[i]));
+        if (found != 1)
+            return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (same(order[j], order[i]))
+                return false;
+    }
+    return true;
+}
+static_assert(orderFits(kLight, kLightKeyOrder), "LIGHT's key order names keys of its rows");
+static_assert(orderFits(kBot, kBotKeyOrder), "the bot file's key order names keys of its rows");
 
 } // namespace
 
@@ -144,7 +175,9 @@ const OptionTable& visOptions()
 
 const OptionTable& lightOptions()
 {
-    static constexpr OptionTable table { .section = "LIGHT", .name = "LIGHT", .rows = kLight };
+    static constexpr OptionTable table {
+        .section = "LIGHT", .name = "LIGHT", .rows = kLight, .keyOrder = kLightKeyOrder
+    };
     return table;
 }
 
@@ -156,7 +189,9 @@ const OptionTable& vlightOptions()
 
 const OptionTable& botOptions()
 {
-    static constexpr OptionTable table { .section = "BSPC", .name = "bot file", .rows = kBot };
+    static constexpr OptionTable table {
+        .section = "BSPC", .name = "bot file", .rows = kBot, .keyOrder = kBotKeyOrder
+    };
     return table;
 }
 
@@ -167,6 +202,14 @@ QString optionCaption(const OptionRow& row)
     QString caption = QString::fromLatin1(row.flag);
     caption.chop(1); // the blank that ends every flag
     return caption;
+}
+
+std::size_t rowOfKey(const OptionTable& table, const char* key)
+{
+    std::size_t row = 0;
+    while (row < table.rows.size() && !same(table.rows[row].key, key))
+        ++row;
+    return row;
 }
 
 } // namespace tessark::scripttext

@@ -17,6 +17,9 @@ enum class OptionKind {
     Path, // the flag and a quoted path, empty or not; the bot line gives it its place
 };
 
+// The bot file's modes in which an option can be set; in the others it goes clear.
+enum class OnlyIn { Any, Bsp2aas, Bsp2map };
+
 struct OptionRow {
     const char* flag; // as the line writes it, its blank included
     const char* caption = nullptr; // the dialog's, where it is not the flag without its blank
@@ -32,6 +35,8 @@ struct OptionRow {
     int maxLength = 0; // of the field; 0 leaves it unlimited
     bool disabled = false;
     bool forVlight = false; // written also in any VLIGHT mode but None: VLIGHT reads what it keeps
+    OnlyIn onlyIn = OnlyIn::Any;
+    bool clearedWithBox = false; // the field empties as its box goes clear
     const char* tip = nullptr;
 };
 
@@ -39,6 +44,9 @@ struct OptionTable {
     const char* section; // in the store
     const char* name; // in messages: "the LIGHT option ..."
     std::span<const OptionRow> rows; // in the order the line writes them
+    // Store keys that its routine copies first, in this order, where that order is older than the
+    // rows'; the others follow, tick boxes before fields.
+    std::span<const char* const> keyOrder = {};
 };
 
 const OptionTable& bspOptions();
@@ -47,20 +55,9 @@ const OptionTable& lightOptions();
 const OptionTable& vlightOptions();
 const OptionTable& botOptions();
 
-// The rows of botOptions(), for the dialog's members and the two paths the line places itself.
-enum class BotOption : std::size_t {
-    Breadthfirst,
-    Freetree,
-    Nocsg,
-    Threads,
-    Noliquids,
-    Optimize,
-    Noverbose,
-    Nobrushmerge,
-    Cfg,
-    Output
-};
-
 QString optionCaption(const OptionRow& row);
+
+// The row whose tick box has the store key `key`; the table's size when none has.
+std::size_t rowOfKey(const OptionTable& table, const char* key);
 
 } // namespace tessark::scripttext

@@ -194,18 +194,19 @@ QString gameLine(const QString& gameExePath, const QString& gameTypeArg, const Q
     return quoted(gameExePath) + home + gameTypeArg + gameArgs + quoted(mapBase);
 }
 
-OptionValue BotSettings::option(BotOption row) const
+OptionValue BotSettings::option(const char* key) const
 {
-    return valueAt(options, static_cast<std::size_t>(row));
+    return valueAt(options, rowOfKey(botOptions(), key));
 }
 
 QString botLine(const BotInputs& in)
 {
     const BotSettings& s = in.settings;
-    const auto flag = [](BotOption row) { return QLatin1String(botOptions().rows[std::size_t(row)].flag); };
+    const auto flag
+        = [](const char* key) { return QLatin1String(botOptions().rows[rowOfKey(botOptions(), key)].flag); };
     QString line = quoted(in.bspcPath) + u' ' + run(botOptions(), s.options);
-    if (const OptionValue cfg = s.option(BotOption::Cfg); cfg.ticked)
-        line += QLatin1Char(' ') + flag(BotOption::Cfg) + quoted(cfg.value) + u' ';
+    if (const OptionValue cfg = s.option("Cfg"); cfg.ticked)
+        line += QLatin1Char(' ') + flag("Cfg") + quoted(cfg.value) + u' ';
     line += moreRun(s.more);
     const char* modeText = nullptr;
     switch (s.mode) {
@@ -226,8 +227,8 @@ QString botLine(const BotInputs& in)
     }
     if (modeText)
         line += QLatin1String(modeText) + quoted(in.folder + in.sep + in.file) + u' ';
-    if (const OptionValue output = s.option(BotOption::Output); output.ticked)
-        line += flag(BotOption::Output) + quoted(output.value);
+    if (const OptionValue output = s.option("Output"); output.ticked)
+        line += flag("Output") + quoted(output.value);
     return line;
 }
 

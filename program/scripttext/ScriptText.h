@@ -88,7 +88,7 @@ struct BotSettings {
     BotMode mode = BotMode::Bsp2aas;
     OptionValues options = {}; // by the rows of botOptions()
     QString more = {}; // "More options", written before the mode and its .bsp path
-    OptionValue option(BotOption row) const;
+    OptionValue option(const char* key) const; // the row of that box's store key
 };
 struct BotInputs {
     QString sep = QStringLiteral("/");

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <span>
+#include <vector>
 
 namespace tessark::settings {
 
@@ -13,16 +14,31 @@ enum class Routine { Main, Bsp, Vis, Light, Vlight, Misc, Bspc };
 // Which direction of its routine pair copies the key.
 enum class Access { LoadSave, LoadOnly, SaveOnly };
 
-// The window (or the shared strings) whose control holds the key.
-enum class Owner {
-    MainWindow,
-    BspDialog,
-    VisDialog,
-    LightDialog,
-    VlightDialog,
-    BotFileDialog,
-    GameDialog,
-    Shared
+// The model's value that a key holds. Where the value is one of several alike (a stage's mode,
+// its pause, an option row), KeyDef::set and KeyDef::option say which.
+enum class Field {
+    Switch, // of the Options menu: set is a Switch
+    GameBox, // of the game dialog: set is a GameBox
+    ModName,
+    Version, // nothing holds it: always written as kVersion
+    GamePath,
+    MapCompiler,
+    BotCompiler,
+    GameProgram,
+    GameData,
+    FileType,
+    LastFile,
+    ModeNone, // the stage modes: set is a Stage
+    ModeNormal,
+    ModeCustom,
+    GameType, // set is a GameType
+    Pause, // set is a Stage
+    RunGame,
+    BasicAas,
+    BotMode, // set is a BotMode
+    OptionBox, // set is an OptionSet, option the row
+    OptionField,
+    More, // set is an OptionSet
 };
 
 struct KeyDef {
@@ -32,9 +48,9 @@ struct KeyDef {
     const char* defaultText;
     Routine routine;
     Access access;
-    Owner owner;
-    const char* control; // object name of the control, or the shared string's name
-    int option = -1; // for a stage's or the bot file's option: its row in the owner's table
+    Field field;
+    int set = 0;
+    int option = -1; // an option's row in its table
 };
 
 inline constexpr const char* kApplication = "Orvane";
@@ -48,7 +64,9 @@ std::span<const KeyDef> keyTable();
 // The rows of one routine in its order, for one direction.
 std::span<const KeyDef* const> rowsOf(Routine routine, bool forLoad);
 
-// Looks up a row; throws std::out_of_range for a key that is not in the table.
+// Looks up a row of the table; asking for a key that is not in it is a programming error.
 const KeyDef& keyDef(const char* section, const char* key);
+// The rows of one model field, in the table's order.
+std::vector<const KeyDef*> rowsOf(Field field);
 
 } // namespace tessark::settings

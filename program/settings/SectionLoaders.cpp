@@ -3,91 +3,243 @@
 #include "Convert.h"
 #include "Failure.h"
 
-#include <cstring>
-
 namespace tessark::settings {
-
-void loadKey(const KeyDef& key, const Store& store, Controls& controls)
-{
-    const QString section = QString::fromLatin1(key.section);
-    const QString name = QString::fromLatin1(key.key);
-    const QString text = store.getSetting(section, name, QString::fromLatin1(key.defaultText));
-    try {
-        switch (key.form) {
-        case Form::Box:
-            controls.putBox(key, toBox(text));
-            break;
-        case Form::Flag:
-            controls.putFlag(key, toFlag(text));
-            break;
-        case Form::Text:
-            controls.putText(key, text);
-            break;
-        }
-    } catch (const BadValue& bad) {
-        throw bad.at(section, name);
-    }
-}
-
-void saveKey(const KeyDef& key, Store& store, Controls& controls)
-{
-    QString text;
-    switch (key.form) {
-    case Form::Box:
-        text = fromBox(controls.box(key));
-        break;
-    case Form::Flag:
-        text = fromFlag(controls.flag(key));
-        break;
-    case Form::Text:
-        text = controls.text(key);
-        break;
-    }
-    store.saveSetting(QString::fromLatin1(key.section), QString::fromLatin1(key.key), text);
-}
 
 namespace {
 
-// Loads one key; a value that does not convert is the caller's failure or is passed over.
-void loadOne(const KeyDef& key, const Store& store, Controls& controls, OnBadValue onBad)
+StageMode modeOf(Field field)
 {
-    try {
-        loadKey(key, store, controls);
-    } catch (const Failure&) {
-        if (onBad == OnBadValue::Stop)
-            throw;
+    switch (field) {
+    case Field::ModeNone:
+        return StageMode::None;
+    case Field::ModeNormal:
+        return StageMode::Normal;
+    default:
+        break;
     }
+    Q_ASSERT(field == Field::ModeCustom);
+    return StageMode::Custom;
+}
+
+void putFlag(const KeyDef& key, bool on, Model& model)
+{
+    // An option button set to True is chosen (its rules run); set to False it only goes clear.
+    switch (key.field) {
+    case Field::Switch:
+        model.setSwitch(Switch(key.set), on);
+        return;
+    case Field::ModeNone:
+    case Field::ModeNormal:
+    case Field::ModeCustom:
+        on ? model.chooseMode(Stage(key.set), modeOf(key.field))
+           : model.clearMode(Stage(key.set), modeOf(key.field));
+        return;
+    case Field::GameType:
+        on ? model.chooseGameType(GameType(key.set)) : model.clearGameType(GameType(key.set));
+        return;
+    case Field::BotMode:
+        on ? model.chooseBotMode(BotMode(key.set)) : model.clearBotMode(BotMode(key.set));
+        return;
+    default:
+        Q_ASSERT_X(false, "putFlag", key.key);
+    }
+}
+
+void putBox(const KeyDef& key, qint16 value, Model& model)
+{
+    switch (key.field) {
+    case Field::GameBox:
+        model.setGameBox(GameBox(key.set), value);
+        return;
+    case Field::Pause:
+        model.setPause(Stage(key.set), value);
+        return;
+    case Field::RunGame:
+        model.setRunGame(value);
+        return;
+    case Field::BasicAas:
+        model.setBasicAas(value);
+        return;
+    case Field::OptionBox:
+        model.setOptionBox(OptionSet(key.set), std::size_t(key.option), value);
+        return;
+    default:
+        Q_ASSERT_X(false, "putBox", key.key);
+    }
+}
+
+void putText(const KeyDef& key, const QString& text, Model& model)
+{
+    switch (key.field) {
+    case Field::ModName:
+        model.setModName(text);
+        return;
+    case Field::FileType:
+        model.setFileType(text);
+        return;
+    case Field::LastFile:
+        model.setLastFile(text);
+        return;
+    case Field::OptionField:
+        model.setOptionField(OptionSet(key.set), std::size_t(key.option), text);
+        return;
+    case Field::More:
+        model.setMore(OptionSet(key.set), text);
+        return;
+    default:
+        Q_ASSERT_X(false, "putText", key.key);
+    }
+}
+
+bool flagOf(const KeyDef& key, const Model& model)
+{
+    switch (key.field) {
+    case Field::Switch:
+        return model.isOn(Switch(key.set));
+    case Field::ModeNone:
+    case Field::ModeNormal:
+    case Field::ModeCustom:
+        return model.mode(Stage(key.set)) == modeOf(key.field);
+    case Field::GameType:
+        return model.game().type == GameType(key.set);
+    case Field::BotMode:
+        return model.botMode() == BotMode(key.set);
+    default:
+        Q_ASSERT_X(false, "flagOf", key.key);
+    }
+    return false;
+}
+
+qint16 boxOf(const KeyDef& key, const Model& model)
+{
+    switch (key.field) {
+    case Field::GameBox:
+        return model.game().box(GameBox(key.set));
+    case Field::Pause:
+        return model.pause(Stage(key.set));
+    case Field::RunGame:
+        return model.runGame();
+    case Field::BasicAas:
+        return model.basicAas();
+    case Field::OptionBox:
+        return model.options(OptionSet(key.set)).rows[std::size_t(key.option)].box;
+    default:
+        Q_ASSERT_X(false, "boxOf", key.key);
+    }
+    return 0;
+}
+
+QString plainTextOf(const KeyDef& key, const Model& model)
+{
+    switch (key.field) {
+    case Field::ModName:
+        return model.game().modName;
+    case Field::Version:
+        return QString::fromLatin1(kVersion);
+    case Field::GamePath:
+        return model.paths().game;
+    case Field::MapCompiler:
+        return model.paths().mapCompiler;
+    case Field::BotCompiler:
+        return model.paths().botCompiler;
+    case Field::GameProgram:
+        return model.paths().gameProgram;
+    case Field::GameData:
+        return model.paths().gameData;
+    case Field::FileType:
+        return model.fileType();
+    case Field::LastFile:
+        return model.lastFile();
+    case Field::OptionField:
+        return model.options(OptionSet(key.set)).rows[std::size_t(key.option)].field;
+    case Field::More:
+        return model.options(OptionSet(key.set)).more;
+    default:
+        Q_ASSERT_X(false, "textOf", key.key);
+    }
+    return {};
 }
 
 } // namespace
 
-void loadKeys(std::span<const KeyDef* const> keys, const Store& store, Controls& controls, OnBadValue onBad)
+QString textOf(const KeyDef& key, const Model& model)
 {
-    for (const KeyDef* key : keys)
-        loadOne(*key, store, controls, onBad);
+    switch (key.form) {
+    case Form::Box:
+        return fromBox(boxOf(key, model));
+    case Form::Flag:
+        return fromFlag(flagOf(key, model));
+    case Form::Text:
+        break;
+    }
+    return plainTextOf(key, model);
 }
 
-void saveKeys(std::span<const KeyDef* const> keys, Store& store, Controls& controls)
+Status put(const KeyDef& key, const QString& text, Model& model)
+{
+    try {
+        switch (key.form) {
+        case Form::Box:
+            putBox(key, toBox(text), model);
+            break;
+        case Form::Flag:
+            putFlag(key, toFlag(text), model);
+            break;
+        case Form::Text:
+            putText(key, text, model);
+            break;
+        }
+    } catch (const BadValue& bad) {
+        return Failed { bad.at(QString::fromLatin1(key.section), QString::fromLatin1(key.key)).message() };
+    }
+    return {};
+}
+
+Status loadKey(const KeyDef& key, const Store& store, Model& model)
+{
+    return put(key,
+        store.getSetting(QString::fromLatin1(key.section), QString::fromLatin1(key.key),
+            QString::fromLatin1(key.defaultText)),
+        model);
+}
+
+void saveKey(const KeyDef& key, Store& store, const Model& model)
+{
+    store.saveSetting(QString::fromLatin1(key.section), QString::fromLatin1(key.key), textOf(key, model));
+}
+
+Status loadKeys(std::span<const KeyDef* const> keys, const Store& store, Model& model, OnBadValue onBad)
+{
+    for (const KeyDef* key : keys)
+        if (Status loaded = loadKey(*key, store, model); !loaded.ok() && onBad == OnBadValue::Stop)
+            return loaded;
+    return {};
+}
+
+void saveKeys(std::span<const KeyDef* const> keys, Store& store, const Model& model)
 {
     Store::Batch batch(store);
     for (const KeyDef* key : keys)
-        saveKey(*key, store, controls);
+        saveKey(*key, store, model);
     batch.commit();
 }
 
-void load(Routine routine, const Store& store, Controls& controls, OnBadValue onBad)
+Status load(Routine routine, const Store& store, Model& model, OnBadValue onBad)
 {
     for (const KeyDef* key : rowsOf(routine, true)) {
-        loadOne(*key, store, controls, onBad);
-        // The MAIN loader builds GameArgs right after the game dialog's keys, before the stage modes.
-        if (routine == Routine::Main && std::strcmp(key->key, "gamename") == 0)
-            controls.gameKeysLoaded();
+        if (Status loaded = loadKey(*key, store, model); !loaded.ok() && onBad == OnBadValue::Stop)
+            return loaded;
+        // The MAIN loader builds the game line's pieces right after the game dialog's keys, before
+        // the stage modes.
+        if (key->field == Field::ModName)
+            model.takeGameArgs(scripttext::GameArgsVariant::Startup);
     }
+    return {};
 }
 
-void save(Routine routine, Store& store, Controls& controls)
+void save(Routine routine, Store& store, const Model& model)
 {
-    saveKeys(rowsOf(routine, false), store, controls);
+    saveKeys(rowsOf(routine, false), store, model);
 }
 
 } // namespace tessark::settings

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Controls.h"
 #include "KeyTable.h"
+#include "Model.h"
+#include "Result.h"
 #include "Store.h"
 
 #include <span>
@@ -10,18 +11,24 @@ namespace tessark::settings {
 
 // What a loader does with a stored value that does not convert.
 enum class OnBadValue {
-    Stop, // throw Failure at that key: the keys before keep their new values (the caller traps)
-    Skip // keep the control's value and go on with the next key (no caller traps)
+    Stop, // stop at that key: the keys before keep their new values (the failure says which key)
+    Skip // keep the model's value and go on with the next key
 };
 
-void loadKey(const KeyDef& key, const Store& store, Controls& controls);
-void saveKey(const KeyDef& key, Store& store, Controls& controls);
+// Puts the stored value (or the key's default) into the model as the user's change would.
+Status loadKey(const KeyDef& key, const Store& store, Model& model);
+// The store's own failures are Failure, as its writes throw them.
+void saveKey(const KeyDef& key, Store& store, const Model& model);
 
-void loadKeys(std::span<const KeyDef* const> keys, const Store& store, Controls& controls, OnBadValue onBad);
-// One save sequence: the keys reach the store together (Failure goes to the caller).
-void saveKeys(std::span<const KeyDef* const> keys, Store& store, Controls& controls);
+Status loadKeys(std::span<const KeyDef* const> keys, const Store& store, Model& model, OnBadValue onBad);
+// One save sequence: the keys reach the store together.
+void saveKeys(std::span<const KeyDef* const> keys, Store& store, const Model& model);
 
-void load(Routine routine, const Store& store, Controls& controls, OnBadValue onBad = OnBadValue::Stop);
-void save(Routine routine, Store& store, Controls& controls);
+Status load(Routine routine, const Store& store, Model& model, OnBadValue onBad = OnBadValue::Stop);
+void save(Routine routine, Store& store, const Model& model);
+
+// The model's value of a key as the store writes it, and the stored text put into the model.
+QString textOf(const KeyDef& key, const Model& model);
+Status put(const KeyDef& key, const QString& text, Model& model);
 
 } // namespace tessark::settings

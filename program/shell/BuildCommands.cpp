@@ -1,7 +1,6 @@
 #include "BuildCommands.h"
 
 #include "Launcher.h"
-#include "SharedStrings.h"
 #include "TalkBack.h"
 
 #include <QDir>
@@ -28,31 +27,31 @@ const QString BuildCommands::kScript = QStringLiteral("tessark.bat");
 const QString BuildCommands::kBotScript = QStringLiteral("bspc.bat");
 const QString BuildCommands::kLog = QStringLiteral("junk.txt");
 
-BuildCommands::BuildCommands(BuildView& view, SharedStrings& shared, TalkBack& talkBack)
+BuildCommands::BuildCommands(BuildView& view, const settings::Model& model, TalkBack& talkBack)
     : m_app(view)
-    , m_shared(shared)
+    , m_model(model)
     , m_talkBack(talkBack)
 {
     QObject::connect(&m_probe, &platform::CompilerProbe::answered, &m_probe, [this](const QString& program) {
-        if (!m_waiting || m_probe.asking(m_shared.q3mapPath))
+        if (!m_waiting || m_probe.asking(m_model.paths().mapCompiler))
             return;
         // The answer just come is taken as it is, even when the file changed as it answered.
-        if (program == m_shared.q3mapPath || m_probe.upToDate(m_shared.q3mapPath))
+        if (program == m_model.paths().mapCompiler || m_probe.upToDate(m_model.paths().mapCompiler))
             run(*std::exchange(m_waiting, std::nullopt));
         else
-            m_probe.ask(m_shared.q3mapPath);
+            m_probe.ask(m_model.paths().mapCompiler);
     });
 }
 
 void BuildCommands::compilerPathKnown()
 {
-    if (!m_shared.q3mapPath.isEmpty())
-        m_probe.ask(m_shared.q3mapPath);
+    if (!m_model.paths().mapCompiler.isEmpty())
+        m_probe.ask(m_model.paths().mapCompiler);
 }
 
 void BuildCommands::botFileBuild()
 {
-    const auto selected = m_app.botFileSettings();
+    const auto selected = m_app.botFileSelection();
     if (!selected || selected->file.isEmpty()) {
         m_app.message(QStringLiteral("Please select a BSP file to compile."), Style::Exclamation,
             m_app.botFileWindow());
@@ -69,15 +68,10 @@ bool BuildCommands::mapSelected()
 
 scripttext::BuildInputs BuildCommands::buildInputs()
 {
-    scripttext::BuildInputs in = m_app.buildSettings();
-    in.q3mapPath = m_shared.q3mapPath;
-    in.gamePath = m_shared.gamePath;
-    in.bspcPath = m_shared.bspcPath;
-    in.gameExePath = m_shared.gameExePath;
-    in.gameArgs = m_shared.gameArgs;
-    in.previousGameTypeArg = m_shared.gameTypeArg;
-    in.gameDataPath = m_shared.gameDataPath;
-    in.baseFolder = m_shared.baseFolder;
+    scripttext::BuildInputs in = m_model.buildInputs();
+    in.mapFolder = m_app.mapFolder();
+    in.mapFile = m_app.selectedMap();
+    in.previousGameTypeArg = m_gameTypeArg;
     in.gameHomePath = gameHomePath();
     return in;
 }
@@ -86,10 +80,10 @@ QString BuildCommands::gameHomePath() const
 {
     // An engine outside the game folder looks for maps in its own places; the classic quake3.exe
     // in the game folder needs no word.
-    if (m_shared.gameProgram.isEmpty() || m_shared.gamePath.isEmpty())
+    if (m_model.paths().gameProgram.isEmpty() || m_model.paths().game.isEmpty())
         return {};
-    const QString game = QDir::cleanPath(m_shared.gamePath);
-    return QFileInfo(m_shared.gameProgram).absolutePath() == game ? QString() : game;
+    const QString game = QDir::cleanPath(m_model.paths().game);
+    return QFileInfo(m_model.paths().gameProgram).absolutePath() == game ? QString() : game;
 }
 
 bool BuildCommands::refuseUnsafe(const QStringList& texts, std::optional<scripttext::UnsafeOption> option)
@@ -127,19 +121,19 @@ bool BuildCommands::writeBuildScript(bool editorListens)
 {
     scripttext::BuildInputs in = buildInputs();
     in.editorListens = editorListens;
-    if (refuseUnsafe({ m_shared.gamePath, in.q3mapPath, in.bspcPath, in.gameExePath, in.mapFolder, in.mapFile,
-                         in.modFolder, in.gameDataPath },
+    if (refuseUnsafe({ m_model.paths().game, in.q3mapPath, in.bspcPath, in.gameExePath, in.mapFolder,
+                         in.mapFile, in.modFolder, in.gameDataPath },
             scripttext::unsafeOptionValue(in)))
         return false;
     // Known since the path became known, or the build was held until it came.
     in.compiler = scripttext::readCompilerHelp(m_probe.lastAnswer(in.q3mapPath));
-    m_shared.mapBase = scripttext::mapBase(in.mapFile);
+    m_mapBase = scripttext::mapBase(in.mapFile);
     const scripttext::BuildScript script = scripttext::buildScript(in);
-    m_shared.gameTypeArg = script.gameTypeArg;
-    if (!writeOrReport(m_shared.gamePath + kScript, script.lines))
+    m_gameTypeArg = script.gameTypeArg;
+    if (!writeOrReport(m_model.paths().game + kScript, script.lines))
         return false;
     // Emptied only now: a script that could not be written leaves the last build's log alone.
-    const QString log = m_shared.gamePath + kLog;
+    const QString log = m_model.paths().game + kLog;
     if (const Status emptied = scripttext::emptyFile(log); !emptied.ok()) {
         m_app.message(QStringLiteral("Cannot write %1: %2").arg(log, emptied.message()), Style::Exclamation);
         return false;
@@ -151,36 +145,38 @@ bool BuildCommands::writeBuildScript(bool editorListens)
 bool BuildCommands::writePlayScript()
 {
     const scripttext::BuildInputs in = buildInputs();
-    if (refuseUnsafe({ m_shared.gamePath, in.gameExePath, in.mapFile }))
+    if (refuseUnsafe({ m_model.paths().game, in.gameExePath, in.mapFile }))
         return false;
-    m_shared.mapBase = scripttext::mapBase(in.mapFile);
-    m_shared.gameTypeArg = scripttext::gameTypeArg(in.gameType, m_shared.gameTypeArg);
-    return writeOrReport(m_shared.gamePath + kScript,
-        { scripttext::gameLine(m_shared.gameExePath, m_shared.gameTypeArg, m_shared.gameArgs,
-            m_shared.mapBase, in.gameHomePath) });
+    m_mapBase = scripttext::mapBase(in.mapFile);
+    m_gameTypeArg = scripttext::gameTypeArg(in.gameType, m_gameTypeArg);
+    return writeOrReport(m_model.paths().game + kScript,
+        { scripttext::gameLine(
+            m_model.gameExePath(), m_gameTypeArg, m_model.gameArgs(), m_mapBase, in.gameHomePath) });
 }
 
 bool BuildCommands::writeBotScript()
 {
-    const auto selected = m_app.botFileSettings();
+    const auto selected = m_app.botFileSelection();
     if (!selected)
         return false;
-    scripttext::BotInputs in = *selected;
-    in.bspcPath = m_shared.bspcPath;
-    if (refuseUnsafe({ m_shared.gamePath, in.bspcPath, in.folder, in.file,
-                         in.settings.option(scripttext::BotOption::Cfg).value,
-                         in.settings.option(scripttext::BotOption::Output).value },
+    scripttext::BotInputs in { .bspcPath = m_model.paths().botCompiler,
+        .folder = selected->folder,
+        .file = selected->file,
+        .settings = m_model.botSettings() };
+    if (refuseUnsafe({ m_model.paths().game, in.bspcPath, in.folder, in.file, in.settings.option("Cfg").value,
+                         in.settings.option("Output").value },
             scripttext::unsafeOptionValue(in)))
         return false;
-    return writeOrReport(m_shared.gamePath + kBotScript, { scripttext::botLine(in) });
+    return writeOrReport(m_model.paths().game + kBotScript, { scripttext::botLine(in) });
 }
 
 void BuildCommands::launchScript(const QString& script, bool edit, QWidget* owner)
 {
     const Status outcome = edit
-        ? m_app.launcher().editScript(m_shared.gamePath, script)
-        : m_app.launcher().openScript(m_shared.gamePath, script,
-            m_app.stopOnError() ? platform::Launcher::OnFailure::Stop : platform::Launcher::OnFailure::GoOn);
+        ? m_app.launcher().editScript(m_model.paths().game, script)
+        : m_app.launcher().openScript(m_model.paths().game, script,
+            m_model.isOn(settings::Switch::StopOnError) ? platform::Launcher::OnFailure::Stop
+                                                        : platform::Launcher::OnFailure::GoOn);
     if (!outcome.ok())
         m_app.message(outcome.message(), Style::Plain, owner);
 }
@@ -190,9 +186,9 @@ void BuildCommands::build(const BuildRequest& request)
     // The compiler's answer decides the lines. One still under way or to be asked again (a
     // replaced compiler) is waited for in the background, at most its limit, never inside the
     // click or the editor's call; a later request replaces an earlier one that has not run yet.
-    if (!m_shared.q3mapPath.isEmpty() && !m_probe.upToDate(m_shared.q3mapPath)) {
-        m_probe.ask(m_shared.q3mapPath);
-        if (m_probe.asking(m_shared.q3mapPath)) {
+    if (!m_model.paths().mapCompiler.isEmpty() && !m_probe.upToDate(m_model.paths().mapCompiler)) {
+        m_probe.ask(m_model.paths().mapCompiler);
+        if (m_probe.asking(m_model.paths().mapCompiler)) {
             m_waiting = request;
             return;
         }
@@ -212,7 +208,7 @@ void BuildCommands::run(const BuildRequest& request)
         m_app.message(undecodedMapMessage(m_app.selectedMap()), Style::Exclamation, request.owner);
         return;
     }
-    if (request.minimize == Minimize::BeforeWriting && m_app.minimizeOnBuild())
+    if (request.minimize == Minimize::BeforeWriting && m_model.isOn(settings::Switch::MinimizeOnBuild))
         m_app.minimizeFrame();
     // A script that could not be written was reported already; there is nothing to start.
     const bool written = writeBuildScript(request.editorListens);
@@ -236,7 +232,7 @@ void BuildCommands::playMap(QWidget* owner, bool minimizeOnBuild)
     }
     if (!writePlayScript())
         return;
-    if (minimizeOnBuild && m_app.minimizeOnBuild())
+    if (minimizeOnBuild && m_model.isOn(settings::Switch::MinimizeOnBuild))
         m_app.minimizeFrame();
     launchScript(kScript, false, owner);
 }

@@ -2,6 +2,7 @@
 
 #include "BuildView.h"
 #include "CompilerProbe.h"
+#include "Model.h"
 #include "ScriptText.h"
 
 #include <QString>
@@ -13,7 +14,6 @@ class QWidget;
 
 namespace tessark::shell {
 
-struct SharedStrings;
 class TalkBack;
 
 // When the frame gets out of the way of a build.
@@ -45,11 +45,13 @@ public:
     static const QString kBotScript; // "bspc.bat"
     static const QString kLog; // "junk.txt"
 
-    BuildCommands(BuildView& view, SharedStrings& shared, TalkBack& talkBack);
+    BuildCommands(BuildView& view, const settings::Model& model, TalkBack& talkBack);
 
     // The map compiler's path is known or has changed: ask it in the background.
     void compilerPathKnown();
     platform::CompilerProbe& probe() { return m_probe; }
+    // The map of the last script written, without its extension.
+    const QString& lastMapBase() const { return m_mapBase; }
 
     // Writers: false when nothing was written (the user got a message).
     bool writeBuildScript(bool editorListens = false);
@@ -76,7 +78,9 @@ private:
     bool writeOrReport(const QString& file, const QStringList& lines);
 
     BuildView& m_app; // the program, as far as the build commands see it
-    SharedStrings& m_shared;
+    const settings::Model& m_model;
+    QString m_mapBase;
+    QString m_gameTypeArg; // kept when no game type is set
     TalkBack& m_talkBack;
     platform::CompilerProbe m_probe;
     // The last build asked for while the compiler was still answering; it runs on the answer.

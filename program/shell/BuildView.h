@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Model.h"
 #include "Presenter.h"
 #include "ScriptText.h"
 
@@ -15,7 +16,7 @@ class Launcher;
 
 namespace tessark::shell {
 
-enum class Stage { Bsp, Vis, Light, Vlight };
+using settings::Stage;
 
 // What the build commands see of the program: the settings a script is written from, as plain
 // values, the frame, the message boxes and the launcher. No widget reaches the build commands.
@@ -25,18 +26,15 @@ public:
     virtual QString selectedMap() = 0;
     // False when the selected map's name is no UTF-8: a script cannot name that file.
     virtual bool selectedMapDecodes() = 0;
-    // The settings the windows hold now: the map list's folder and selection, the stage modes and
-    // the options of a stage in mode Custom, the pauses and boxes, the Options menu's switches and
-    // the game type. The paths and the compiler's traits are the build commands' to fill in.
-    virtual scripttext::BuildInputs buildSettings() = 0;
-    virtual bool stopOnError() = 0; // "Stop at a Failing Stage"
-    // The bot-file dialog's folder, selection and settings (its compiler path left empty);
-    // nothing while the dialog is not loaded.
-    virtual std::optional<scripttext::BotInputs> botFileSettings() = 0;
+    // The map list's folder, without a trailing separator.
+    virtual QString mapFolder() = 0;
+    // The bot-file dialog's folder and selection; nothing while the dialog is not loaded.
+    struct BotFileSelection {
+        QString folder, file;
+    };
+    virtual std::optional<BotFileSelection> botFileSelection() = 0;
     // The window that owns the bot-file build's boxes.
     virtual QWidget* botFileWindow() = 0;
-    // "Minumize on Build" ticked.
-    virtual bool minimizeOnBuild() = 0;
 
     // The editor's map selected in the map list and named in the main window's caption; throws
     // Failure when the list cannot take it.

@@ -25,13 +25,6 @@ settings::Routine Vantrel::routineOf(Stage stage)
     return routines[static_cast<std::size_t>(stage)];
 }
 
-settings::Owner Vantrel::dialogOf(Stage stage)
-{
-    static constexpr settings::Owner owners[] = { settings::Owner::BspDialog, settings::Owner::VisDialog,
-        settings::Owner::LightDialog, settings::Owner::VlightDialog };
-    return owners[static_cast<std::size_t>(stage)];
-}
-
 void Vantrel::openStageOptions(Stage s)
 {
     dialogs::StageDialog& d = stage(s);
@@ -48,7 +41,7 @@ void Vantrel::stageOk(Stage s)
 {
     try {
         settings::Store::Batch batch(store());
-        settings::save(routineOf(s), store(), controls());
+        settings::save(routineOf(s), store(), m_model);
         commitSave(batch);
     } catch (const Failure& f) {
         message(f.message(), Style::Plain, &stage(s));
@@ -60,7 +53,7 @@ void Vantrel::stageOk(Stage s)
 
 void Vantrel::stageCancel(Stage s)
 {
-    settings::load(routineOf(s), store(), controls(), settings::OnBadValue::Skip);
+    (void)settings::load(routineOf(s), store(), m_model, settings::OnBadValue::Skip);
     closeCompilerOptions(s);
     closeChild(&stage(s));
 }
@@ -78,14 +71,14 @@ void Vantrel::gameDialogOk()
     try {
         settings::Store::Batch batch(store());
         for (const char* key : { "devmap", "sv_pure", "fs_game", "bot_enable", "gamename" })
-            settings::saveKey(settings::keyDef("MAIN", key), store(), controls());
+            settings::saveKey(settings::keyDef("MAIN", key), store(), m_model);
         commitSave(batch);
     } catch (const Failure& f) {
         message(f.message(), Style::Plain, &d);
         return;
     }
     try {
-        shared.gameArgs = gameArgsOfDialog(scripttext::GameArgsVariant::Ok);
+        m_model.takeGameArgs(scripttext::GameArgsVariant::Ok);
         const QString folder = gameMapsFolder();
         MainWindow& f = mainWindow();
         if (f.mapList->path() != folder) {
@@ -105,7 +98,7 @@ void Vantrel::gameDialogCancel()
     std::vector<const settings::KeyDef*> keys;
     for (const char* key : { "devmap", "sv_pure", "fs_game", "gamename" })
         keys.push_back(&settings::keyDef("MAIN", key));
-    settings::loadKeys(keys, store(), controls(), settings::OnBadValue::Skip);
+    (void)settings::loadKeys(keys, store(), m_model, settings::OnBadValue::Skip);
     closeChild(&gameDialog());
 }
 
@@ -119,30 +112,31 @@ void Vantrel::openProgramSettings()
     sub->move((area->width() - sub->width()) / 2, qMax(0, (area->height() - sub->height()) / 2));
     showChild(&d);
     d.useMenuMode();
-    d.setPaths(shared.gamePath, shared.q3mapPath, shared.bspcPath);
-    d.setGamePaths(shared.gameProgram, shared.gameDataPath);
+    const settings::Paths& paths = m_model.paths();
+    d.setPaths(paths.game, paths.mapCompiler, paths.botCompiler);
+    d.setGamePaths(paths.gameProgram, paths.gameData);
 }
 
 void Vantrel::pathsOk()
 {
     dialogs::PathsDialog& d = pathsDialog();
     try {
-        shared.gamePath = d.gameFolder->text();
-        shared.gameProgram = d.gameProgram->text().trimmed();
-        shared.gameDataPath = platform::asFolder(d.gameData->text().trimmed());
-        gamePathsChanged();
-        shared.mapsPath = gameSubfolder(shared.gamePath, shared.baseFolder);
+        setPaths({ .game = d.gameFolder->text(),
+            .mapCompiler = d.mapCompiler->text(),
+            .botCompiler = d.botCompiler->text(),
+            .gameProgram = d.gameProgram->text().trimmed(),
+            .gameData = platform::asFolder(d.gameData->text().trimmed()) });
+        const settings::Paths& paths = m_model.paths();
+        m_mapsPath = gameSubfolder(paths.game, m_model.baseFolder());
         // A packaged game's own folder has no maps folder until the game has run: made now that
         // the user confirmed it, when the game's data holds that base.
-        if (!QFileInfo(shared.mapsPath).isDir() && !shared.gameDataPath.isEmpty()
-            && QFileInfo(shared.gameDataPath + shared.baseFolder).isDir())
-            QDir().mkpath(shared.mapsPath);
-        shared.q3mapPath = d.mapCompiler->text();
-        shared.bspcPath = d.botCompiler->text();
+        if (!QFileInfo(m_mapsPath).isDir() && !paths.gameData.isEmpty()
+            && QFileInfo(paths.gameData + m_model.baseFolder()).isDir())
+            QDir().mkpath(m_mapsPath);
         m_builds->compilerPathKnown();
         MainWindow& f = mainWindow();
         if (f.mapList->fileName().isEmpty())
-            f.mapList->setPath(shared.mapsPath);
+            f.mapList->setPath(m_mapsPath);
         childWindowOf(&d)->hide();
         setMainAndToolbarEnabled(true);
         mainWindowChild().move(0, 0);
@@ -155,13 +149,10 @@ void Vantrel::pathsOk()
     }
     try {
         settings::Store::Batch batch(store());
-        store().saveSetting(
-            QStringLiteral("MAIN"), QStringLiteral("Version"), QString::fromLatin1(settings::kVersion));
-        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Quake3path"), shared.gamePath);
-        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Q3map.exe"), shared.q3mapPath);
-        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("Bspc.exe"), shared.bspcPath);
-        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("GameExe"), shared.gameProgram);
-        store().saveSetting(QStringLiteral("MAIN"), QStringLiteral("GameData"), shared.gameDataPath);
+        using enum settings::Field;
+        for (settings::Field field : { Version, GamePath, MapCompiler, BotCompiler, GameProgram, GameData })
+            for (const settings::KeyDef* key : settings::rowsOf(field))
+                settings::saveKey(*key, store(), m_model);
         commitSave(batch);
     } catch (const Failure& f) {
         message(f.message(), Style::Exclamation);
@@ -185,7 +176,7 @@ void Vantrel::botFileDialogClose(bool save)
     if (save) {
         try {
             settings::Store::Batch batch(store());
-            settings::save(settings::Routine::Bspc, store(), controls());
+            settings::save(settings::Routine::Bspc, store(), m_model);
             commitSave(batch);
         } catch (const Failure& f) {
             message(f.message(), Style::Plain, m_botFileDialog);
@@ -228,7 +219,8 @@ void Vantrel::openCompilerOptions(std::optional<Stage> s)
     const auto& [helpStage, caption] = stages[optionsSlot(s)];
     QWidget* owner = s ? static_cast<QWidget*>(&stage(*s)) : m_botFileDialog.data();
     QLineEdit* field = s ? stage(*s).moreOptions() : m_botFileDialog->moreOptions;
-    window = showCompilerOptions(m_builds->probe(), s ? shared.q3mapPath : shared.bspcPath, helpStage,
+    window = showCompilerOptions(m_builds->probe(),
+        s ? m_model.paths().mapCompiler : m_model.paths().botCompiler, helpStage,
         QString::fromLatin1(caption), field, owner);
 }
 

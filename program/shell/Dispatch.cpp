@@ -15,7 +15,7 @@ void Vantrel::wireMainWindow()
     connect(&f, &MainWindow::basicAasClicked, this, [this] {
         // Reload the bot-file settings into an open bot-file dialog, discarding its unsaved edits.
         if (m_botFileDialog)
-            settings::load(settings::Routine::Bspc, store(), controls(), settings::OnBadValue::Skip);
+            (void)settings::load(settings::Routine::Bspc, store(), m_model, settings::OnBadValue::Skip);
     });
     connect(f.bspOptions, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Bsp); });
     connect(f.visOptions, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Vis); });

@@ -23,31 +23,31 @@ ToolPaths Vantrel::storedPaths() const
 
 ToolPaths Vantrel::paths() const
 {
-    return { shared.gamePath, shared.gameExePath, shared.q3mapPath, shared.bspcPath, shared.gameProgram,
-        shared.gameDataPath };
+    const settings::Paths& p = m_model.paths();
+    return { p.game, m_model.gameExePath(), p.mapCompiler, p.botCompiler, p.gameProgram, p.gameData };
 }
 
 void Vantrel::setPaths(const ToolPaths& paths)
 {
-    shared.gamePath = paths.game;
-    shared.gameExePath = paths.gameExe;
-    shared.q3mapPath = paths.q3map;
-    shared.bspcPath = paths.bspc;
-    shared.gameProgram = paths.gameProgram;
-    shared.gameDataPath = paths.gameData;
-    shared.baseFolder = platform::gameBase(shared.gamePath, shared.gameDataPath);
+    setPaths({ .game = paths.game,
+        .mapCompiler = paths.q3map,
+        .botCompiler = paths.bspc,
+        .gameProgram = paths.gameProgram,
+        .gameData = paths.gameData });
+    m_model.setGameExePath(paths.gameExe);
     m_builds->compilerPathKnown();
 }
 
 void Vantrel::fillSettingsPaths()
 {
-    pathsDialog().setPaths(shared.gamePath, shared.q3mapPath, shared.bspcPath);
-    pathsDialog().setGamePaths(shared.gameProgram, shared.gameDataPath);
+    const settings::Paths& p = m_model.paths();
+    pathsDialog().setPaths(p.game, p.mapCompiler, p.botCompiler);
+    pathsDialog().setGamePaths(p.gameProgram, p.gameData);
 }
 
 void Vantrel::openOnMap(const QString& map)
 {
-    shared.editorMapName = map;
+    m_editorMapName = map;
     selectEditorMap(map);
     // The editor asks to see the window: bring the frame back from minimised as well.
     mainWindowChild().showNormal();
@@ -59,7 +59,7 @@ void Vantrel::openOnMap(const QString& map)
 
 void Vantrel::buildMap(const QString& map)
 {
-    shared.editorMapName = map;
+    m_editorMapName = map;
     m_builds->build(
         { .map = map, .minimize = Minimize::AfterLaunch, .showMainWindow = true, .editorListens = true });
     fillSettingsPaths();
@@ -67,7 +67,7 @@ void Vantrel::buildMap(const QString& map)
 
 void Vantrel::askForPaths(const QString& map, bool thenBuild)
 {
-    shared.editorMapName = map;
+    m_editorMapName = map;
     if (thenBuild)
         m_editorBuild = map;
     selectEditorMap(map);

@@ -14,14 +14,19 @@ void Vantrel::saveSections(bool withVlight)
     try {
         // One replacement of the file: a kill leaves the old state or the new one.
         settings::Store::Batch batch(store());
-        settings::save(settings::Routine::Main, store(), controls());
-        settings::save(settings::Routine::Misc, store(), controls());
-        settings::save(settings::Routine::Bsp, store(), controls());
-        settings::save(settings::Routine::Vis, store(), controls());
-        settings::save(settings::Routine::Light, store(), controls());
+        // Without its dialog the bot file's settings are what the store holds.
+        if (!m_botFileDialog)
+            loadBotFileSettings();
+        // The map list's selection is the list's own: taken as it is now.
+        m_model.setLastFile(m_mainWindow ? m_mainWindow->mapList->fileName() : QString());
+        settings::save(settings::Routine::Main, store(), m_model);
+        settings::save(settings::Routine::Misc, store(), m_model);
+        settings::save(settings::Routine::Bsp, store(), m_model);
+        settings::save(settings::Routine::Vis, store(), m_model);
+        settings::save(settings::Routine::Light, store(), m_model);
         if (withVlight)
-            settings::save(settings::Routine::Vlight, store(), controls());
-        settings::save(settings::Routine::Bspc, store(), controls());
+            settings::save(settings::Routine::Vlight, store(), m_model);
+        settings::save(settings::Routine::Bspc, store(), m_model);
         commitSave(batch);
     } catch (const Failure& f) {
         message(f.message(), Style::Exclamation);
@@ -33,15 +38,13 @@ void Vantrel::startNewStore()
     // A leak must not run the later stages and start the game on a broken map as if the build
     // had worked; a stored file keeps its own choice.
     m_newStore = true;
-    // A first run makes no main window (its menus would join the frame): it is ticked when made.
-    if (m_mainWindow)
-        m_mainWindow->stopOnError->setChecked(true);
+    m_model.setSwitch(settings::Switch::StopOnError, true);
 }
 
 void Vantrel::commitSave(settings::Store::Batch& batch)
 {
     if (m_newStore)
-        settings::saveKey(settings::keyDef("MAIN", "StopOnError"), store(), controls());
+        settings::saveKey(settings::keyDef("MAIN", "StopOnError"), store(), m_model);
     batch.commit();
     m_newStore = false;
 }

@@ -154,9 +154,6 @@ MainWindow::MainWindow(QWidget* parent)
     helpMenu->addActions({ helpContents, faq, about });
 
     // Reactions.
-    for (QRadioButton* b : { bspNone, bspNormal, bspCustom, visNone, visNormal, visCustom, lightNone,
-             lightNormal, lightCustom, vlightNone, vlightNormal, vlightCustom })
-        connect(b, &QRadioButton::clicked, this, [this, b] { stageClicked(b); });
     connect(fileType, &QComboBox::activated, this, &MainWindow::fileTypeChosen);
     // Setting the pattern reads the folder again.
     connect(refreshButton, &QPushButton::clicked, this,
@@ -171,36 +168,16 @@ void MainWindow::setOption(QRadioButton* button)
     emit button->clicked(true);
 }
 
-void MainWindow::stageClicked(QRadioButton* b)
+void MainWindow::modeChosen(settings::Stage stage, settings::StageMode mode)
 {
-    if (!b->isChecked())
-        return;
-    const auto apply = [](QPushButton* options, bool optionsOn, TickBox* pause, bool pauseOn, bool clear) {
-        options->setEnabled(optionsOn);
-        pause->setEnabled(pauseOn);
-        if (clear)
-            pause->setValue(0);
-    };
-    if (b == bspNone) {
-        apply(bspOptions, false, pauseAfterBsp, false, true);
-    } else if (b == bspNormal || b == bspCustom) {
-        apply(bspOptions, b == bspCustom, pauseAfterBsp, true, false);
+    // What the user may change follows the mode; the values follow the model's rules.
+    QPushButton* options[] = { bspOptions, visOptions, lightOptions, vlightOptions };
+    dialogs::TickBox* pauses[] = { pauseAfterBsp, pauseAfterVis, pauseAfterLight, pauseAfterVlight };
+    const auto s = static_cast<std::size_t>(stage);
+    options[s]->setEnabled(mode == settings::StageMode::Custom);
+    pauses[s]->setEnabled(mode != settings::StageMode::None);
+    if (stage == settings::Stage::Bsp && mode != settings::StageMode::None)
         filterSwitch();
-    } else if (b == visNone) {
-        apply(visOptions, false, pauseAfterVis, false, true);
-    } else if (b == visNormal || b == visCustom) {
-        apply(visOptions, b == visCustom, pauseAfterVis, true, true);
-    } else if (b == lightNone) {
-        apply(lightOptions, false, pauseAfterLight, false, true);
-    } else if (b == lightNormal || b == lightCustom) {
-        setOption(vlightNone);
-        apply(lightOptions, b == lightCustom, pauseAfterLight, true, false);
-    } else if (b == vlightNone) {
-        apply(vlightOptions, false, pauseAfterVlight, false, true);
-    } else if (b == vlightNormal || b == vlightCustom) {
-        setOption(lightNone);
-        apply(vlightOptions, b == vlightCustom, pauseAfterVlight, true, false);
-    }
 }
 
 void MainWindow::filterSwitch()

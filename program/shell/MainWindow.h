@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileList.h"
+#include "Model.h"
 #include "TickBox.h"
 
 #include <QAction>
@@ -19,7 +20,7 @@ namespace tessark::shell {
 enum class BuildMenuItem { Restore, View, Build, PlayMap, Separator, Exit };
 
 // The main window: map list, file type, stage modes, bot and pause options, and the menus
-// that the frame shows in its menu bar. Its controls are the settings while Vantrel runs.
+// that the frame shows in its menu bar. Its controls show the settings model and edit it.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +54,8 @@ public:
     // Sets an option button as code does: it becomes the set button and its click reaction runs,
     // also when it was set already.
     void setOption(QRadioButton* button);
+    // A stage's mode was chosen: its Options button and its pause box follow.
+    void modeChosen(settings::Stage stage, settings::StageMode mode);
 
 signals:
     // The "BSP Info" toolbar button follows the file type.
@@ -63,7 +66,6 @@ signals:
 private:
     std::array<QAction*, 6> m_buildMenuItems; // "&Restore", "&View", "&Build", "Play Map", separator, "Exit"
 
-    void stageClicked(QRadioButton* button);
     void filterSwitch();
     void fileTypeChosen();
 };

@@ -60,8 +60,9 @@ void Vantrel::waitTimerFired()
     MainWindow& f = mainWindow();
     const QString map = f.mapList->path() + QLatin1Char('/') + f.mapList->fileName();
     dialogs::ReportViewer& viewer = openViewer(QStringLiteral("BSP info for ") + map);
-    const QString report = shared.gamePath + QStringLiteral("info.txt");
-    launcher().runAndWait(shared.q3mapPath, { QStringLiteral("-info"), map }, shared.gamePath, report);
+    const QString report = m_model.paths().game + QStringLiteral("info.txt");
+    launcher().runAndWait(
+        m_model.paths().mapCompiler, { QStringLiteral("-info"), map }, m_model.paths().game, report);
     w.hide();
     if (const Status loaded = viewer.load(report); !loaded.ok())
         message(QStringLiteral("Cannot read %1: %2").arg(report, loaded.message()), Style::Plain, &viewer);
@@ -73,7 +74,7 @@ void Vantrel::waitTimerFired()
 
 void Vantrel::viewLog()
 {
-    const QString log = shared.gamePath + BuildCommands::kLog;
+    const QString log = m_model.paths().game + BuildCommands::kLog;
     if (!QFileInfo(log).isFile()) {
         message(QStringLiteral("No junk.txt to view"), Style::Plain, &mainWindow());
         return;

@@ -161,14 +161,12 @@ void Vantrel::start(bool startedForAutomation)
 
 void Vantrel::loadSections()
 {
-    // BSPC is not among them: the bot-file dialog loads it when it is made.
-    settings::load(settings::Routine::Main, store(), controls());
-    settings::load(settings::Routine::Bsp, store(), controls());
-    settings::load(settings::Routine::Vis, store(), controls());
-    settings::load(settings::Routine::Light, store(), controls());
-    settings::load(settings::Routine::Vlight, store(), controls());
-    settings::load(settings::Routine::Misc, store(), controls());
-    m_settingsLoaded = true;
+    // BSPC is not among them: the bot-file dialog loads it when it is made. A value that does not
+    // convert ends the start-up's load, as the loads end there.
+    using enum settings::Routine;
+    for (settings::Routine routine : { Main, Bsp, Vis, Light, Vlight, Misc })
+        if (const Status loaded = settings::load(routine, store(), m_model); !loaded.ok())
+            throw Failure(loaded.message());
 }
 
 void Vantrel::loadAndPrepare()
@@ -176,24 +174,23 @@ void Vantrel::loadAndPrepare()
     loadSections();
     startup::mark("windows made, settings loaded");
 
-    MainWindow& f = mainWindow();
-    f.fileType->setEditText(mainSetting(store(), "Filetype"));
-    if (f.fileType->currentText() == QLatin1String("*.bsp"))
+    m_model.setFileType(mainSetting(store(), "Filetype"));
+    if (m_model.fileType() == QLatin1String("*.bsp"))
         frame().button(ToolbarButton::BspInfo)->setEnabled(true);
 
-    shared.gamePath = mainSetting(store(), "Quake3path");
+    const QString game = mainSetting(store(), "Quake3path");
     // No folder has such a name: said at once, and the box shows only the path's start.
     constexpr qsizetype kPathMax = 4096;
-    if (QFile::encodeName(shared.gamePath).size() >= kPathMax)
+    if (QFile::encodeName(game).size() >= kPathMax)
         throw Failure(
             QStringLiteral("the maps folder \"%1…\" does not exist: its path is longer than a path can be")
-                .arg(shared.gamePath.left(60)));
-    shared.q3mapPath = mainSetting(store(), "Q3map.exe");
-    shared.bspcPath = mainSetting(store(), "Bspc.exe");
-    shared.gameProgram = mainSetting(store(), "GameExe");
-    shared.gameDataPath = mainSetting(store(), "GameData");
-    gamePathsChanged();
-    shared.mapsPath = gameMapsFolder();
+                .arg(game.left(60)));
+    setPaths({ .game = game,
+        .mapCompiler = mainSetting(store(), "Q3map.exe"),
+        .botCompiler = mainSetting(store(), "Bspc.exe"),
+        .gameProgram = mainSetting(store(), "GameExe"),
+        .gameData = mainSetting(store(), "GameData") });
+    m_mapsPath = gameMapsFolder();
 
     enableCustomOptionButtons();
     mainWindowChild().resize(tw(MainWindow::kWidth), tw(MainWindow::kHeight));
@@ -205,11 +202,10 @@ void Vantrel::loadAndPrepare()
 void Vantrel::enableCustomOptionButtons()
 {
     MainWindow& f = mainWindow();
-    const std::pair<QRadioButton*, QPushButton*> stages[]
-        = { { f.bspCustom, f.bspOptions }, { f.visCustom, f.visOptions }, { f.lightCustom, f.lightOptions },
-              { f.vlightCustom, f.vlightOptions } };
-    for (auto [custom, options] : stages)
-        if (custom->isChecked())
+    const std::pair<Stage, QPushButton*> stages[] = { { Stage::Bsp, f.bspOptions },
+        { Stage::Vis, f.visOptions }, { Stage::Light, f.lightOptions }, { Stage::Vlight, f.vlightOptions } };
+    for (auto [stage, options] : stages)
+        if (m_model.mode(stage) == settings::StageMode::Custom)
             options->setEnabled(true);
 }
 
@@ -217,9 +213,9 @@ void Vantrel::pointMapListAtMapsPath()
 {
     MainWindow& f = mainWindow();
     try {
-        f.mapList->setPathAndPattern(shared.mapsPath, f.fileType->currentText());
+        f.mapList->setPathAndPattern(m_mapsPath, m_model.fileType());
     } catch (const Failure&) {
-        throw Failure(QStringLiteral("the maps folder \"%1\" does not exist").arg(shared.mapsPath));
+        throw Failure(QStringLiteral("the maps folder \"%1\" does not exist").arg(m_mapsPath));
     }
 }
 

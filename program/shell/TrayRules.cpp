@@ -23,7 +23,7 @@ void Vantrel::frameResized()
                                              : FrameState::Normal;
     const bool trayAvailable
         = m_services.trayAvailable ? m_services.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
-    const ResizeActions a = shell::frameResized(m_mainWindow->minimizeToTray->isChecked(), state,
+    const ResizeActions a = shell::frameResized(m_model.isOn(settings::Switch::MinimizeToTray), state,
         !m_mainWindow->mapList->fileName().isEmpty(), trayAvailable);
     const auto showTrayItems = [this](bool shown) {
         for (BuildMenuItem item : { BuildMenuItem::Restore, BuildMenuItem::Separator, BuildMenuItem::Exit })

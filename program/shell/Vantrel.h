@@ -4,15 +4,16 @@
 #include "BotFileDialog.h"
 #include "BuildView.h"
 #include "CompilerOptionsDialog.h"
-#include "Controls.h"
 #include "EditorCommands.h"
 #include "Frame.h"
 #include "GameDialog.h"
 #include "HelpCommands.h"
 #include "InfoWaitBox.h"
 #include "InstalledGames.h"
+#include "KeyTable.h"
 #include "Launcher.h"
 #include "MainWindow.h"
+#include "Model.h"
 #include "PathsDialog.h"
 #include "ReportViewer.h"
 #include "ScriptText.h"
@@ -64,8 +65,6 @@ public:
     explicit Vantrel(Services services);
     ~Vantrel() override;
 
-    SharedStrings shared;
-
     // The windows.
     Frame& frame();
     MainWindow& mainWindow();
@@ -78,6 +77,11 @@ public:
     dialogs::InfoWaitBox& infoWaitBox();
     dialogs::ReportViewer* reportViewer() const { return m_viewer; }
     dialogs::AboutBox& aboutBox();
+    // The settings as the windows show them and the store and the build read them.
+    settings::Model& model() { return m_model; }
+    // The folder the map list starts in, and the editor's last map.
+    const QString& mapsPath() const { return m_mapsPath; }
+    const QString& editorMapName() const { return m_editorMapName; }
     // The main window's caption; the tray tip follows it.
     QString mainCaption() const;
 
@@ -113,28 +117,24 @@ public:
     const QSystemTrayIcon* trayIcon() const { return m_tray; }
 
 private:
-    class WindowControls;
-
-    settings::Controls& controls();
     settings::Store& store() { return m_services.store; }
     platform::Launcher& launcher() override { return m_services.launcher; }
     void end();
     QString gameMapsFolder(); // the mod's maps folder when "fs_game" is ticked, else the base's
-    void gamePathsChanged(); // the base and the game program follow the game folder and its data
+    // The paths confirmed: the base and the game program follow the game folder and its data.
+    void setPaths(const settings::Paths& paths);
     void showPathsDialog(); // with what is installed proposed for the fields still empty
-    QString gameArgsOfDialog(scripttext::GameArgsVariant variant);
 
     // WindowSettings.cpp
     QString selectedMap() override;
     bool selectedMapDecodes() override;
-    scripttext::BuildInputs buildSettings() override;
-    std::optional<scripttext::BotInputs> botFileSettings() override;
+    QString mapFolder() override;
+    std::optional<BotFileSelection> botFileSelection() override;
     QWidget* botFileWindow() override;
-    bool minimizeOnBuild() override;
-    bool stopOnError() override;
 
     // Windows.cpp
     dialogs::BotFileDialog& loadBotFileDialog();
+    void loadBotFileSettings(); // the bot file's settings as a new dialog loads them
     void setMainCaption(const QString& caption);
     void selectEditorMap(const QString& map) override;
     // A message box of the program ("Vantrel"), owned by `owner` or the frame.
@@ -150,7 +150,6 @@ private:
 
     // ChildDialogs.cpp
     static settings::Routine routineOf(Stage stage); // the stage's loader and saver
-    static settings::Owner dialogOf(Stage stage); // its dialog, as the key table names it
     void stageOk(Stage stage);
     void stageCancel(Stage stage);
     void gameDialogOk();
@@ -218,6 +217,9 @@ private:
     std::optional<QString> m_editorBuild;
 
     Services m_services;
+    settings::Model m_model;
+    QString m_mapsPath;
+    QString m_editorMapName;
     QSystemTrayIcon* m_tray = nullptr;
     bool m_trayBusy = false;
     dialogs::InfoWaitBox* m_infoWait = nullptr;
@@ -228,13 +230,11 @@ private:
     MainWindow* m_mainWindow = nullptr;
     QMdiSubWindow* m_mainWindowChild = nullptr;
     std::array<dialogs::StageDialog*, 4> m_stages {}; // made when first needed
-    bool m_settingsLoaded = false; // the six loaders have run: a stage dialog made now loads its keys
     dialogs::GameDialog* m_gameDialog = nullptr;
     dialogs::PathsDialog* m_pathsDialog = nullptr;
     QPointer<dialogs::BotFileDialog> m_botFileDialog;
     std::array<QPointer<dialogs::CompilerOptionsDialog>, 5>
         m_compilerOptions; // by stage, then the bot file's
-    std::unique_ptr<WindowControls> m_controls;
     std::unique_ptr<BuildCommands> m_builds;
     QHash<QWidget*, bool> m_centred; // child dialogs that centre themselves on first load
 };

@@ -2,6 +2,8 @@
 // its first use, and where they show.
 #include "Vantrel.h"
 
+#include "ModelBinding.h"
+
 #include "BuildCommands.h"
 #include "Failure.h"
 #include "Look.h"
@@ -36,8 +38,7 @@ MainWindow& Vantrel::mainWindow()
         m_mainWindow = new MainWindow;
         startup::mark("main window built");
         m_mainWindow->setWindowIcon(programIcon());
-        if (m_newStore)
-            m_mainWindow->stopOnError->setChecked(true);
+        bind(*m_mainWindow, m_model);
         m_mainWindowChild = frame().addChild(m_mainWindow, false);
         m_mainWindowChild->setGeometry(0, 0, tw(MainWindow::kWidth), tw(MainWindow::kHeight));
         for (QMenu* menu : { m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu })
@@ -65,15 +66,7 @@ dialogs::StageDialog& Vantrel::stage(Stage s)
         connect(slot, &dialogs::StageDialog::okClicked, this, [this, s] { stageOk(s); });
         connect(slot, &dialogs::StageDialog::cancelClicked, this, [this, s] { stageCancel(s); });
         connect(slot, &dialogs::StageDialog::allOptionsClicked, this, [this, s] { openCompilerOptions(s); });
-        // The settings loaded, it shows what the store holds (a value that does not convert
-        // stopped the start already); before, it keeps its own as the other windows do.
-        if (!m_settingsLoaded)
-            return *slot;
-        std::vector<const settings::KeyDef*> keys;
-        for (const settings::KeyDef* key : settings::rowsOf(routineOf(s), true))
-            if (key->owner == dialogOf(s))
-                keys.push_back(key);
-        settings::loadKeys(keys, store(), controls(), settings::OnBadValue::Skip);
+        bind(*slot, s, m_model);
     }
     return *slot;
 }
@@ -85,9 +78,7 @@ dialogs::GameDialog& Vantrel::gameDialog()
         m_centred[m_gameDialog] = true;
         connect(m_gameDialog, &dialogs::GameDialog::okClicked, this, &Vantrel::gameDialogOk);
         connect(m_gameDialog, &dialogs::GameDialog::cancelClicked, this, &Vantrel::gameDialogCancel);
-        // The game settings are known from now on (a first run has loaded none): the game line
-        // is built as the start-up's load builds it, which replaces this when it runs.
-        shared.gameArgs = gameArgsOfDialog(scripttext::GameArgsVariant::Startup);
+        bind(*m_gameDialog, m_model);
     }
     return *m_gameDialog;
 }
@@ -96,8 +87,9 @@ dialogs::PathsDialog& Vantrel::pathsDialog()
 {
     if (!m_pathsDialog) {
         m_pathsDialog = new dialogs::PathsDialog(m_services.chooser);
-        m_pathsDialog->setPaths(shared.gamePath, shared.q3mapPath, shared.bspcPath);
-        m_pathsDialog->setGamePaths(shared.gameProgram, shared.gameDataPath);
+        const settings::Paths& paths = m_model.paths();
+        m_pathsDialog->setPaths(paths.game, paths.mapCompiler, paths.botCompiler);
+        m_pathsDialog->setGamePaths(paths.gameProgram, paths.gameData);
         connect(m_pathsDialog, &dialogs::PathsDialog::okClicked, this, &Vantrel::pathsOk);
         connect(m_pathsDialog, &dialogs::PathsDialog::endClicked, this, &Vantrel::end);
         connect(m_pathsDialog, &dialogs::PathsDialog::cancelClicked, this, [this] {
@@ -122,8 +114,8 @@ dialogs::BotFileDialog& Vantrel::loadBotFileDialog()
             [this] { botFileDialogClose(true); });
         connect(m_botFileDialog, &dialogs::BotFileDialog::closedByBox, this,
             [this] { botFileDialogClose(false); });
-        // Modes first (the table's order), so their enabling rules run before the boxes load.
-        settings::load(settings::Routine::Bspc, store(), controls(), settings::OnBadValue::Skip);
+        bind(*m_botFileDialog, m_model);
+        loadBotFileSettings();
         const QString folder = mainWindow().mapList->path();
         if (!folder.isEmpty()) {
             try {
@@ -134,6 +126,15 @@ dialogs::BotFileDialog& Vantrel::loadBotFileDialog()
         }
     }
     return *m_botFileDialog;
+}
+
+void Vantrel::loadBotFileSettings()
+{
+    // As a new dialog starts, then the stored: modes first (the table's order), so that their
+    // rules run before the boxes load.
+    m_model.resetOptions(settings::OptionSet::Bot);
+    m_model.chooseBotMode(scripttext::BotMode::Bsp2aas);
+    (void)settings::load(settings::Routine::Bspc, store(), m_model, settings::OnBadValue::Skip);
 }
 
 QString Vantrel::mainCaption() const

@@ -127,10 +127,10 @@ TEST(RadiantSettings, StoredPathsWinAndNothingIsWritten)
             = rig.plugin->object(object, "RadiantSettings", { c.gamepath, "basepath text", c.toolspath });
         ASSERT_TRUE(succeeded(r)) << c.name << ": " << r.errorMessage().toStdString();
         EXPECT_TRUE(r.arguments().isEmpty()) << c.name;
-        EXPECT_EQ(app.shared.gamePath, c.game) << c.name;
-        EXPECT_EQ(app.shared.gameExePath, c.gameExe) << c.name;
-        EXPECT_EQ(app.shared.q3mapPath, c.q3map) << c.name;
-        EXPECT_EQ(app.shared.bspcPath, c.bspc) << c.name;
+        EXPECT_EQ(app.model().paths().game, c.game) << c.name;
+        EXPECT_EQ(app.model().gameExePath(), c.gameExe) << c.name;
+        EXPECT_EQ(app.model().paths().mapCompiler, c.q3map) << c.name;
+        EXPECT_EQ(app.model().paths().botCompiler, c.bspc) << c.name;
         EXPECT_EQ(rig.plugin->property(object, "strQ3path"), c.strQ3path) << c.name;
         EXPECT_EQ(rig.plugin->property(object, "strQ3pathLen"), c.strQ3pathLen) << c.name;
         EXPECT_EQ(rig.plugin->property(object, "gamepath"), "") << c.name << ": arguments are not properties";
@@ -142,10 +142,10 @@ TEST(RadiantSettings, ShortGamePathWithNothingStoredFailsAfterSettingTheTwoPrope
 {
     LinkRig rig;
     auto& app = rig.startLink();
-    app.shared.gamePath = "/before/";
-    app.shared.gameExePath = "/before/quake3.exe";
-    app.shared.q3mapPath = "/before/q3map.exe";
-    app.shared.bspcPath = "/before/bspc.exe";
+    app.model().setPath(&settings::Paths::game, "/before/");
+    app.model().setGameExePath("/before/quake3.exe");
+    app.model().setPath(&settings::Paths::mapCompiler, "/before/q3map.exe");
+    app.model().setPath(&settings::Paths::botCompiler, "/before/bspc.exe");
     const QString object = rig.plugin->create();
     const QDBusMessage r = rig.plugin->object(object, "RadiantSettings", { "q3.exe", "", "/tools/" });
     ASSERT_EQ(r.type(), QDBusMessage::ErrorMessage);
@@ -155,10 +155,10 @@ TEST(RadiantSettings, ShortGamePathWithNothingStoredFailsAfterSettingTheTwoPrope
     EXPECT_TRUE(r.errorMessage().contains("q3.exe"));
     EXPECT_EQ(rig.plugin->property(object, "strQ3path"), "q3.exe");
     EXPECT_EQ(rig.plugin->property(object, "strQ3pathLen"), "-4");
-    EXPECT_EQ(app.shared.gamePath, "/before/");
-    EXPECT_EQ(app.shared.gameExePath, "/before/quake3.exe");
-    EXPECT_EQ(app.shared.q3mapPath, "/before/q3map.exe");
-    EXPECT_EQ(app.shared.bspcPath, "/before/bspc.exe");
+    EXPECT_EQ(app.model().paths().game, "/before/");
+    EXPECT_EQ(app.model().gameExePath(), "/before/quake3.exe");
+    EXPECT_EQ(app.model().paths().mapCompiler, "/before/q3map.exe");
+    EXPECT_EQ(app.model().paths().botCompiler, "/before/bspc.exe");
     EXPECT_TRUE(succeeded(rig.plugin->object(object, "Ping"))) << "the object survives a failed call";
 }
 
@@ -307,8 +307,8 @@ TEST(Objects, PropertiesAndArgumentsRefuseWrongTypesAndHugeTexts)
             QString("The argument %1 of %2 takes at most 65536 bytes").arg(c.argument, c.method)))
             << r.errorMessage().toStdString();
     }
-    EXPECT_TRUE(app.shared.gamePath.isEmpty());
-    EXPECT_TRUE(app.shared.editorMapName.isEmpty());
+    EXPECT_TRUE(app.model().paths().game.isEmpty());
+    EXPECT_TRUE(app.editorMapName().isEmpty());
 
     // Every property at its largest: the whole set still fits in one reply.
     for (const char* name :
@@ -585,10 +585,10 @@ TEST(DispatchBSPCommand, AFailedPathCheckOpensTheSettingsDialog)
             rig.touch(rig.game + "bspc.exe");
         auto& app = rig.startLink();
         const QString object = rig.plugin->create();
-        app.shared.gamePath = rig.game;
-        app.shared.gameExePath = rig.game + c.exe;
-        app.shared.q3mapPath = rig.game + "q3map.exe";
-        app.shared.bspcPath = rig.game + "bspc.exe";
+        app.model().setPath(&settings::Paths::game, rig.game);
+        app.model().setGameExePath(rig.game + c.exe);
+        app.model().setPath(&settings::Paths::mapCompiler, rig.game + "q3map.exe");
+        app.model().setPath(&settings::Paths::botCompiler, rig.game + "bspc.exe");
 
         const QDBusMessage r = rig.plugin->object(object, "DispatchBSPCommand", { "Build Map", map });
         ASSERT_TRUE(succeeded(r)) << c.name;
@@ -596,13 +596,13 @@ TEST(DispatchBSPCommand, AFailedPathCheckOpensTheSettingsDialog)
         EXPECT_FALSE(rig.mainShown()) << c.name;
         EXPECT_TRUE(rig.launcher.launches.empty()) << c.name;
         EXPECT_FALSE(QFile::exists(rig.game + "tessark.bat")) << c.name;
-        EXPECT_EQ(app.shared.editorMapName, map) << c.name;
+        EXPECT_EQ(app.editorMapName(), map) << c.name;
         EXPECT_EQ(app.mainWindow().mapList->path(), rig.maps) << c.name;
         EXPECT_EQ(app.mainWindow().mapList->fileName(), "dm1.map") << c.name;
         EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map") << c.name;
         EXPECT_FALSE(app.mainWindow().loadLastMap->isVisible()) << c.name;
-        EXPECT_EQ(app.shared.q3mapPath.isEmpty(), c.toolsCleared) << c.name;
-        EXPECT_EQ(app.shared.bspcPath.isEmpty(), c.toolsCleared) << c.name;
+        EXPECT_EQ(app.model().paths().mapCompiler.isEmpty(), c.toolsCleared) << c.name;
+        EXPECT_EQ(app.model().paths().botCompiler.isEmpty(), c.toolsCleared) << c.name;
         EXPECT_TRUE(rig.settingsDialogShown() && app.pathsDialog().endButton->isVisible()) << c.name;
     }
 }
@@ -625,7 +625,7 @@ TEST(DispatchBSPCommand, BuildMapWritesAndStartsTheScriptAndMinimisesTheFrame)
     EXPECT_EQ(rig.launcher.launches[0].script, "tessark.bat");
     EXPECT_FALSE(rig.launcher.launches[0].edit);
     EXPECT_EQ(talk, QStringList { "TriggerListen" });
-    EXPECT_EQ(app.shared.editorMapName, rig.map);
+    EXPECT_EQ(app.editorMapName(), rig.map);
     EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map");
     EXPECT_TRUE(app.frame().isMinimized());
     EXPECT_TRUE(rig.mainShown());
@@ -723,7 +723,7 @@ TEST(DispatchBSPCommand, AnUnknownMessageOnlyReadiesTheTalkBackSource)
         ASSERT_TRUE(succeeded(rig.dispatch(message, rig.map))) << message;
         EXPECT_NE(rig.server->loadedTalkBackSource(), nullptr) << message;
         EXPECT_FALSE(app.frame().isVisible()) << message;
-        EXPECT_TRUE(app.shared.editorMapName.isEmpty()) << message;
+        EXPECT_TRUE(app.editorMapName().isEmpty()) << message;
         EXPECT_TRUE(app.mainWindow().mapList->fileName().isEmpty()) << message;
         EXPECT_TRUE(rig.launcher.launches.empty()) << message;
         EXPECT_FALSE(rig.scriptWritten()) << message;
@@ -744,8 +744,8 @@ TEST(DispatchBSPCommand, AMapTheListCannotTakeRunsTheRecovery)
     EXPECT_EQ(app.mainWindow().mapList->path(), rig.maps);
     EXPECT_EQ(app.mainWindow().mapList->count(), 1);
     EXPECT_TRUE(app.mainWindow().mapList->fileName().isEmpty()) << "the last map is not selected";
-    EXPECT_EQ(app.shared.mapsPath, rig.maps);
-    EXPECT_EQ(app.shared.gameExePath, rig.game + "quake3.exe");
+    EXPECT_EQ(app.mapsPath(), rig.maps);
+    EXPECT_EQ(app.model().gameExePath(), rig.game + "quake3.exe");
     EXPECT_FALSE(rig.scriptWritten());
     EXPECT_TRUE(rig.launcher.launches.empty());
     EXPECT_TRUE(rig.presenter.shown.empty());
@@ -840,8 +840,8 @@ TEST(Flood, ACommandDuringAWaitingBoxIsAnsweredAndRunsOnceTheBoxIsClosed)
             = rig.plugin->start(object, kObjectInterface, "DispatchBSPCommand", { "Build Map", map });
         answeredInside = QTest::qWaitFor([&] { return paths.isFinished() && build.isFinished(); }, 10000)
             && succeeded(build.reply());
-        ranInside = QFile::exists(rig.game + "tessark.bat") || app.shared.editorMapName == map
-            || app.shared.gamePath != rig.game;
+        ranInside = QFile::exists(rig.game + "tessark.bat") || app.editorMapName() == map
+            || app.model().paths().game != rig.game;
         if (userBox)
             clickOk(userBox);
     });
@@ -849,9 +849,9 @@ TEST(Flood, ACommandDuringAWaitingBoxIsAnsweredAndRunsOnceTheBoxIsClosed)
     app.toolbarClicked(shell::ToolbarButton::Build);
     EXPECT_TRUE(answeredInside);
     EXPECT_FALSE(ranInside) << "nothing of the editor's calls ran inside the user's box";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.shared.editorMapName == map; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.editorMapName() == map; }, 5000));
     EXPECT_TRUE(QFile::exists(rig.dir.filePath("other/tessark.bat"))
-        || app.shared.gamePath == rig.dir.filePath("other") + "/")
+        || app.model().paths().game == rig.dir.filePath("other") + "/")
         << "the paths came first, in the order the calls came";
 }
 

@@ -286,7 +286,7 @@ TEST(EditorBuild, TheBuildThatOpenedTheSettingsDialogRunsOnOkOrIsDropped)
             const QByteArray script = bytesOf(rig.game + "tessark.bat");
             EXPECT_TRUE(script.startsWith("\"" + (tools + "q3map2.x86_64").toLocal8Bit() + "\""))
                 << script.toStdString();
-            EXPECT_EQ(app.shared.bspcPath, tools + "mbspc.x86_64");
+            EXPECT_EQ(app.model().paths().botCompiler, tools + "mbspc.x86_64");
             EXPECT_TRUE(script.contains("/dm1.map\"")) << script.toStdString();
             EXPECT_EQ(rig.stored("MAIN", "Q3map.exe"), tools + "q3map2.x86_64");
         } else {
@@ -322,7 +322,7 @@ TEST(EditorBuild, TheToolsFolderGivesTheCompilersUnderTheEditorsNames)
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
     const QByteArray script = bytesOf(rig.game + "tessark.bat");
     EXPECT_TRUE(script.startsWith("\"" + (tools + "q3map2").toLocal8Bit() + "\"")) << script.toStdString();
-    EXPECT_EQ(app.shared.bspcPath, tools + "mbspc");
+    EXPECT_EQ(app.model().paths().botCompiler, tools + "mbspc");
 }
 
 TEST(TalkBack, AClientThatLeavesIsUnlinked)

@@ -2,6 +2,7 @@
 #include "Failure.h"
 #include "FileBytes.h"
 #include "KeyTable.h"
+#include "Model.h"
 #include "SectionLoaders.h"
 #include "Store.h"
 
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -45,8 +47,14 @@ TEST(KeyTable, EveryKeyOnceAndEveryRoutineInItsOrder)
     std::set<std::pair<std::string, std::string>> seen;
     for (const KeyDef& k : keyTable())
         EXPECT_TRUE(seen.insert({ k.section, k.key }).second) << k.section << "/" << k.key;
-    // MAIN, its stage modes, BSP, VIS, LIGHT, VLIGHT, MISC, BSPC, Basicaas; a "More" per option section.
-    EXPECT_EQ(seen.size(), 23u + 12u + 21u + 6u + 16u + 14u + 5u + 17u + 1u + 5u);
+    // MAIN, its stage modes, MISC, BSPC's modes, Basicaas; each option table's boxes, fields and "More".
+    std::size_t optionKeys = 0;
+    for (std::size_t set = 0; set < kOptionSetCount; ++set) {
+        for (const scripttext::OptionRow& row : tableOf(OptionSet(set)).rows)
+            optionKeys += row.valueKey ? 2 : 1;
+        ++optionKeys;
+    }
+    EXPECT_EQ(seen.size(), 23u + 12u + 5u + 4u + 1u + optionKeys);
 
     auto keys = [](Routine r, bool load) {
         std::vector<std::string> out;
@@ -68,7 +76,10 @@ TEST(KeyTable, EveryKeyOnceAndEveryRoutineInItsOrder)
     EXPECT_EQ(mainLoad[10], "BSP/None");
     EXPECT_EQ(keys(Routine::Misc, true).back(), "BSPC/Basicaas");
     EXPECT_EQ(keys(Routine::Bspc, true).front(), "BSPC/Bsp2aas");
-    EXPECT_EQ(keys(Routine::Bspc, true).size(), 18u);
+    std::size_t botKeys = 4 + 1; // the modes, "More"
+    for (const scripttext::OptionRow& row : scripttext::botOptions().rows)
+        botKeys += row.valueKey ? 2 : 1;
+    EXPECT_EQ(keys(Routine::Bspc, true).size(), botKeys);
 }
 
 TEST(KeyTable, OptionKeysKeepTheirRoutinesOrderAndDefaults)
@@ -95,11 +106,24 @@ TEST(KeyTable, OptionKeysKeepTheirRoutinesOrderAndDefaults)
                 "VIS/Threads#=", "VIS/More=" } },
     };
     for (const Case& c : cases) {
+        // A row added to a table copies its keys after the older ones, boxes before fields.
+        const scripttext::OptionTable& table = tableOf(OptionSet(int(c.routine) - int(Routine::Bsp)));
+        std::vector<std::string> expected(c.keys.begin(), c.keys.end() - 1);
+        for (bool box : { true, false })
+            for (const scripttext::OptionRow& row : table.rows) {
+                const char* key = box ? row.key : row.valueKey;
+                const std::string named = std::string(table.section) + "/" + (key ? key : "") + "=";
+                if (key && std::none_of(c.keys.begin(), c.keys.end(), [&](const std::string& k) {
+                        return k.starts_with(named);
+                    }))
+                    expected.push_back(named + (box ? row.boxDefault : row.valueDefault));
+            }
+        expected.push_back(c.keys.back());
         for (bool load : { true, false }) {
             std::vector<std::string> keys;
             for (const KeyDef* k : rowsOf(c.routine, load))
                 keys.push_back(std::string(k->section) + "/" + k->key + "=" + k->defaultText);
-            EXPECT_EQ(keys, c.keys) << int(c.routine) << " load " << load;
+            EXPECT_EQ(keys, expected) << int(c.routine) << " load " << load;
         }
     }
     EXPECT_EQ(std::string(keyDef("BSP", "Threads#").defaultText), "");
@@ -108,29 +132,35 @@ TEST(KeyTable, OptionKeysKeepTheirRoutinesOrderAndDefaults)
 
 namespace {
 
-// Controls as a plain map, recording the order of puts.
-struct FakeControls : Controls {
-    std::map<std::string, QString> values;
-    std::vector<std::string> puts;
-    int gameKeysLoadedAt = -1;
-
-    static std::string id(const KeyDef& k) { return std::string(k.section) + "/" + k.key; }
-    void putBox(const KeyDef& k, qint16 v) override { put(k, QString::number(v)); }
-    void putFlag(const KeyDef& k, bool v) override { put(k, v ? "T" : "F"); }
-    void putText(const KeyDef& k, const QString& v) override { put(k, v); }
-    void put(const KeyDef& k, const QString& v)
-    {
-        values[id(k)] = v;
-        puts.push_back(id(k));
+// A model whose every value differs from its initial one, texts that a naive INI writer would damage.
+void fillModel(Model& m)
+{
+    int n = 0;
+    const auto odd = [&n] { return QString("C:\\a b;#=\"%1\",ü").arg(n++); };
+    for (std::size_t set = 0; set < kOptionSetCount; ++set) {
+        for (std::size_t row = 0; row < tableOf(OptionSet(set)).rows.size(); ++row) {
+            m.setOptionBox(OptionSet(set), row, 2);
+            m.setOptionField(OptionSet(set), row, odd());
+        }
+        m.setMore(OptionSet(set), odd());
     }
-    qint16 box(const KeyDef& k) override { return values.count(id(k)) ? values[id(k)].toShort() : 0; }
-    bool flag(const KeyDef& k) override { return values[id(k)] == "T"; }
-    QString text(const KeyDef& k) override
-    {
-        return values.count(id(k)) ? values[id(k)] : QString("t:") + k.key;
-    }
-    void gameKeysLoaded() override { gameKeysLoadedAt = int(puts.size()); }
-};
+    // Before the pauses: a mode's rules may clear them.
+    m.chooseMode(Stage::Bsp, StageMode::Custom);
+    m.chooseMode(Stage::Vlight, StageMode::Custom);
+    for (std::size_t s = 0; s < kStageCount; ++s)
+        m.setPause(Stage(s), 2);
+    for (std::size_t s = 0; s < kSwitchCount; ++s)
+        m.setSwitch(Switch(s), true);
+    m.setRunGame(2);
+    m.setBasicAas(2);
+    m.setFileType(odd());
+    m.setLastFile(odd());
+    for (GameBox b : { GameBox::Devmap, GameBox::BotEnable, GameBox::SvPure, GameBox::FsGame })
+        m.setGameBox(b, 2);
+    m.setModName(odd());
+    m.chooseGameType(GameType::Ctf);
+    m.setPaths({ odd(), odd(), odd(), odd(), odd() }, "baseq3");
+}
 
 class StoreFile : public ::testing::Test {
 protected:
@@ -143,13 +173,8 @@ protected:
 TEST_F(StoreFile, EveryKeyRoundTripsThroughTheFile)
 {
     Store store(file());
-    FakeControls out;
-    // Values that a naive INI writer would damage.
-    int n = 0;
-    for (const KeyDef& k : keyTable()) {
-        const QString v = k.form == Form::Text ? QString("C:\\a b;#=\"%1\",ü").arg(n++) : QString();
-        out.values[FakeControls::id(k)] = k.form == Form::Box ? "2" : k.form == Form::Flag ? "T" : v;
-    }
+    Model out;
+    fillModel(out);
     for (Routine r : { Routine::Main, Routine::Bsp, Routine::Vis, Routine::Light, Routine::Vlight,
              Routine::Misc, Routine::Bspc })
         save(r, store, out);
@@ -158,12 +183,17 @@ TEST_F(StoreFile, EveryKeyRoundTripsThroughTheFile)
         saveKey(keyDef("MAIN", key), store, out);
 
     Store again(file());
+    Model in;
+    for (Routine r : { Routine::Main, Routine::Bsp, Routine::Vis, Routine::Light, Routine::Vlight,
+             Routine::Misc, Routine::Bspc })
+        EXPECT_TRUE(load(r, again, in).ok());
     for (const KeyDef& k : keyTable()) {
         const QString stored = again.getSetting(k.section, k.key, "absent");
-        const QString expected = k.form == Form::Box ? "2"
-            : k.form == Form::Flag                   ? "True"
-                                                     : out.values[FakeControls::id(k)];
-        EXPECT_EQ(stored, expected) << k.section << "/" << k.key;
+        EXPECT_EQ(stored, textOf(k, out)) << k.section << "/" << k.key;
+        if (k.form == Form::Box)
+            EXPECT_EQ(stored, "2") << k.key;
+        if (k.access != Access::SaveOnly)
+            EXPECT_EQ(textOf(k, in), stored) << k.section << "/" << k.key << " loads back";
     }
 }
 
@@ -222,28 +252,38 @@ TEST_F(StoreFile, AnUnconvertibleValueStopsTheLoaderOrIsSkipped)
     store.saveSetting("VIS", "Sort", "yes");
     store.saveSetting("VIS", "Saveprt", "1");
 
-    FakeControls stop;
-    EXPECT_THROW(load(Routine::Vis, store, stop, OnBadValue::Stop), Failure);
-    EXPECT_EQ(stop.puts, std::vector<std::string> { "VIS/Fast" });
+    const auto box = [](const Model& m, const char* key) {
+        return m.options(OptionSet::Vis).rows[scripttext::rowOfKey(scripttext::visOptions(), key)].box;
+    };
+    Model stop;
+    EXPECT_FALSE(load(Routine::Vis, store, stop, OnBadValue::Stop).ok());
+    EXPECT_EQ(box(stop, "Fast"), 1) << "the keys before keep their new values";
+    EXPECT_EQ(box(stop, "Saveprt"), 0) << "the keys after keep theirs";
+    EXPECT_EQ(stop.options(OptionSet::Vis).rows[3].field, "0");
 
-    FakeControls skip;
-    skip.values["VIS/Sort"] = "2";
-    load(Routine::Vis, store, skip, OnBadValue::Skip);
-    EXPECT_EQ(skip.values["VIS/Sort"], "2");
-    EXPECT_EQ(skip.values["VIS/Saveprt"], "1");
-    EXPECT_EQ(skip.values["VIS/Threads#"], "");
+    Model skip;
+    skip.setOptionBox(OptionSet::Vis, scripttext::rowOfKey(scripttext::visOptions(), "Sort"), 2);
+    EXPECT_TRUE(load(Routine::Vis, store, skip, OnBadValue::Skip).ok());
+    EXPECT_EQ(box(skip, "Sort"), 2);
+    EXPECT_EQ(box(skip, "Saveprt"), 1);
+    EXPECT_EQ(skip.options(OptionSet::Vis).rows[3].field, "");
 }
 
 TEST_F(StoreFile, MainLoadBuildsGameArgsBeforeTheStageModes)
 {
     Store store(file());
-    FakeControls c;
-    load(Routine::Main, store, c);
-    ASSERT_EQ(c.gameKeysLoadedAt, 10);
-    EXPECT_EQ(c.puts[9], "MAIN/gamename");
-    EXPECT_EQ(c.puts[10], "BSP/None");
-    EXPECT_EQ(c.values["VLIGHT/None"], "T");
-    EXPECT_EQ(c.values["MAIN/devmap"], "1");
+    store.saveSetting("MAIN", "fs_game", "1");
+    store.saveSetting("MAIN", "gamename", "nomod");
+    Model c;
+    QString argsAtFirstMode;
+    QObject::connect(&c, &Model::modeChosen, [&] {
+        if (argsAtFirstMode.isEmpty())
+            argsAtFirstMode = c.gameArgs();
+    });
+    EXPECT_TRUE(load(Routine::Main, store, c).ok());
+    EXPECT_TRUE(argsAtFirstMode.contains("+set fs_game nomod")) << argsAtFirstMode.toStdString();
+    EXPECT_EQ(c.mode(Stage::Vlight), StageMode::None);
+    EXPECT_EQ(c.game().box(GameBox::Devmap), 1);
 }
 
 TEST_F(StoreFile, ABatchReachesTheFileWholeOnCommitAndNotAtAllWithout)
@@ -287,7 +327,7 @@ TEST_F(StoreFile, AFailingWriteLeavesTheOldFileWholeAndTheNextStartClearsLeftove
     // A save killed half-way leaves its file written aside; here that name is a folder, so the
     // write fails where a kill would stop it.
     ASSERT_TRUE(QDir(dir.path()).mkdir("Orvane.ini.new"));
-    FakeControls c;
+    Model c;
     try {
         Store::Batch batch(store);
         for (Routine r : { Routine::Main, Routine::Misc, Routine::Bsp, Routine::Vis, Routine::Light,
@@ -390,8 +430,7 @@ TEST_F(StoreFile, TheFormatCheckAgreesWithQSettings)
 
 TEST(Convert, AValueThatDoesNotConvertIsNamedWithItsKey)
 {
-    Store store(QDir::temp().filePath("absent-for-this-test.ini"));
-    FakeControls c;
+    Model c;
     struct Case {
         const char* key;
         QString stored;
@@ -409,13 +448,11 @@ TEST(Convert, AValueThatDoesNotConvertIsNamedWithItsKey)
         QTemporaryDir d;
         Store s(d.filePath("Orvane.ini"));
         s.saveSetting("MAIN", k.key, k.stored);
-        try {
-            loadKey(keyDef("MAIN", k.key), s, c);
-            ADD_FAILURE() << k.key;
-        } catch (const BadValue& bad) {
-            EXPECT_EQ(bad.message(), k.expected);
-            EXPECT_EQ(bad.key(), k.key);
-            EXPECT_EQ(bad.text(), k.stored);
-        }
+        const KeyDef& def = keyDef("MAIN", k.key);
+        const QString before = textOf(def, c);
+        const Status loaded = loadKey(def, s, c);
+        ASSERT_FALSE(loaded.ok()) << k.key;
+        EXPECT_EQ(loaded.message(), k.expected);
+        EXPECT_EQ(textOf(def, c), before) << "the model keeps its value";
     }
 }

@@ -37,7 +37,7 @@ TEST(Build, ToolbarWritesTheScriptEmptiesTheLogAndOpensIt)
     EXPECT_EQ(rig.launcher.launches[0].script, "tessark.bat");
     EXPECT_FALSE(rig.launcher.launches[0].edit);
     EXPECT_EQ(talk, QStringList { "TriggerListen" });
-    EXPECT_EQ(rig.app.shared.mapBase, "dm1");
+    EXPECT_EQ(rig.app.builds().lastMapBase(), "dm1");
 }
 
 TEST(Build, EachCallerAsksForAMapWithItsOwnMessage)
@@ -154,19 +154,19 @@ TEST(Build, AScriptThatCannotBeWrittenIsReportedAndNotLaunched)
 {
     BuildRig rig;
     rig.selectMap();
-    rig.app.shared.gamePath = rig.dir.filePath("missing") + "/";
+    rig.app.model().setPath(&settings::Paths::game, rig.dir.filePath("missing") + "/");
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
     ASSERT_EQ(rig.presenter.shown.size(), 1u);
     EXPECT_TRUE(
-        rig.presenter.texts()[0].startsWith("Cannot write " + rig.app.shared.gamePath + "tessark.bat"))
+        rig.presenter.texts()[0].startsWith("Cannot write " + rig.app.model().paths().game + "tessark.bat"))
         << rig.presenter.texts()[0].toStdString();
     rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);
     EXPECT_TRUE(
-        rig.presenter.texts()[1].startsWith("Cannot write " + rig.app.shared.gamePath + "tessark.bat"));
+        rig.presenter.texts()[1].startsWith("Cannot write " + rig.app.model().paths().game + "tessark.bat"));
     EXPECT_TRUE(rig.launcher.launches.empty());
 
     // The last build's log stays when the new script cannot be written.
-    rig.app.shared.gamePath = rig.game;
+    rig.app.model().setPath(&settings::Paths::game, rig.game);
     QDir().mkpath(rig.script()); // a folder where the script should go
     {
         QFile log(rig.game + "junk.txt");
@@ -417,7 +417,7 @@ TEST(PlayMap, OkWithAMissingModFolderKeepsTheDialogOpen)
     EXPECT_TRUE(q.parentWidget()->isVisible());
     EXPECT_FALSE(rig.app.mainWindow().isEnabled());
     EXPECT_EQ(rig.stored("MAIN", "gamename"), "nomod");
-    EXPECT_TRUE(rig.app.shared.gameArgs.contains("+set fs_game nomod +set bot_enable 1 +devmap "));
+    EXPECT_TRUE(rig.app.model().gameArgs().contains("+set fs_game nomod +set bot_enable 1 +devmap "));
 
     QDir().mkpath(rig.game + "nomod/maps");
     rig.touch(rig.game + "nomod/maps/mod1.map");

@@ -93,8 +93,8 @@ TEST(InstalledGame, TheFirstRunProposesItAndTheBuildAndThePlayUseItsDataAndEngin
     app.unloadMainWindow();
     auto& again = rig.start();
     ASSERT_TRUE(rig.mainShown());
-    EXPECT_EQ(again.shared.gameExePath, engine);
-    EXPECT_EQ(again.shared.baseFolder, "baseoa");
+    EXPECT_EQ(again.model().gameExePath(), engine);
+    EXPECT_EQ(again.model().baseFolder(), "baseoa");
     EXPECT_EQ(again.mainWindow().mapList->path(), maps);
 }
 
@@ -104,7 +104,7 @@ TEST(InstalledGame, AGameFolderWithBaseq3MapsStaysBaseq3AndItsQuake3Exe)
     QDir().mkpath(rig.game + "baseoa/maps");
     rig.app.unloadMainWindow();
     auto& again = rig.Rig::start();
-    EXPECT_EQ(again.shared.baseFolder, "baseq3");
-    EXPECT_EQ(again.shared.gameExePath, rig.game + "quake3.exe");
+    EXPECT_EQ(again.model().baseFolder(), "baseq3");
+    EXPECT_EQ(again.model().gameExePath(), rig.game + "quake3.exe");
     EXPECT_EQ(rig.stored("MAIN", "GameExe"), "");
 }

@@ -76,7 +76,7 @@ TEST(FirstRun, MenuExitLeavesVlightUnwrittenSoItsDefaultsComeBack)
     Rig rig;
     {
         auto& app = rig.start();
-        app.shared.gamePath = rig.game;
+        app.model().setPath(&settings::Paths::game, rig.game);
         app.exitFromMenu();
         EXPECT_EQ(rig.ended, 1);
         EXPECT_EQ(rig.stored("VLIGHT", "Samplesize#"), "<absent>");
@@ -249,8 +249,8 @@ TEST(StartUp, StoredStateReachesTheControlsAndTheExitWritesItBack)
     EXPECT_EQ(f.mapList->count(), 2); // both maps, whatever the case of ".map"
     EXPECT_EQ(f.mapList->fileName(), "dm2.MAP");
     EXPECT_EQ(app.stage(Stage::Vis).box("nosort")->value(), 1);
-    EXPECT_EQ(app.shared.gameExePath, rig.game + "quake3.exe");
-    EXPECT_EQ(app.shared.mapsPath, rig.maps);
+    EXPECT_EQ(app.model().gameExePath(), rig.game + "quake3.exe");
+    EXPECT_EQ(app.mapsPath(), rig.maps);
 
     f.mapList->setCurrentRow(0);
     // "Exit" of the build menu: six, then seven.
@@ -287,7 +287,7 @@ TEST(StartUp, AutomationLoadsShowsNothingAndHidesLoadLast)
     EXPECT_TRUE(app.mainWindow().logOutput->isChecked());
     EXPECT_FALSE(app.frame().isVisible());
     EXPECT_FALSE(app.mainWindow().loadLastMap->isVisible());
-    EXPECT_TRUE(app.shared.gamePath.isEmpty());
+    EXPECT_TRUE(app.model().paths().game.isEmpty());
 }
 
 TEST(StartUp, FsGameMovesTheMapListToTheModFolder)
@@ -470,7 +470,7 @@ TEST(ProgramSettings, MenuModeAndTheFailureOfOk)
         QStringList {
             "Please select a valid Quake3 game folder. Folder must contain a BASEQ3\\MAPS folder" });
     EXPECT_TRUE(rig.settingsDialogShown());
-    EXPECT_EQ(app.shared.gamePath, other) << "the new paths stand";
+    EXPECT_EQ(app.model().paths().game, other) << "the new paths stand";
     EXPECT_EQ(rig.stored("MAIN", "Quake3path"), rig.game) << "but are not stored";
 
     // A cancelled folder chooser leaves the field and the button as they were.
