@@ -19,7 +19,8 @@ constexpr size_t headerBytes = 8 + LumpCount * 8;
 std::uint32_t little32(const char* p)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16
+        | std::uint32_t(b[3]) << 24;
 }
 
 // The entities as the compiler parses them: each "{ ... }" at the top, quoted text skipped.

@@ -42,7 +42,8 @@ BuildResult BuildSummary::finish(bool stopped) const
         if (line.end.status != LineStatus::Done || line.start.stage == Stage::Game
             || line.start.stage == Stage::Other)
             continue;
-        std::erase_if(now.stageMilliseconds, [&](const auto& time) { return time.first == line.start.label; });
+        std::erase_if(
+            now.stageMilliseconds, [&](const auto& time) { return time.first == line.start.label; });
         now.stageMilliseconds.emplace_back(line.start.label, long(line.end.elapsed.count()));
     }
     if (result.bsp.empty())

@@ -79,19 +79,24 @@ void CompilerOutput::counterStep(char c)
 {
     if (m_counterSteps < 0)
         return;
-    if (m_counterSteps == 0 && c != '0') {
-        m_counterSteps = -1;
+    if (m_counterClosing) {
+        // " (seconds)" closes the counter; anything else ends it.
+        if (c == '(' && m_counterSteps >= 2)
+            setPercent(100);
+        if (c != ' ')
+            m_counterSteps = -1;
         return;
     }
-    if (isDigit(c) || c == '.') {
+    if (m_counterSteps == 0 && c != '0') {
+        m_counterSteps = -1;
+    } else if (isDigit(c) || c == '.') {
         // A lone "0" may begin any line; "0." is a counter.
         if (++m_counterSteps >= 2) {
             const int percent = (m_counterSteps - 1) * 5 / 2;
             setPercent(percent < 100 ? percent : 100);
         }
-    } else if (c == ' ' || c == '(') {
-        if (c == '(' && m_counterSteps >= 2)
-            setPercent(100); // " (seconds)" closes the counter
+    } else if (c == ' ') {
+        m_counterClosing = true;
     } else {
         m_counterSteps = -1;
     }
@@ -120,6 +125,7 @@ void CompilerOutput::endLine()
 {
     const std::string_view line = trimmed(m_line);
     m_counterSteps = 0;
+    m_counterClosing = false;
     if (m_errorNext && !line.empty()) {
         m_fatalError = std::string(line);
         m_errorNext = false;

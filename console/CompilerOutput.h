@@ -39,6 +39,7 @@ private:
     std::string m_fatalError;
     // q3map2's counter, "0...1...2...9... (12)": 40 steps of 2.5 %, then the seconds it took.
     int m_counterSteps = 0; // characters of the counter on this line; -1 when the line is no counter
+    bool m_counterClosing = false; // after the counter's blank
     int m_percent = -1;
 };
 

@@ -77,8 +77,9 @@ std::string statusText(const LiveLine& line, int columns)
         text += " " + line.phase;
     if (line.percent >= 0) {
         const int full = line.percent * barCells / 100;
-        text += "  " + std::string(size_t(full), '#') + std::string(size_t(barCells - full), '.') + " "
-            + padded(std::to_string(line.percent), 3) + "%";
+        char percent[8];
+        std::snprintf(percent, sizeof percent, " %3d%%", line.percent);
+        text += "  " + std::string(size_t(full), '#') + std::string(size_t(barCells - full), '.') + percent;
     }
     text += "  " + clockText(line.elapsedMs);
     return cut(text, columns);
@@ -102,7 +103,8 @@ std::string endText(const std::string& label, const LineEnd& end)
 
 std::string resultText(const BuildResult& result)
 {
-    std::string text = "\n--- " + (result.bsp.empty() ? std::string("Build") : "Build of " + mapName(result.bsp))
+    std::string text = "\n--- "
+        + (result.bsp.empty() ? std::string("Build") : "Build of " + mapName(result.bsp))
         + (result.stopped ? ": stopped at a failing line" : "") + " ---\n";
     size_t labelWidth = 0, statusWidth = 0;
     for (const LineRecord& line : result.lines) {
@@ -110,8 +112,9 @@ std::string resultText(const BuildResult& result)
         statusWidth = std::max(statusWidth, statusWord(line.end).size());
     }
     for (const LineRecord& line : result.lines) {
-        text += "  line " + padded(std::to_string(line.start.number), 3) + " " + padded(line.start.label, labelWidth)
-            + "  " + padded(statusWord(line.end), statusWidth) + "  " + clockText(line.end.elapsed.count());
+        text += "  line " + padded(std::to_string(line.start.number), 3) + " "
+            + padded(line.start.label, labelWidth) + "  " + padded(statusWord(line.end), statusWidth) + "  "
+            + clockText(line.end.elapsed.count());
         if (!line.error.empty())
             text += "  " + line.error;
         text += "\n";
@@ -119,8 +122,8 @@ std::string resultText(const BuildResult& result)
     if (result.warnings.empty() && !result.lines.empty())
         text += "No warnings.\n";
     for (const WarningGroup& group : result.warnings) {
-        text += std::to_string(group.count) + " \u00d7 " + std::string(warningName(group.kind)) + ", first: "
-            + group.example + "\n";
+        text += std::to_string(group.count) + " \u00d7 " + std::string(warningName(group.kind))
+            + ", first: " + group.example + "\n";
         if (group.kind == WarningKind::Leak && !result.pointfile.empty())
             text += "    pointfile: " + result.pointfile + "\n";
         text += "    " + std::string(warningHint(group.kind)) + "\n";
