@@ -46,7 +46,11 @@ const StageCase stageCases[] = {
         .stage = Stage::Light,
         .label = "LIGHT",
         .map = "/q/maps/arena.bsp" },
-    { .name = "VLIGHT", .words = { "q3map", "-vlight", "a.bsp" }, .stage = Stage::Vlight, .label = "VLIGHT", .map = "a.bsp" },
+    { .name = "VLIGHT",
+        .words = { "q3map", "-vlight", "a.bsp" },
+        .stage = Stage::Vlight,
+        .label = "VLIGHT",
+        .map = "a.bsp" },
     { .name = "the bot file by bspc.exe",
         .words = { "/q/bspc.exe", "-bsp2aas", "/q/maps/arena.bsp" },
         .stage = Stage::BotFile,
@@ -102,7 +106,8 @@ std::string snippet(const char* name)
 }
 
 // Fed whole and byte by byte, as a slow compiler writes it: the same events.
-std::vector<std::string> eventsOf(const std::string& output, WarningTally& warnings, std::string* error = nullptr)
+std::vector<std::string> eventsOf(
+    const std::string& output, WarningTally& warnings, std::string* error = nullptr)
 {
     Recorder whole, bytewise;
     WarningTally unused;
@@ -168,7 +173,8 @@ TEST(ConsoleCompilerOutput, followsMbspcsHeadersAndPercentsBetweenCarriageReturn
         names.push_back(phase);
     EXPECT_EQ(names.front(), "Q3_LoadMapFromBSP");
     EXPECT_NE(std::find(names.begin(), names.end(), "Brush CSG"), names.end());
-    const auto reach = std::find_if(bot.begin(), bot.end(), [](const auto& p) { return p.first == "calculating reachability"; });
+    const auto reach = std::find_if(
+        bot.begin(), bot.end(), [](const auto& p) { return p.first == "calculating reachability"; });
     ASSERT_NE(reach, bot.end());
     EXPECT_EQ(reach->second, (std::vector<int> { 66, 100 }));
 }
@@ -177,7 +183,8 @@ TEST(ConsoleCompilerOutput, keepsTheFatalErrorAndAFixedHeadOfALongLine)
 {
     WarningTally warnings;
     std::string error;
-    eventsOf("--- Vis ---\n************ ERROR ************\nError opening /m/leak.prt: No such file or directory\n",
+    eventsOf("--- Vis ---\n************ ERROR ************\nError opening /m/leak.prt: No such file or "
+             "directory\n",
         warnings, &error);
     EXPECT_EQ(error, "Error opening /m/leak.prt: No such file or directory");
     eventsOf("ERROR: **** leaked ****\n", warnings, &error);
@@ -259,8 +266,9 @@ std::string bspFile(const std::vector<std::pair<int, std::string>>& lumps, int v
 
 TEST(ConsoleBspFigures, countsAsTheCompilersInfoDoesAndRefusesWhatIsNoMap)
 {
-    const std::string entities = "{\n\"classname\" \"worldspawn\"\n\"message\" \"a { b }\"\n}\n{\n\"classname\" "
-                                 "\"light\"\n}\n";
+    const std::string entities
+        = "{\n\"classname\" \"worldspawn\"\n\"message\" \"a { b }\"\n}\n{\n\"classname\" "
+          "\"light\"\n}\n";
     const std::string file = bspFile({ { 0, entities + '\0' }, { 8, std::string(12 * 48, 'b') },
         { 13, std::string(104 * 14, 's') }, { 14, std::string(128 * 128 * 3 * 2, 'l') } });
     const auto figures = bspFigures(file);
@@ -282,9 +290,11 @@ TEST(ConsoleBuildHistory, remembersTheLastBuildOfEachMapWithinItsBound)
     QTemporaryDir dir;
     const BuildHistory history(dir.filePath("state/tessark/builds").toStdString());
     EXPECT_FALSE(history.find("/m/arena.bsp"));
-    const PastBuild first { MapFigures { 906, 3, 120, 40, 512000 }, { { "BSP", 2000 }, { "LIGHT", 190000 } } };
+    const PastBuild first { MapFigures { 906, 3, 120, 40, 512000 },
+        { { "BSP", 2000 }, { "LIGHT", 190000 } } };
     ASSERT_TRUE(history.remember("/m/arena.bsp", first));
-    const PastBuild second { MapFigures { 698, 3, 120, 41, 420000 }, { { "BSP", 2400 }, { "LIGHT", 62000 } } };
+    const PastBuild second { MapFigures { 698, 3, 120, 41, 420000 },
+        { { "BSP", 2400 }, { "LIGHT", 62000 } } };
     const auto before = history.find("/m/arena.bsp");
     ASSERT_TRUE(before);
     const std::vector<Change> changes = changesSince(*before, second);
@@ -319,8 +329,8 @@ TEST(ConsoleResultText, showsLinesWarningsFiguresAndChanges)
     const std::string text = resultText(result);
     for (const char* part : { "--- Build of arena ---\n", "  line 1   BSP  done               0:01\n",
              "  line 2   VIS  failed (status 1)  0:00  Error opening /m/arena.prt",
-             "1 \u00d7 the map leaks, first: Entity 2, Brush 0: Entity leaked\n", "    pointfile: /m/arena.lin\n",
-             "Stop at a Failing Stage",
+             "1 \u00d7 the map leaks, first: Entity 2, Brush 0: Entity leaked\n",
+             "    pointfile: /m/arena.lin\n", "Stop at a Failing Stage",
              "arena.bsp: 698 draw surfaces, 3 lightmaps, 120 brushes, 41 entities, 72 KB\n",
              "Since its last build: draw surfaces 906 \u2192 698, LIGHT 3:10 \u2192 1:02\n" })
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
