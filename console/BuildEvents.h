@@ -75,6 +75,7 @@ struct BuildResult {
     std::string bsp; // the map file the build made, "" when no map stage ran
     std::string pointfile; // the leak's .lin file when the build left one
     std::optional<MapFigures> figures;
+    bool builtBefore = false; // the map's last build is known: `changes` against it
     std::vector<Change> changes;
 };
 

@@ -57,8 +57,10 @@ BuildResult BuildSummary::finish(bool stopped) const
         return result;
     now.figures = result.figures;
     const std::string key = std::filesystem::absolute(result.bsp, error).lexically_normal().string();
-    if (const std::optional<PastBuild> before = m_history.find(key))
+    if (const std::optional<PastBuild> before = m_history.find(key)) {
+        result.builtBefore = true;
         result.changes = changesSince(*before, now);
+    }
     m_history.remember(key, now);
     return result;
 }

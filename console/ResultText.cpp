@@ -134,6 +134,8 @@ std::string resultText(const BuildResult& result)
             + std::to_string(f.lightmaps) + " lightmaps, " + std::to_string(f.brushes) + " brushes, "
             + std::to_string(f.entities) + " entities, " + sizeText(f.bytes) + "\n";
     }
+    if (result.builtBefore && result.changes.empty())
+        text += "No change since its last build.\n";
     if (!result.changes.empty()) {
         text += "Since its last build:";
         for (size_t i = 0; i < result.changes.size(); ++i)

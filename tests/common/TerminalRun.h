@@ -60,8 +60,8 @@ public:
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (m_seen.find(text) == std::string::npos) {
-            const auto left
-                = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
             if (left.count() <= 0 || m_closed)
                 return false;
             pollfd p { m_terminal, POLLIN, 0 };
@@ -77,7 +77,10 @@ public:
         return true;
     }
 
-    void send(const std::string& keys) { [[maybe_unused]] auto n = write(m_terminal, keys.data(), keys.size()); }
+    void send(const std::string& keys)
+    {
+        [[maybe_unused]] auto n = write(m_terminal, keys.data(), keys.size());
+    }
 
     // Reads to the end and waits for the program; its exit status, -1 after `ms` or a signal.
     int finish(int ms)

@@ -47,8 +47,9 @@ TEST_F(ConsoleOnTerminal, junkTxtGetsEveryByteTheToolWroteOnATerminalAndThroughA
     EXPECT_EQ(piped.exitCode, 0);
     EXPECT_TRUE(readGameFile("junk.txt") == once + once) << "junk.txt differs through a pipe";
     // Not a terminal: the lines as before, no status, no title, no result.
-    EXPECT_EQ(piped.out, game() + ">" + QByteArray::fromStdString(line.substr(0, line.size() - 2)) + "\n" + game()
-            + ">" + QByteArray::fromStdString(line.substr(0, line.size() - 2)) + "\n");
+    EXPECT_EQ(piped.out,
+        game() + ">" + QByteArray::fromStdString(line.substr(0, line.size() - 2)) + "\n" + game() + ">"
+            + QByteArray::fromStdString(line.substr(0, line.size() - 2)) + "\n");
 }
 
 TEST_F(ConsoleOnTerminal, theStatusLineAndTitleFollowTheCountersWithLogOnAndOff)
@@ -75,10 +76,12 @@ TEST_F(ConsoleOnTerminal, theStatusLineAndTitleFollowTheCountersWithLogOnAndOff)
         EXPECT_TRUE(hundred) << seen;
         EXPECT_NE(seen.find("\033]0;VIS 100% \u2014 arena\007"), std::string::npos) << seen;
         // The tool's own lines: on the terminal as written (no CR added), or only in the file.
-        const std::string text = "-vis\n--- PassagePortalFlow (1364) ---\n0...1...2...3...4...5...6...7...8...9... (3)\n";
+        const std::string text
+            = "-vis\n--- PassagePortalFlow (1364) ---\n0...1...2...3...4...5...6...7...8...9... (3)\n";
         EXPECT_EQ(seen.find(text) != std::string::npos, !logged) << seen;
         EXPECT_EQ(readGameFile("junk.txt").contains(QByteArray::fromStdString(text + "arena.bsp\n")), logged);
-        EXPECT_NE(seen.find("--- Build of arena ---\n  line 1   VIS  done  0:00\n"), std::string::npos) << seen;
+        EXPECT_NE(seen.find("--- Build of arena ---\n  line 1   VIS  done  0:00\n"), std::string::npos)
+            << seen;
     }
 }
 
