@@ -77,7 +77,7 @@ std::string statusText(const LiveLine& line, int columns)
         text += " " + line.phase;
     if (line.percent >= 0) {
         const int full = line.percent * barCells / 100;
-        char percent[8];
+        char percent[16];
         std::snprintf(percent, sizeof percent, " %3d%%", line.percent);
         text += "  " + std::string(size_t(full), '#') + std::string(size_t(barCells - full), '.') + percent;
     }
@@ -89,7 +89,7 @@ std::string titleText(const LiveLine& line)
 {
     std::string title = line.label;
     if (line.percent >= 0)
-        title += " " + std::to_string(line.percent) + "%";
+        title.append(" ").append(std::to_string(line.percent)).append("%");
     if (!line.map.empty())
         title += " \u2014 " + line.map;
     return title;
