@@ -47,8 +47,8 @@ protected:
         const std::string compiler = "\"" + q3map2 + "\" -fs_basepath \"" + game + "\"";
         const std::string map = "\"" + game + "baseq3/maps/" + name;
         const std::string log = logged ? ">>junk.txt" : "";
-        const std::string script = compiler + " " + map + ".map\"" + log + "\r\n" + compiler + " -vis "
-            + map + ".bsp\"" + log + "\r\n" + compiler + " -light -fast -samples 2 -bounce 2 " + map + ".bsp\""
+        const std::string script = compiler + " " + map + ".map\"" + log + "\r\n" + compiler + " -vis " + map
+            + ".bsp\"" + log + "\r\n" + compiler + " -light -fast -samples 2 -bounce 2 " + map + ".bsp\""
             + log + "\r\n\"" + mbspc + "\" -bsp2aas " + map + ".bsp\"\r\n";
         QFile file(QString::fromStdString(game + "tessark.bat"));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -99,8 +99,8 @@ TEST_F(RealBuildOnTerminal, lightRisesToAHundredAndTheResultHasEveryLineAndTheMa
         EXPECT_GE(finished, 5) << seen; // TraceGrid, MapRawLightmap, ... and each bounce's
         const size_t result = seen.find("--- Build of rooms ---");
         ASSERT_NE(result, std::string::npos) << seen;
-        for (const char* line : { "  line 1   BSP       done", "  line 2   VIS       done", "  line 3   LIGHT     done",
-                 "  line 4   bot file  done" })
+        for (const char* line : { "  line 1   BSP       done", "  line 2   VIS       done",
+                 "  line 3   LIGHT     done", "  line 4   bot file  done" })
             EXPECT_NE(seen.find(line, result), std::string::npos) << line << "\n" << seen.substr(result);
 
         const BspReport info = bspReport(q3map2, game + "baseq3/maps/rooms.bsp");
@@ -108,7 +108,8 @@ TEST_F(RealBuildOnTerminal, lightRisesToAHundredAndTheResultHasEveryLineAndTheMa
             + std::to_string(info.lightmaps) + " lightmaps, " + std::to_string(info.brushes) + " brushes, "
             + std::to_string(info.entities) + " entities, ";
         EXPECT_GT(info.drawSurfaces, 0) << info.text;
-        EXPECT_NE(seen.find(figures, result), std::string::npos) << figures << "\n" << seen.substr(result) << info.text;
+        EXPECT_NE(seen.find(figures, result), std::string::npos) << figures << "\n"
+                                                                 << seen.substr(result) << info.text;
         // The second build knows the first.
         EXPECT_EQ(seen.find("Since its last build:", result) != std::string::npos
                 || seen.find("No change since its last build", result) != std::string::npos,
@@ -127,9 +128,11 @@ TEST_F(RealBuildOnTerminal, aMissingTextureAndALeakAreCountedWithWhatToDo)
     const std::string texture = build("missing", true);
     const size_t result = texture.find("--- Build of missing ---");
     ASSERT_NE(result, std::string::npos) << texture;
-    EXPECT_NE(texture.find("1 \u00d7 textures or shaders not found, first: WARNING: Couldn't find image for "
-                           "shader textures/tessark/nosuch\n    put them where the compiler looks: the game data folder",
-                  result),
+    EXPECT_NE(
+        texture.find(
+            "1 \u00d7 textures or shaders not found, first: WARNING: Couldn't find image for "
+            "shader textures/tessark/nosuch\n    put them where the compiler looks: the game data folder",
+            result),
         std::string::npos)
         << texture.substr(result);
 
