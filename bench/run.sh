@@ -4,7 +4,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARK_TESTS=ON >/dev/null
-cmake --build "$build" --target start_bench build_bench console_bench listen_look_bench filelist_bench options_bench waits_bench vantrel vantrel-console editorlink_bench >/dev/null
+cmake --build "$build" --target start_bench build_bench console_bench progress_bench listen_look_bench filelist_bench options_bench waits_bench vantrel vantrel-console editorlink_bench >/dev/null
 bin="$build/bin"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 
@@ -89,6 +89,11 @@ row "refresh after one new file, 20,000 files (floor: the same on 10,000)" "$(ch
 q3map2=${TESSARK_Q3MAP2:-$top/../shared/realtools/q3map2}
 [ -x "$q3map2" ] || q3map2=$(command -v q3map2 || true)
 if [ -n "$q3map2" ]; then "$bin/options_bench" "$q3map2" 51 2>/dev/null; else echo "options window: skipped, no q3map2 (set TESSARK_Q3MAP2)"; fi
+# A whole build of a real map with the console's status line against plain sh, on a terminal.
+mbspc=${TESSARK_MBSPC:-$top/../shared/realtools/mbspc}
+[ -x "$mbspc" ] || mbspc=$(command -v mbspc || true)
+if [ -n "$q3map2" ] && [ -n "$mbspc" ]; then "$bin/progress_bench" "$bin/vantrel-console" "$q3map2" "$mbspc" 11
+else echo "build with progress: skipped, no q3map2 or mbspc (set TESSARK_Q3MAP2, TESSARK_MBSPC)"; fi
 # The editor link: Ping, DispatchBSPCommand and a cold activation over a private bus.
 "$bin/editorlink_bench" 1000 10 2>/dev/null
 exit 0

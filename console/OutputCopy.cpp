@@ -13,7 +13,7 @@ int writeAll(int fd, const char* data, size_t size, size_t& written)
 {
     written = 0;
     while (written < size) {
-        const ssize_t n = write(fd, data + written, size - written);
+        const ssize_t n = ::write(fd, data + written, size - written);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -28,9 +28,23 @@ int writeAll(int fd, const char* data, size_t size, size_t& written)
 
 } // namespace
 
+void FileCopy::write(const char* data, size_t size)
+{
+    size_t written = 0;
+    if (m_result.error == 0)
+        m_result.error = writeAll(m_to, data, size, written);
+    m_result.lost += static_cast<std::uint64_t>(size - written);
+}
+
+void FileCopy::readFailed(int error)
+{
+    if (m_result.error == 0)
+        m_result.error = error;
+}
+
 CopyResult copyOutput(int from, int to)
 {
-    CopyResult result;
+    FileCopy copy(to);
     // As large as a full pipe: one read takes all the tool could write while the file was busy.
     char buffer[65536];
     while (true) {
@@ -40,16 +54,12 @@ CopyResult copyOutput(int from, int to)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            if (result.error == 0)
-                result.error = errno;
+            copy.readFailed(errno);
             break;
         }
-        size_t written = 0;
-        if (result.error == 0)
-            result.error = writeAll(to, buffer, static_cast<size_t>(n), written);
-        result.lost += static_cast<std::uint64_t>(static_cast<size_t>(n) - written);
+        copy.write(buffer, static_cast<size_t>(n));
     }
-    return result;
+    return copy.result();
 }
 
 } // namespace tessark::console

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tessark::console {
@@ -8,6 +9,24 @@ namespace tessark::console {
 struct CopyResult {
     int error = 0; // errno of the first write the file refused (ENOSPC, EIO, ...), 0 when all went in
     std::uint64_t lost = 0; // bytes that did not reach the file
+};
+
+// Writes what a tool wrote, piece by piece, into its redirection file. After the first write the
+// file refuses the rest is counted as lost, not written.
+class FileCopy {
+public:
+    explicit FileCopy(int to)
+        : m_to(to)
+    {
+    }
+    void write(const char* data, size_t size);
+    // A read of the tool's output failed with `error`.
+    void readFailed(int error);
+    const CopyResult& result() const { return m_result; }
+
+private:
+    int m_to;
+    CopyResult m_result;
 };
 
 // Copies everything from the pipe `from` into the file `to` until the pipe's last writer closes it,

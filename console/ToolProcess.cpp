@@ -1,0 +1,93 @@
+#include "ToolProcess.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+
+extern char** environ;
+
+namespace tessark::console {
+
+int spawnTool(const std::vector<std::string>& words, int output, int errors, pid_t& pid)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (output >= 0)
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    if (errors >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int error = posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error;
+}
+
+int openToolTerminal(ToolTerminal& terminal)
+{
+    struct winsize size = {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0)
+        size = { 24, 80, 0, 0 };
+    struct termios raw = {};
+    cfmakeraw(&raw);
+    int reader = -1, tool = -1;
+    if (openpty(&reader, &tool, nullptr, &raw, &size) != 0)
+        return errno;
+    terminal.reader.reset(reader);
+    terminal.tool.reset(tool);
+    // Neither end may leak into the tools; the tool's copy is made by its dup2.
+    fcntl(reader, F_SETFD, FD_CLOEXEC);
+    fcntl(tool, F_SETFD, FD_CLOEXEC);
+    return 0;
+}
+
+void pumpOutput(int output, int errors, const OutputHandlers& handlers)
+{
+    struct Stream {
+        int fd;
+        const std::function<void(std::string_view)>* handler;
+    };
+    Stream streams[2] = { { output, &handlers.output }, { errors, &handlers.errors } };
+    char buffer[65536];
+    while (true) {
+        pollfd fds[2];
+        nfds_t count = 0;
+        for (const Stream& s : streams)
+            if (s.fd >= 0)
+                fds[count++] = { s.fd, POLLIN, 0 };
+        if (count == 0)
+            return;
+        const int ready = poll(fds, count, 250);
+        if (ready < 0 && errno != EINTR)
+            return;
+        for (nfds_t i = 0; i < count && ready > 0; ++i) {
+            if (fds[i].revents == 0)
+                continue;
+            Stream& stream = streams[0].fd == fds[i].fd ? streams[0] : streams[1];
+            const ssize_t n = read(stream.fd, buffer, sizeof buffer);
+            if (n > 0) {
+                (*stream.handler)(std::string_view(buffer, size_t(n)));
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            // A pseudo-terminal whose last tool side closed answers EIO: its end, not a failure.
+            if (n < 0 && errno != EIO && handlers.readFailed)
+                handlers.readFailed(errno);
+            stream.fd = -1;
+        }
+        if (handlers.tick)
+            handlers.tick();
+    }
+}
+
+} // namespace tessark::console
