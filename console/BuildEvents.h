@@ -71,6 +71,7 @@ struct Change {
 struct BuildResult {
     std::vector<LineRecord> lines; // the command lines that ran, in order
     bool stopped = false; // a failing line ended the script
+    bool stoppedByUser = false; // the user stopped it (in Vantrel)
     std::vector<WarningGroup> warnings; // by kind, in the order of WarningKind; empty kinds left out
     std::string bsp; // the map file the build made, "" when no map stage ran
     std::string pointfile; // the leak's .lin file when the build left one

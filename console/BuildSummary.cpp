@@ -29,11 +29,12 @@ bool BuildSummary::anyFailed() const
     return false;
 }
 
-BuildResult BuildSummary::finish(bool stopped) const
+BuildResult BuildSummary::finish(bool stopped, bool byUser) const
 {
     BuildResult result;
     result.lines = m_lines;
     result.stopped = stopped;
+    result.stoppedByUser = byUser;
     result.warnings = m_warnings.groups();
     PastBuild now;
     for (const LineRecord& line : m_lines) {

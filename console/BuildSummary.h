@@ -22,7 +22,7 @@ public:
     void addLine(LineRecord line);
     bool anyFailed() const;
     // Reads the figures of the map the build made and remembers them with the stages' times.
-    BuildResult finish(bool stopped) const;
+    BuildResult finish(bool stopped, bool byUser = false) const;
 
 private:
     BuildHistory m_history;

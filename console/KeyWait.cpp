@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,12 +23,36 @@ void restoreTerminalAndDie(int signal)
     std::raise(signal);
 }
 
-void readOneKey()
+// Waits for input, or for `wake` to say that the wait is over; true for the latter.
+bool woken(int wake, const std::function<bool()>& stopWanted)
+{
+    while (wake >= 0) {
+        pollfd fds[2] = { { STDIN_FILENO, POLLIN, 0 }, { wake, POLLIN, 0 } };
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (fds[1].revents != 0) {
+            if (stopWanted())
+                return true;
+            if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))
+                wake = -1; // gone: only the key counts now
+        }
+        if (fds[0].revents != 0)
+            return false;
+    }
+    return false;
+}
+
+bool readOneKey(int wake = -1, const std::function<bool()>& stopWanted = {})
 {
     char key;
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedTerminal) != 0) {
+        if (woken(wake, stopWanted))
+            return true;
         while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) { }
-        return;
+        return false;
     }
     struct sigaction action = {};
     action.sa_handler = restoreTerminalAndDie;
@@ -42,24 +67,33 @@ void readOneKey()
     raw.c_cc[VTIME] = 0;
     terminalIsRaw = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) { }
+    const bool stopped = woken(wake, stopWanted);
+    if (!stopped)
+        while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) { }
     tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
     terminalIsRaw = 0;
 
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
     sigaction(SIGHUP, &oldHup, nullptr);
+    return stopped;
 }
 
 } // namespace
 
 void pause()
 {
+    pauseUnlessStopped(-1, {});
+}
+
+bool pauseUnlessStopped(int wake, const std::function<bool()>& stopWanted)
+{
     std::fputs("Press any key to continue . . .", stdout);
     std::fflush(stdout);
-    readOneKey();
+    const bool stopped = readOneKey(wake, stopWanted);
     std::fputs("\n", stdout);
     std::fflush(stdout);
+    return stopped;
 }
 
 } // namespace tessark::console

@@ -7,9 +7,11 @@
 #include "OutputCopy.h"
 #include "TerminalView.h"
 #include "ToolProcess.h"
+#include "VantrelLink.h"
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -62,6 +64,33 @@ int outputStatus(int status, const ParsedLine& line, size_t number, const std::s
         + shownLine);
     return status != 0 ? status : 1;
 }
+
+// Vantrel's "Stop Build": the tool is asked to end, and made to when it does not within a while.
+class ToolStop {
+public:
+    explicit ToolStop(pid_t pid)
+        : m_pid(pid)
+    {
+    }
+    void ask()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_asked) {
+            m_asked = true;
+            m_at = now;
+            kill(m_pid, SIGTERM);
+        } else if (!m_killed && now - m_at > std::chrono::seconds(2)) {
+            m_killed = true;
+            kill(m_pid, SIGKILL);
+        }
+    }
+
+private:
+    pid_t m_pid;
+    bool m_asked = false;
+    bool m_killed = false;
+    std::chrono::steady_clock::time_point m_at;
+};
 
 int cannotRun(const std::string& program, int error, const Report& report)
 {
@@ -123,7 +152,8 @@ int runWatched(const ParsedLine& line, size_t number, const std::string& shownLi
         watch.view.hideStatus();
         return cannotRun(program, error, report);
     }
-    CompilerOutput parser(watch.view, watch.summary.warnings());
+    CompilerOutput parser(watch.events, watch.summary.warnings());
+    ToolStop stop(pid);
     FileCopy copy(output.get());
     pumpOutput(terminal.reader.get(), fromErrors.get(),
         { .output =
@@ -135,7 +165,12 @@ int runWatched(const ParsedLine& line, size_t number, const std::string& shownLi
                         watch.view.toolText(bytes);
                 },
             .errors = [&](std::string_view bytes) { watch.view.toolText(bytes); },
-            .tick = [&] { watch.view.tick(); },
+            .tick =
+                [&] {
+                    watch.view.tick();
+                    if (watch.link && watch.link->stopAsked())
+                        stop.ask();
+                },
             .readFailed =
                 [&](int readError) {
                     if (logged)
@@ -182,13 +217,13 @@ int runCommand(const ParsedLine& line, size_t number, const std::string& shownLi
     const bool game = start.stage == Stage::Game;
     const auto began = std::chrono::steady_clock::now();
     watch->view.setLive(!game);
-    watch->view.lineBegan(start);
+    watch->events.lineBegan(start);
     std::string fatalError;
     const int status = game ? runPlain(line, number, shownLine, output, report)
                             : runWatched(line, number, shownLine, output, report, *watch, fatalError);
     const LineEnd end { number, status == 0 ? LineStatus::Done : LineStatus::Failed, status,
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began) };
-    watch->view.lineEnded(end);
+    watch->events.lineEnded(end);
     watch->summary.addLine({ start, end, fatalError });
     return status;
 }

@@ -12,6 +12,8 @@ namespace tessark::console {
 
 class TerminalView;
 class BuildSummary;
+class BuildEvents;
+class VantrelLink;
 
 using Report = std::function<void(const std::string&)>;
 
@@ -22,6 +24,8 @@ void reportLine(const std::string& text);
 struct BuildWatch {
     TerminalView& view;
     BuildSummary& summary;
+    BuildEvents& events; // the view, and Vantrel when it listens
+    VantrelLink* link = nullptr; // where a stop may come from
 };
 
 // Runs the command line `line` (number `number` in the file, shown as `shownLine`) and returns

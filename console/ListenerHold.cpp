@@ -94,12 +94,12 @@ bool ListenerHold::open(const std::vector<Endpoint>& endpoints)
     return false;
 }
 
-void ListenerHold::release()
+void ListenerHold::release(bool stoppedByUser)
 {
     if (m_fd < 0)
         return;
     // A listener that has gone meanwhile does not matter: its build is over already.
-    sendAll(m_fd, hold::kNoMoreStages);
+    sendAll(m_fd, stoppedByUser ? hold::kStoppedByUser : hold::kNoMoreStages);
     close(m_fd);
     m_fd = -1;
 }
@@ -165,10 +165,10 @@ void ScriptHolds::afterLine(std::size_t index)
         address->hold->release();
 }
 
-void ScriptHolds::releaseAll()
+void ScriptHolds::releaseAll(bool stoppedByUser)
 {
     for (Address& address : m_addresses)
-        address.hold->release();
+        address.hold->release(stoppedByUser);
 }
 
 } // namespace tessark::console

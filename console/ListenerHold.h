@@ -22,8 +22,8 @@ public:
 
     // Connects to the first of `endpoints` that takes the connection and greets; false when none does.
     bool open(const std::vector<Endpoint>& endpoints);
-    // Says that no more stages follow, and closes.
-    void release();
+    // Says that no more stages follow (or that the user stopped the build), and closes.
+    void release(bool stoppedByUser = false);
     bool isOpen() const { return m_fd >= 0; }
 
 private:
@@ -45,7 +45,7 @@ public:
     // After line `index` ran: the last line of an address tells its build that no stage follows.
     void afterLine(std::size_t index);
     // No further line runs.
-    void releaseAll();
+    void releaseAll(bool stoppedByUser = false);
 
 private:
     struct Address {

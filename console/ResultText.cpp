@@ -105,7 +105,10 @@ std::string resultText(const BuildResult& result)
 {
     std::string text = "\n--- "
         + (result.bsp.empty() ? std::string("Build") : "Build of " + mapName(result.bsp))
-        + (result.stopped ? ": stopped at a failing line" : "") + " ---\n";
+        + (result.stoppedByUser  ? ": stopped by the user"
+                : result.stopped ? ": stopped at a failing line"
+                                 : "")
+        + " ---\n";
     size_t labelWidth = 0, statusWidth = 0;
     for (const LineRecord& line : result.lines) {
         labelWidth = std::max(labelWidth, line.start.label.size());

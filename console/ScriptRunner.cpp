@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "BuildSummary.h"
+#include "EventsTee.h"
 #include "KeyWait.h"
 #include "LineParser.h"
 #include "LineRun.h"
@@ -8,6 +9,7 @@
 #include "ListenerHold.h"
 #include "ScriptFile.h"
 #include "TerminalView.h"
+#include "VantrelLink.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -50,18 +52,30 @@ std::string shown(std::string_view raw)
 
 // On a terminal the build is shown as it runs and its result at the end.
 struct Watch {
+    explicit Watch(const std::string& reportTo)
+        : link(reportTo, summary.warnings())
+    {
+        events.add(view);
+        if (link.connected())
+            events.add(link);
+    }
+
     TerminalView view { STDOUT_FILENO };
     BuildSummary summary { BuildHistory(BuildHistory::defaultFile()) };
-    BuildWatch handle { view, summary };
+    VantrelLink link;
+    EventsTee events;
+    BuildWatch handle { view, summary, events, link.connected() ? &link : nullptr };
     bool ended = false;
 
+    bool stopAsked() { return link.stopAsked(); }
+
     // The result, once; a failed build waits for a key unless a pause of the script follows.
-    void endBuild(bool stopped, bool pauseFollows)
+    void endBuild(bool stopped, bool pauseFollows, bool byUser = false)
     {
         if (ended)
             return;
         ended = true;
-        view.buildEnded(summary.finish(stopped));
+        events.buildEnded(summary.finish(stopped, byUser));
         std::fflush(stdout);
         if (!stopped && !pauseFollows && summary.anyFailed())
             pause();
@@ -85,7 +99,8 @@ int runScript(std::string_view text, const RunOptions& options)
     // Which lines stream to an editor, known before the first runs: its build is held open from
     // the first to the last. The lines are parsed again as they run, so that only one is in memory.
     std::vector<std::optional<ConnectTarget>> targets(lines.size());
-    std::unique_ptr<Watch> watch = isatty(STDOUT_FILENO) ? std::make_unique<Watch>() : nullptr;
+    std::unique_ptr<Watch> watch
+        = isatty(STDOUT_FILENO) ? std::make_unique<Watch>(options.reportTo) : nullptr;
     size_t lastCommand = lines.size(); // the result follows it
     for (size_t index = 0; index < lines.size(); ++index) {
         const ParsedLine line = parseLine(lines[index]);
@@ -107,17 +122,30 @@ int runScript(std::string_view text, const RunOptions& options)
     };
     ScriptHolds holds(std::move(targets), report);
     int status = 0;
+    // Vantrel's "Stop Build": what ran is shown, the rest does not run, and the status says so.
+    const auto stopByUser = [&] {
+        report("the build was stopped by the user; the rest of the script does not run.");
+        holds.releaseAll(true);
+        watch->endBuild(true, true, true);
+        pause();
+        return status != 0 ? status : 1;
+    };
     for (size_t index = 0; index < lines.size(); ++index) {
         const ParsedLine line = parseLine(lines[index]);
         if (line.kind == LineKind::Empty)
             continue;
+        if (watch && watch->stopAsked())
+            return stopByUser();
         const std::string shownLine = shown(lines[index]);
         std::fwrite(prompt.data(), 1, prompt.size(), stdout);
         std::fwrite(shownLine.data(), 1, shownLine.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
         if (line.kind == LineKind::Pause) {
-            pause();
+            if (watch && pauseUnlessStopped(watch->link.fd(), [&] { return watch->stopAsked(); }))
+                return stopByUser();
+            if (!watch)
+                pause();
             continue;
         }
         if (line.kind == LineKind::Invalid) {
@@ -125,6 +153,8 @@ int runScript(std::string_view text, const RunOptions& options)
             status = 1;
         } else {
             status = runCommand(line, index + 1, shownLine, holds, report, watch ? &watch->handle : nullptr);
+            if (watch && watch->stopAsked())
+                return stopByUser();
             holds.afterLine(index);
         }
         if (status != 0 && options.stopOnError) {

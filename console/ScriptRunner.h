@@ -12,6 +12,9 @@ struct RunOptions {
     // ends the script: it is reported with its number and text, a key is awaited as "pause" does,
     // and its status is returned. "pause" lines never fail.
     bool stopOnError = false;
+    // The socket of the Vantrel that started the build: it is told the build on a terminal and
+    // may stop it. Empty, or nobody there: the console goes on alone.
+    std::string reportTo;
 };
 
 // Runs the lines of a script one after the other in the current directory, showing each after

@@ -152,7 +152,7 @@ void TerminalView::buildEnded(const BuildResult& result)
     for (const LineRecord& line : result.lines)
         failed = failed || line.end.status == LineStatus::Failed;
     const std::string map = result.bsp.empty() ? std::string("build") : mapName(result.bsp);
-    setTitle(map + (failed ? ": failed" : ": done"));
+    setTitle(map + (result.stoppedByUser ? ": stopped" : failed ? ": failed" : ": done"));
 }
 
 } // namespace tessark::console

@@ -31,6 +31,9 @@ void usage(std::FILE* to)
         "\n"
         "      --stop-on-error  end at the first line that fails: say which, wait for a key\n"
         "                       and exit with its status\n"
+        "      --report-to SOCKET\n"
+        "                       tell the build to the Vantrel listening there, which may\n"
+        "                       stop it; nobody there: run alone\n"
         "  -h, --help           print this text and end\n"
         "  -v, --version        print the version and end\n");
 }
@@ -49,8 +52,16 @@ int main(int argc, char** argv)
         return 0;
     }
     tessark::console::RunOptions options;
-    options.stopOnError = argc > 1 && std::strcmp(argv[1], "--stop-on-error") == 0;
-    if (argc != (options.stopOnError ? 3 : 2)) {
+    int at = 1;
+    for (; at < argc; ++at) {
+        if (std::strcmp(argv[at], "--stop-on-error") == 0 && !options.stopOnError)
+            options.stopOnError = true;
+        else if (std::strcmp(argv[at], "--report-to") == 0 && options.reportTo.empty() && at + 1 < argc)
+            options.reportTo = argv[++at];
+        else
+            break;
+    }
+    if (at != argc - 1) {
         usage(stderr);
         return 2;
     }

@@ -174,7 +174,13 @@ void CompileListener::hold(PendingConnection& connection)
 
 void CompileListener::released(ConsoleHold& hold, bool noMoreStages)
 {
+    const bool stoppedByUser = hold.stoppedByUser();
     std::erase_if(m_holds, [&](const auto& held) { return held.get() == &hold; });
+    if (stoppedByUser) {
+        // Not a build that went well: the editor gets the error's status.
+        say(2, "the build was stopped by the user");
+        m_error = true;
+    }
     if (noMoreStages)
         m_noMoreStages = true;
     else

@@ -3,6 +3,8 @@
 #include "HoldProtocol.h"
 #include "SocketRead.h"
 
+#include <algorithm>
+
 namespace tessark::host {
 
 ConsoleHold::ConsoleHold(GSocket* socket, std::string_view received, Released released)
@@ -27,7 +29,7 @@ ConsoleHold::~ConsoleHold()
 
 void ConsoleHold::take(std::string_view bytes)
 {
-    if (m_said.size() + bytes.size() > hold::kNoMoreStages.size())
+    if (m_said.size() + bytes.size() > std::max(hold::kNoMoreStages.size(), hold::kStoppedByUser.size()))
         m_overlong = true;
     else
         m_said.append(bytes);
@@ -45,7 +47,9 @@ gboolean ConsoleHold::onReadable(GSocket* socket, GIOCondition, gpointer data)
         return G_SOURCE_CONTINUE;
     }
     // Closed (or reset): the word counts only when it came whole and alone.
-    const bool noMoreStages = !read.error && !self->m_overlong && self->m_said == hold::kNoMoreStages;
+    const bool whole = !read.error && !self->m_overlong;
+    self->m_stoppedByUser = whole && self->m_said == hold::kStoppedByUser;
+    const bool noMoreStages = whole && (self->m_said == hold::kNoMoreStages || self->m_stoppedByUser);
     g_source_destroy(self->m_source);
     g_source_unref(self->m_source);
     self->m_source = nullptr;

@@ -14,5 +14,7 @@ namespace tessark::hold {
 
 inline constexpr std::string_view kHoldGreeting = "vantrel-console hold\n";
 inline constexpr std::string_view kNoMoreStages = "no more stages\n";
+// Said instead when the user stopped the build: no more stages follow either.
+inline constexpr std::string_view kStoppedByUser = "stopped by the user\n";
 
 } // namespace tessark::hold

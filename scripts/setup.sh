@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6dbus6 qt6-qpa-plugins
+  qt6-base-dev libqt6dbus6 libqt6network6 qt6-qpa-plugins
   libglib2.0-dev libglib2.0-bin libgtest-dev
   dbus xvfb xdotool trayer libxcb1-dev
   fp-utils-3.2.2   # chmcmd, which compiles the help file TESSARK.chm

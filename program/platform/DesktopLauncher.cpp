@@ -127,6 +127,10 @@ Status DesktopLauncher::openScript(const QString& dir, const QString& script, On
     QStringList console { m_console };
     if (onFailure == OnFailure::Stop)
         console << QStringLiteral("--stop-on-error");
+    // An argument rather than a variable: terminals that run their commands from a server of
+    // their own do not pass Vantrel's environment on.
+    if (!m_reportTo.isEmpty())
+        console << QStringLiteral("--report-to") << m_reportTo;
     return startInTerminal(
         console << script, dir, QStringLiteral("\"%1\"").arg(script), TerminalRuns::Console);
 }

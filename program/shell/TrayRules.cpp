@@ -2,6 +2,7 @@
 #include "Vantrel.h"
 
 #include "BuildCommands.h"
+#include "BuildMonitor.h"
 #include "FrameRules.h"
 #include "Twips.h"
 
@@ -63,7 +64,7 @@ void Vantrel::addTrayIcon()
         });
     }
     m_tray->setIcon(mainWindow().windowIcon());
-    m_tray->setToolTip(mainCaption().left(63));
+    m_tray->setToolTip(m_monitor ? m_monitor->trayTip(mainCaption()) : mainCaption().left(63));
     m_tray->show();
 }
 

@@ -4,6 +4,7 @@
 #include "GameBase.h"
 
 #include "BuildCommands.h"
+#include "BuildMonitor.h"
 
 namespace tessark::shell {
 
@@ -19,6 +20,7 @@ Vantrel::Vantrel(Services services)
 Vantrel::~Vantrel()
 {
     launcher().reportLateFailuresTo({});
+    m_monitor.reset();
     // Dialogs that were loaded but never shown have no place in the frame yet.
     for (QWidget* w : std::initializer_list<QWidget*> {
              m_stages[0], m_stages[1], m_stages[2], m_stages[3], m_gameDialog, m_pathsDialog })

@@ -36,6 +36,7 @@
 namespace tessark::shell {
 
 class BuildCommands;
+class BuildMonitor;
 
 // What the tray icon reports of the mouse.
 enum class TrayEvent { Move, DoubleClick, RightButtonUp };
@@ -54,6 +55,8 @@ struct Services {
     QString programFolder = {};
     // What is installed, proposed in the settings dialog's empty fields; unset proposes nothing.
     std::function<platform::Proposal()> findInstalled = {};
+    // The D-Bus connection the build's progress and end are told on; empty: the session bus.
+    QString desktopBus = {};
 };
 
 // The program: its windows (created by their first use), its shared strings and the commands
@@ -109,6 +112,8 @@ public:
     void unloadMainWindow(); // closing the frame, the toolbar's "Exit": seven savers, then the end
 
     BuildCommands& builds() { return *m_builds; }
+    // The build started last, as its console tells it; made with the main window.
+    BuildMonitor* buildMonitor() const { return m_monitor.get(); }
     TalkBack& talkBack() override { return m_talkBack; }
 
     // The frame minimized, by the tray rules to the tray.
@@ -236,6 +241,7 @@ private:
     std::array<QPointer<dialogs::CompilerOptionsDialog>, 5>
         m_compilerOptions; // by stage, then the bot file's
     std::unique_ptr<BuildCommands> m_builds;
+    std::unique_ptr<BuildMonitor> m_monitor;
     QHash<QWidget*, bool> m_centred; // child dialogs that centre themselves on first load
 };
 

@@ -5,6 +5,7 @@
 #include "ModelBinding.h"
 
 #include "BuildCommands.h"
+#include "BuildMonitor.h"
 #include "Failure.h"
 #include "Look.h"
 #include "SectionLoaders.h"
@@ -44,6 +45,10 @@ MainWindow& Vantrel::mainWindow()
         for (QMenu* menu : { m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu })
             frame().menuBar()->addMenu(menu);
         wireMainWindow();
+        m_monitor = std::make_unique<BuildMonitor>(BuildMonitor::Parts { frame(), *m_mainWindow, launcher(),
+            m_services.desktopBus.isEmpty() ? QDBusConnection::sessionBus()
+                                            : QDBusConnection(m_services.desktopBus),
+            [this] { return m_tray; }, [this] { return mainCaption(); } });
         startup::mark("main window placed and wired");
     }
     return *m_mainWindow;

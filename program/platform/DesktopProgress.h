@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QString>
+
+#include <optional>
+
+namespace tessark::platform {
+
+// A build's progress where the desktop shows it beside the program's window: the taskbar's entry
+// (com.canonical.Unity.LauncherEntry, which KDE Plasma and the docks read) and a notification
+// (org.freedesktop.Notifications). No bus, no dock or no notification server: nothing happens,
+// and nothing is waited for.
+class DesktopProgress {
+public:
+    // `bus`: the session bus, or a test's.
+    explicit DesktopProgress(QDBusConnection bus = QDBusConnection::sessionBus());
+
+    // 0 to 1 on the taskbar's entry; none hides it.
+    void setProgress(std::optional<double> progress);
+    void notify(const QString& summary, const QString& body);
+
+    static inline const QString kAppUri = QStringLiteral("application://net.tessark.Vantrel.desktop");
+
+private:
+    QDBusConnection m_bus;
+    std::optional<double> m_shown; // what the entry shows, so that a repeat is not sent
+    bool m_visible = false;
+};
+
+} // namespace tessark::platform

@@ -1,0 +1,52 @@
+#include "BuildStatusBar.h"
+
+#include "BuildProgress.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+namespace tessark::shell {
+
+BuildStatusBar::BuildStatusBar(QWidget* parent)
+    : QStatusBar(parent)
+    , m_text(new QLabel(this))
+    , m_bar(new QProgressBar(this))
+    , m_time(new QLabel(this))
+{
+    setObjectName(QStringLiteral("buildStatus"));
+    setSizeGripEnabled(false); // the frame keeps its size
+    m_text->setObjectName(QStringLiteral("buildStatusText"));
+    m_bar->setObjectName(QStringLiteral("buildProgress"));
+    m_time->setObjectName(QStringLiteral("buildTime"));
+    m_bar->setRange(0, 100);
+    m_bar->setFixedWidth(80);
+    m_bar->setTextVisible(true);
+    m_bar->setFormat(QStringLiteral("%p%"));
+    addWidget(m_text, 1);
+    addPermanentWidget(m_bar);
+    addPermanentWidget(m_time);
+    hide(); // until the first build reports
+}
+
+void BuildStatusBar::show(const BuildProgress& progress)
+{
+    QStatusBar::show();
+    if (!progress.running()) {
+        m_text->setText(progress.result());
+        m_text->setToolTip(progress.result());
+        m_bar->hide();
+        m_time->hide();
+        return;
+    }
+    QString text = progress.stage().isEmpty() ? QStringLiteral("Building") : progress.stage();
+    if (!progress.phase().isEmpty())
+        text += QStringLiteral(" \u00b7 ") + progress.phase();
+    m_text->setText(text);
+    m_text->setToolTip(text);
+    m_bar->setValue(progress.percent().value_or(0));
+    m_bar->setVisible(progress.percent().has_value());
+    m_time->setText(clockText(progress.lineElapsedMs()));
+    m_time->setVisible(!progress.stage().isEmpty());
+}
+
+} // namespace tessark::shell
