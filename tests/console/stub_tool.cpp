@@ -6,6 +6,8 @@
 //   --fill N       writes N bytes to standard output, byte k being k % 251 (every byte value, CR and
 //                  LF too), through stdio and ignoring write errors as a compiler's log does
 //   --started FILE writes the CLOCK_MONOTONIC time it started at, in nanoseconds, to FILE
+//   --pid FILE     writes its process id to FILE (whole, by renaming)
+//   --wait FILE    waits until FILE exists, what it printed so far flushed
 // With TESSARK_STUB_RECORD set it first writes "cwd=<directory>" and one "arg=<argument>" line per
 // argument to that file (whole, by renaming), so a test can see how it was started.
 
@@ -53,6 +55,19 @@ int main(int argc, char** argv)
                 std::fprintf(out, "%lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
                 std::fclose(out);
             }
+        } else if (std::strcmp(argv[i], "--pid") == 0 && i + 1 < argc) {
+            const std::string part = std::string(argv[++i]) + ".part";
+            if (FILE* out = std::fopen(part.c_str(), "wb")) {
+                std::fprintf(out, "%d\n", int(getpid()));
+                std::fclose(out);
+                std::rename(part.c_str(), argv[i]);
+            }
+        } else if (std::strcmp(argv[i], "--wait") == 0 && i + 1 < argc) {
+            std::fflush(stdout);
+            const timespec step { 0, 10 * 1000 * 1000 };
+            const char* file = argv[++i];
+            while (access(file, F_OK) != 0)
+                nanosleep(&step, nullptr);
         } else if (std::strcmp(argv[i], "--fill") == 0 && i + 1 < argc) {
             const long long size = std::atoll(argv[++i]);
             for (long long k = 0; k < size; ++k)

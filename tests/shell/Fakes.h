@@ -84,6 +84,8 @@ struct FakeLauncher : platform::Launcher {
         launches.push_back({ dir, script, true });
         return next;
     }
+    QString reportTo; // the build channel's socket
+    void reportBuildsTo(const QString& socket) override { reportTo = socket; }
     LateFailure lateFailure;
     void reportLateFailuresTo(LateFailure report) override { lateFailure = std::move(report); }
     std::vector<QUrl> urls;
@@ -135,6 +137,7 @@ struct Rig {
     bool trayAvailable = true;
     QString programFolder;
     std::function<platform::Proposal()> findInstalled;
+    QString desktopBus; // a connection's name; empty: the session bus
     std::unique_ptr<shell::Vantrel> app;
 
     Rig()
@@ -158,8 +161,9 @@ struct Rig {
     }
     shell::Vantrel& start(bool automation = false)
     {
-        app = std::make_unique<shell::Vantrel>(shell::Services { *store, launcher, presenter, chooser,
-            [this] { ++ended; }, [this] { return trayAvailable; }, programFolder, findInstalled });
+        app = std::make_unique<shell::Vantrel>(
+            shell::Services { *store, launcher, presenter, chooser, [this] { ++ended; },
+                [this] { return trayAvailable; }, programFolder, findInstalled, desktopBus });
         app->start(automation);
         return *app;
     }
