@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace tessark::testing;
 
@@ -109,6 +112,32 @@ TEST_F(ConsoleHeldBuild, AConsoleEndedInAPauseEndsTheBuildAfterTheWait)
     ::kill(pid_t(console->pid()), SIGKILL);
     EXPECT_EQ(untilStatus(),
         "[listen] the build's console ended before its last stage\n[listen] build over, status 0 (ok)\n");
+    EXPECT_EQ(host->finish(), 0);
+}
+
+TEST_F(ConsoleHeldBuild, AStopOfTheUserEndsTheBuildAsStopped)
+{
+    // What the console's hold says when Vantrel's "Stop Build" ended it: the build is over at once,
+    // and the editor is told it was stopped.
+    startHost({ "--map", map }, 60000);
+    const int port = listen();
+    ASSERT_GT(port, 0);
+    runScript({ stage(port), "pause" });
+    ASSERT_TRUE(host->readUntil("[listen] stage 1 closed\n", 20000)) << host->output();
+    const int hold = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(hold, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string said = "vantrel-console hold\nstopped by the user\n";
+    ASSERT_EQ(write(hold, said.data(), said.size()), ssize_t(said.size()));
+    close(hold);
+    // The script's own console still holds the build until it is ended.
+    ::kill(pid_t(console->pid()), SIGKILL);
+    const std::string end = untilStatus();
+    EXPECT_NE(end.find("[listen] the build was stopped by the user\n"), std::string::npos) << end;
+    EXPECT_TRUE(endsWith(end, "[listen] build over, status 2 (error)\n")) << end;
     EXPECT_EQ(host->finish(), 0);
 }
 
