@@ -1,6 +1,7 @@
 // Renders every window of Vantrel into PNG files, with a seeded store and game folder, so that a
 // person can check that no text is cut; the user guide's pictures in docs/images come from here.
 // Usage: tessark-screens OUTDIR
+#include "BuildMonitor.h"
 #include "DesktopUi.h"
 #include "Launcher.h"
 #include "Look.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -24,6 +26,8 @@ struct NoLauncher : platform::Launcher {
     Status openScript(const QString&, const QString&, OnFailure) override { return {}; }
     Status editScript(const QString&, const QString&) override { return {}; }
     void reportLateFailuresTo(LateFailure) override { }
+    QString reportTo;
+    void reportBuildsTo(const QString& socket) override { reportTo = socket; }
     void openUrl(const QUrl&) override { }
     bool activateWindowByTitle(const QString&) override { return false; }
     void runAndWait(const QString&, const QStringList&, const QString&, const QString& out) override
@@ -162,5 +166,16 @@ int main(int argc, char** argv)
     app.exec();
     if (v.reportViewer())
         ok &= save(v.reportViewer(), out + "/info.png");
+    v.reportViewer()->close();
+    // A build running, as its console tells it.
+    QLocalSocket console;
+    console.connectToServer(launcher.reportTo);
+    console.write("line\t3\tlight\tLIGHT\t/q3/baseq3/maps/dm1.map\nphase\tLightWorld\npercent\t43\n");
+    console.flush();
+    QElapsedTimer waited;
+    waited.start();
+    while (v.buildMonitor()->progress().percent() != 43 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ok &= save(&v.frame(), out + "/build-running.png");
     return ok ? 0 : 1;
 }

@@ -20,6 +20,7 @@ public:
 
 private:
     QLabel* m_text;
+    QLabel* m_percent;
     QProgressBar* m_bar;
     QLabel* m_time;
 };
