@@ -86,6 +86,14 @@ void BuildChannel::read()
         socket->abort();
 }
 
+void BuildChannel::programEnds()
+{
+    if (m_server)
+        m_server->close();
+    m_folder.remove();
+    m_path.clear();
+}
+
 void BuildChannel::stop()
 {
     if (connected()) {

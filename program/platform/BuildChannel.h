@@ -25,6 +25,8 @@ public:
     bool connected() const;
     // Asks the console of the build heard to stop it.
     void stop();
+    // The program ends at once, without its destructors: the socket and its folder go now.
+    void programEnds();
 
     // A line of a console is at most this long; a longer one ends its connection.
     static constexpr qsizetype kLineLimit = 8192;

@@ -43,6 +43,7 @@ public:
     // The tray's tooltip: the running build, else `caption`.
     QString trayTip(const QString& caption) const;
     void stop();
+    void programEnds() { m_channel.programEnds(); }
 
 private:
     void refresh();

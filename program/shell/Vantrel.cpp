@@ -58,6 +58,8 @@ void Vantrel::end()
     // own may be left running or lying in the private folders.
     m_talkBack.settle();
     m_builds->probe().end();
+    if (m_monitor)
+        m_monitor->programEnds();
     launcher().programEnds();
     m_services.endProgram();
 }

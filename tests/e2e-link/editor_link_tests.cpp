@@ -163,10 +163,22 @@ protected:
     }
 
     // No store yet: a new store stops at a failing stage.
+    // The console reports to the socket in Vantrel's private folder, whose name ends in six
+    // random characters: written XXXXXX.
     std::string terminalRun() const
     {
         return "cwd=" + m_gameDir
-            + "\narg=-e\narg=" TESSARK_CONSOLE "\narg=--stop-on-error\narg=tessark.bat\nstatus=0\n";
+            + "\narg=-e\narg=" TESSARK_CONSOLE "\narg=--stop-on-error\narg=--report-to\narg=" + m_dir
+            + "/runtime/vantrel-build-XXXXXX/events\narg=tessark.bat\nstatus=0\n";
+    }
+    std::string terminalLog() const
+    {
+        std::string log = readFile(m_terminalLog);
+        const std::string folder = m_dir + "/runtime/vantrel-build-";
+        if (const size_t at = log.find(folder);
+            at != std::string::npos && log.size() >= at + folder.size() + 6)
+            log.replace(at + folder.size(), 6, "XXXXXX");
+        return log;
     }
 
     std::string m_dir, m_gameDir, m_game, m_maps, m_record, m_terminalLog, m_consoleLog;
@@ -191,7 +203,7 @@ TEST_F(EditorLink, FirstBuildMapStartsVantrelLinksAndRunsTheTools)
     EXPECT_EQ(count(m_host->output(), "[editor]"), 1) << m_host->output();
 
     ASSERT_TRUE(awaitScripts(1)) << readFile(m_terminalLog) << readFile(m_consoleLog);
-    EXPECT_EQ(readFile(m_terminalLog), terminalRun());
+    EXPECT_EQ(terminalLog(), terminalRun());
     EXPECT_EQ(readFile(m_record), buildRecord("dm1"));
     EXPECT_TRUE(readFile(m_consoleLog).find("Press any key to continue . . .") != std::string::npos)
         << readFile(m_consoleLog);

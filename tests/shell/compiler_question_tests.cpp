@@ -96,7 +96,9 @@ TEST(CompilerQuestion, NothingOfTheQuestionsOutlivesTheProgramsEnd)
         app.builds().probe().ask({ rig.game + "bspc.exe", {} });
         const QByteArray second = childPid(hanging);
         ASSERT_FALSE(second.isEmpty());
-        EXPECT_EQ(folders.entryList({ "vantrel-*" }, QDir::Dirs).size(), 1);
+        // The question's, beside the one where the builds report.
+        EXPECT_EQ(folders.entryList({ "vantrel-*" }, QDir::Dirs).size(), 2);
+        EXPECT_EQ(folders.entryList({ "vantrel-build-*" }, QDir::Dirs).size(), 1);
 
         // F12: the program ends at once, with no destructor run.
         app.mainWindow().exitProgram->trigger();
