@@ -47,7 +47,8 @@ protected:
             GTEST_SKIP()
                 << "the NetRadiant-custom module was not built: configure with TESSARK_NETRADIANT_SDK";
         m_q3map2 = tools.q3map2;
-        m_session = std::make_unique<EditorSession>(tools, TESSARK_NETRADIANT_MODULE, Game::InstalledOpenArena);
+        m_session
+            = std::make_unique<EditorSession>(tools, TESSARK_NETRADIANT_MODULE, Game::InstalledOpenArena);
         if (!m_session->unavailable().empty())
             GTEST_SKIP() << m_session->unavailable();
         ASSERT_EQ(m_session->problem(), "");
@@ -84,7 +85,8 @@ protected:
                 // A box of Vantrel's before the end is a failure's (the EndListen box comes after).
                 boxFirst = s().console().find(kBuildOver, from) == std::string::npos
                     && !visibleWindows(s().vantrelPid(), "^Vantrel$").empty();
-                return boxFirst || s().console().find(kBuildOver, from) != std::string::npos
+                return boxFirst
+                    || s().console().find(kBuildOver, from) != std::string::npos
                     && s().console().find('\n', s().console().find(kBuildOver, from)) != std::string::npos
                     && count(s().terminalLog(), "status=") >= m_scripts;
             },
@@ -121,7 +123,7 @@ protected:
             ASSERT_NE(connected, std::string::npos) << name << " never connected\n" << heard;
             ASSERT_NE(closed, std::string::npos) << name << " never closed\n" << heard;
             EXPECT_GT(closed, connected + name.size() + sizeof " connected\n") << name << " said nothing\n"
-                                                                             << heard;
+                                                                               << heard;
         }
     }
 
@@ -145,8 +147,7 @@ protected:
         }
         EXPECT_EQ(status, "0 (ok)") << heard << "\n-- the terminal --\n" << s().consoleLog();
         everyStageHeard(heard);
-        EXPECT_TRUE(s().awaitWindow(s().vantrelPid(), kFrame, 1000).empty())
-            << "a second settings dialog";
+        EXPECT_TRUE(s().awaitWindow(s().vantrelPid(), kFrame, 1000).empty()) << "a second settings dialog";
         closeEndListenBox();
         const BspReport bsp = bspReport(m_q3map2, s().maps() + "box.bsp");
         EXPECT_GE(bsp.lightmaps, 1) << "no lit box.bsp in the player's folder\n" << bsp.text;
@@ -207,7 +208,8 @@ TEST_F(OutOfTheBox, ALeakWithRunQ3AfterBuildStopsAfterVis)
     EXPECT_EQ(terminal.find("-light"), std::string::npos) << "LIGHT ran\n" << terminal;
     EXPECT_EQ(terminal.find(kOpenArenaProgram), std::string::npos) << "the game was started\n" << terminal;
     EXPECT_EQ(heard.find("Tessark: stage 3 connected\n"), std::string::npos) << heard;
-    EXPECT_FALSE(fs::exists(s().maps() + "leak.bsp") && bspReport(m_q3map2, s().maps() + "leak.bsp").lightmaps > 0)
+    EXPECT_FALSE(
+        fs::exists(s().maps() + "leak.bsp") && bspReport(m_q3map2, s().maps() + "leak.bsp").lightmaps > 0)
         << "the leaked map was lit";
 }
 

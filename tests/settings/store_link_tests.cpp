@@ -51,7 +51,7 @@ struct Node {
 
 Node nodeOf(const QString& file)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(file).constData(), &st) != 0)
         return {};
     return { st.st_ino, st.st_nlink };
