@@ -36,8 +36,9 @@ TEST_F(Listening, TheNextStageIsTakenWhileTheLastOnesEndWaitsBehindItsStream)
     compilers.join();
     ASSERT_TRUE(firstSent && secondSent);
     EXPECT_EQ(console.find("refused"), std::string::npos) << console.substr(console.size() - 300);
-    EXPECT_NE(console.find("[q3map] last of the first\n[listen] stage 1 closed\n[listen] stage 2 connected\n"
-                           "[q3map] the second\n[listen] stage 2 closed\n[listen] build over, status 0 (ok)\n"),
+    EXPECT_NE(
+        console.find("[q3map] last of the first\n[listen] stage 1 closed\n[listen] stage 2 connected\n"
+                     "[q3map] the second\n[listen] stage 2 closed\n[listen] build over, status 0 (ok)\n"),
         std::string::npos)
         << console.substr(console.size() - 300);
     EXPECT_EQ(host->finish(), 0);
