@@ -180,6 +180,12 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module, 
         return;
     }
     writeTestTextures(m_gameDir, "baseoa");
+    // The frame the editor's builds minimize is then off the screen, as a user has it: a
+    // settings dialog shows only if Vantrel brings the frame back.
+    if (!m_desktop->unmapMinimized()) {
+        fail("cannot watch the display for minimize requests");
+        return;
+    }
     if (!m_desktop->writeAnsweringTerminal("")) {
         fail("cannot write the terminal");
         return;
@@ -291,7 +297,15 @@ std::optional<std::string> EditorSession::awaitConsole(const std::string& text, 
 
 bool EditorSession::pressInEditor(const std::vector<std::string>& keys, int delayMs)
 {
+    m_endListenBefore = m_endListen ? m_endListen->statuses().size() : 0;
     return pressIn(m_mainWindow, keys, delayMs);
+}
+
+bool EditorSession::endListenBoxSince(std::size_t calls, int timeoutMs)
+{
+    // Vantrel shows that box on the call, which the bus's monitor sees first: the wait only
+    // covers the monitor's thread.
+    return m_endListen && runUntil([&] { return m_endListen->statuses().size() > calls; }, timeoutMs);
 }
 
 bool EditorSession::pressIn(const std::string& window, const std::vector<std::string>& keys, int delayMs)
@@ -341,11 +355,12 @@ bool EditorSession::awaitLink()
     if (!awaitConsole("g_DDELinkStatus = LinkOK\n"))
         return fail("the link did not stand");
     const unsigned vantrel = vantrelPid();
-    // The build's console ends a build as soon as its last stage has run, so its EndListen box
-    // (which follows the console's "build over") may already be open: only another box fails.
-    if (vantrel && !awaitWindow(vantrel, "^Vantrel$", 300).empty()
-        && console().find("Tessark: build over, status ") == std::string::npos)
+    // A short build's EndListen box may already be open, even before the editor's console line
+    // "build over" has come through its output: only another box fails.
+    if (vantrel && !awaitWindow(vantrel, "^Vantrel$", 300).empty() && !endListenBoxSince(m_endListenBefore)) {
+        screenshot("box-with-the-link");
         return fail("a box of Vantrel's came with the link");
+    }
     return true;
 }
 
