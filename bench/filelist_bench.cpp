@@ -138,7 +138,7 @@ int main(int argc, char** argv)
     const int bots = v.botFileDialog() ? v.botFileDialog()->bspList->count() : -1;
     const int all = 2 * files;
     std::printf("refresh after one new file, %d files%s: Vantrel %.2f ms, floor %.2f ms, ratio %.2f "
-                "(goal at most 10 ms, and not growing with the folder)\n",
+                "(goal at most 0.5 ms, and not growing with the folder)\n",
         all, notices ? "" : " without notices", refresh.changed, refresh.unchanged,
         refresh.changed / refresh.unchanged);
     std::printf("map clicked, bot-file list refreshed after one new file, %d files: Vantrel %.2f ms, "
