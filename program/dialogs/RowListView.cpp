@@ -64,8 +64,8 @@ QRect RowListView::visualRect(const QModelIndex& index) const
         return {};
     // As wide as the viewport or the widest row, whichever is wider.
     const int width = std::max(m_rowSize.width(), viewport()->width());
-    return QRect(-horizontalOffset(), index.row() * m_rowSize.height() - verticalOffset(), width,
-        m_rowSize.height());
+    return QRect(
+        -horizontalOffset(), index.row() * m_rowSize.height() - verticalOffset(), width, m_rowSize.height());
 }
 
 std::pair<int, int> RowListView::rowsIn(const QRect& area) const
@@ -120,8 +120,7 @@ void RowListView::updateGeometries()
         // As QListView decides, so that two scroll bars that each make room for the other do
         // not come and go for ever.
         const bool verticalWants = contents.height() > port.height();
-        const bool horizontalWants
-            = contents.width() > port.width() - (verticalWants ? vbar->width() : 0);
+        const bool horizontalWants = contents.width() > port.width() - (verticalWants ? vbar->width() : 0);
         hbar->setSingleStep(m_rowSize.width());
         hbar->setPageStep(viewport()->width());
         hbar->setRange(0, bothAuto && !horizontalWants ? 0 : contents.width() - viewport()->width());
@@ -147,7 +146,8 @@ void RowListView::scrollContentsBy(int dx, int dy)
     // Per item, the bar counts rows; QListView would count them in its layout of every row.
     if (verticalScrollMode() == ScrollPerItem)
         dy *= m_rowSize.height();
-    QAbstractItemView::scrollContentsBy(isRightToLeft() ? -dx : dx, dy);
+    // What was painted moves; only the rows that come into sight are painted.
+    viewport()->scroll(isRightToLeft() ? -dx : dx, dy);
 }
 
 void RowListView::scrollTo(const QModelIndex& index, ScrollHint hint)
@@ -161,7 +161,9 @@ void RowListView::scrollTo(const QModelIndex& index, ScrollHint hint)
         return;
     }
     if (hint == EnsureVisible)
-        hint = rect.top() < area.top() ? PositionAtTop : rect.bottom() > area.bottom() ? PositionAtBottom : hint;
+        hint = rect.top() < area.top()      ? PositionAtTop
+            : rect.bottom() > area.bottom() ? PositionAtBottom
+                                            : hint;
     QScrollBar* bar = verticalScrollBar();
     if (verticalScrollMode() == ScrollPerPixel) {
         int value = bar->value();
