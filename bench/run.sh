@@ -103,7 +103,7 @@ row "start with 100,000 maps beyond a one-map start (median of 31; floor: the fo
 "$bin/filelist_bench" 50000 51 | tee "$tmp/refresh-100k"
 changed() { awk '/^refresh after one new file/ {for (f = 1; f < NF; f++) if ($f == "Vantrel") print $(f + 1)}' "$1"; }
 row "refresh after one new file, 100,000 files (floor: the same on 10,000)" "$(changed "$tmp/refresh-100k")" \
-  "$(changed "$tmp/refresh-10k")" 1 ms "at most 0.5 ms, not growing with the folder: about 1.0"
+  "$(changed "$tmp/refresh-10k")" 0.001 µs "at most 500 µs, not growing with the folder: about 1.0"
 # A folder followed by its time alone (NFS, FUSE, no watch left): "&Refresh/Show All" reads it whole.
 "$bin/filelist_bench" 10000 21 no-notices
 [ "$only" = folders ] && exit 0
