@@ -73,7 +73,8 @@ struct Pair : ::testing::TestWithParam<QAbstractItemView::ScrollMode> {
         const int rows = referenceRows.rowCount();
         ASSERT_EQ(testedRows.rowCount(), rows);
         for (int row : { 0, 1, rows / 2, rows - 2, rows - 1, rows })
-            EXPECT_EQ(tested.visualRect(testedRows.index(row)), reference.visualRect(referenceRows.index(row)))
+            EXPECT_EQ(
+                tested.visualRect(testedRows.index(row)), reference.visualRect(referenceRows.index(row)))
                 << "row " << row;
         for (int y = -3; y < reference.viewport()->height() + 3; y += 3) {
             const QPoint at(10, y);
@@ -145,7 +146,8 @@ TEST_P(Pair, KeysMoveAsInQListView)
         QTest::keyClick(&reference, key);
         QTest::keyClick(&tested, key);
         EXPECT_EQ(tested.currentIndex().row(), reference.currentIndex().row()) << "key " << key;
-        EXPECT_EQ(tested.verticalScrollBar()->value(), reference.verticalScrollBar()->value()) << "key " << key;
+        EXPECT_EQ(tested.verticalScrollBar()->value(), reference.verticalScrollBar()->value())
+            << "key " << key;
         // A row that comes between two keys is counted by the next.
         insert(1, QStringLiteral("map00000b%1.map").arg(int(key)));
     }
