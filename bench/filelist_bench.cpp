@@ -137,10 +137,11 @@ int main(int argc, char** argv)
         [&](int i) { addFile(QStringLiteral("new%1.bsp").arg(i), runs + i); });
     const int bots = v.botFileDialog() ? v.botFileDialog()->bspList->count() : -1;
     const int all = 2 * files;
+    // Without notices the folder is read whole.
     std::printf("refresh after one new file, %d files%s: Vantrel %.2f ms, floor %.2f ms, ratio %.2f "
-                "(goal at most 10 ms, and not growing with the folder)\n",
+                "(goal at most %s ms, and not growing with the folder)\n",
         all, notices ? "" : " without notices", refresh.changed, refresh.unchanged,
-        refresh.changed / refresh.unchanged);
+        refresh.changed / refresh.unchanged, notices ? "0.5" : "10");
     std::printf("map clicked, bot-file list refreshed after one new file, %d files: Vantrel %.2f ms, "
                 "floor %.2f ms, ratio %.2f (goal at most 10 ms)\n",
         all, click.changed, click.unchanged, click.changed / click.unchanged);
