@@ -165,7 +165,7 @@ void awaitTail(const std::string& path, const std::string& tail)
     off_t seen = -1;
     std::string end(tail.size(), '\0');
     for (;;) {
-        struct stat info {};
+        struct stat info { };
         fstat(fd, &info);
         if (info.st_size != seen && info.st_size >= off_t(tail.size())) {
             seen = info.st_size;
@@ -182,9 +182,10 @@ void writeHeavyMap(const std::string& path)
 {
     std::ofstream map(path);
     auto brush = [&](int x1, int y1, int z1, int x2, int y2, int z2) {
-        const int planes[6][9] = { { x1, y1, z1, x1, y2, z1, x1, y1, z2 }, { x2, y1, z1, x2, y1, z2, x2, y2, z1 },
-            { x1, y1, z1, x1, y1, z2, x2, y1, z1 }, { x1, y2, z1, x2, y2, z1, x1, y2, z2 },
-            { x1, y1, z1, x2, y1, z1, x1, y2, z1 }, { x1, y1, z2, x1, y2, z2, x2, y1, z2 } };
+        const int planes[6][9]
+            = { { x1, y1, z1, x1, y2, z1, x1, y1, z2 }, { x2, y1, z1, x2, y1, z2, x2, y2, z1 },
+                  { x1, y1, z1, x1, y1, z2, x2, y1, z1 }, { x1, y2, z1, x2, y2, z1, x1, y2, z2 },
+                  { x1, y1, z1, x2, y1, z1, x1, y2, z1 }, { x1, y1, z2, x1, y2, z2, x2, y1, z2 } };
         map << "{\n";
         for (const auto& p : planes)
             map << "( " << p[0] << ' ' << p[1] << ' ' << p[2] << " ) ( " << p[3] << ' ' << p[4] << ' ' << p[5]
@@ -204,7 +205,8 @@ void writeHeavyMap(const std::string& path)
     char entity[256];
     for (int i = 0; i < 100000; ++i) {
         std::snprintf(entity, sizeof entity,
-            "{\n\"classname\" \"misc_model\"\n\"model\" \"models/mapobjects/heavy/props/missing_prop_%06d.md3\"\n"
+            "{\n\"classname\" \"misc_model\"\n\"model\" "
+            "\"models/mapobjects/heavy/props/missing_prop_%06d.md3\"\n"
             "\"origin\" \"%d %d %d\"\n}\n",
             i, i % 100 * 64 - 3200, i / 100 % 100 * 64 - 3200, i / 10000 * 64 - 300);
         map << entity;
@@ -329,7 +331,8 @@ int main(int argc, char** argv)
     bool sameBytes = true;
     for (int i = 0; i < runs; ++i) {
         int port = freePort();
-        hostMs.push_back(intake(hostCommand(host, plugin, port), port, true, replay, console, "[listen] stage 1 closed\n"));
+        hostMs.push_back(intake(
+            hostCommand(host, plugin, port), port, true, replay, console, "[listen] stage 1 closed\n"));
         // The port in the console's lines changes from run to run; the rest may not.
         std::string bytes = fileBytes(console);
         const std::size_t portLine = bytes.find("[listen] listening on");
@@ -338,15 +341,17 @@ int main(int argc, char** argv)
         sameBytes = sameBytes && (i == 0 || hash == consoleHash);
         consoleHash = hash;
         port = freePort();
-        floorMs.push_back(intake({ self, "reader", std::to_string(port) }, port, false, replay, floorOut, "end\n"));
+        floorMs.push_back(
+            intake({ self, "reader", std::to_string(port) }, port, false, replay, floorOut, "end\n"));
     }
     const double mb = double(replay.size()) / 1e6;
     std::printf("listener intake: a q3map2 -v stream of %.1f MB replayed %d times (%.1f MB), console to a "
                 "file (%zu bytes, fnv1a %016llx, %s in every run)\n",
         double(stream.size()) / 1e6, kReplays, mb, fileBytes(console).size(), (unsigned long long)consoleHash,
         sameBytes ? "the same" : "NOT the same");
-    std::printf("listener intake (median of %d): radiant-host %.0f MB/s, floor (the replay reader) %.0f MB/s, "
-                "ratio %.2f (goal at least 500 MB/s)\n",
+    std::printf(
+        "listener intake (median of %d): radiant-host %.0f MB/s, floor (the replay reader) %.0f MB/s, "
+        "ratio %.2f (goal at least 500 MB/s)\n",
         runs, mb / median(hostMs) * 1e3, mb / median(floorMs) * 1e3, median(hostMs) / median(floorMs));
 
     std::vector<double> withHost, withReader, none;
@@ -375,9 +380,10 @@ int main(int argc, char** argv)
         finish(compiler);
         none.push_back(msSince(start));
     }
-    std::printf("q3map2 -v on a heavy map (100,000 entities, median of %d): with radiant-host listening %.0f ms, "
-                "floor (no listener) %.0f ms, ratio %.2f (goal at most 1.02); with the replay reader %.0f ms: "
-                "radiant-host against it %.2f, the compiler's own streaming %.2f\n",
+    std::printf(
+        "q3map2 -v on a heavy map (100,000 entities, median of %d): with radiant-host listening %.0f ms, "
+        "floor (no listener) %.0f ms, ratio %.2f (goal at most 1.02); with the replay reader %.0f ms: "
+        "radiant-host against it %.2f, the compiler's own streaming %.2f\n",
         runs, median(withHost), median(none), median(withHost) / median(none), median(withReader),
         median(withHost) / median(withReader), median(withReader) / median(none));
     std::filesystem::remove_all(dir);
