@@ -69,6 +69,18 @@ int levelOf(const char** names, const char** values)
     return 1;
 }
 
+// Text that GMarkup gives unchanged: no markup, entity, carriage return or NUL, valid UTF-8.
+bool isPlainText(std::string_view text)
+{
+    unsigned char high = 0;
+    for (const char c : text) {
+        if (c == '<' || c == '&' || c == '\r' || c == '\0')
+            return false;
+        high |= static_cast<unsigned char>(c);
+    }
+    return (high & 0x80) == 0 || g_utf8_validate(text.data(), gssize(text.size()), nullptr);
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -118,10 +130,14 @@ std::vector<FeedbackEvent> FeedbackParser::feed(std::string_view bytes)
                 fail("a message of " + std::to_string(length) + " bytes, over the bound of "
                     + std::to_string(kMaxMessageBytes));
             m_remaining = length;
+            m_messageStart = true;
         } else {
             const std::size_t take = std::min<std::size_t>(m_remaining, bytes.size());
+            const bool whole = m_messageStart && take == m_remaining;
+            m_messageStart = false;
             m_remaining -= std::uint32_t(take);
-            feedMarkup(bytes.substr(0, take));
+            if (!whole || !feedPlainMessage(bytes.substr(0, take)))
+                feedMarkup(bytes.substr(0, take));
             bytes.remove_prefix(take);
         }
     }
@@ -177,6 +193,34 @@ void FeedbackParser::feedMarkup(std::string_view bytes)
             fail("over " + std::to_string(kMaxPendingBytes)
                 + " bytes without the end of a text, tag or comment");
     }
+}
+
+// The compiler's usual message, <message level="N">TEXT</message> whose text needs no unescaping
+// or line-end normalising: GMarkup reads only its tags, and the text goes to text() whole, as
+// GMarkup would give it. False when the message is of another form; then nothing was fed.
+bool FeedbackParser::feedPlainMessage(std::string_view xml)
+{
+    constexpr std::string_view kOpen = "<message level=\"";
+    constexpr std::string_view kOpenEnd = "\">";
+    constexpr std::string_view kClose = "</message>";
+    constexpr std::size_t kOpenLength = kOpen.size() + 1 + kOpenEnd.size();
+    if (xml.size() < kOpenLength + kClose.size() || !xml.starts_with(kOpen)
+        || xml.substr(kOpen.size() + 1, kOpenEnd.size()) != kOpenEnd || !xml.ends_with(kClose))
+        return false;
+    const std::string_view body = xml.substr(kOpenLength, xml.size() - kOpenLength - kClose.size());
+    if (!isPlainText(body))
+        return false;
+    const std::size_t depth = m_open.size();
+    feedMarkup(xml.substr(0, kOpenLength));
+    // The message opened at its tag's last byte: GMarkup now waits for its text, which is given
+    // here instead. Anything else (the bytes went into a comment, say) takes the usual way.
+    if (!m_failed && m_open.size() == depth + 1 && m_open.back().node == Node::Message) {
+        text(body);
+        feedMarkup(kClose);
+    } else {
+        feedMarkup(xml.substr(kOpenLength));
+    }
+    return true;
 }
 
 std::string FeedbackParser::startElement(

@@ -76,6 +76,7 @@ private:
     };
 
     void feedMarkup(std::string_view bytes);
+    bool feedPlainMessage(std::string_view xml);
     void addText(int level, std::string_view text);
     void appendToLine(std::string_view piece);
     void flushLine();
@@ -85,6 +86,7 @@ private:
     unsigned char m_length[4] = {};
     unsigned m_lengthFill = 0;
     std::uint32_t m_remaining = 0; // bytes of the current message still to come
+    bool m_messageStart = false; // none of them came yet
     bool m_sawBytes = false;
     bool m_started = false; // <q3map_feedback> opened
     bool m_failed = false;

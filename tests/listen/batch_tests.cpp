@@ -24,7 +24,8 @@ HeavyStream heavyStream(int lines)
     int pendingLevel = 0;
     auto send = [&] {
         if (!pending.empty())
-            heavy.bytes += frame("<message level=\"" + std::to_string(pendingLevel) + "\">" + pending + "</message>");
+            heavy.bytes
+                += frame("<message level=\"" + std::to_string(pendingLevel) + "\">" + pending + "</message>");
         pending.clear();
     };
     for (int i = 0; i < lines; ++i) {
@@ -35,7 +36,8 @@ HeavyStream heavyStream(int lines)
             pendingLevel = level;
         }
         // Lengths from 1 to over 300 bytes, each line its own.
-        const std::string text = "line " + std::to_string(i) + std::string(std::size_t(i * 37 % 311), 'a' + char(i % 26));
+        const std::string text
+            = "line " + std::to_string(i) + std::string(std::size_t(i * 37 % 311), 'a' + char(i % 26));
         heavy.console += prefixes[level] + text + "\n";
         for (char c : text + "\n") {
             pending += c;
