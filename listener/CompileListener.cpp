@@ -220,9 +220,9 @@ void CompileListener::becomeStage(PendingConnection& connection)
 gboolean CompileListener::onReadable(GSocket* socket, GIOCondition, gpointer data)
 {
     auto* self = static_cast<CompileListener*>(data);
-    char buffer[16384];
-    // One read a turn, so that the editor's other work goes on during a long stream.
-    const SocketRead read = readSome(socket, buffer);
+    // One read a turn, so that the editor's other work goes on during a long stream; a large one,
+    // so that a heavy stream is taken in few turns and parsed in large pieces.
+    const SocketRead read = readSome(socket, self->m_readBuffer);
     if (read.nothingYet)
         return G_SOURCE_CONTINUE;
     if (read.error) {

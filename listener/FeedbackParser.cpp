@@ -69,16 +69,29 @@ int levelOf(const char** names, const char** values)
     return 1;
 }
 
+// Eight bytes a step: the compiler's text is nearly always ASCII.
+bool isAscii(std::string_view text)
+{
+    std::uint64_t high = 0;
+    std::size_t at = 0;
+    for (std::uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
+        std::memcpy(&word, text.data() + at, sizeof word);
+        high |= word;
+    }
+    for (; at < text.size(); ++at)
+        high |= static_cast<unsigned char>(text[at]);
+    return (high & 0x8080808080808080ull) == 0;
+}
+
 // Text that GMarkup gives unchanged: no markup, entity, carriage return or NUL, valid UTF-8.
+// memchr scans far faster than a loop over the bytes.
 bool isPlainText(std::string_view text)
 {
-    unsigned char high = 0;
-    for (const char c : text) {
-        if (c == '<' || c == '&' || c == '\r' || c == '\0')
+    for (const char special : { '<', '&', '\r', '\0' }) {
+        if (std::memchr(text.data(), special, text.size()))
             return false;
-        high |= static_cast<unsigned char>(c);
     }
-    return (high & 0x80) == 0 || g_utf8_validate(text.data(), gssize(text.size()), nullptr);
+    return isAscii(text) || g_utf8_validate(text.data(), gssize(text.size()), nullptr);
 }
 
 bool isBlank(char c)
