@@ -73,12 +73,14 @@ TEST(FeedbackStream, WholeMessagesGiveWhatGMarkupGives)
         Events events;
     };
     const Case cases[] = {
-        { "plain lines, cut inside a word", { "<message level=\"0\">one\ntw</message>", "<message level=\"0\">o\n</message>" },
+        { "plain lines, cut inside a word",
+            { "<message level=\"0\">one\ntw</message>", "<message level=\"0\">o\n</message>" },
             { line(0, "one"), line(0, "two") } },
         { "CR LF and a lone CR", { "<message level=\"1\">dos\r\nmac\rend\n</message>" },
             { line(1, "dos"), line(1, "mac"), line(1, "end") } },
-        { "entities and CDATA", { "<message level=\"1\">a &amp; b &lt;c&gt; &#233;\n</message>",
-                                    "<message level=\"1\"><![CDATA[<raw>]]>\n</message>" },
+        { "entities and CDATA",
+            { "<message level=\"1\">a &amp; b &lt;c&gt; &#233;\n</message>",
+                "<message level=\"1\"><![CDATA[<raw>]]>\n</message>" },
             { line(1, "a & b <c> \xC3\xA9"), line(1, "<raw>") } },
         { "a close angle and UTF-8", { "<message level=\"2\">x > y \xE2\x82\xAC\n</message>" },
             { line(2, "x > y \xE2\x82\xAC") } },
@@ -103,7 +105,8 @@ TEST(FeedbackStream, WholeMessagesGiveWhatGMarkupGives)
         { "an unknown entity", { "<message level=\"1\">&bogus;\n</message>" }, { broken() } },
         { "a stray angle", { "<message level=\"1\">a < b\n</message>" }, { line(1, "a "), broken() } },
         { "after the end of the root",
-            { "<message level=\"1\">last\n</message>", "</q3map_feedback>", "<message level=\"1\">late\n</message>" },
+            { "<message level=\"1\">last\n</message>", "</q3map_feedback>",
+                "<message level=\"1\">late\n</message>" },
             { line(1, "last"), broken() } },
     };
     for (const Case& c : cases) {
