@@ -4,7 +4,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARK_TESTS=ON >/dev/null
-cmake --build "$build" --target start_bench build_bench console_bench listen_look_bench filelist_bench options_bench vantrel vantrel-console editorlink_bench >/dev/null
+cmake --build "$build" --target start_bench build_bench console_bench listen_look_bench filelist_bench options_bench vantrel vantrel-console editorlink_bench \
+  listen_bench radiant-host TessarkPlugin >/dev/null
 bin="$build/bin"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 
@@ -86,6 +87,12 @@ row "refresh after one new file, 20,000 files (floor: the same on 10,000)" "$(ch
 q3map2=${TESSARK_Q3MAP2:-$top/../shared/realtools/q3map2}
 [ -x "$q3map2" ] || q3map2=$(command -v q3map2 || true)
 if [ -n "$q3map2" ]; then "$bin/options_bench" "$q3map2" 51 2>/dev/null; else echo "options window: skipped, no q3map2 (set TESSARK_Q3MAP2)"; fi
+# The compile listener on a heavy map's stream, which the real q3map2 records first.
+if [ -n "$q3map2" ]; then
+  "$bin/listen_bench" "$q3map2" "$bin/radiant-host" "$bin/TessarkPlugin.so" 11
+else
+  echo "listener: skipped, no q3map2 (set TESSARK_Q3MAP2)"
+fi
 # The editor link: Ping, DispatchBSPCommand and a cold activation over a private bus.
 "$bin/editorlink_bench" 1000 10 2>/dev/null
 exit 0
