@@ -5,7 +5,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARK_TESTS=ON >/dev/null
 cmake --build "$build" --target start_bench build_bench console_bench listen_look_bench filelist_bench options_bench vantrel vantrel-console editorlink_bench \
-  listen_bench radiant-host TessarkPlugin >/dev/null
+  listen_bench radiant-host TessarkPlugin module_intake_bench >/dev/null
 bin="$build/bin"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 
@@ -88,8 +88,11 @@ q3map2=${TESSARK_Q3MAP2:-$top/../shared/realtools/q3map2}
 [ -x "$q3map2" ] || q3map2=$(command -v q3map2 || true)
 if [ -n "$q3map2" ]; then "$bin/options_bench" "$q3map2" 51 2>/dev/null; else echo "options window: skipped, no q3map2 (set TESSARK_Q3MAP2)"; fi
 # The compile listener on a heavy map's stream, which the real q3map2 records first.
+# The module's listener then takes the same recording into the real editor (port 39000: run the
+# benches in a network namespace of their own, see README.md).
 if [ -n "$q3map2" ]; then
-  "$bin/listen_bench" "$q3map2" "$bin/radiant-host" "$bin/TessarkPlugin.so" 11
+  LISTEN_BENCH_STREAM="$tmp/heavy.stream" "$bin/listen_bench" "$q3map2" "$bin/radiant-host" "$bin/TessarkPlugin.so" 11
+  "$bin/module_intake_bench" "$tmp/heavy.stream" 3 5 2>/dev/null || echo "module intake: failed"
 else
   echo "listener: skipped, no q3map2 (set TESSARK_Q3MAP2)"
 fi
