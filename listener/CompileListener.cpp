@@ -1,5 +1,6 @@
 #include "CompileListener.h"
 
+#include "Pointfile.h"
 #include "SocketRead.h"
 
 #ifdef __GLIBC__
