@@ -4,7 +4,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARK_TESTS=ON >/dev/null
-cmake --build "$build" --target start_bench folder_floor build_bench console_bench progress_bench listen_look_bench filelist_bench options_bench waits_bench vantrel vantrel-console editorlink_bench >/dev/null
+cmake --build "$build" --target start_bench folder_floor build_bench console_bench progress_bench listen_look_bench filelist_bench options_bench waits_bench vantrel vantrel-console editorlink_bench \
+  listen_bench radiant-host TessarkPlugin module_intake_bench >/dev/null
 bin="$build/bin"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 
@@ -124,6 +125,15 @@ mbspc=${TESSARK_MBSPC:-$top/../shared/realtools/mbspc}
 [ -x "$mbspc" ] || mbspc=$(command -v mbspc || true)
 if [ -n "$q3map2" ] && [ -n "$mbspc" ]; then "$bin/progress_bench" "$bin/vantrel-console" "$q3map2" "$mbspc" 11
 else echo "build with progress: skipped, no q3map2 or mbspc (set TESSARK_Q3MAP2, TESSARK_MBSPC)"; fi
+# The compile listener on a heavy map's stream, which the real q3map2 records first.
+# The module's listener then takes the same recording into the real editor (port 39000: run the
+# benches in a network namespace of their own, see README.md).
+if [ -n "$q3map2" ]; then
+  LISTEN_BENCH_STREAM="$tmp/heavy.stream" "$bin/listen_bench" "$q3map2" "$bin/radiant-host" "$bin/TessarkPlugin.so" 11
+  "$bin/module_intake_bench" "$tmp/heavy.stream" 3 5 2>/dev/null || echo "module intake: failed"
+else
+  echo "listener: skipped, no q3map2 (set TESSARK_Q3MAP2)"
+fi
 # The editor link: Ping, DispatchBSPCommand and a cold activation over a private bus.
 "$bin/editorlink_bench" 1000 10 2>/dev/null
 exit 0

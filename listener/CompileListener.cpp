@@ -1,5 +1,6 @@
 #include "CompileListener.h"
 
+#include "Pointfile.h"
 #include "SocketRead.h"
 
 #ifdef __GLIBC__
@@ -226,8 +227,8 @@ gboolean CompileListener::onReadable(GSocket*, GIOCondition, gpointer data)
 
 CompileListener::StageRead CompileListener::readStage()
 {
-    char buffer[16384];
-    const SocketRead read = readSome(m_client, buffer);
+    // A large read, so that a heavy stream is taken in few turns and parsed in large pieces.
+    const SocketRead read = readSome(m_client, m_readBuffer);
     if (read.nothingYet)
         return StageRead::Waiting;
     if (read.error) {

@@ -107,6 +107,7 @@ private:
     GSocket* m_client = nullptr;
     GSource* m_clientSource = nullptr;
     std::unique_ptr<FeedbackParser> m_parser;
+    std::vector<char> m_readBuffer = std::vector<char>(256 * 1024);
 };
 
 } // namespace tessark::host
