@@ -120,7 +120,7 @@ protected:
         QFile file(m_dir.filePath(QStringLiteral("tessark.bat")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         for (const QByteArray& line : lines)
-            file.write((line == "pause" ? line : "\"" STUB_TOOL "\" " + line) + "\r\n");
+            file.write((line == "pause" ? line : "\"" TESSARK_STANDIN "\" " + line) + "\r\n");
         file.close();
         m_console.setWorkingDirectory(m_dir.path());
         if (!keys)

@@ -54,8 +54,8 @@ bool processGone(uint pid)
     return close > 0 && text.mid(close + 2, 1) == "Z";
 }
 
-// An X server for the boxes, a bus whose services get this rig's environment, a game folder and a
-// terminal stand-in that records how it was started.
+// An X server for the boxes, a bus whose services get this rig's environment, a game folder and the
+// stand-in as the terminal, recording how it was started.
 struct ActivationRig {
     QTemporaryDir dir;
     QString game;
@@ -80,19 +80,14 @@ struct ActivationRig {
             QFile file(f);
             file.open(QIODevice::WriteOnly);
         }
-        const QString terminal = dir.filePath("bin/x-terminal-emulator");
-        QFile script(terminal);
-        script.open(QIODevice::WriteOnly);
-        script.write(
-            "#!/bin/sh\n{ echo \"cwd=$PWD\"; for a in \"$@\"; do echo \"arg=$a\"; done; } >> \"$0.log\"\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::copy(QStringLiteral(TESSARK_STANDIN), dir.filePath("bin/x-terminal-emulator"));
 
         env.remove("TERMINAL");
         env.remove("DBUS_SESSION_BUS_ADDRESS");
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
         env.insert("PATH", dir.filePath("bin") + ":" + env.value("PATH"));
+        env.insert("TESSARK_STANDIN_RECORD", dir.filePath("terminal.txt"));
         env.insert("QT_QPA_PLATFORM", "xcb");
         xvfb.start("Xvfb", { "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24" });
         if (xvfb.waitForStarted(5000)) {
@@ -152,7 +147,7 @@ struct ActivationRig {
         const QString window = found.out.split('\n').first();
         return xdotool({ "windowfocus", "--sync", window, "key", "Return" }).exitCode == 0;
     }
-    QString terminalLog() const { return textOf(dir.filePath("bin/x-terminal-emulator.log")); }
+    QString terminalLog() const { return textOf(dir.filePath("terminal.txt")); }
 };
 
 // Collects the values of the Data signals that reach the test's client.
@@ -207,8 +202,9 @@ TEST(Activation, TheEditorsRoadFromCreationToTalkBack)
     EXPECT_TRUE(QFile::exists(rig.game + "tessark.bat"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.terminalLog().isEmpty(); }, 10000));
     const QString log = rig.terminalLog();
-    EXPECT_TRUE(log.startsWith("cwd=" + QDir(rig.game).absolutePath() + "\n")) << log.toStdString();
-    EXPECT_TRUE(log.contains("arg=tessark.bat\n")) << log.toStdString();
+    EXPECT_TRUE(log.startsWith("== x-terminal-emulator\ncwd: " + QDir(rig.game).canonicalPath() + "\n"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("arg: tessark.bat\n")) << log.toStdString();
     EXPECT_FALSE(QFile::exists(rig.dir.filePath("config/Orvane.ini")))
         << "nothing stored by the editor's build";
 

@@ -118,7 +118,7 @@ protected:
         openMap = dir + "/maps/open.map";
         writeFile(openMap, "// the map open in the editor\n");
         // The stand-in takes its name from the link, as the real tool's file name.
-        std::filesystem::create_symlink(TESSARK_STANDIN_PATH, dir + "/q3map.exe");
+        std::filesystem::create_symlink(TESSARK_STANDIN, dir + "/q3map.exe");
     }
     void TearDown() override
     {
