@@ -1,5 +1,6 @@
 // The built vantrel, started by a private bus for its clients, driven with gdbus and QtDBus from
 // this process. The boxes it shows are closed with a key press on an X server of the test's own.
+#include "BusNames.h"
 #include "FileBytes.h"
 #include "QtPrivateBus.h"
 
@@ -22,10 +23,12 @@ using namespace tessark::testing;
 
 namespace {
 
-const QString kService = QStringLiteral("net.tessark.Vantrel");
-const QString kObjectIface = QStringLiteral("net.tessark.Vantrel.CTessark");
-const QString kDdePath = QStringLiteral("/net/tessark/Vantrel/DDEForm");
-const QString kDdeIface = QStringLiteral("net.tessark.Vantrel.Dde");
+const QString kService = QString::fromLatin1(vantrelbus::kService);
+const QString kFactoryPath = QString::fromLatin1(vantrelbus::kFactoryPath);
+const QString kFactoryIface = QString::fromLatin1(vantrelbus::kFactoryInterface);
+const QString kObjectIface = QString::fromLatin1(vantrelbus::kObjectInterface);
+const QString kDdePath = QString::fromLatin1(vantrelbus::kDdePath);
+const QString kDdeIface = QString::fromLatin1(vantrelbus::kDdeInterface);
 
 struct Outcome {
     int exitCode = -1;
@@ -170,10 +173,9 @@ TEST(Activation, ACreateInstanceFromGdbusStartsVantrelWhichEndsWhenThatClientLea
     ActivationRig rig;
     ASSERT_TRUE(rig.ready());
     ASSERT_FALSE(rig.vantrelOnBus());
-    const Outcome created
-        = rig.gdbus("/net/tessark/Vantrel", "net.tessark.Vantrel.ClassFactory.CreateInstance");
+    const Outcome created = rig.gdbus(kFactoryPath, kFactoryIface + ".CreateInstance");
     EXPECT_EQ(created.exitCode, 0);
-    EXPECT_EQ(created.out, "(objectpath '/net/tessark/Vantrel/CTessark/1',)");
+    EXPECT_EQ(created.out, "(objectpath '" + QString::fromStdString(vantrelbus::objectPath(1)) + "',)");
     // Started for automation with no window: its only object went with gdbus, and so does it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.vantrelOnBus(); }, 20000));
 }
@@ -183,8 +185,7 @@ TEST(Activation, TheEditorsRoadFromCreationToTalkBack)
     ActivationRig rig;
     ASSERT_TRUE(rig.ready());
     // This client holds the object, as the plug-in does; gdbus sends the editor's calls on it.
-    const QDBusMessage created
-        = rig.call("/net/tessark/Vantrel", "net.tessark.Vantrel.ClassFactory", "CreateInstance");
+    const QDBusMessage created = rig.call(kFactoryPath, kFactoryIface, "CreateInstance");
     ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
     const QString object = created.arguments().first().value<QDBusObjectPath>().path();
     const uint pid = rig.vantrelPid();
@@ -192,13 +193,11 @@ TEST(Activation, TheEditorsRoadFromCreationToTalkBack)
     EXPECT_TRUE(rig.visibleWindows(pid).isEmpty())
         << "an automation start shows nothing, not even a first run's dialog";
 
-    EXPECT_EQ(rig.gdbus(object, "net.tessark.Vantrel.CTessark.RadiantSettings",
-                     { rig.game + "quake3.exe", "baseq3", rig.game })
-                  .out,
-        "()");
     EXPECT_EQ(
-        rig.gdbus(object, "net.tessark.Vantrel.CTessark.DispatchBSPCommand", { "Build Map", rig.map }).out,
+        rig.gdbus(object, kObjectIface + ".RadiantSettings", { rig.game + "quake3.exe", "baseq3", rig.game })
+            .out,
         "()");
+    EXPECT_EQ(rig.gdbus(object, kObjectIface + ".DispatchBSPCommand", { "Build Map", rig.map }).out, "()");
     EXPECT_TRUE(QFile::exists(rig.game + "tessark.bat"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.terminalLog().isEmpty(); }, 10000));
     const QString log = rig.terminalLog();
@@ -217,16 +216,14 @@ TEST(Activation, TheEditorsRoadFromCreationToTalkBack)
     EXPECT_EQ(advised.arguments().value(0).value<ushort>(), 0x8000);
 
     DataLog data(*rig.client);
-    EXPECT_EQ(
-        rig.gdbus(object, "net.tessark.Vantrel.CTessark.DispatchBSPCommand", { "Build Map", rig.map }).out,
-        "()");
+    EXPECT_EQ(rig.gdbus(object, kObjectIface + ".DispatchBSPCommand", { "Build Map", rig.map }).out, "()");
     EXPECT_TRUE(QTest::qWaitFor([&] { return data.values.size() == 1; }, 10000));
     QDBusPendingCall endListen
         = rig.start(object, kObjectIface, "EndListen", { QVariant::fromValue(qint16(1)) });
     ASSERT_TRUE(rig.pressReturnOnBox());
     static_cast<void>(QTest::qWaitFor([&] { return endListen.isFinished(); }, 10000));
     EXPECT_EQ(endListen.reply().arguments().value(0).value<qint16>(), 1);
-    EXPECT_EQ(rig.gdbus(object, "net.tessark.Vantrel.CTessark.DoDDE").out, "()");
+    EXPECT_EQ(rig.gdbus(object, kObjectIface + ".DoDDE").out, "()");
     EXPECT_TRUE(QTest::qWaitFor([&] { return data.values.size() == 3; }, 10000));
     EXPECT_EQ(data.values,
         (QByteArrayList {

@@ -168,8 +168,8 @@ TEST(Objects, EachHasItsOwnSevenPropertiesOverTheBus)
     rig.startLink();
     const QString first = rig.plugin->create();
     const QString second = rig.plugin->create();
-    EXPECT_EQ(first, "/net/tessark/Vantrel/CTessark/1");
-    EXPECT_EQ(second, "/net/tessark/Vantrel/CTessark/2");
+    EXPECT_EQ(first, QString::fromStdString(vantrelbus::objectPath(1)));
+    EXPECT_EQ(second, QString::fromStdString(vantrelbus::objectPath(2)));
     const QStringList names
         = { "strQ3path", "strQ3pathLen", "strQ3pathNoFile", "gamepath", "mapname", "basepath", "toolspath" };
     for (const QString& name : names) {
