@@ -134,8 +134,7 @@ int main(int argc, char** argv)
     };
     std::vector<double> cold, bareCold, widgetsCold;
     for (int i = 0; i < coldStarts; ++i) {
-        cold.push_back(
-            coldStart(kService, kFactoryPath, kFactoryIface, 3 * i));
+        cold.push_back(coldStart(kService, kFactoryPath, kFactoryIface, 3 * i));
         bareCold.push_back(coldStart("net.tessark.BenchBare", "/net/tessark/BenchBare",
             "net.tessark.BenchBare.ClassFactory", 3 * i + 1));
         widgetsCold.push_back(coldStart("net.tessark.BenchBareWidgets", "/net/tessark/BenchBare",
@@ -148,8 +147,7 @@ int main(int argc, char** argv)
 
     QtPrivateBus bus(QStringLiteral(TESSARK_ACTIVATION_BUS_CONFIG), env);
     QDBusConnection client = QDBusConnection::connectToBus(bus.address(), "bench");
-    const QDBusMessage created = client.call(
-        method(kService, kFactoryPath, kFactoryIface, "CreateInstance"));
+    const QDBusMessage created = client.call(method(kService, kFactoryPath, kFactoryIface, "CreateInstance"));
     if (created.type() != QDBusMessage::ReplyMessage) {
         std::fprintf(stderr, "CreateInstance failed: %s\n", qPrintable(created.errorMessage()));
         return 1;
