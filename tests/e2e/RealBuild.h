@@ -38,7 +38,7 @@ struct RealBuild : ConsoleBuild {
     {
         map = path;
         bsp = path.chopped(4) + ".bsp";
-        write(map, QByteArray::fromStdString(testMapText(text)));
+        writeBytes(map, QByteArray::fromStdString(testMapText(text)));
     }
 
     // The toolbar's Build on the map; waits for the game stand-in, the script's last line.

@@ -86,7 +86,7 @@ TEST_F(RealBuild, EveryBotFileModeWithBreadthfirstMakesItsOutput)
 
 TEST_F(RealBuild, ALeakStopsTheBuildAtVisWhenAskedAndOnlyThen)
 {
-    write(map, QByteArray::fromStdString(testMapText(TestMap::Leaking)));
+    writeBytes(map, QByteArray::fromStdString(testMapText(TestMap::Leaking)));
     auto& app = start();
     auto& f = app.mainWindow();
     f.stopOnError->trigger();

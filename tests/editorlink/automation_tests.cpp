@@ -1,4 +1,5 @@
 // AutomationObject over a private bus: the methods, the objects' life and the bus name.
+#include "FakeProgram.h"
 #include "FileBytes.h"
 #include "LinkRig.h"
 #include "PollUntil.h"
@@ -168,8 +169,8 @@ TEST(Objects, EachHasItsOwnSevenPropertiesOverTheBus)
     rig.startLink();
     const QString first = rig.plugin->create();
     const QString second = rig.plugin->create();
-    EXPECT_EQ(first, "/net/tessark/Vantrel/CTessark/1");
-    EXPECT_EQ(second, "/net/tessark/Vantrel/CTessark/2");
+    EXPECT_EQ(first, QString::fromStdString(vantrelbus::objectPath(1)));
+    EXPECT_EQ(second, QString::fromStdString(vantrelbus::objectPath(2)));
     const QStringList names
         = { "strQ3path", "strQ3pathLen", "strQ3pathNoFile", "gamepath", "mapname", "basepath", "toolspath" };
     for (const QString& name : names) {
@@ -678,14 +679,9 @@ TEST(DispatchBSPCommand, TheEditorsCompilerIsAskedWhatItIsBeforeTheBuild)
     CommandRig rig;
     // The editor's tools folder holds today's compiler, which notes every question.
     const QString q3map = rig.game + "q3map.exe", asked = rig.dir.filePath("asked.txt");
-    {
-        QFile tool(q3map);
-        ASSERT_TRUE(tool.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        tool.write("#!/bin/sh\necho \"$@\" >>\"" + asked.toLocal8Bit()
+    writeProgram(q3map,
+        "echo \"$@\" >>\"" + asked.toLocal8Bit()
             + "\"\nprintf 'Common Options:\\n  -fs_basepath <path>  x\\nStages:\\n  -bsp  BSP\\n'\n");
-        tool.close();
-        tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
-    }
     rig.sendEditorPaths(rig.object);
     EXPECT_TRUE(QTest::qWaitFor([&] { return bytesOf(asked) == "-help\n"; }, 5000))
         << bytesOf(asked).toStdString();

@@ -1,5 +1,6 @@
 // The editor's Build Map as a new user meets it: no store, the editor's engine path the installed
 // game's read-only data, a compiler that can talk to the editor.
+#include "FakeProgram.h"
 #include "LinkRig.h"
 
 #include <QDir>
@@ -12,16 +13,6 @@ using namespace tessark::testing;
 namespace {
 
 const QString kHeard = QStringLiteral(" -connect 127.0.0.1:39000 ");
-
-void writeProgram(const QString& path, const QByteArray& body)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n" + body);
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-}
 
 // Points HOME elsewhere for one test.
 class ScopedHome {

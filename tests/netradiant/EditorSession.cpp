@@ -1,6 +1,7 @@
 #include "EditorSession.h"
 
 #include "BusConnection.h"
+#include "BusNames.h"
 #include "MainLoop.h"
 #include "RealTools.h"
 
@@ -47,8 +48,9 @@ EndListenWatch::EndListenWatch(const std::string& busAddress)
 {
     GDBusConnection* connection = connectToBus(busAddress);
     m_filter = g_dbus_connection_add_filter(connection, filter, this, nullptr);
-    const gchar* rules[]
-        = { "type='method_call',interface='net.tessark.Vantrel.CTessark',member='EndListen'", nullptr };
+    const std::string rule = std::string("type='method_call',interface='") + vantrelbus::kObjectInterface
+        + "',member='EndListen'";
+    const gchar* rules[] = { rule.c_str(), nullptr };
     GVariant* reply = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
         "org.freedesktop.DBus.Monitoring", "BecomeMonitor", g_variant_new("(^asu)", rules, 0u), nullptr,
         G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
@@ -323,8 +325,8 @@ std::optional<HostProcess::Exit> EditorSession::closeEditor()
 
 std::vector<std::string> EditorSession::vantrelObjects()
 {
-    GVariant* reply = g_dbus_connection_call_sync(m_desktop->query(), "net.tessark.Vantrel",
-        "/net/tessark/Vantrel/CTessark", "org.freedesktop.DBus.Introspectable", "Introspect", nullptr,
+    GVariant* reply = g_dbus_connection_call_sync(m_desktop->query(), vantrelbus::kService,
+        vantrelbus::kObjectFolder, "org.freedesktop.DBus.Introspectable", "Introspect", nullptr,
         G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr);
     std::vector<std::string> objects;
     if (!reply)
@@ -333,7 +335,7 @@ std::vector<std::string> EditorSession::vantrelObjects()
     g_variant_get(reply, "(&s)", &xml);
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml, nullptr);
     for (GDBusNodeInfo** child = node ? node->nodes : nullptr; child && *child; ++child)
-        objects.push_back(std::string("/net/tessark/Vantrel/CTessark/") + (*child)->path);
+        objects.push_back(std::string(vantrelbus::kObjectFolder) + "/" + (*child)->path);
     if (node)
         g_dbus_node_info_unref(node);
     g_variant_unref(reply);

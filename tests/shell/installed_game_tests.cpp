@@ -1,6 +1,7 @@
 // A game installed as a package: proposed in the first run's settings, played from the player's
 // own folder, compiled with the installed data.
 #include "BuildRig.h"
+#include "FakeProgram.h"
 
 #include <QLabel>
 #include <QTest>
@@ -10,16 +11,6 @@ using namespace tessark;
 using namespace tessark::testing;
 
 namespace {
-
-void writeProgram(const QString& path, const QByteArray& body)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n" + body);
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-}
 
 } // namespace
 

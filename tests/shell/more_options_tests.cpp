@@ -79,13 +79,7 @@ TEST(MoreOptions, StoredWithItsDialogWrittenIntoItsLineAndKeptOverARestart)
 TEST(MoreOptions, AllOptionsListsWhatTheStagesCompilerOffersAndGoesWithItsDialog)
 {
     BuildRig rig;
-    const auto tool = [&](const char* name, const QByteArray& text) {
-        QFile f(rig.game + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n" + text);
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    };
+    const auto tool = [&](const char* name, const QByteArray& text) { writeProgram(rig.game + name, text); };
     tool("q3map.exe",
         "[ \"$*\" = '-help vis' ] && printf 'VIS Stage:\\n  -merge                    Faster but still okay "
         "vis "
