@@ -200,7 +200,8 @@ void Model::setPaths(const Paths& paths, const QString& baseFolder)
 {
     m_paths = paths;
     m_baseFolder = baseFolder;
-    m_gameExePath = paths.gameProgram.isEmpty() ? paths.game + QStringLiteral("quake3.exe") : paths.gameProgram;
+    m_gameExePath
+        = paths.gameProgram.isEmpty() ? paths.game + QStringLiteral("quake3.exe") : paths.gameProgram;
     emit changed(Part::Paths);
 }
 

@@ -22,7 +22,10 @@ inline constexpr std::size_t kStageCount = 4;
 // The option tables of the model: one per stage, then the bot file's.
 enum class OptionSet { Bsp, Vis, Light, Vlight, Bot };
 inline constexpr std::size_t kOptionSetCount = 5;
-constexpr OptionSet optionSetOf(Stage stage) { return OptionSet(static_cast<std::size_t>(stage)); }
+constexpr OptionSet optionSetOf(Stage stage)
+{
+    return OptionSet(static_cast<std::size_t>(stage));
+}
 const scripttext::OptionTable& tableOf(OptionSet set);
 
 // One option row as the user set it: its tick box (0 clear, 1 ticked, 2 greyed) and its field.

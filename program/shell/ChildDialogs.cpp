@@ -158,8 +158,10 @@ void Vantrel::pathsOk()
         message(f.message(), Style::Exclamation);
     }
     // The editor's build that opened the dialog goes on with the paths the user confirmed.
-    if (const std::optional<QString> map = std::exchange(m_editorBuild, std::nullopt))
-        buildMap(*map);
+    if (const std::optional<QString> map = m_builds->runHeld()) {
+        m_editorMapName = *map;
+        fillSettingsPaths();
+    }
 }
 
 void Vantrel::openBotFileDialog()

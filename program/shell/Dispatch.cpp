@@ -33,11 +33,18 @@ void Vantrel::wireMainWindow()
         connect(f.buildMenuItem(item), &QAction::triggered, this, [this, item] { buildMenuClicked(item); });
 }
 
+void Vantrel::buildSelected(const BuildRequest& request)
+{
+    // Only the editor's map can fail to be selected; these builds take the list's selection.
+    [[maybe_unused]] const Status built = m_builds->build(request);
+    Q_ASSERT(built.ok());
+}
+
 void Vantrel::toolbarClicked(ToolbarButton button)
 {
     switch (button) {
     case ToolbarButton::Build:
-        m_builds->build({ .noMapMessage = QStringLiteral("Please select a file to compile."),
+        buildSelected({ .noMapMessage = QStringLiteral("Please select a file to compile."),
             .minimize = Minimize::BeforeWriting });
         break;
     case ToolbarButton::PlayMap:
@@ -65,12 +72,12 @@ void Vantrel::buildMenuClicked(BuildMenuItem item)
         removeTrayIcon();
         break;
     case BuildMenuItem::View:
-        m_builds->build({ .noMapMessage = QStringLiteral("Please select a file to view batch file."),
+        buildSelected({ .noMapMessage = QStringLiteral("Please select a file to view batch file."),
             .edit = true,
             .owner = &mainWindow() });
         break;
     case BuildMenuItem::Build:
-        m_builds->build(
+        buildSelected(
             { .noMapMessage = QStringLiteral("Please select a file to compile."), .owner = &mainWindow() });
         break;
     case BuildMenuItem::PlayMap:

@@ -5,7 +5,27 @@
 #include "Failure.h"
 #include "GameBase.h"
 
+#include <QFileInfo>
+
 namespace tessark::shell {
+
+namespace {
+
+const QString kExeName = QStringLiteral("quake3.exe");
+
+// Present as a file, whatever its permission bits; a folder of that name does not count.
+bool fileThere(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+BuildRequest editorBuild(const QString& map)
+{
+    return { .map = map, .minimize = Minimize::AfterLaunch, .showMainWindow = true, .editorListens = true };
+}
+
+} // namespace
 
 bool Vantrel::windowShown() const
 {
@@ -45,32 +65,59 @@ void Vantrel::fillSettingsPaths()
     pathsDialog().setGamePaths(p.gameProgram, p.gameData);
 }
 
-void Vantrel::openOnMap(const QString& map)
+Status Vantrel::editorRequest(EditorRequest request, const QString& map)
+{
+    ToolPaths paths = this->paths();
+    // "Location of the game", once confirmed, counts as the game folder's quake3.exe does.
+    const bool exeNamed = paths.gameExe == paths.game + kExeName
+        || (!paths.gameProgram.isEmpty() && paths.gameExe == paths.gameProgram);
+    const bool exeThere = exeNamed && fileThere(paths.gameExe);
+    const bool toolsThere = exeThere && fileThere(paths.q3map) && fileThere(paths.bspc);
+    if (toolsThere) {
+        if (request == EditorRequest::Open)
+            return openOnMap(map);
+        if (request == EditorRequest::Build)
+            return buildMap(map);
+        return {};
+    }
+    if (exeThere) {
+        paths.q3map.clear();
+        paths.bspc.clear();
+        setPaths(paths);
+    }
+    return askForPaths(map, request == EditorRequest::Build);
+}
+
+Status Vantrel::openOnMap(const QString& map)
 {
     m_editorMapName = map;
-    selectEditorMap(map);
+    if (const Status selected = select(map); !selected.ok())
+        return selected;
     // The editor asks to see the window: bring the frame back from minimised as well.
     mainWindowChild().showNormal();
     frame().showNormal();
     removeTrayIcon();
     fillSettingsPaths();
     showMainWindow();
+    return {};
 }
 
-void Vantrel::buildMap(const QString& map)
+Status Vantrel::buildMap(const QString& map)
 {
     m_editorMapName = map;
-    m_builds->build(
-        { .map = map, .minimize = Minimize::AfterLaunch, .showMainWindow = true, .editorListens = true });
+    if (const Status built = m_builds->build(editorBuild(map)); !built.ok())
+        return built;
     fillSettingsPaths();
+    return {};
 }
 
-void Vantrel::askForPaths(const QString& map, bool thenBuild)
+Status Vantrel::askForPaths(const QString& map, bool thenBuild)
 {
     m_editorMapName = map;
     if (thenBuild)
-        m_editorBuild = map;
-    selectEditorMap(map);
+        m_builds->holdForSettings(editorBuild(map));
+    if (const Status selected = select(map); !selected.ok())
+        return selected;
     mainWindow().loadLastMap->setVisible(false);
     mainWindowChild().hide();
     // What the editor's paths found fills the dialog; what the user is typing into it stays.
@@ -80,14 +127,7 @@ void Vantrel::askForPaths(const QString& map, bool thenBuild)
         d.applyOkRule();
     }
     showSettingsDialog();
-}
-
-void Vantrel::dropEditorBuild()
-{
-    if (!m_editorBuild)
-        return;
-    m_editorBuild.reset();
-    m_talkBack.set(QStringLiteral("BuildDropped"));
+    return {};
 }
 
 void Vantrel::showSettingsDialog()

@@ -90,7 +90,7 @@ void Vantrel::trayMessage(TrayEvent event)
     } release { m_trayBusy };
     MainWindow& f = mainWindow();
     if (event == TrayEvent::DoubleClick) {
-        m_builds->build(
+        buildSelected(
             { .noMapMessage = QStringLiteral("Please select a MAP file to compile."), .owner = &f });
     } else if (event == TrayEvent::RightButtonUp) {
         f.buildMenu->setDefaultAction(f.buildMenuItem(BuildMenuItem::Restore));

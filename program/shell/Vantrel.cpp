@@ -9,8 +9,13 @@ namespace tessark::shell {
 
 Vantrel::Vantrel(Services services)
     : m_services(std::move(services))
-    , m_builds(std::make_unique<BuildCommands>(static_cast<BuildView&>(*this), m_model, m_talkBack))
+    , m_builds(std::make_unique<BuildCommands>(
+          m_model, m_services.launcher, m_talkBack, static_cast<MapSelection&>(*this)))
 {
+    connect(m_builds.get(), &BuildCommands::message, this,
+        [this](const QString& text, dialogs::Style style, QWidget* owner) { message(text, style, owner); });
+    connect(m_builds.get(), &BuildCommands::minimizeFrame, this, &Vantrel::minimizeFrame);
+    connect(m_builds.get(), &BuildCommands::showMainWindow, this, &Vantrel::showMainWindow);
     // A terminal that dies after the launch returned is told in the box a launch failure gets.
     launcher().reportLateFailuresTo(
         [this](const QString& text) { message(text, dialogs::Style::Plain, m_mainWindow); });
@@ -51,7 +56,7 @@ void Vantrel::showPathsDialog()
 
 void Vantrel::end()
 {
-    dropEditorBuild();
+    m_builds->dropHeld();
     // The end is immediate: the editor must have been told first, and nothing of the program's
     // own may be left running or lying in the private folders.
     m_talkBack.settle();

@@ -2,7 +2,6 @@
 
 #include "AboutBox.h"
 #include "BotFileDialog.h"
-#include "BuildView.h"
 #include "CompilerOptionsDialog.h"
 #include "EditorCommands.h"
 #include "Frame.h"
@@ -13,6 +12,7 @@
 #include "KeyTable.h"
 #include "Launcher.h"
 #include "MainWindow.h"
+#include "MapSelection.h"
 #include "Model.h"
 #include "PathsDialog.h"
 #include "ReportViewer.h"
@@ -35,7 +35,9 @@
 
 namespace tessark::shell {
 
+using settings::Stage;
 class BuildCommands;
+struct BuildRequest;
 
 // What the tray icon reports of the mouse.
 enum class TrayEvent { Move, DoubleClick, RightButtonUp };
@@ -56,10 +58,10 @@ struct Services {
     std::function<platform::Proposal()> findInstalled = {};
 };
 
-// The program: its windows (created by their first use), its shared strings and the commands
-// that tie them together, a file for each concern (named below). The editor link asks it through
-// EditorCommands; the build commands see it as a BuildView.
-class Vantrel : public QObject, public EditorCommands, private BuildView {
+// The program: its windows (created by their first use) and the commands that tie them together,
+// a file for each concern (named below). The editor link asks it through EditorCommands; the build
+// commands see the map lists through MapSelection.
+class Vantrel : public QObject, public EditorCommands, private MapSelection {
     Q_OBJECT
 public:
     explicit Vantrel(Services services);
@@ -112,13 +114,13 @@ public:
     TalkBack& talkBack() override { return m_talkBack; }
 
     // The frame minimized, by the tray rules to the tray.
-    void minimizeFrame() override;
+    void minimizeFrame();
     bool trayIconShown() const;
     const QSystemTrayIcon* trayIcon() const { return m_tray; }
 
 private:
     settings::Store& store() { return m_services.store; }
-    platform::Launcher& launcher() override { return m_services.launcher; }
+    platform::Launcher& launcher() { return m_services.launcher; }
     void end();
     QString gameMapsFolder(); // the mod's maps folder when "fs_game" is ticked, else the base's
     // The paths confirmed: the base and the game program follow the game folder and its data.
@@ -126,22 +128,21 @@ private:
     void showPathsDialog(); // with what is installed proposed for the fields still empty
 
     // WindowSettings.cpp
-    QString selectedMap() override;
-    bool selectedMapDecodes() override;
-    QString mapFolder() override;
-    std::optional<BotFileSelection> botFileSelection() override;
-    QWidget* botFileWindow() override;
+    QString folder() override;
+    QString file() override;
+    bool fileDecodes() override;
+    Status select(const QString& map) override;
+    std::optional<BotFile> botFile() override;
 
     // Windows.cpp
     dialogs::BotFileDialog& loadBotFileDialog();
     void loadBotFileSettings(); // the bot file's settings as a new dialog loads them
     void setMainCaption(const QString& caption);
-    void selectEditorMap(const QString& map) override;
     // A message box of the program ("Vantrel"), owned by `owner` or the frame.
-    void message(const QString& text, dialogs::Style style, QWidget* owner = nullptr) override;
+    void message(const QString& text, dialogs::Style style, QWidget* owner = nullptr);
     // The frame's child window that holds a dialog (made when first needed).
     QMdiSubWindow* childWindowOf(QWidget* widget);
-    void showMainWindow() override;
+    void showMainWindow();
     void setMainAndToolbarEnabled(bool enabled);
     // Shows a child dialog in front of the frame's other child windows.
     void showChild(QWidget* dialog);
@@ -161,6 +162,7 @@ private:
 
     // Dispatch.cpp
     void wireMainWindow();
+    void buildSelected(const BuildRequest& request); // of the map list's selection
     HelpCommands& help();
     void showHelp(bool faq);
 
@@ -203,18 +205,15 @@ private:
     dialogs::Presenter& presenter() override { return m_services.presenter; }
     bool windowShown() const override;
     ToolPaths storedPaths() const override;
-    ToolPaths paths() const override;
+    ToolPaths paths() const;
     void setPaths(const ToolPaths& paths) override;
-    void openOnMap(const QString& map) override;
-    void buildMap(const QString& map) override;
-    void askForPaths(const QString& map, bool thenBuild) override;
+    Status editorRequest(EditorRequest request, const QString& map) override;
+    Status openOnMap(const QString& map);
+    Status buildMap(const QString& map);
+    Status askForPaths(const QString& map, bool thenBuild);
     void showSettingsDialog() override;
     std::optional<QString> recover() override;
     void fillSettingsPaths();
-    // The editor's build that waits for the settings dialog's OK; dropped, with the editor told,
-    // when the dialog goes otherwise.
-    void dropEditorBuild();
-    std::optional<QString> m_editorBuild;
 
     Services m_services;
     settings::Model m_model;

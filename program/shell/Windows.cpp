@@ -94,7 +94,7 @@ dialogs::PathsDialog& Vantrel::pathsDialog()
         connect(m_pathsDialog, &dialogs::PathsDialog::endClicked, this, &Vantrel::end);
         connect(m_pathsDialog, &dialogs::PathsDialog::cancelClicked, this, [this] {
             closeChild(m_pathsDialog);
-            dropEditorBuild();
+            m_builds->dropHeld();
         });
     }
     return *m_pathsDialog;
@@ -145,13 +145,6 @@ QString Vantrel::mainCaption() const
 void Vantrel::setMainCaption(const QString& caption)
 {
     mainWindow().setWindowTitle(caption);
-}
-
-void Vantrel::selectEditorMap(const QString& map)
-{
-    dialogs::FileList& list = *mainWindow().mapList;
-    list.setFileName(map);
-    setMainCaption(MainWindow::kCaption + QStringLiteral(" - ") + list.fileName());
 }
 
 void Vantrel::message(const QString& text, Style style, QWidget* owner)
