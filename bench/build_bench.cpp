@@ -90,10 +90,12 @@ int main(int argc, char** argv)
     shell::DesktopChooser chooser;
     shell::Vantrel v({ store, *launcher, presenter, chooser, [] {}, [] { return false; } });
     v.start(false);
-    v.mainWindow().mapList->setCurrentRow(0);
-    v.mainWindow().vlightCustom->click(); // all four stages and their dialogs
-    v.mainWindow().basicAas->setValue(1);
-    v.mainWindow().runGameAfterBuild->setValue(1);
+    v.mainWindow().mapList()->setCurrentRow(0);
+    v.mainWindow()
+        .modeButton(settings::Stage::Vlight, settings::StageMode::Custom)
+        ->click(); // all four stages and their dialogs
+    v.mainWindow().basicAas()->setValue(1);
+    v.mainWindow().runGameAfterBuild()->setValue(1);
     while (v.builds().probe().asking(game + "q3map.exe"))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     v.builds().writeBuildScript();
@@ -104,8 +106,8 @@ int main(int argc, char** argv)
     }
 
     // The floor writes the lines of a build without More options.
-    v.mainWindow().bspCustom->click();
-    v.mainWindow().visCustom->click();
+    v.mainWindow().modeButton(settings::Stage::Bsp, settings::StageMode::Custom)->click();
+    v.mainWindow().modeButton(settings::Stage::Vis, settings::StageMode::Custom)->click();
     v.toolbarClicked(shell::ToolbarButton::Build);
     script.close();
     script.open(QIODevice::ReadOnly);

@@ -116,11 +116,11 @@ int main(int argc, char** argv)
         ok &= save(&first.frame(), out + "/first-run.png");
     }
     v.start(false);
-    v.mainWindow().mapList->setCurrentRow(1);
+    v.mainWindow().mapList()->setCurrentRow(1);
 
     ok &= save(&v.frame(), out + "/main.png");
-    for (auto [menu, name] : { std::pair { v.mainWindow().optionsMenu, "options-menu" },
-             { v.mainWindow().buildMenu, "build-menu" } }) {
+    for (auto [menu, name] : { std::pair { v.mainWindow().menu(shell::MainMenu::Options), "options-menu" },
+             { v.mainWindow().menu(shell::MainMenu::Build), "build-menu" } }) {
         menu->resize(menu->sizeHint());
         ok &= save(menu, out + "/" + name + ".png");
     }
@@ -131,7 +131,7 @@ int main(int argc, char** argv)
         ok &= save(v.stage(stage).parentWidget(), out + "/" + name + "-options.png");
         v.stage(stage).cancelButton()->click();
     }
-    v.mainWindow().lightCustom->click();
+    v.mainWindow().modeButton(settings::Stage::Light, settings::StageMode::Custom)->click();
     v.openStageOptions(shell::Stage::Light);
     v.stage(shell::Stage::Light).moreOptions()->setText("-fast -samples 2 -filter -bounce 1");
     v.stage(shell::Stage::Light).allOptionsButton()->click();
@@ -143,7 +143,7 @@ int main(int argc, char** argv)
         ok &= save(list, out + "/light-all-options.png");
     }
     v.stage(shell::Stage::Light).cancelButton()->click();
-    v.mainWindow().lightNormal->click();
+    v.mainWindow().modeButton(settings::Stage::Light, settings::StageMode::Normal)->click();
     v.openGameDialog();
     ok &= save(v.gameDialog().parentWidget(), out + "/game-settings.png");
     v.gameDialog().cancelButton->click();

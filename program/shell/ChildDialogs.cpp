@@ -31,7 +31,7 @@ void Vantrel::openStageOptions(Stage s)
     setMainAndToolbarEnabled(false);
     if (s == Stage::Bsp) {
         // The BSP dialog lands on the Options button's own Top and Left.
-        const QPushButton* options = mainWindow().bspOptions;
+        const QPushButton* options = mainWindow().optionsButton(settings::Stage::Bsp);
         childWindowOf(&d)->move(options->x(), options->y());
     }
     showChild(&d);
@@ -81,10 +81,10 @@ void Vantrel::gameDialogOk()
         m_model.takeGameArgs(scripttext::GameArgsVariant::Ok);
         const QString folder = gameMapsFolder();
         MainWindow& f = mainWindow();
-        if (f.mapList->path() != folder) {
-            f.mapList->setPath(folder);
-            f.mapList->setPattern(f.fileType->currentText());
-            f.mapList->refresh();
+        if (f.mapList()->path() != folder) {
+            f.mapList()->setPath(folder);
+            f.mapList()->setPattern(f.fileType()->currentText());
+            f.mapList()->refresh();
         }
     } catch (const Failure&) {
         message(QStringLiteral("Invalid game folder or missing maps folder"), Style::Plain, &d);
@@ -135,8 +135,8 @@ void Vantrel::pathsOk()
             QDir().mkpath(m_mapsPath);
         m_builds->compilerPathKnown();
         MainWindow& f = mainWindow();
-        if (f.mapList->fileName().isEmpty())
-            f.mapList->setPath(m_mapsPath);
+        if (f.mapList()->fileName().isEmpty())
+            f.mapList()->setPath(m_mapsPath);
         childWindowOf(&d)->hide();
         setMainAndToolbarEnabled(true);
         mainWindowChild().move(0, 0);
@@ -194,7 +194,7 @@ void Vantrel::botFileDialogClose(bool save)
 void Vantrel::mapClicked()
 {
     loadBotFileDialog().bspList->refresh();
-    frame().setWindowTitle(MainWindow::kCaption + QStringLiteral(" - ") + mainWindow().mapList->fileName());
+    frame().setWindowTitle(MainWindow::kCaption + QStringLiteral(" - ") + mainWindow().mapList()->fileName());
 }
 
 namespace {

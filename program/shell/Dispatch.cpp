@@ -17,17 +17,23 @@ void Vantrel::wireMainWindow()
         if (m_botFileDialog)
             (void)settings::load(settings::Routine::Bspc, store(), m_model, settings::OnBadValue::Skip);
     });
-    connect(f.bspOptions, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Bsp); });
-    connect(f.visOptions, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Vis); });
-    connect(f.lightOptions, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Light); });
-    connect(f.vlightOptions, &QPushButton::clicked, this, [this] { openStageOptions(Stage::Vlight); });
-    connect(f.botOptions, &QPushButton::clicked, this, &Vantrel::openBotFileDialog);
-    connect(f.gameSettings, &QAction::triggered, this, &Vantrel::openGameDialog);
-    connect(f.programSettings, &QAction::triggered, this, &Vantrel::openProgramSettings);
-    connect(f.exitProgram, &QAction::triggered, this, &Vantrel::exitFromMenu);
-    connect(f.helpContents, &QAction::triggered, this, [this] { showHelp(false); });
-    connect(f.faq, &QAction::triggered, this, [this] { showHelp(true); });
-    connect(f.about, &QAction::triggered, this, &Vantrel::showAbout);
+    connect(f.optionsButton(settings::Stage::Bsp), &QPushButton::clicked, this,
+        [this] { openStageOptions(Stage::Bsp); });
+    connect(f.optionsButton(settings::Stage::Vis), &QPushButton::clicked, this,
+        [this] { openStageOptions(Stage::Vis); });
+    connect(f.optionsButton(settings::Stage::Light), &QPushButton::clicked, this,
+        [this] { openStageOptions(Stage::Light); });
+    connect(f.optionsButton(settings::Stage::Vlight), &QPushButton::clicked, this,
+        [this] { openStageOptions(Stage::Vlight); });
+    connect(f.botOptions(), &QPushButton::clicked, this, &Vantrel::openBotFileDialog);
+    connect(f.action(shell::MenuAction::GameSettings), &QAction::triggered, this, &Vantrel::openGameDialog);
+    connect(f.action(shell::MenuAction::ProgramSettings), &QAction::triggered, this,
+        &Vantrel::openProgramSettings);
+    connect(f.action(shell::MenuAction::Exit), &QAction::triggered, this, &Vantrel::exitFromMenu);
+    connect(
+        f.action(shell::MenuAction::HelpContents), &QAction::triggered, this, [this] { showHelp(false); });
+    connect(f.action(shell::MenuAction::Faq), &QAction::triggered, this, [this] { showHelp(true); });
+    connect(f.action(shell::MenuAction::About), &QAction::triggered, this, &Vantrel::showAbout);
     using enum BuildMenuItem;
     for (BuildMenuItem item : { Restore, View, Build, PlayMap, Exit })
         connect(f.buildMenuItem(item), &QAction::triggered, this, [this, item] { buildMenuClicked(item); });

@@ -118,7 +118,7 @@ Status Vantrel::askForPaths(const QString& map, bool thenBuild)
         m_builds->holdForSettings(editorBuild(map));
     if (const Status selected = select(map); !selected.ok())
         return selected;
-    mainWindow().loadLastMap->setVisible(false);
+    mainWindow().action(shell::MenuAction::LoadLastMap)->setVisible(false);
     mainWindowChild().hide();
     // What the editor's paths found fills the dialog; what the user is typing into it stays.
     dialogs::PathsDialog& d = pathsDialog();
@@ -146,7 +146,7 @@ std::optional<QString> Vantrel::recover()
     QString cause;
     try {
         loadAndPrepare();
-        mainWindow().loadLastMap->setVisible(false);
+        mainWindow().action(shell::MenuAction::LoadLastMap)->setVisible(false);
         showMainWindow();
         return std::nullopt;
     } catch (const Failure& f) {

@@ -18,7 +18,7 @@ void Vantrel::saveSections(bool withVlight)
         if (!m_botFileDialog)
             loadBotFileSettings();
         // The map list's selection is the list's own: taken as it is now.
-        m_model.setLastFile(m_mainWindow ? m_mainWindow->mapList->fileName() : QString());
+        m_model.setLastFile(m_mainWindow ? m_mainWindow->mapList()->fileName() : QString());
         settings::save(settings::Routine::Main, store(), m_model);
         settings::save(settings::Routine::Misc, store(), m_model);
         settings::save(settings::Routine::Bsp, store(), m_model);

@@ -25,7 +25,7 @@ dialogs::InfoWaitBox& Vantrel::infoWaitBox()
 void Vantrel::bspInfo()
 {
     MainWindow& f = mainWindow();
-    if (f.mapList->fileName().isEmpty()) {
+    if (f.mapList()->fileName().isEmpty()) {
         message(QStringLiteral("Please select a BSP file to get info."), Style::Exclamation, &f);
         return;
     }
@@ -33,7 +33,7 @@ void Vantrel::bspInfo()
     dialogs::InfoWaitBox& w = infoWaitBox();
     w.resize(tw(dialogs::InfoWaitBox::kWidth), tw(dialogs::InfoWaitBox::kHeight));
     w.timer->start();
-    w.setWindowTitle(QStringLiteral("Retrieving BSP info for ") + f.mapList->fileName());
+    w.setWindowTitle(QStringLiteral("Retrieving BSP info for ") + f.mapList()->fileName());
     w.show();
     w.raise();
 }
@@ -58,7 +58,7 @@ void Vantrel::waitTimerFired()
     dialogs::InfoWaitBox& w = infoWaitBox();
     w.timer->stop();
     MainWindow& f = mainWindow();
-    const QString map = f.mapList->path() + QLatin1Char('/') + f.mapList->fileName();
+    const QString map = f.mapList()->path() + QLatin1Char('/') + f.mapList()->fileName();
     dialogs::ReportViewer& viewer = openViewer(QStringLiteral("BSP info for ") + map);
     const QString report = m_model.paths().game + QStringLiteral("info.txt");
     launcher().runAndWait(

@@ -90,7 +90,7 @@ void Vantrel::start(bool startedForAutomation)
             // Nobody is watching yet: note it and keep serving the editor link.
             qWarning("vantrel: settings not fully loaded: %s", qUtf8Printable(f.message()));
         }
-        mainWindow().loadLastMap->setVisible(false);
+        mainWindow().action(shell::MenuAction::LoadLastMap)->setVisible(false);
         if (newStore)
             startNewStore();
         return;
@@ -140,9 +140,9 @@ void Vantrel::start(bool startedForAutomation)
     readMapsFolderAhead(store());
     try {
         loadAndPrepare();
-        if (mainWindow().loadLastMap->isChecked()) {
+        if (mainWindow().action(shell::MenuAction::LoadLastMap)->isChecked()) {
             try {
-                mainWindow().mapList->setFileName(mainSetting(store(), "LastFile"));
+                mainWindow().mapList()->setFileName(mainSetting(store(), "LastFile"));
             } catch (const Failure&) {
                 // A last map that is gone leaves no selection.
             }
@@ -202,8 +202,10 @@ void Vantrel::loadAndPrepare()
 void Vantrel::enableCustomOptionButtons()
 {
     MainWindow& f = mainWindow();
-    const std::pair<Stage, QPushButton*> stages[] = { { Stage::Bsp, f.bspOptions },
-        { Stage::Vis, f.visOptions }, { Stage::Light, f.lightOptions }, { Stage::Vlight, f.vlightOptions } };
+    const std::pair<Stage, QPushButton*> stages[] = { { Stage::Bsp, f.optionsButton(settings::Stage::Bsp) },
+        { Stage::Vis, f.optionsButton(settings::Stage::Vis) },
+        { Stage::Light, f.optionsButton(settings::Stage::Light) },
+        { Stage::Vlight, f.optionsButton(settings::Stage::Vlight) } };
     for (auto [stage, options] : stages)
         if (m_model.mode(stage) == settings::StageMode::Custom)
             options->setEnabled(true);
@@ -213,7 +215,7 @@ void Vantrel::pointMapListAtMapsPath()
 {
     MainWindow& f = mainWindow();
     try {
-        f.mapList->setPathAndPattern(m_mapsPath, m_model.fileType());
+        f.mapList()->setPathAndPattern(m_mapsPath, m_model.fileType());
     } catch (const Failure&) {
         throw Failure(QStringLiteral("the maps folder \"%1\" does not exist").arg(m_mapsPath));
     }

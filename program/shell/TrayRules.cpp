@@ -24,7 +24,7 @@ void Vantrel::frameResized()
     const bool trayAvailable
         = m_services.trayAvailable ? m_services.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
     const ResizeActions a = shell::frameResized(m_model.isOn(settings::Switch::MinimizeToTray), state,
-        !m_mainWindow->mapList->fileName().isEmpty(), trayAvailable);
+        !m_mainWindow->mapList()->fileName().isEmpty(), trayAvailable);
     const auto showTrayItems = [this](bool shown) {
         for (BuildMenuItem item : { BuildMenuItem::Restore, BuildMenuItem::Separator, BuildMenuItem::Exit })
             m_mainWindow->buildMenuItem(item)->setVisible(shown);
@@ -93,8 +93,8 @@ void Vantrel::trayMessage(TrayEvent event)
         buildSelected(
             { .noMapMessage = QStringLiteral("Please select a MAP file to compile."), .owner = &f });
     } else if (event == TrayEvent::RightButtonUp) {
-        f.buildMenu->setDefaultAction(f.buildMenuItem(BuildMenuItem::Restore));
-        f.buildMenu->exec(QCursor::pos());
+        f.menu(shell::MainMenu::Build)->setDefaultAction(f.buildMenuItem(BuildMenuItem::Restore));
+        f.menu(shell::MainMenu::Build)->exec(QCursor::pos());
     }
 }
 

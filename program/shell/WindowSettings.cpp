@@ -7,22 +7,22 @@ namespace tessark::shell {
 
 QString Vantrel::folder()
 {
-    return mainWindow().mapList->path();
+    return mainWindow().mapList()->path();
 }
 
 QString Vantrel::file()
 {
-    return mainWindow().mapList->fileName();
+    return mainWindow().mapList()->fileName();
 }
 
 bool Vantrel::fileDecodes()
 {
-    return mainWindow().mapList->fileNameDecodes();
+    return mainWindow().mapList()->fileNameDecodes();
 }
 
 Status Vantrel::select(const QString& map)
 {
-    dialogs::FileList& list = *mainWindow().mapList;
+    dialogs::FileList& list = *mainWindow().mapList();
     try {
         list.setFileName(map);
     } catch (const Failure& f) {

@@ -41,7 +41,8 @@ MainWindow& Vantrel::mainWindow()
         bind(*m_mainWindow, m_model);
         m_mainWindowChild = frame().addChild(m_mainWindow, false);
         m_mainWindowChild->setGeometry(0, 0, tw(MainWindow::kWidth), tw(MainWindow::kHeight));
-        for (QMenu* menu : { m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu })
+        for (QMenu* menu : { m_mainWindow->menu(shell::MainMenu::Options),
+                 m_mainWindow->menu(shell::MainMenu::Build), m_mainWindow->menu(shell::MainMenu::Help) })
             frame().menuBar()->addMenu(menu);
         wireMainWindow();
         startup::mark("main window placed and wired");
@@ -116,7 +117,7 @@ dialogs::BotFileDialog& Vantrel::loadBotFileDialog()
             [this] { botFileDialogClose(false); });
         bind(*m_botFileDialog, m_model);
         loadBotFileSettings();
-        const QString folder = mainWindow().mapList->path();
+        const QString folder = mainWindow().mapList()->path();
         if (!folder.isEmpty()) {
             try {
                 m_botFileDialog->bspList->setPath(folder);
@@ -176,9 +177,10 @@ void Vantrel::showMainWindow()
 void Vantrel::setMainAndToolbarEnabled(bool enabled)
 {
     mainWindow().setEnabled(enabled);
-    frame().toolbar->setEnabled(enabled);
+    frame().toolbar()->setEnabled(enabled);
     // The main window's menus go with it.
-    for (QMenu* menu : { m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu })
+    for (QMenu* menu : { m_mainWindow->menu(shell::MainMenu::Options),
+             m_mainWindow->menu(shell::MainMenu::Build), m_mainWindow->menu(shell::MainMenu::Help) })
         menu->menuAction()->setEnabled(enabled);
 }
 

@@ -46,7 +46,7 @@ struct RealBuild : ConsoleBuild {
     {
         QFile::remove(record);
         QFile::remove(bsp);
-        app.mainWindow().mapList->setFileName(QFileInfo(map).fileName());
+        app.mainWindow().mapList()->setFileName(QFileInfo(map).fileName());
         app.frame().button(shell::ToolbarButton::Build)->trigger();
         ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
         ASSERT_TRUE(waitFor("== quake3.exe", record, 60000)) << textOf(terminalLog).toStdString();
@@ -57,7 +57,9 @@ struct RealBuild : ConsoleBuild {
     void typeMoreOptions(shell::Vantrel& app, shell::Stage stage, const QString& words)
     {
         auto& f = app.mainWindow();
-        QPushButton* const options[] = { f.bspOptions, f.visOptions, f.lightOptions, f.vlightOptions };
+        QPushButton* const options[]
+            = { f.optionsButton(settings::Stage::Bsp), f.optionsButton(settings::Stage::Vis),
+                  f.optionsButton(settings::Stage::Light), f.optionsButton(settings::Stage::Vlight) };
         options[int(stage)]->click();
         auto& d = app.stage(stage);
         d.moreOptions()->setText(words);
@@ -80,7 +82,7 @@ struct RealBuild : ConsoleBuild {
     {
         const QString made = QFileInfo(map).path() + "/" + output;
         QFile::remove(made);
-        app.mainWindow().botOptions->click();
+        app.mainWindow().botOptions()->click();
         auto& b = *app.botFileDialog();
         b.bspList->refresh();
         b.bspList->setFileName(QFileInfo(bsp).fileName());

@@ -23,7 +23,7 @@ TEST_F(EndToEnd, BuildRunsEveryStageThroughTheConsoleAndLogsTheirOutput)
 {
     auto& app = start();
     ASSERT_TRUE(rig.mainShown());
-    app.mainWindow().mapList->setCurrentRow(0);
+    app.mainWindow().mapList()->setCurrentRow(0);
     app.frame().button(shell::ToolbarButton::Build)->trigger(); // the toolbar's "Build"
     ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
     ASSERT_TRUE(waitFor("== quake3.exe", record)) << textOf(terminalLog).toStdString();
@@ -59,7 +59,7 @@ TEST_F(EndToEnd, BotFileDialogRunsBspcBat)
 {
     auto& app = start();
     rig.touch(rig.maps + "/dm1.bsp");
-    app.mainWindow().botOptions->click();
+    app.mainWindow().botOptions()->click();
     auto& b = *app.botFileDialog();
     b.bspList->refresh();
     b.bspList->setCurrentRow(0);
@@ -75,9 +75,9 @@ TEST_F(EndToEnd, BspInfoRunsTheCompilerAndShowsItsReportAsItIs)
 {
     auto& app = start();
     rig.touch(rig.maps + "/dm1.bsp");
-    app.mainWindow().fileType->setCurrentIndex(0); // "*.bsp"
-    emit app.mainWindow().fileType->activated(0);
-    app.mainWindow().mapList->setCurrentRow(0);
+    app.mainWindow().fileType()->setCurrentIndex(0); // "*.bsp"
+    emit app.mainWindow().fileType()->activated(0);
+    app.mainWindow().mapList()->setCurrentRow(0);
     ASSERT_TRUE(app.frame().button(shell::ToolbarButton::BspInfo)->isEnabled());
     app.frame().button(shell::ToolbarButton::BspInfo)->trigger();
     ASSERT_TRUE(

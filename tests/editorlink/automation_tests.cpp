@@ -386,7 +386,8 @@ TEST(Lifetime, AnAutomationStartAnswersFirstAndLoadsItsSettingsRightAfter)
             answeredBefore = made.isFinished();
         };
         auto& app = rig.startLink(true);
-        const auto loaded = [&app] { return app.mainWindow().logOutput->isChecked(); };
+        const auto loaded
+            = [&app] { return app.mainWindow().action(shell::MenuAction::LogOutput)->isChecked(); };
         EXPECT_FALSE(loaded()) << called;
         if (called) {
             made = rig.plugin->start(
@@ -597,10 +598,10 @@ TEST(DispatchBSPCommand, AFailedPathCheckOpensTheSettingsDialog)
         EXPECT_TRUE(rig.launcher.launches.empty()) << c.name;
         EXPECT_FALSE(QFile::exists(rig.game + "tessark.bat")) << c.name;
         EXPECT_EQ(app.editorMapName(), map) << c.name;
-        EXPECT_EQ(app.mainWindow().mapList->path(), rig.maps) << c.name;
-        EXPECT_EQ(app.mainWindow().mapList->fileName(), "dm1.map") << c.name;
+        EXPECT_EQ(app.mainWindow().mapList()->path(), rig.maps) << c.name;
+        EXPECT_EQ(app.mainWindow().mapList()->fileName(), "dm1.map") << c.name;
         EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map") << c.name;
-        EXPECT_FALSE(app.mainWindow().loadLastMap->isVisible()) << c.name;
+        EXPECT_FALSE(app.mainWindow().action(shell::MenuAction::LoadLastMap)->isVisible()) << c.name;
         EXPECT_EQ(app.model().paths().mapCompiler.isEmpty(), c.toolsCleared) << c.name;
         EXPECT_EQ(app.model().paths().botCompiler.isEmpty(), c.toolsCleared) << c.name;
         EXPECT_TRUE(rig.settingsDialogShown() && app.pathsDialog().endButton->isVisible()) << c.name;
@@ -657,7 +658,7 @@ TEST(DispatchBSPCommand, BuildMapMinimisesOnceTheScriptIsWrittenAndLaunched)
         if (!c.writable)
             QDir().mkpath(rig.game + "tessark.bat");
         rig.launcher.next = Failed { "No terminal" };
-        app.mainWindow().minimizeOnBuild->setChecked(true);
+        app.mainWindow().action(shell::MenuAction::MinimizeOnBuild)->setChecked(true);
         bool minimisedAtBox = true;
         rig.presenter.whileShown = [&] { minimisedAtBox = app.frame().isMinimized(); };
         ASSERT_TRUE(succeeded(rig.dispatch("Build Map", rig.map)));
@@ -705,7 +706,7 @@ TEST(DispatchBSPCommand, OpenTessarkShowsTheMainWindowOnTheMap)
     EXPECT_TRUE(rig.mainShown());
     EXPECT_FALSE(app.frame().isMinimized());
     EXPECT_FALSE(rig.settingsDialogShown());
-    EXPECT_EQ(app.mainWindow().mapList->fileName(), "dm1.map");
+    EXPECT_EQ(app.mainWindow().mapList()->fileName(), "dm1.map");
     EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map");
     EXPECT_EQ(app.pathsDialog().gameFolder->text(), rig.game);
     EXPECT_EQ(app.pathsDialog().botCompiler->text(), rig.game + "bspc.exe");
@@ -724,7 +725,7 @@ TEST(DispatchBSPCommand, AnUnknownMessageOnlyReadiesTheTalkBackSource)
         EXPECT_NE(rig.server->loadedTalkBackSource(), nullptr) << message;
         EXPECT_FALSE(app.frame().isVisible()) << message;
         EXPECT_TRUE(app.editorMapName().isEmpty()) << message;
-        EXPECT_TRUE(app.mainWindow().mapList->fileName().isEmpty()) << message;
+        EXPECT_TRUE(app.mainWindow().mapList()->fileName().isEmpty()) << message;
         EXPECT_TRUE(rig.launcher.launches.empty()) << message;
         EXPECT_FALSE(rig.scriptWritten()) << message;
     }
@@ -740,10 +741,10 @@ TEST(DispatchBSPCommand, AMapTheListCannotTakeRunsTheRecovery)
     ASSERT_TRUE(succeeded(r)) << r.errorMessage().toStdString();
     EXPECT_TRUE(rig.mainShown());
     EXPECT_FALSE(rig.settingsDialogShown());
-    EXPECT_FALSE(app.mainWindow().loadLastMap->isVisible());
-    EXPECT_EQ(app.mainWindow().mapList->path(), rig.maps);
-    EXPECT_EQ(app.mainWindow().mapList->count(), 1);
-    EXPECT_TRUE(app.mainWindow().mapList->fileName().isEmpty()) << "the last map is not selected";
+    EXPECT_FALSE(app.mainWindow().action(shell::MenuAction::LoadLastMap)->isVisible());
+    EXPECT_EQ(app.mainWindow().mapList()->path(), rig.maps);
+    EXPECT_EQ(app.mainWindow().mapList()->count(), 1);
+    EXPECT_TRUE(app.mainWindow().mapList()->fileName().isEmpty()) << "the last map is not selected";
     EXPECT_EQ(app.mapsPath(), rig.maps);
     EXPECT_EQ(app.model().gameExePath(), rig.game + "quake3.exe");
     EXPECT_FALSE(rig.scriptWritten());

@@ -117,8 +117,8 @@ TEST(FirstBuild, TheReadOnlyGameDataGivesThePlayersFolderAndEveryStageOfEveryBui
     EXPECT_EQ(lines[2], compiler + kHeard + "-light \"" + player + "baseoa/maps/box.bsp\"");
     EXPECT_EQ(talk, QStringList { "TriggerListen" });
     // "&Connect" stays as built: unavailable, its mark the store's.
-    EXPECT_FALSE(app->mainWindow().connectCompiler->isEnabled());
-    EXPECT_FALSE(app->mainWindow().connectCompiler->isChecked());
+    EXPECT_FALSE(app->mainWindow().action(shell::MenuAction::Connect)->isEnabled());
+    EXPECT_FALSE(app->mainWindow().action(shell::MenuAction::Connect)->isChecked());
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
     EXPECT_EQ(rig.launcher.launches[0].dir, player);
     EXPECT_EQ(rig.launcher.launches[0].onFailure, platform::Launcher::OnFailure::Stop);
@@ -142,8 +142,9 @@ TEST(FirstBuild, TheReadOnlyGameDataGivesThePlayersFolderAndEveryStageOfEveryBui
     listenTo();
     object = rig.plugin->create();
     // Loaded once the first call is answered; the stored choice shows it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->mainWindow().stopOnError->isChecked(); }, 5000));
-    app->mainWindow().runGameAfterBuild->setValue(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return app->mainWindow().action(shell::MenuAction::StopOnError)->isChecked(); }, 5000));
+    app->mainWindow().runGameAfterBuild()->setValue(1);
     QFile::remove(script);
     ASSERT_TRUE(succeeded(buildMap()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(script); }, 10000));

@@ -19,7 +19,7 @@ TEST(Build, ToolbarWritesTheScriptEmptiesTheLogAndOpensIt)
         log.open(QIODevice::WriteOnly);
         log.write("old output");
     }
-    rig.app.mainWindow().logOutput->setChecked(true);
+    rig.app.mainWindow().action(shell::MenuAction::LogOutput)->setChecked(true);
     rig.selectMap(0); // dm1.map (dm1.bsp sorts first)
     QStringList talk;
     QObject::connect(&rig.app.talkBack(), &shell::TalkBack::changed, [&](const QString& t) { talk << t; });
@@ -100,7 +100,7 @@ TEST(Build, EachCallerOwnsItsBoxesAndMinimizesInItsTurn)
         SCOPED_TRACE(c.name);
         BuildRig rig;
         const QWidget* owner = c.frameOwns ? static_cast<QWidget*>(&rig.app.frame()) : &rig.app.mainWindow();
-        rig.app.mainWindow().minimizeOnBuild->setChecked(true);
+        rig.app.mainWindow().action(shell::MenuAction::MinimizeOnBuild)->setChecked(true);
         c.click(rig.app);
         ASSERT_EQ(rig.presenter.texts(), QStringList { c.noMap });
         EXPECT_EQ(rig.presenter.shown[0].owner, owner);
@@ -139,7 +139,7 @@ TEST(Build, ViewEditsTheScriptAndMinimizeOnBuildAppliesToTheToolbarOnly)
 {
     BuildRig rig;
     rig.selectMap();
-    rig.app.mainWindow().minimizeOnBuild->setChecked(true);
+    rig.app.mainWindow().action(shell::MenuAction::MinimizeOnBuild)->setChecked(true);
     rig.app.buildMenuClicked(shell::BuildMenuItem::View);
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
     EXPECT_TRUE(rig.launcher.launches[0].edit);
@@ -257,8 +257,8 @@ TEST(Build, ANameThatWouldChangeTheScriptIsRefused)
     for (const char* bad : { "dm\"1.map", "dm\n1.map", "dm\r1.map" }) {
         BuildRig rig;
         rig.touch(rig.maps + "/" + bad);
-        rig.app.mainWindow().mapList->refresh();
-        rig.app.mainWindow().mapList->setFileName(QString(bad));
+        rig.app.mainWindow().mapList()->refresh();
+        rig.app.mainWindow().mapList()->setFileName(QString(bad));
         rig.app.toolbarClicked(shell::ToolbarButton::Build);
         rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);
         ASSERT_EQ(rig.presenter.shown.size(), 2u) << bad;
@@ -273,14 +273,15 @@ TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
     BuildRig rig;
     auto& f = rig.app.mainWindow();
     rig.selectMap(0);
-    f.visCustom->click(); // VIS Custom
+    f.modeButton(settings::Stage::Vis, settings::StageMode::Custom)->click(); // VIS Custom
     auto& vis = rig.app.stage(Stage::Vis);
     vis.box("fast")->setValue(1);
     vis.box("threads")->setValue(1);
     vis.field("threadsValue")->clear(); // "-threads" ticked without a count: left out
-    f.vlightNormal->click(); // VLIGHT Normal: LIGHT None, and "-saveprt" without its box
-    f.bspNormal->click();
-    f.pauseAfterLight->setValue(1);
+    f.modeButton(settings::Stage::Vlight, settings::StageMode::Normal)
+        ->click(); // VLIGHT Normal: LIGHT None, and "-saveprt" without its box
+    f.modeButton(settings::Stage::Bsp, settings::StageMode::Normal)->click();
+    f.pauseBox(settings::Stage::Light)->setValue(1);
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
     const QByteArray q3map = "\"" + (rig.game + "q3map.exe").toLocal8Bit() + "\"";
     const QByteArray bsp = " \"" + (rig.maps + "/dm1.bsp").toLocal8Bit() + "\"\r\n";
@@ -288,9 +289,9 @@ TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
         q3map + " \"" + (rig.maps + "/dm1.map").toLocal8Bit() + "\"\r\n" + q3map + " -vis -fast -saveprt "
             + bsp.mid(1) + q3map + " -vlight" + bsp);
 
-    f.bspNone->click();
-    f.visNone->click();
-    f.vlightNone->click();
+    f.modeButton(settings::Stage::Bsp, settings::StageMode::None)->click();
+    f.modeButton(settings::Stage::Vis, settings::StageMode::None)->click();
+    f.modeButton(settings::Stage::Vlight, settings::StageMode::None)->click();
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
     EXPECT_EQ(bytesOf(rig.script()), "");
     EXPECT_EQ(rig.launcher.launches.size(), 2u);
@@ -308,10 +309,18 @@ TEST(Build, EachOptionBoxWritesTheFlagItsCaptionShows)
         const char* stageArg;
     };
     const Case cases[] = {
-        { .stage = Stage::Bsp, .custom = f.bspCustom, .stageArg = " " },
-        { .stage = Stage::Vis, .custom = f.visCustom, .stageArg = " -vis " },
-        { .stage = Stage::Light, .custom = f.lightCustom, .stageArg = " -light " },
-        { .stage = Stage::Vlight, .custom = f.vlightCustom, .stageArg = " -vlight " },
+        { .stage = Stage::Bsp,
+            .custom = f.modeButton(settings::Stage::Bsp, settings::StageMode::Custom),
+            .stageArg = " " },
+        { .stage = Stage::Vis,
+            .custom = f.modeButton(settings::Stage::Vis, settings::StageMode::Custom),
+            .stageArg = " -vis " },
+        { .stage = Stage::Light,
+            .custom = f.modeButton(settings::Stage::Light, settings::StageMode::Custom),
+            .stageArg = " -light " },
+        { .stage = Stage::Vlight,
+            .custom = f.modeButton(settings::Stage::Vlight, settings::StageMode::Custom),
+            .stageArg = " -vlight " },
     };
     // The stage's line of the script: BSP's is the first, the others start with their stage.
     const auto lineOf = [&](const Case& c) {
@@ -422,15 +431,15 @@ TEST(PlayMap, OkWithAMissingModFolderKeepsTheDialogOpen)
     QDir().mkpath(rig.game + "nomod/maps");
     rig.touch(rig.game + "nomod/maps/mod1.map");
     q.okButton->click();
-    EXPECT_EQ(rig.app.mainWindow().mapList->path(), rig.game + "nomod/maps");
-    EXPECT_EQ(rig.app.mainWindow().mapList->count(), 1);
+    EXPECT_EQ(rig.app.mainWindow().mapList()->path(), rig.game + "nomod/maps");
+    EXPECT_EQ(rig.app.mainWindow().mapList()->count(), 1);
 }
 
 TEST(BotFile, ModesOptionsChoosersBuildAndClose)
 {
     BuildRig rig;
     auto& app = rig.app;
-    app.mainWindow().botOptions->click();
+    app.mainWindow().botOptions()->click();
     ASSERT_NE(app.botFileDialog(), nullptr);
     auto& b = *app.botFileDialog();
     EXPECT_TRUE(b.isVisible());
@@ -498,7 +507,7 @@ TEST(BotFile, CloseBoxDiscardsAndBasicAasReloadsAnOpenDialog)
     app.openBotFileDialog();
     EXPECT_EQ(app.botFileDialog()->optimize->value(), 1);
     app.botFileDialog()->optimize->setValue(0);
-    app.mainWindow().basicAas->click();
+    app.mainWindow().basicAas()->click();
     EXPECT_EQ(app.botFileDialog()->optimize->value(), 1) << "reloaded from the store";
 }
 
@@ -507,7 +516,7 @@ TEST(BotFile, MapClickRefreshesItsListAndSetsTheFrameTitle)
     BuildRig rig;
     auto& app = rig.app;
     rig.touch(rig.maps + "/dm2.bsp");
-    dialogs::FileList& list = *app.mainWindow().mapList;
+    dialogs::FileList& list = *app.mainWindow().mapList();
     // The list taking the focus makes its first row current without picking it.
     app.frame().activateWindow();
     list.setFocus();
@@ -518,7 +527,7 @@ TEST(BotFile, MapClickRefreshesItsListAndSetsTheFrameTitle)
     EXPECT_EQ(app.frame().windowTitle(), "Tessark for GTKRadiant");
     // A row picked with the keys is.
     rig.touch(rig.maps + "/dm3.map");
-    app.mainWindow().refreshButton->click();
+    app.mainWindow().refreshButton()->click();
     list.setFocus();
     QTest::keyClick(&list, Qt::Key_Down);
     EXPECT_EQ(app.frame().windowTitle(), "Tessark for GTKRadiant - dm3.map");
@@ -550,14 +559,17 @@ TEST(Build, ACompilerThatNeverAnswersIsClassicAfterTheLimitAndTheWindowStaysResp
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(10);
-    app.mainWindow().vlightNormal->click(); // VLIGHT Normal
+    app.mainWindow()
+        .modeButton(settings::Stage::Vlight, settings::StageMode::Normal)
+        ->click(); // VLIGHT Normal
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 10; }, 5000));
-    EXPECT_TRUE(app.mainWindow().vlightNormal->isChecked());
+    EXPECT_TRUE(
+        app.mainWindow().modeButton(settings::Stage::Vlight, settings::StageMode::Normal)->isChecked());
     EXPECT_TRUE(app.builds().probe().asking(q3map));
 
     // A build meanwhile returns at once and runs when the limit has ended the question, with the
     // classic lines.
-    app.mainWindow().mapList->setCurrentRow(0);
+    app.mainWindow().mapList()->setCurrentRow(0);
     app.toolbarClicked(shell::ToolbarButton::Build); // how long it takes is bench/waits_bench's
     EXPECT_TRUE(app.builds().probe().asking(q3map)) << "the click waited for the compiler";
     EXPECT_FALSE(QFile::exists(rig.game + "tessark.bat"));

@@ -62,14 +62,14 @@ TEST(Tray, MinimizeSendsToTrayAndRestoreBringsBack)
     FrameRig rig;
     auto& app = rig.app;
     EXPECT_TRUE(rig.itemsShown()) << "all six before the first resize with the tray option";
-    app.mainWindow().minimizeToTray->setChecked(true);
+    app.mainWindow().action(shell::MenuAction::MinimizeToTray)->setChecked(true);
     app.minimizeFrame();
     EXPECT_EQ(rig.presenter.texts(), QStringList { "Please select a map file first." });
     EXPECT_FALSE(app.frame().isMinimized());
     EXPECT_FALSE(app.trayIconShown());
     EXPECT_FALSE(rig.itemsShown());
 
-    app.mainWindow().mapList->setCurrentRow(0);
+    app.mainWindow().mapList()->setCurrentRow(0);
     app.minimizeFrame();
     EXPECT_FALSE(app.frame().isVisible());
     EXPECT_TRUE(app.trayIconShown());
@@ -87,8 +87,8 @@ TEST(Tray, WithoutATrayMinimizingStaysOnTheTaskBar)
 {
     FrameRig rig;
     rig.trayAvailable = false;
-    rig.app.mainWindow().minimizeToTray->setChecked(true);
-    rig.app.mainWindow().mapList->setCurrentRow(0);
+    rig.app.mainWindow().action(shell::MenuAction::MinimizeToTray)->setChecked(true);
+    rig.app.mainWindow().mapList()->setCurrentRow(0);
     rig.app.minimizeFrame();
     EXPECT_TRUE(rig.app.frame().isVisible());
     EXPECT_TRUE(rig.app.frame().isMinimized());
@@ -98,9 +98,9 @@ TEST(Tray, WithoutATrayMinimizingStaysOnTheTaskBar)
 TEST(Tray, BuildWithBothOptionsGoesToTheTrayBeforeWriting)
 {
     FrameRig rig;
-    rig.app.mainWindow().minimizeToTray->setChecked(true);
-    rig.app.mainWindow().minimizeOnBuild->setChecked(true);
-    rig.app.mainWindow().mapList->setCurrentRow(0);
+    rig.app.mainWindow().action(shell::MenuAction::MinimizeToTray)->setChecked(true);
+    rig.app.mainWindow().action(shell::MenuAction::MinimizeOnBuild)->setChecked(true);
+    rig.app.mainWindow().mapList()->setCurrentRow(0);
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
     EXPECT_FALSE(rig.app.frame().isVisible());
     EXPECT_TRUE(rig.app.trayIconShown());
@@ -117,7 +117,7 @@ TEST(Tray, DoubleClickBuildsUnderTheGuard)
     EXPECT_EQ(rig.presenter.texts(), QStringList { "Please select a MAP file to compile." });
     EXPECT_TRUE(rig.launcher.launches.empty());
 
-    app.mainWindow().mapList->setCurrentRow(0);
+    app.mainWindow().mapList()->setCurrentRow(0);
     app.trayMessage(shell::TrayEvent::Move); // a plain move does nothing
     app.trayMessage(shell::TrayEvent::DoubleClick); // the guard was released: the icon still answers
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
@@ -129,10 +129,10 @@ TEST(Tray, RightClickPopsUpTheBuildMenuWithRestoreAsDefault)
 {
     FrameRig rig;
     auto& app = rig.app;
-    app.mainWindow().mapList->setCurrentRow(0);
+    app.mainWindow().mapList()->setCurrentRow(0);
     bool sawMenu = false;
     QTimer::singleShot(50, [&] {
-        QMenu* menu = app.mainWindow().buildMenu;
+        QMenu* menu = app.mainWindow().menu(shell::MainMenu::Build);
         sawMenu = menu->isVisible();
         EXPECT_EQ(menu->defaultAction(), app.mainWindow().buildMenuItem(shell::BuildMenuItem::Restore));
         app.trayMessage(shell::TrayEvent::DoubleClick); // dropped while the menu is open
@@ -153,7 +153,7 @@ TEST(BspInfo, WaitBoxThenViewerWithTheReportAsItIs)
     EXPECT_EQ(rig.presenter.texts(), QStringList { "Please select a BSP file to get info." });
     EXPECT_TRUE(app.mainWindow().isEnabled());
 
-    app.mainWindow().mapList->setCurrentRow(0);
+    app.mainWindow().mapList()->setCurrentRow(0);
     rig.launcher.output = "  12 models,  4512\r\nentities, brushes\r\n";
     app.toolbarClicked(shell::ToolbarButton::BspInfo);
     EXPECT_FALSE(app.mainWindow().isEnabled());
@@ -205,19 +205,19 @@ TEST(Help, ActivatesAnOpenWindowElseOpensTheFileElseSaysItIsMissing)
     QTemporaryDir program;
     rig.programFolder = program.path();
     auto& app = rig.start();
-    app.mainWindow().helpContents->trigger();
-    app.mainWindow().faq->trigger();
+    app.mainWindow().action(shell::MenuAction::HelpContents)->trigger();
+    app.mainWindow().action(shell::MenuAction::Faq)->trigger();
     EXPECT_EQ(rig.presenter.texts(),
         QStringList({ "TESSARK.chm is either missing or corrupt please reinstall Tessark.",
             "V3I FAQ.chm is either missing or corrupt please reinstall Tessark." }));
     rig.touch(program.filePath("TESSARK.chm"));
-    app.mainWindow().helpContents->trigger();
+    app.mainWindow().action(shell::MenuAction::HelpContents)->trigger();
     ASSERT_EQ(rig.launcher.documents.size(), 1u);
     EXPECT_EQ(rig.launcher.documents[0], program.filePath("TESSARK.chm"));
     EXPECT_EQ(rig.presenter.shown.size(), 2u) << "an opened file says nothing";
     QFile::remove(program.filePath("TESSARK.chm"));
     rig.launcher.windows = { "Tessark Help - Getting started" };
-    app.mainWindow().helpContents->trigger();
+    app.mainWindow().action(shell::MenuAction::HelpContents)->trigger();
     EXPECT_EQ(rig.presenter.shown.size(), 2u) << "an open help window is only brought to the front";
     EXPECT_EQ(rig.launcher.documents.size(), 1u);
 }
@@ -234,7 +234,7 @@ TEST(Help, FindsTheInstalledFileAndSaysWhenNothingCanOpenIt)
     rig.programFolder = prefix.filePath("bin");
     rig.launcher.documentOutcome = Failed { "No program was found to open \"" + help + "\"." };
     auto& app = rig.start();
-    app.mainWindow().helpContents->trigger();
+    app.mainWindow().action(shell::MenuAction::HelpContents)->trigger();
     ASSERT_EQ(rig.launcher.documents.size(), 1u);
     EXPECT_EQ(rig.launcher.documents[0], help);
     EXPECT_TRUE(rig.launcher.whatToInstall.contains("xchm or kchmviewer"))
@@ -285,7 +285,7 @@ TEST(About, DisablesTheMainWindowUntilOkAndOpensLinks)
 {
     FrameRig rig;
     auto& app = rig.app;
-    app.mainWindow().about->trigger();
+    app.mainWindow().action(shell::MenuAction::About)->trigger();
     auto& about = app.aboutBox();
     EXPECT_TRUE(about.isVisible());
     EXPECT_EQ(about.windowTitle(), "Tessark v2.0 w/plugin support for GTKRadiant");

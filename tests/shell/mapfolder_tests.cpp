@@ -159,11 +159,11 @@ TEST(MapList, RefreshShowAllShowsWhatTheFolderHolds)
             ASSERT_TRUE(QDir().mkdir(outside));
             c.before(rig.maps, outside);
             shell::MainWindow& f = rig.app.mainWindow();
-            f.refreshButton->click();
-            f.refreshButton->click(); // watched from the second look on
+            f.refreshButton()->click();
+            f.refreshButton()->click(); // watched from the second look on
             c.change(rig.maps, outside);
-            f.refreshButton->click();
-            EXPECT_EQ(itemsOf(*f.mapList), c.shown) << c.what << (notices ? "" : ", without notices");
+            f.refreshButton()->click();
+            EXPECT_EQ(itemsOf(*f.mapList()), c.shown) << c.what << (notices ? "" : ", without notices");
         }
     }
 }
@@ -177,15 +177,15 @@ TEST(MapList, RefreshShowAllShowsAMapAddedUnderAFolderTimeSetBack)
         BuildRig rig;
         shell::MainWindow& f = rig.app.mainWindow();
         setTimeBack(rig.maps);
-        f.refreshButton->click();
+        f.refreshButton()->click();
         make(rig.maps, "dm2.map");
         setTimeBack(rig.maps);
         if (watchBack) {
             platform::setFolderNoticesUsed(true);
-            f.mapList->refresh(); // begins the watch
+            f.mapList()->refresh(); // begins the watch
         }
-        f.refreshButton->click();
-        EXPECT_EQ(itemsOf(*f.mapList), QStringList({ "dm1.map", "dm2.map" }))
+        f.refreshButton()->click();
+        EXPECT_EQ(itemsOf(*f.mapList()), QStringList({ "dm1.map", "dm2.map" }))
             << (watchBack ? "notices possible again" : "without notices");
     }
 }
@@ -222,8 +222,8 @@ TEST(MapList, AMapWhoseNameIsNoUtf8IsRefusedAtBuild)
         const MapsEmptied emptied { rig.maps };
         make(rig.maps, c.name);
         shell::MainWindow& f = rig.app.mainWindow();
-        f.refreshButton->click();
-        f.mapList->setFileName(kUndecoded);
+        f.refreshButton()->click();
+        f.mapList()->setFileName(kUndecoded);
         rig.app.toolbarClicked(shell::ToolbarButton::Build);
         const QByteArray built = bytesOf(rig.script());
         rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);

@@ -16,7 +16,7 @@ TEST(MoreOptions, StoredWithItsDialogWrittenIntoItsLineAndKeptOverARestart)
     BuildRig rig;
     auto& f = rig.app.mainWindow();
     rig.selectMap(0);
-    f.bspCustom->click();
+    f.modeButton(settings::Stage::Bsp, settings::StageMode::Custom)->click();
     auto& bsp = rig.app.stage(Stage::Bsp);
     rig.app.openStageOptions(Stage::Bsp);
     bsp.moreOptions()->setText("-meta -patchmeta");
@@ -27,7 +27,7 @@ TEST(MoreOptions, StoredWithItsDialogWrittenIntoItsLineAndKeptOverARestart)
     bsp.cancelButton()->click();
     EXPECT_EQ(bsp.moreOptions()->text(), "-meta -patchmeta") << "Cancel reloads the stored words";
 
-    f.stopOnError->trigger();
+    f.action(shell::MenuAction::StopOnError)->trigger();
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
     ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
     const QByteArray q3map = "\"" + (rig.game + "q3map.exe").toLocal8Bit() + "\"";
@@ -50,7 +50,7 @@ TEST(MoreOptions, StoredWithItsDialogWrittenIntoItsLineAndKeptOverARestart)
     bsp.cancelButton()->click();
 
     // The bot file's words go before its mode, and are stored with the dialog's Build.
-    f.botOptions->click();
+    f.botOptions()->click();
     auto& bot = *rig.app.botFileDialog();
     bot.bspList->setCurrentRow(0);
     bot.moreOptions->setText("-forcesidesvisible");
@@ -65,11 +65,12 @@ TEST(MoreOptions, StoredWithItsDialogWrittenIntoItsLineAndKeptOverARestart)
     rig.app.unloadMainWindow();
     EXPECT_EQ(rig.stored("MAIN", "StopOnError"), "True");
     auto& again = rig.Rig::start();
-    EXPECT_TRUE(again.mainWindow().stopOnError->isChecked());
-    EXPECT_TRUE(again.mainWindow().stopOnError->isEnabled()) << "unlike \"&Connect\", the user sets it";
+    EXPECT_TRUE(again.mainWindow().action(shell::MenuAction::StopOnError)->isChecked());
+    EXPECT_TRUE(again.mainWindow().action(shell::MenuAction::StopOnError)->isEnabled())
+        << "unlike \"&Connect\", the user sets it";
     EXPECT_EQ(again.stage(Stage::Bsp).moreOptions()->text(), "-meta -patchmeta");
-    again.mainWindow().stopOnError->trigger();
-    again.mainWindow().mapList->setCurrentRow(0);
+    again.mainWindow().action(shell::MenuAction::StopOnError)->trigger();
+    again.mainWindow().mapList()->setCurrentRow(0);
     const std::size_t launched = rig.launcher.launches.size();
     again.toolbarClicked(shell::ToolbarButton::Build);
     ASSERT_EQ(rig.launcher.launches.size(), launched + 1);
@@ -93,7 +94,7 @@ TEST(MoreOptions, AllOptionsListsWhatTheStagesCompilerOffersAndGoesWithItsDialog
     tool("bspc.exe",
         "printf 'Switches:\\n   optimize                                = enable optimization\\n'\n");
     auto& app = rig.app;
-    app.mainWindow().visCustom->click();
+    app.mainWindow().modeButton(settings::Stage::Vis, settings::StageMode::Custom)->click();
     app.openStageOptions(Stage::Vis);
     auto& vis = app.stage(Stage::Vis);
     vis.allOptionsButton()->click();
@@ -109,7 +110,7 @@ TEST(MoreOptions, AllOptionsListsWhatTheStagesCompilerOffersAndGoesWithItsDialog
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 1000)) << "it goes with its dialog";
     EXPECT_EQ(vis.moreOptions()->text(), "") << "Cancel: nothing was stored";
 
-    app.mainWindow().botOptions->click();
+    app.mainWindow().botOptions()->click();
     auto& bot = *app.botFileDialog();
     bot.allOptionsButton->click();
     window = app.compilerOptions(std::nullopt);

@@ -36,8 +36,8 @@ TEST(FirstRun, SettingsDialogThenMainWindowAndExitWritesEveryKey)
     QTest::keyClick(&d, Qt::Key_Return);
     EXPECT_FALSE(rig.settingsDialogShown());
     EXPECT_TRUE(rig.mainShown());
-    EXPECT_EQ(app.mainWindow().mapList->path(), rig.maps);
-    EXPECT_EQ(app.mainWindow().mapList->count(), 1);
+    EXPECT_EQ(app.mainWindow().mapList()->path(), rig.maps);
+    EXPECT_EQ(app.mainWindow().mapList()->count(), 1);
     EXPECT_EQ(rig.stored("MAIN", "Version"), "1.4");
     EXPECT_EQ(rig.stored("MAIN", "Q3map.exe"), rig.game + "q3map.exe");
 
@@ -199,7 +199,7 @@ TEST(StartUp, AStoreThatCannotBeReadIsExplainedAndKept)
         EXPECT_EQ(kept.readAll(), before) << c.name;
         EXPECT_FALSE(QFile::exists(rig.store->file())) << c.name;
         EXPECT_TRUE(rig.settingsDialogShown()) << c.name;
-        EXPECT_EQ(app.mainWindow().logOutput->isChecked(), c.logChecked) << c.name;
+        EXPECT_EQ(app.mainWindow().action(shell::MenuAction::LogOutput)->isChecked(), c.logChecked) << c.name;
     }
 }
 
@@ -242,17 +242,18 @@ TEST(StartUp, StoredStateReachesTheControlsAndTheExitWritesItBack)
     auto& app = rig.start();
     ASSERT_TRUE(rig.mainShown());
     auto& f = app.mainWindow();
-    EXPECT_TRUE(f.bspNone->isChecked());
-    EXPECT_EQ(f.pauseAfterBsp->value(), 1) << "MISC loads after the mode reaction cleared it";
-    EXPECT_TRUE(f.lightOptions->isEnabled()) << "LIGHT Custom";
-    EXPECT_FALSE(f.vlightOptions->isEnabled());
-    EXPECT_EQ(f.mapList->count(), 2); // both maps, whatever the case of ".map"
-    EXPECT_EQ(f.mapList->fileName(), "dm2.MAP");
+    EXPECT_TRUE(f.modeButton(settings::Stage::Bsp, settings::StageMode::None)->isChecked());
+    EXPECT_EQ(f.pauseBox(settings::Stage::Bsp)->value(), 1)
+        << "MISC loads after the mode reaction cleared it";
+    EXPECT_TRUE(f.optionsButton(settings::Stage::Light)->isEnabled()) << "LIGHT Custom";
+    EXPECT_FALSE(f.optionsButton(settings::Stage::Vlight)->isEnabled());
+    EXPECT_EQ(f.mapList()->count(), 2); // both maps, whatever the case of ".map"
+    EXPECT_EQ(f.mapList()->fileName(), "dm2.MAP");
     EXPECT_EQ(app.stage(Stage::Vis).box("nosort")->value(), 1);
     EXPECT_EQ(app.model().gameExePath(), rig.game + "quake3.exe");
     EXPECT_EQ(app.mapsPath(), rig.maps);
 
-    f.mapList->setCurrentRow(0);
+    f.mapList()->setCurrentRow(0);
     // "Exit" of the build menu: six, then seven.
     app.mainWindow().buildMenuItem(shell::BuildMenuItem::Exit)->trigger();
     EXPECT_GE(rig.ended, 1);
@@ -274,8 +275,8 @@ TEST(StartUp, FileTypeBspEnablesBspInfoAndOtherTypesNot)
         rig.store->saveSetting("MAIN", "Filetype", type);
         auto& app = rig.start();
         EXPECT_EQ(app.frame().button(shell::ToolbarButton::BspInfo)->isEnabled(), enabled) << type;
-        EXPECT_EQ(app.mainWindow().fileType->currentText(), type);
-        EXPECT_EQ(app.mainWindow().mapList->count(), listed) << type;
+        EXPECT_EQ(app.mainWindow().fileType()->currentText(), type);
+        EXPECT_EQ(app.mainWindow().mapList()->count(), listed) << type;
     }
 }
 
@@ -284,9 +285,9 @@ TEST(StartUp, AutomationLoadsShowsNothingAndHidesLoadLast)
     Rig rig;
     rig.store->saveSetting("MAIN", "Log", "True");
     auto& app = rig.start(true);
-    EXPECT_TRUE(app.mainWindow().logOutput->isChecked());
+    EXPECT_TRUE(app.mainWindow().action(shell::MenuAction::LogOutput)->isChecked());
     EXPECT_FALSE(app.frame().isVisible());
-    EXPECT_FALSE(app.mainWindow().loadLastMap->isVisible());
+    EXPECT_FALSE(app.mainWindow().action(shell::MenuAction::LoadLastMap)->isVisible());
     EXPECT_TRUE(app.model().paths().game.isEmpty());
 }
 
@@ -299,7 +300,7 @@ TEST(StartUp, FsGameMovesTheMapListToTheModFolder)
     rig.store->saveSetting("MAIN", "gamename", "mymod");
     auto& app = rig.start();
     ASSERT_TRUE(rig.mainShown());
-    EXPECT_EQ(app.mainWindow().mapList->path(), rig.game + "mymod/maps");
+    EXPECT_EQ(app.mainWindow().mapList()->path(), rig.game + "mymod/maps");
     EXPECT_TRUE(app.gameDialog().gameName->isEnabled());
 }
 
@@ -340,9 +341,12 @@ TEST(StageModes, LoadOrderAndReactions)
         for (const char* name : c.set)
             EXPECT_TRUE(set(name)) << c.name << ": " << name;
         if (QByteArray(c.name).startsWith("all three")) {
-            EXPECT_FALSE(f.visNone->isChecked() || f.visNormal->isChecked() || f.visCustom->isChecked());
+            EXPECT_FALSE(f.modeButton(settings::Stage::Vis, settings::StageMode::None)->isChecked()
+                || f.modeButton(settings::Stage::Vis, settings::StageMode::Normal)->isChecked()
+                || f.modeButton(settings::Stage::Vis, settings::StageMode::Custom)->isChecked());
         }
-        for (QPushButton* b : { f.bspOptions, f.visOptions, f.lightOptions, f.vlightOptions }) {
+        for (QPushButton* b : { f.optionsButton(settings::Stage::Bsp), f.optionsButton(settings::Stage::Vis),
+                 f.optionsButton(settings::Stage::Light), f.optionsButton(settings::Stage::Vlight) }) {
             const bool shouldBe = std::find_if(c.enabled.begin(), c.enabled.end(), [&](const char* n) {
                 return b->objectName() == n;
             }) != c.enabled.end();
@@ -357,36 +361,38 @@ TEST(StageModes, UserClicksFollowTheReactionTable)
     rig.seedPaths();
     auto& app = rig.start();
     auto& f = app.mainWindow();
-    f.pauseAfterBsp->setValue(1);
-    f.pauseAfterVis->setValue(1);
-    f.bspCustom->click(); // BSP Custom keeps its pause
-    EXPECT_EQ(f.pauseAfterBsp->value(), 1);
-    EXPECT_TRUE(f.bspOptions->isEnabled());
-    f.visCustom->click(); // VIS Custom clears its pause
-    EXPECT_EQ(f.pauseAfterVis->value(), 0);
-    f.vlightCustom->click(); // VLIGHT Custom sets LIGHT None
-    EXPECT_TRUE(f.lightNone->isChecked());
-    EXPECT_FALSE(f.pauseAfterLight->isEnabled());
-    f.pauseAfterVlight->setValue(1);
-    f.lightCustom->click(); // LIGHT Custom sets VLIGHT None, clearing its pause
-    EXPECT_TRUE(f.vlightNone->isChecked());
-    EXPECT_FALSE(f.vlightOptions->isEnabled());
-    EXPECT_EQ(f.pauseAfterVlight->value(), 0);
-    EXPECT_TRUE(f.lightOptions->isEnabled());
+    f.pauseBox(settings::Stage::Bsp)->setValue(1);
+    f.pauseBox(settings::Stage::Vis)->setValue(1);
+    f.modeButton(settings::Stage::Bsp, settings::StageMode::Custom)->click(); // BSP Custom keeps its pause
+    EXPECT_EQ(f.pauseBox(settings::Stage::Bsp)->value(), 1);
+    EXPECT_TRUE(f.optionsButton(settings::Stage::Bsp)->isEnabled());
+    f.modeButton(settings::Stage::Vis, settings::StageMode::Custom)->click(); // VIS Custom clears its pause
+    EXPECT_EQ(f.pauseBox(settings::Stage::Vis)->value(), 0);
+    f.modeButton(settings::Stage::Vlight, settings::StageMode::Custom)
+        ->click(); // VLIGHT Custom sets LIGHT None
+    EXPECT_TRUE(f.modeButton(settings::Stage::Light, settings::StageMode::None)->isChecked());
+    EXPECT_FALSE(f.pauseBox(settings::Stage::Light)->isEnabled());
+    f.pauseBox(settings::Stage::Vlight)->setValue(1);
+    f.modeButton(settings::Stage::Light, settings::StageMode::Custom)
+        ->click(); // LIGHT Custom sets VLIGHT None, clearing its pause
+    EXPECT_TRUE(f.modeButton(settings::Stage::Vlight, settings::StageMode::None)->isChecked());
+    EXPECT_FALSE(f.optionsButton(settings::Stage::Vlight)->isEnabled());
+    EXPECT_EQ(f.pauseBox(settings::Stage::Vlight)->value(), 0);
+    EXPECT_TRUE(f.optionsButton(settings::Stage::Light)->isEnabled());
 
     // "*.bsp" sets BSP None and enables BSP Info; BSP Normal brings "*.map" back, BSP Info stays.
-    f.fileType->setCurrentIndex(0);
-    emit f.fileType->activated(0);
-    EXPECT_TRUE(f.bspNone->isChecked());
-    EXPECT_FALSE(f.pauseAfterBsp->isEnabled());
-    EXPECT_EQ(f.pauseAfterBsp->value(), 0);
+    f.fileType()->setCurrentIndex(0);
+    emit f.fileType()->activated(0);
+    EXPECT_TRUE(f.modeButton(settings::Stage::Bsp, settings::StageMode::None)->isChecked());
+    EXPECT_FALSE(f.pauseBox(settings::Stage::Bsp)->isEnabled());
+    EXPECT_EQ(f.pauseBox(settings::Stage::Bsp)->value(), 0);
     EXPECT_TRUE(app.frame().button(shell::ToolbarButton::BspInfo)->isEnabled());
-    f.bspNormal->click();
-    EXPECT_EQ(f.fileType->currentText(), "*.map");
-    EXPECT_EQ(f.mapList->pattern(), "*.map");
+    f.modeButton(settings::Stage::Bsp, settings::StageMode::Normal)->click();
+    EXPECT_EQ(f.fileType()->currentText(), "*.map");
+    EXPECT_EQ(f.mapList()->pattern(), "*.map");
     EXPECT_TRUE(app.frame().button(shell::ToolbarButton::BspInfo)->isEnabled());
-    f.fileType->setCurrentIndex(2);
-    emit f.fileType->activated(2);
+    f.fileType()->setCurrentIndex(2);
+    emit f.fileType()->activated(2);
     EXPECT_FALSE(app.frame().button(shell::ToolbarButton::BspInfo)->isEnabled());
 }
 
@@ -399,7 +405,7 @@ TEST(StageDialogs, OkStoresAtOnceCancelReloadsAndFirstRunCancelGivesDefaults)
     EXPECT_EQ(vis.field("threadsValue")->text(), "0");
     app.openStageOptions(Stage::Vis);
     EXPECT_FALSE(app.mainWindow().isEnabled());
-    EXPECT_FALSE(app.frame().toolbar->isEnabled());
+    EXPECT_FALSE(app.frame().toolbar()->isEnabled());
     QTest::keyClick(&vis, Qt::Key_Escape);
     EXPECT_EQ(vis.field("threadsValue")->text(), "") << "the key's default";
     EXPECT_TRUE(app.mainWindow().isEnabled());
@@ -453,7 +459,7 @@ TEST(ProgramSettings, MenuModeAndTheFailureOfOk)
     rig.seedPaths();
     auto& app = rig.start();
     ASSERT_TRUE(rig.mainShown());
-    app.mainWindow().programSettings->trigger();
+    app.mainWindow().action(shell::MenuAction::ProgramSettings)->trigger();
     auto& d = app.pathsDialog();
     EXPECT_TRUE(d.cancelButton->isVisible());
     EXPECT_FALSE(d.endButton->isVisible());
@@ -481,7 +487,7 @@ TEST(ProgramSettings, MenuModeAndTheFailureOfOk)
     d.cancelButton->click();
     EXPECT_FALSE(rig.settingsDialogShown());
     EXPECT_TRUE(app.mainWindow().isEnabled());
-    EXPECT_TRUE(app.frame().toolbar->isEnabled());
+    EXPECT_TRUE(app.frame().toolbar()->isEnabled());
 }
 
 TEST(ProgramSettings, WithAMapSelectedOkStoresEvenWithoutMapsFolder)
@@ -490,7 +496,7 @@ TEST(ProgramSettings, WithAMapSelectedOkStoresEvenWithoutMapsFolder)
     rig.seedPaths();
     rig.touch(rig.maps + "/dm1.map");
     auto& app = rig.start();
-    app.mainWindow().mapList->setCurrentRow(0);
+    app.mainWindow().mapList()->setCurrentRow(0);
     app.openProgramSettings();
     const QString other = rig.dir.filePath("other") + "/";
     app.pathsDialog().gameFolder->setText(other);
@@ -505,7 +511,7 @@ TEST(Exit, ClosingTheFrameSavesAllSevenAndAFailedWriteIsShownWithTheFile)
     Rig rig;
     rig.seedPaths();
     auto& app = rig.start();
-    app.mainWindow().logOutput->setChecked(true);
+    app.mainWindow().action(shell::MenuAction::LogOutput)->setChecked(true);
     app.frame().close();
     EXPECT_EQ(rig.ended, 1);
     EXPECT_EQ(rig.stored("MAIN", "Log"), "True");

@@ -15,8 +15,8 @@ TEST(TrayOnX11, MinimizingPutsTheIconInTheTray)
     rig.touch(rig.maps + "/dm1.map");
     auto& app = rig.start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.frame()));
-    app.mainWindow().minimizeToTray->setChecked(true);
-    app.mainWindow().mapList->setCurrentRow(0);
+    app.mainWindow().action(tessark::shell::MenuAction::MinimizeToTray)->setChecked(true);
+    app.mainWindow().mapList()->setCurrentRow(0);
     app.minimizeFrame();
     EXPECT_FALSE(app.frame().isVisible());
     ASSERT_TRUE(app.trayIconShown());
