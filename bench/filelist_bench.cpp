@@ -106,8 +106,8 @@ int main(int argc, char** argv)
     shell::DesktopChooser chooser;
     shell::Vantrel v({ store, *launcher, presenter, chooser, [] {}, [] { return false; } });
     v.start(false);
-    shell::MainWindow& f = v.mainWindow();
-    QWidget& window = v.frame();
+    shell::MainWindow& f = v.windows().mainWindow();
+    QWidget& window = v.windows().frame();
     QCoreApplication::processEvents();
     if (f.mapList()->count() != files) {
         std::fprintf(
@@ -135,7 +135,7 @@ int main(int argc, char** argv)
     const Paired click = paired(
         runs, window, [&](int i) { f.mapList()->setCurrentRow(i % files); },
         [&](int i) { addFile(QStringLiteral("new%1.bsp").arg(i), runs + i); });
-    const int bots = v.botFileDialog() ? v.botFileDialog()->bspList->count() : -1;
+    const int bots = v.windows().botFileDialog() ? v.windows().botFileDialog()->bspList->count() : -1;
     const int all = 2 * files;
     std::printf("refresh after one new file, %d files%s: Vantrel %.2f ms, floor %.2f ms, ratio %.2f "
                 "(goal at most 10 ms, and not growing with the folder)\n",

@@ -29,7 +29,7 @@ BuildRequest editorBuild(const QString& map)
 
 bool Vantrel::windowShown() const
 {
-    return m_frame && m_frame->wasShown();
+    return m_windows.frameShown();
 }
 
 ToolPaths Vantrel::storedPaths() const
@@ -61,8 +61,8 @@ void Vantrel::setPaths(const ToolPaths& paths)
 void Vantrel::fillSettingsPaths()
 {
     const settings::Paths& p = m_model.paths();
-    pathsDialog().setPaths(p.game, p.mapCompiler, p.botCompiler);
-    pathsDialog().setGamePaths(p.gameProgram, p.gameData);
+    m_windows.pathsDialog().setPaths(p.game, p.mapCompiler, p.botCompiler);
+    m_windows.pathsDialog().setGamePaths(p.gameProgram, p.gameData);
 }
 
 Status Vantrel::editorRequest(EditorRequest request, const QString& map)
@@ -94,11 +94,11 @@ Status Vantrel::openOnMap(const QString& map)
     if (const Status selected = select(map); !selected.ok())
         return selected;
     // The editor asks to see the window: bring the frame back from minimised as well.
-    mainWindowChild().showNormal();
-    frame().showNormal();
+    m_windows.mainWindowChild().showNormal();
+    m_windows.frame().showNormal();
     removeTrayIcon();
     fillSettingsPaths();
-    showMainWindow();
+    m_windows.showMainWindow();
     return {};
 }
 
@@ -118,11 +118,11 @@ Status Vantrel::askForPaths(const QString& map, bool thenBuild)
         m_builds->holdForSettings(editorBuild(map));
     if (const Status selected = select(map); !selected.ok())
         return selected;
-    mainWindow().action(shell::MenuAction::LoadLastMap)->setVisible(false);
-    mainWindowChild().hide();
+    m_windows.mainWindow().action(shell::MenuAction::LoadLastMap)->setVisible(false);
+    m_windows.mainWindowChild().hide();
     // What the editor's paths found fills the dialog; what the user is typing into it stays.
-    dialogs::PathsDialog& d = pathsDialog();
-    if (!childWindowOf(&d)->isVisible()) {
+    dialogs::PathsDialog& d = m_windows.pathsDialog();
+    if (!m_windows.childWindowOf(&d)->isVisible()) {
         fillSettingsPaths();
         d.applyOkRule();
     }
@@ -134,11 +134,11 @@ void Vantrel::showSettingsDialog()
 {
     // The editor's last build left the frame minimised, perhaps in the tray: a dialog the user
     // must answer comes up in a normal frame in front of the editor.
-    frame().showNormal();
+    m_windows.frame().showNormal();
     removeTrayIcon();
     showPathsDialog();
-    frame().raise();
-    frame().activateWindow();
+    m_windows.frame().raise();
+    m_windows.frame().activateWindow();
 }
 
 std::optional<QString> Vantrel::recover()
@@ -146,8 +146,8 @@ std::optional<QString> Vantrel::recover()
     QString cause;
     try {
         loadAndPrepare();
-        mainWindow().action(shell::MenuAction::LoadLastMap)->setVisible(false);
-        showMainWindow();
+        m_windows.mainWindow().action(shell::MenuAction::LoadLastMap)->setVisible(false);
+        m_windows.showMainWindow();
         return std::nullopt;
     } catch (const Failure& f) {
         cause = f.message();

@@ -7,37 +7,37 @@ namespace tessark::shell {
 
 QString Vantrel::folder()
 {
-    return mainWindow().mapList()->path();
+    return m_windows.mainWindow().mapList()->path();
 }
 
 QString Vantrel::file()
 {
-    return mainWindow().mapList()->fileName();
+    return m_windows.mainWindow().mapList()->fileName();
 }
 
 bool Vantrel::fileDecodes()
 {
-    return mainWindow().mapList()->fileNameDecodes();
+    return m_windows.mainWindow().mapList()->fileNameDecodes();
 }
 
 Status Vantrel::select(const QString& map)
 {
-    dialogs::FileList& list = *mainWindow().mapList();
+    dialogs::FileList& list = *m_windows.mainWindow().mapList();
     try {
         list.setFileName(map);
     } catch (const Failure& f) {
         return Failed { f.message() };
     }
-    setMainCaption(MainWindow::kCaption + QStringLiteral(" - ") + list.fileName());
+    m_windows.setMainCaption(MainWindow::kCaption + QStringLiteral(" - ") + list.fileName());
     return {};
 }
 
 std::optional<MapSelection::BotFile> Vantrel::botFile()
 {
-    if (!m_botFileDialog)
+    if (!m_windows.botFileDialog())
         return std::nullopt;
-    return BotFile { m_botFileDialog->bspList->path(), m_botFileDialog->bspList->fileName(),
-        m_botFileDialog };
+    return BotFile { m_windows.botFileDialog()->bspList->path(),
+        m_windows.botFileDialog()->bspList->fileName(), m_windows.botFileDialog() };
 }
 
 } // namespace tessark::shell

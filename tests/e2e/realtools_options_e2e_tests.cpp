@@ -23,7 +23,7 @@ struct RealBuildOfRooms : RealBuild {
 TEST_F(RealBuildOfRooms, MetaAndPatchmetaInBspMoreOptionsLeaveFewerDrawSurfaces)
 {
     auto& app = start();
-    auto& f = app.mainWindow();
+    auto& f = app.windows().mainWindow();
     f.basicAas()->setValue(0); // no bot file: this is about the map
     build(app);
     const BspReport normal = bspReport(q3map2, bsp.toStdString());
@@ -43,7 +43,7 @@ TEST_F(RealBuildOfRooms, MetaAndPatchmetaInBspMoreOptionsLeaveFewerDrawSurfaces)
 TEST_F(RealBuildOfRooms, LightMoreOptionsLightTheMapWithABounce)
 {
     auto& app = start();
-    auto& f = app.mainWindow();
+    auto& f = app.windows().mainWindow();
     f.basicAas()->setValue(0);
     f.modeButton(settings::Stage::Light, settings::StageMode::Custom)->click();
     typeMoreOptions(app, Stage::Light, "-fast -samples 2 -filter -bounce 1");
@@ -70,7 +70,7 @@ TEST_F(RealBuildOfRooms, TexturesOnlyInTheModFolderAreFoundWithFsGame)
     fs::remove_all(fs::path(rig.game.toStdString()) / "baseq3" / "textures");
     writeTestTextures(rig.game.toStdString(), "baseoa");
     auto& app = start();
-    auto& f = app.mainWindow();
+    auto& f = app.windows().mainWindow();
     f.basicAas()->setValue(0);
     const QString script = rig.game + "tessark.bat";
 
@@ -84,7 +84,7 @@ TEST_F(RealBuildOfRooms, TexturesOnlyInTheModFolderAreFoundWithFsGame)
     QDir().mkpath(rig.game + "baseoa/maps");
     placeMap(TestMap::TwoRooms, rig.game + "baseoa/maps/rooms.map");
     f.action(shell::MenuAction::GameSettings)->trigger();
-    auto& game = app.gameDialog();
+    auto& game = app.windows().gameDialog();
     game.fsGame->setValue(1);
     game.gameName->setText("baseoa");
     game.okButton->click();

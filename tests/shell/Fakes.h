@@ -169,10 +169,10 @@ struct Rig {
     }
     bool settingsDialogShown() const
     {
-        const QWidget* window = app->pathsDialog().parentWidget();
+        const QWidget* window = app->windows().pathsDialog().parentWidget();
         return window && window->isVisible();
     }
-    bool mainShown() const { return app->mainWindowChild().isVisible(); }
+    bool mainShown() const { return app->windows().mainWindowChild().isVisible(); }
 };
 
 } // namespace tessark::testing

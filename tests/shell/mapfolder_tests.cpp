@@ -158,7 +158,7 @@ TEST(MapList, RefreshShowAllShowsWhatTheFolderHolds)
             const QString outside = rig.dir.filePath("outside");
             ASSERT_TRUE(QDir().mkdir(outside));
             c.before(rig.maps, outside);
-            shell::MainWindow& f = rig.app.mainWindow();
+            shell::MainWindow& f = rig.app.windows().mainWindow();
             f.refreshButton()->click();
             f.refreshButton()->click(); // watched from the second look on
             c.change(rig.maps, outside);
@@ -175,7 +175,7 @@ TEST(MapList, RefreshShowAllShowsAMapAddedUnderAFolderTimeSetBack)
     for (const bool watchBack : { false, true }) {
         NoticesUsed none(false);
         BuildRig rig;
-        shell::MainWindow& f = rig.app.mainWindow();
+        shell::MainWindow& f = rig.app.windows().mainWindow();
         setTimeBack(rig.maps);
         f.refreshButton()->click();
         make(rig.maps, "dm2.map");
@@ -198,7 +198,7 @@ TEST(MapList, TheBotFileListsRefreshShowsWhatTheFolderHolds)
     ASSERT_TRUE(QDir().mkdir(outside));
     link(outside + "/later.bsp", rig.maps, "link.bsp");
     rig.app.openBotFileDialog();
-    dialogs::BotFileDialog& b = *rig.app.botFileDialog();
+    dialogs::BotFileDialog& b = *rig.app.windows().botFileDialog();
     b.refreshButton->click();
     b.refreshButton->click();
     make(outside, "later.bsp");
@@ -221,7 +221,7 @@ TEST(MapList, AMapWhoseNameIsNoUtf8IsRefusedAtBuild)
         BuildRig rig;
         const MapsEmptied emptied { rig.maps };
         make(rig.maps, c.name);
-        shell::MainWindow& f = rig.app.mainWindow();
+        shell::MainWindow& f = rig.app.windows().mainWindow();
         f.refreshButton()->click();
         f.mapList()->setFileName(kUndecoded);
         rig.app.toolbarClicked(shell::ToolbarButton::Build);
