@@ -147,7 +147,7 @@ struct LinkRig : Rig {
         app = std::make_unique<shell::Vantrel>(shell::Services { *store, launcher, boxes ? *boxes : presenter,
             chooser, [this] { ++ended; }, {}, programFolder, findInstalled });
         server = std::make_unique<editorlink::AutomationServer>(
-            *app, serverBus, automation, [this] { ++endRequests; });
+            app->editorCommands(), serverBus, automation, [this] { ++endRequests; });
         server->start();
         if (automation && server->serving())
             server->afterFirstCall(

@@ -46,7 +46,7 @@ TEST(CompilerQuestion, AReplacedCompilerHoldsTheBuildUntilItHasAnsweredAndRunsIt
         "while [ ! -e '" + go.toLocal8Bit()
             + "' ]; do sleep 0.02; done\n"
               "printf 'Stages:\\n  -bsp  BSP\\n  -vlight  VLIGHT\\n'\n");
-    app.mainWindow().mapList->setCurrentRow(0);
+    app.windows().mainWindow().mapList()->setCurrentRow(0);
     app.toolbarClicked(shell::ToolbarButton::Build);
     EXPECT_FALSE(QFile::exists((rig.game + "tessark.bat"))) << "written inside the click";
     EXPECT_TRUE(app.builds().probe().asking(q3map));
@@ -88,7 +88,7 @@ TEST(CompilerQuestion, NothingOfTheQuestionsOutlivesTheProgramsEnd)
         EXPECT_EQ(folders.entryList({ "vantrel-*" }, QDir::Dirs).size(), 1);
 
         // F12: the program ends at once, with no destructor run.
-        app.mainWindow().exitProgram->trigger();
+        app.windows().mainWindow().action(shell::MenuAction::Exit)->trigger();
         ASSERT_EQ(rig.ended, 1);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !running(second); }, 5000))
             << "the child of a question under way outlived the program";

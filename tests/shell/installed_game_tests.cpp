@@ -38,7 +38,7 @@ TEST(InstalledGame, TheFirstRunProposesItAndTheBuildAndThePlayUseItsDataAndEngin
     };
     auto& app = rig.start();
     ASSERT_TRUE(rig.settingsDialogShown());
-    auto& d = app.pathsDialog();
+    auto& d = app.windows().pathsDialog();
     EXPECT_EQ(d.gameFolder->text(), home);
     EXPECT_EQ(d.gameProgram->text(), engine);
     EXPECT_EQ(d.gameData->text(), data);
@@ -58,14 +58,14 @@ TEST(InstalledGame, TheFirstRunProposesItAndTheBuildAndThePlayUseItsDataAndEngin
     ASSERT_TRUE(rig.mainShown()) << rig.presenter.texts().join("|").toStdString();
     const QString maps = home + "baseoa/maps";
     EXPECT_TRUE(QFileInfo(maps).isDir());
-    EXPECT_EQ(app.mainWindow().mapList->path(), maps);
+    EXPECT_EQ(app.windows().mainWindow().mapList()->path(), maps);
     EXPECT_EQ(rig.stored("MAIN", "GameExe"), engine);
     EXPECT_EQ(rig.stored("MAIN", "GameData"), data);
 
     rig.touch(maps + "/box.map");
-    app.mainWindow().mapList->refresh();
-    app.mainWindow().mapList->setFileName("box.map");
-    app.mainWindow().runGameAfterBuild->setValue(1);
+    app.windows().mainWindow().mapList()->refresh();
+    app.windows().mainWindow().mapList()->setFileName("box.map");
+    app.windows().mainWindow().runGameAfterBuild()->setValue(1);
     app.toolbarClicked(shell::ToolbarButton::Build);
     // Written once the compiler, asked since the OK, has answered.
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(home + "tessark.bat"); }, 5000));
@@ -86,7 +86,7 @@ TEST(InstalledGame, TheFirstRunProposesItAndTheBuildAndThePlayUseItsDataAndEngin
     ASSERT_TRUE(rig.mainShown());
     EXPECT_EQ(again.model().gameExePath(), engine);
     EXPECT_EQ(again.model().baseFolder(), "baseoa");
-    EXPECT_EQ(again.mainWindow().mapList->path(), maps);
+    EXPECT_EQ(again.windows().mainWindow().mapList()->path(), maps);
 }
 
 TEST(InstalledGame, AGameFolderWithBaseq3MapsStaysBaseq3AndItsQuake3Exe)
