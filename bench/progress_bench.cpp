@@ -91,8 +91,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: progress_bench VANTREL_CONSOLE Q3MAP2 MBSPC [RUNS]\n");
         return 2;
     }
-    const std::string console = std::filesystem::absolute(argv[1]), q3map2 = std::filesystem::absolute(argv[2]),
-                      mbspc = std::filesystem::absolute(argv[3]);
+    const std::string console = std::filesystem::absolute(argv[1]),
+                      q3map2 = std::filesystem::absolute(argv[2]), mbspc = std::filesystem::absolute(argv[3]);
     const int runs = argc > 4 ? std::atoi(argv[4]) : 11;
     char folder[] = "/tmp/progress_bench_XXXXXX";
     if (!mkdtemp(folder))
@@ -100,11 +100,13 @@ int main(int argc, char** argv)
     const std::string game = std::string(folder) + "/";
     std::filesystem::create_directories(game + "baseq3/maps");
     tessark::testing::writeTestTextures(game);
-    std::ofstream(game + "baseq3/maps/rooms.map") << tessark::testing::testMapText(tessark::testing::TestMap::TwoRooms);
+    std::ofstream(game + "baseq3/maps/rooms.map")
+        << tessark::testing::testMapText(tessark::testing::TestMap::TwoRooms);
     const std::string c = "\"" + q3map2 + "\" -fs_basepath \"" + game + "\"";
     const std::string map = "\"" + game + "baseq3/maps/rooms";
     const std::vector<std::string> lines = { c + " -meta " + map + ".map\"", c + " -vis " + map + ".bsp\"",
-        c + " -light -fast -samples 2 -bounce 2 " + map + ".bsp\"", "\"" + mbspc + "\" -bsp2aas " + map + ".bsp\"" };
+        c + " -light -fast -samples 2 -bounce 2 " + map + ".bsp\"",
+        "\"" + mbspc + "\" -bsp2aas " + map + ".bsp\"" };
     std::ofstream bat(game + "tessark.bat", std::ios::binary), sh(game + "tessark.sh", std::ios::binary);
     for (const std::string& line : lines) {
         bat << line << "\r\n";
@@ -122,8 +124,9 @@ int main(int argc, char** argv)
         consoleOwn.push_back(withBar.ownCpu);
         compile.push_back(withBar.allCpu - withBar.ownCpu);
     }
-    std::printf("whole build of the two-room map on a terminal (median of %d, paired): vantrel-console %.3f s, "
-                "sh %.3f s, ratio %.3f (goal at most 1.01)\n",
+    std::printf(
+        "whole build of the two-room map on a terminal (median of %d, paired): vantrel-console %.3f s, "
+        "sh %.3f s, ratio %.3f (goal at most 1.01)\n",
         runs, median(consoleWall), median(shWall), median(consoleWall) / median(shWall));
     std::printf("the console's own CPU %.3f s against the compile's %.3f s: %.2f %% (goal at most 1 %%)\n",
         median(consoleOwn), median(compile), 100 * median(consoleOwn) / median(compile));

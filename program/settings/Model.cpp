@@ -128,6 +128,12 @@ void Model::clearBotMode(BotMode mode)
     emit changed(Part::Bot);
 }
 
+void Model::setBotFileInBuild(bool on)
+{
+    m_botFileInBuild = on;
+    emit changed(Part::Bot);
+}
+
 void Model::setSwitch(Switch s, bool on)
 {
     m_switches[static_cast<std::size_t>(s)] = on;
@@ -200,7 +206,8 @@ void Model::setPaths(const Paths& paths, const QString& baseFolder)
 {
     m_paths = paths;
     m_baseFolder = baseFolder;
-    m_gameExePath = paths.gameProgram.isEmpty() ? paths.game + QStringLiteral("quake3.exe") : paths.gameProgram;
+    m_gameExePath
+        = paths.gameProgram.isEmpty() ? paths.game + QStringLiteral("quake3.exe") : paths.gameProgram;
     emit changed(Part::Paths);
 }
 
@@ -245,6 +252,8 @@ scripttext::BuildInputs Model::buildInputs() const
     in.pauseLight = m_pauses[2] == 1;
     in.pauseVlight = m_pauses[3] == 1;
     in.basicAas = m_basicAas == 1;
+    if (m_botFileInBuild)
+        in.botFile = botSettings();
     in.runQ3 = m_runGame == 1;
     in.connect = isOn(Switch::Connect);
     in.log = isOn(Switch::Log);

@@ -4,6 +4,7 @@
 #include "BuildCommands.h"
 #include "Failure.h"
 #include "GameBase.h"
+#include "Profiles.h"
 
 namespace tessark::shell {
 
@@ -55,6 +56,11 @@ void Vantrel::openOnMap(const QString& map)
     removeTrayIcon();
     fillSettingsPaths();
     showMainWindow();
+}
+
+Status Vantrel::applyBuildProfile(const QString& name)
+{
+    return settings::Profiles(m_services.store).apply(name, m_model);
 }
 
 void Vantrel::buildMap(const QString& map)

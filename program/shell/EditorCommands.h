@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Presenter.h"
+#include "Result.h"
 
 #include <QString>
 
@@ -45,6 +46,8 @@ public:
     // With `thenBuild` the dialog's OK builds that map; closing it otherwise drops the build and
     // tells the editor so.
     virtual void askForPaths(const QString& map, bool thenBuild) = 0;
+    // The build profile's setting becomes the program's current one, as the user's choice of it.
+    virtual Status applyBuildProfile(const QString& name) = 0;
     // The program settings dialog as the start-up shows it: the frame around it, the dialog on top.
     virtual void showSettingsDialog() = 0;
     // The start-up's preparation as a start by the user does it, without the last map, and the

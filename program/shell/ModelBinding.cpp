@@ -56,10 +56,11 @@ void bindOptions(QWidget& window, const std::vector<dialogs::OptionWidgets>& row
                 model.setOptionBox(set, row, qint16(rows[row].box->value()));
         });
         if (QLineEdit* field = rows[row].field)
-            QObject::connect(field, &QLineEdit::textChanged, &window, [&model, set, row, showing](const QString& t) {
-                if (!*showing)
-                    model.setOptionField(set, row, t);
-            });
+            QObject::connect(
+                field, &QLineEdit::textChanged, &window, [&model, set, row, showing](const QString& t) {
+                    if (!*showing)
+                        model.setOptionField(set, row, t);
+                });
     }
     QObject::connect(more, &QLineEdit::textChanged, &window, [&model, set, showing](const QString& t) {
         if (!*showing)
@@ -116,10 +117,10 @@ void bind(MainWindow& w, Model& model)
             model.setBasicAas(qint16(w.basicAas->value()));
     });
     using settings::Switch;
-    const std::pair<Switch, QAction*> switches[] = { { Switch::MinimizeToTray, w.minimizeToTray },
-        { Switch::MinimizeOnBuild, w.minimizeOnBuild }, { Switch::Log, w.logOutput },
-        { Switch::Connect, w.connectCompiler }, { Switch::LoadLast, w.loadLastMap },
-        { Switch::StopOnError, w.stopOnError } };
+    const std::pair<Switch, QAction*> switches[]
+        = { { Switch::MinimizeToTray, w.minimizeToTray }, { Switch::MinimizeOnBuild, w.minimizeOnBuild },
+              { Switch::Log, w.logOutput }, { Switch::Connect, w.connectCompiler },
+              { Switch::LoadLast, w.loadLastMap }, { Switch::StopOnError, w.stopOnError } };
     for (auto [which, action] : switches)
         QObject::connect(action, &QAction::toggled, &w, [&model, showing, which](bool on) {
             if (!*showing)
@@ -156,7 +157,8 @@ void bind(MainWindow& w, Model& model)
 
 void bind(dialogs::StageDialog& d, Stage stage, Model& model)
 {
-    bindOptions(d, d.rows(), d.moreOptions(), settings::optionSetOf(stage), model, std::make_shared<bool>(false));
+    bindOptions(
+        d, d.rows(), d.moreOptions(), settings::optionSetOf(stage), model, std::make_shared<bool>(false));
 }
 
 void bind(dialogs::GameDialog& d, Model& model)

@@ -207,6 +207,7 @@ private:
     void setPaths(const ToolPaths& paths) override;
     void openOnMap(const QString& map) override;
     void buildMap(const QString& map) override;
+    Status applyBuildProfile(const QString& name) override;
     void askForPaths(const QString& map, bool thenBuild) override;
     void showSettingsDialog() override;
     std::optional<QString> recover() override;

@@ -60,13 +60,12 @@ TEST_F(ModelRules, ModesExcludeEachOtherAndAllFalseLeavesNone)
     EXPECT_EQ(model.mode(Stage::Vis), StageMode::Unset);
     EXPECT_EQ(model.mode(Stage::Vlight), StageMode::Custom);
     EXPECT_EQ(model.mode(Stage::Light), StageMode::None) << "VLIGHT excludes LIGHT";
-    const scripttext::BuildScript script = scripttext::buildScript(
-        [&] {
-            auto in = model.buildInputs();
-            in.mapFolder = "/q3/baseq3/maps";
-            in.mapFile = "dm1.map";
-            return in;
-        }());
+    const scripttext::BuildScript script = scripttext::buildScript([&] {
+        auto in = model.buildInputs();
+        in.mapFolder = "/q3/baseq3/maps";
+        in.mapFile = "dm1.map";
+        return in;
+    }());
     EXPECT_TRUE(script.visLine.isEmpty()) << "a stage with no mode writes no line";
     EXPECT_FALSE(script.vlightLine.isEmpty());
 }
