@@ -209,6 +209,9 @@ void Store::write(const std::map<QString, QString>& changes, const QStringList& 
         for (const auto& [key, value] : state)
             next.setValue(key, value);
         next.sync();
+        // Nothing left to keep (the last profile went): QSettings writes no file at all.
+        if (state.empty() && next.status() == QSettings::NoError && !QFileInfo::exists(temp))
+            QFile(temp).open(QIODevice::WriteOnly);
         if (next.status() != QSettings::NoError) {
             QFile::remove(temp);
             throw fail(
