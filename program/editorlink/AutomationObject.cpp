@@ -208,6 +208,20 @@ void AutomationObject::DispatchBSPCommand(const QString& message, const QString&
     });
 }
 
+void AutomationObject::DispatchBSPCommandWithProfile(
+    const QString& message, const QString& mapname, const QString& profile)
+{
+    if (refuseLong("DispatchBSPCommandWithProfile",
+            { { "message", &message }, { "mapname", &mapname }, { "profile", &profile } }))
+        return;
+    m_server.runPendingStart();
+    if (const Status applied = m_server.program().applyBuildProfile(profile); !applied.ok()) {
+        refuse(QDBusError::InvalidArgs, applied.message());
+        return;
+    }
+    DispatchBSPCommand(message, mapname);
+}
+
 void AutomationObject::runCommand(AutomationServer& server, const QString& message, const QString& mapname,
     const std::function<QDBusMessage()>& holdReply)
 {

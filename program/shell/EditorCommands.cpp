@@ -4,6 +4,7 @@
 #include "BuildCommands.h"
 #include "Failure.h"
 #include "GameBase.h"
+#include "Profiles.h"
 
 #include <QFileInfo>
 
@@ -100,6 +101,11 @@ Status Vantrel::openOnMap(const QString& map)
     fillSettingsPaths();
     m_windows.showMainWindow();
     return {};
+}
+
+Status Vantrel::applyBuildProfile(const QString& name)
+{
+    return settings::Profiles(m_services.store).apply(name, m_model);
 }
 
 Status Vantrel::buildMap(const QString& map)

@@ -44,6 +44,8 @@ public:
     // it, and for "Build Map" its OK builds the map (closing it otherwise drops the build and
     // tells the editor so). Fails when the map list cannot take the map.
     virtual Status editorRequest(EditorRequest request, const QString& map) = 0;
+    // The build profile's setting becomes the program's current one, as the user's choice of it.
+    virtual Status applyBuildProfile(const QString& name) = 0;
     // The program settings dialog as the start-up shows it: the frame around it, the dialog on top.
     virtual void showSettingsDialog() = 0;
     // The start-up's preparation as a start by the user does it, without the last map, and the

@@ -195,6 +195,7 @@ private:
     Status openOnMap(const QString& map);
     Status buildMap(const QString& map);
     Status askForPaths(const QString& map, bool thenBuild);
+    Status applyBuildProfile(const QString& name) override;
     void showSettingsDialog() override;
     std::optional<QString> recover() override;
     void fillSettingsPaths();

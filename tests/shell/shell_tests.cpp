@@ -47,7 +47,9 @@ TEST(FirstRun, SettingsDialogThenMainWindowAndExitWritesEveryKey)
         const bool gameKey = QByteArray(k.key) == "devmap" || QByteArray(k.key) == "bot_enable"
             || QByteArray(k.key) == "sv_pure" || QByteArray(k.key) == "fs_game"
             || QByteArray(k.key) == "gamename";
-        EXPECT_EQ(rig.stored(k.section, k.key) == "<absent>", gameKey) << k.section << "/" << k.key;
+        // A newer key at its default stays out of a store that never had it.
+        EXPECT_EQ(rig.stored(k.section, k.key) == "<absent>", gameKey || k.writtenOnceSet)
+            << k.section << "/" << k.key;
     }
     const std::pair<const char*, const char*> expected[][2] = {
         { { "BSP", "Normal" }, { "True", "" } },
