@@ -90,10 +90,13 @@ int main(int argc, char** argv)
     shell::DesktopChooser chooser;
     shell::Vantrel v({ store, *launcher, presenter, chooser, [] {}, [] { return false; } });
     v.start(false);
-    v.mainWindow().mapList->setCurrentRow(0);
-    v.mainWindow().vlightCustom->click(); // all four stages and their dialogs
-    v.mainWindow().basicAas->setValue(1);
-    v.mainWindow().runGameAfterBuild->setValue(1);
+    v.windows().mainWindow().mapList()->setCurrentRow(0);
+    v.windows()
+        .mainWindow()
+        .modeButton(settings::Stage::Vlight, settings::StageMode::Custom)
+        ->click(); // all four stages and their dialogs
+    v.windows().mainWindow().basicAas()->setValue(1);
+    v.windows().mainWindow().runGameAfterBuild()->setValue(1);
     while (v.builds().probe().asking(game + "q3map.exe"))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     v.builds().writeBuildScript();
@@ -104,8 +107,8 @@ int main(int argc, char** argv)
     }
 
     // The floor writes the lines of a build without More options.
-    v.mainWindow().bspCustom->click();
-    v.mainWindow().visCustom->click();
+    v.windows().mainWindow().modeButton(settings::Stage::Bsp, settings::StageMode::Custom)->click();
+    v.windows().mainWindow().modeButton(settings::Stage::Vis, settings::StageMode::Custom)->click();
     v.toolbarClicked(shell::ToolbarButton::Build);
     script.close();
     script.open(QIODevice::ReadOnly);
@@ -121,7 +124,7 @@ int main(int argc, char** argv)
         { shell::Stage::Vis, "-saveprt" }, { shell::Stage::Vlight, "-fast -samples 2 -filter -bounce 1" } };
     const auto setMore = [&](bool on) {
         for (const auto& [stage, words] : more)
-            v.stage(stage).moreOptions()->setText(on ? QString::fromLatin1(words) : QString());
+            v.windows().stage(stage).moreOptions()->setText(on ? QString::fromLatin1(words) : QString());
     };
     std::vector<double> plain, withMore, floor;
     plain.reserve(runs);

@@ -106,17 +106,17 @@ int main(int argc, char** argv)
     shell::DesktopChooser chooser;
     shell::Vantrel v({ store, *launcher, presenter, chooser, [] {}, [] { return false; } });
     v.start(false);
-    shell::MainWindow& f = v.mainWindow();
-    QWidget& window = v.frame();
+    shell::MainWindow& f = v.windows().mainWindow();
+    QWidget& window = v.windows().frame();
     QCoreApplication::processEvents();
-    if (f.mapList->count() != files) {
+    if (f.mapList()->count() != files) {
         std::fprintf(
-            stderr, "filelist_bench: the map list shows %d files, not %d\n", f.mapList->count(), files);
+            stderr, "filelist_bench: the map list shows %d files, not %d\n", f.mapList()->count(), files);
         return 1;
     }
 
     // The folder is looked at once ahead, so that the first unchanged refresh is one.
-    f.refreshButton->click();
+    f.refreshButton()->click();
     QCoreApplication::processEvents();
     // A folder changed in the last two seconds is read again at every look, so the unchanged
     // refresh that follows a new file would read it too: the folder's time is put back after each
@@ -128,19 +128,20 @@ int main(int argc, char** argv)
         utimensat(AT_FDCWD, QFile::encodeName(maps).constData(), times, 0);
     };
     const Paired refresh = paired(
-        runs, window, [&](int) { f.refreshButton->click(); },
+        runs, window, [&](int) { f.refreshButton()->click(); },
         [&](int i) { addFile(QStringLiteral("new%1.map").arg(i), i); });
     // Every click on a map refreshes the bot-file dialog's list.
     // Selecting a row is the user's pick: the list reports it as a click.
     const Paired click = paired(
-        runs, window, [&](int i) { f.mapList->setCurrentRow(i % files); },
+        runs, window, [&](int i) { f.mapList()->setCurrentRow(i % files); },
         [&](int i) { addFile(QStringLiteral("new%1.bsp").arg(i), runs + i); });
-    const int bots = v.botFileDialog() ? v.botFileDialog()->bspList->count() : -1;
+    const int bots = v.windows().botFileDialog() ? v.windows().botFileDialog()->bspList->count() : -1;
     const int all = 2 * files;
+    // Without notices the folder is read whole.
     std::printf("refresh after one new file, %d files%s: Vantrel %.2f ms, floor %.2f ms, ratio %.2f "
-                "(goal at most 10 ms, and not growing with the folder)\n",
+                "(goal at most %s ms, and not growing with the folder)\n",
         all, notices ? "" : " without notices", refresh.changed, refresh.unchanged,
-        refresh.changed / refresh.unchanged);
+        refresh.changed / refresh.unchanged, notices ? "0.5" : "10");
     std::printf("map clicked, bot-file list refreshed after one new file, %d files: Vantrel %.2f ms, "
                 "floor %.2f ms, ratio %.2f (goal at most 10 ms)\n",
         all, click.changed, click.unchanged, click.changed / click.unchanged);

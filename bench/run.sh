@@ -4,7 +4,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARK_TESTS=ON >/dev/null
-cmake --build "$build" --target start_bench build_bench console_bench progress_bench listen_look_bench filelist_bench options_bench waits_bench vantrel vantrel-console editorlink_bench >/dev/null
+cmake --build "$build" --target start_bench folder_floor build_bench console_bench progress_bench listen_look_bench filelist_bench options_bench waits_bench vantrel vantrel-console editorlink_bench \
+  listen_bench radiant-host TessarkPlugin module_intake_bench >/dev/null
 bin="$build/bin"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 
@@ -22,16 +23,24 @@ row() {
 }
 # Column $2 of the lines of kind $1 in file $3, their median.
 col() { awk -v k="$1" -v c="$2" '$1 == k {print $c}' "$3" | median; }
-# Starts of start_bench, the two kinds taken in turn so that a busy machine weighs on both alike:
-# kind, microseconds to the painted window, resident kB then.
+# Starts of start_bench (and of the folder-read floor), the kinds taken in turn so that a busy
+# machine weighs on all alike: kind, microseconds to the painted window, resident kB then.
 starts() {
   for _ in $(seq 31); do
-    for kind in "$1" "$2"; do
-      s=$(date +%s%N); kb=$(XDG_CONFIG_HOME="$tmp/${kind#*:}" "$bin/start_bench" "${kind%%:*}"); e=$(date +%s%N)
+    for kind in "$@"; do
+      s=$(date +%s%N)
+      case $kind in
+        floor:*) kb=$("$bin/folder_floor" "$tmp/${kind#*:}/baseq3/maps") ;;
+        *) kb=$(XDG_CONFIG_HOME="$tmp/${kind#*:}" "$bin/start_bench" "${kind%%:*}") ;;
+      esac
+      e=$(date +%s%N)
       echo "$kind $(( (e - s) / 1000 )) $kb"
     done
   done
 }
+# "folders": the large maps folders and the refreshes alone.
+only=${1:-all}
+if [ "$only" != folders ]; then
 starts vantrel:cfg bare:cfg >"$tmp/start.times"
 row "start to the painted main window (median of 31)" "$(col vantrel:cfg 2 "$tmp/start.times")" \
   "$(col bare:cfg 2 "$tmp/start.times")" 1000 ms "at most 1.15"
@@ -54,29 +63,51 @@ awk -F'\t' '!seen[$2]++ {print $2}' "$tmp/breakdown" | while IFS= read -r step; 
   t=$(awk -F'\t' -v s="$step" '$2 == s {print $4}' "$tmp/breakdown" | median)
   printf '  %-32s %8.2f %8.2f\n' "$step" "$c" "$t"
 done
+fi
 
-# Large maps folders against the one-map folder above, the starts taken in turn: 10,000 files
-# (5,000 maps and their .bsp files), and 10,000 maps.
-large() {
-  mkdir -p "$tmp/$1/baseq3/maps" "$tmp/cfg-$1"
+# Large maps folders against the one-map folder above, the starts taken in turn. A folder made a
+# moment ago reads slower for a while: all are made first, written out and left to settle.
+# folder, maps, "bsp" for a .bsp beside each map.
+folder() {
+  mkdir -p "$tmp/$1/baseq3/maps"
   (cd "$tmp/$1/baseq3/maps" && for i in $(seq -w 1 "$2"); do : >"map$i.map"; [ "$3" = bsp ] && : >"map$i.bsp"; done; true)
-  printf '[MAIN]\nQuake3path=%s/%s/\nVersion=1.4\n' "$tmp" "$1" > "$tmp/cfg-$1/Orvane.ini"
-  # A folder changed in the last two seconds is read again at every look; a user's is older.
-  sleep 3
-  starts "vantrel:cfg-$1" vantrel:cfg >"$tmp/$1.times"
-  row "start with $4 (median of 31; floor: the same start with one map)" \
-    "$(col "vantrel:cfg-$1" 2 "$tmp/$1.times")" "$(col vantrel:cfg 2 "$tmp/$1.times")" 1000 ms "$5"
 }
-large files 5000 bsp "10,000 files (5,000 maps and their .bsp)" "at most 1.20"
-large maps 10000 none "10,000 maps" "at most 1.10"
+# A store for a folder: name, folder, "tools" for a stored map compiler.
+store() {
+  mkdir -p "$tmp/$1"
+  printf '[MAIN]\nQuake3path=%s/%s/\nVersion=1.4\n' "$tmp" "$2" > "$tmp/$1/Orvane.ini"
+  [ "$3" = tools ] && printf 'Q3map.exe=%s/game/q3map.exe\n' "$tmp" >> "$tmp/$1/Orvane.ini"
+  true
+}
+folder files 5000 bsp; folder maps 10000 none; folder maps100k 100000 none
+store cfg-files files tools; store cfg-maps maps none; store cfg-maps-tools maps tools
+store cfg-one game none; store cfg-maps100k maps100k tools
+sync; sleep 10
+# against: the kind on one map; goal; what.
+large() {
+  starts "vantrel:$1" "vantrel:$2" >"$tmp/$1.times"
+  row "start with $4 (median of 31; floor: the same start with one map)" \
+    "$(col "vantrel:$1" 2 "$tmp/$1.times")" "$(col "vantrel:$2" 2 "$tmp/$1.times")" 1000 ms "$3"
+}
+large cfg-files cfg "at most 1.20" "10,000 files (5,000 maps and their .bsp files)"
+large cfg-maps cfg-one "at most 1.10" "10,000 maps, no tool paths stored"
+large cfg-maps-tools cfg "at most 1.10" "10,000 maps, tool paths stored"
+# 100,000 maps: what the start takes beyond a one-map start, against the same beyond for a
+# process that reads the folder, keeps *.map and sorts them in the list's order.
+starts vantrel:cfg-maps100k vantrel:cfg floor:maps100k floor:game >"$tmp/maps100k.times"
+extra=$(( $(col vantrel:cfg-maps100k 2 "$tmp/maps100k.times") - $(col vantrel:cfg 2 "$tmp/maps100k.times") ))
+floor=$(( $(col floor:maps100k 2 "$tmp/maps100k.times") - $(col floor:game 2 "$tmp/maps100k.times") ))
+row "start with 100,000 maps beyond a one-map start (median of 31; floor: the folder read, kept and sorted beyond one map)" \
+  "$extra" "$floor" 1000 ms "at most 1.10"
 # The refresh after one new file against an unchanged refresh, on 10,000 and 20,000 files.
 "$bin/filelist_bench" 5000 51 | tee "$tmp/refresh-10k"
-"$bin/filelist_bench" 10000 51 | tee "$tmp/refresh-20k"
+"$bin/filelist_bench" 50000 51 | tee "$tmp/refresh-100k"
 changed() { awk '/^refresh after one new file/ {for (f = 1; f < NF; f++) if ($f == "Vantrel") print $(f + 1)}' "$1"; }
-row "refresh after one new file, 20,000 files (floor: the same on 10,000)" "$(changed "$tmp/refresh-20k")" \
-  "$(changed "$tmp/refresh-10k")" 1 ms "not growing with the folder, about 1.0"
+row "refresh after one new file, 100,000 files (floor: the same on 10,000)" "$(changed "$tmp/refresh-100k")" \
+  "$(changed "$tmp/refresh-10k")" 0.001 µs "at most 500 µs, not growing with the folder: about 1.0"
 # A folder followed by its time alone (NFS, FUSE, no watch left): "&Refresh/Show All" reads it whole.
 "$bin/filelist_bench" 10000 21 no-notices
+[ "$only" = folders ] && exit 0
 
 "$bin/build_bench" 1000
 # What the tests leave unbounded: a click while the compiler is asked, a start refusing a long path,
@@ -94,6 +125,15 @@ mbspc=${TESSARK_MBSPC:-$top/../shared/realtools/mbspc}
 [ -x "$mbspc" ] || mbspc=$(command -v mbspc || true)
 if [ -n "$q3map2" ] && [ -n "$mbspc" ]; then "$bin/progress_bench" "$bin/vantrel-console" "$q3map2" "$mbspc" 11
 else echo "build with progress: skipped, no q3map2 or mbspc (set TESSARK_Q3MAP2, TESSARK_MBSPC)"; fi
+# The compile listener on a heavy map's stream, which the real q3map2 records first.
+# The module's listener then takes the same recording into the real editor (port 39000: run the
+# benches in a network namespace of their own, see README.md).
+if [ -n "$q3map2" ]; then
+  LISTEN_BENCH_STREAM="$tmp/heavy.stream" "$bin/listen_bench" "$q3map2" "$bin/radiant-host" "$bin/TessarkPlugin.so" 11
+  "$bin/module_intake_bench" "$tmp/heavy.stream" 3 5 2>/dev/null || echo "module intake: failed"
+else
+  echo "listener: skipped, no q3map2 (set TESSARK_Q3MAP2)"
+fi
 # The editor link: Ping, DispatchBSPCommand and a cold activation over a private bus.
 "$bin/editorlink_bench" 1000 10 2>/dev/null
 exit 0

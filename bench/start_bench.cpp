@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     std::optional<tessark::settings::Store> store;
     if (!bare) {
         store.emplace(tessark::settings::Store::defaultFile());
-        tessark::shell::Vantrel::readMapsFolderAhead(*store);
+        tessark::shell::readMapsFolderAhead(*store);
     }
     QApplication app(argc, argv);
     // The clock stops when the window has been painted on the screen: right after the paint
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     tessark::shell::DesktopPresenter presenter;
     tessark::shell::DesktopChooser chooser;
     tessark::shell::Vantrel vantrel({ *store, *launcher, presenter, chooser, [] {} });
-    endWhenShown(&vantrel.frame());
+    endWhenShown(&vantrel.windows().frame());
     vantrel.start(false);
     return QApplication::exec();
 }

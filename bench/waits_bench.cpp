@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     {
         Game g;
         auto v = started(g, *launcher, presenter, chooser);
-        v->mainWindow().mapList->setCurrentRow(0);
+        v->windows().mainWindow().mapList()->setCurrentRow(0);
         const QString q3map = g.game + "q3map.exe";
         for (int i = 0; i < runs; ++i) {
             writeProgram(

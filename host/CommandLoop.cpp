@@ -32,6 +32,8 @@ constexpr char kHelp[]
 
 void complain(const std::string& text)
 {
+    // Standard error may share the driver's pipe: what the console holds comes first.
+    flushOut();
     std::fprintf(stderr, "radiant-host: %s\n", text.c_str());
 }
 
@@ -129,6 +131,8 @@ CommandLoop::Next CommandLoop::execute(std::string_view line)
         return bsp != nullptr;
     };
 
+    // A command's effects come after the lines that came before it.
+    flushOut();
     if (command.empty()) {
         return Next::Read;
     } else if (command == "about") {

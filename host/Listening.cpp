@@ -25,7 +25,11 @@ const char* levelPrefix(int level)
 
 void HostListenConsole::compilerLine(int level, const std::string& text)
 {
-    writeOut(levelPrefix(level) + text + "\n");
+    // Batched: a heavy stream's lines would otherwise cost a write each. The stage's closing
+    // note, written at once, takes them out with it.
+    writeBatched(levelPrefix(level));
+    writeBatched(text);
+    writeBatched("\n");
 }
 
 void HostListenConsole::leakPath(std::size_t points)

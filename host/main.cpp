@@ -2,6 +2,7 @@
 // tables and runs the commands read from standard input.
 
 #include "CommandLoop.h"
+#include "Console.h"
 #include "Editor.h"
 #include "Listening.h"
 #include "PluginModule.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv)
         loop.run();
         setCompileListener(nullptr);
     }
+    flushOut();
     plugin.reset(); // unloads the plug-in before the editor's settings go
     return 0;
 }

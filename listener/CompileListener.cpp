@@ -1,5 +1,6 @@
 #include "CompileListener.h"
 
+#include "Pointfile.h"
 #include "SocketRead.h"
 
 #ifdef __GLIBC__
@@ -146,7 +147,7 @@ void CompileListener::judged(PendingConnection& connection, PendingConnection::V
     using Verdict = PendingConnection::Verdict;
     if (verdict == Verdict::Hold)
         hold(connection);
-    else if (verdict == Verdict::Stream && !m_client)
+    else if (verdict == Verdict::Stream && (!m_client || stageEndedByNow()))
         becomeStage(connection);
     else if (verdict == Verdict::Stream)
         say(2, "refused a connection while " + stageName() + " is connected");
@@ -223,28 +224,43 @@ void CompileListener::becomeStage(PendingConnection& connection)
         endStage();
 }
 
-gboolean CompileListener::onReadable(GSocket* socket, GIOCondition, gpointer data)
+gboolean CompileListener::onReadable(GSocket*, GIOCondition, gpointer data)
 {
-    auto* self = static_cast<CompileListener*>(data);
-    char buffer[16384];
     // One read a turn, so that the editor's other work goes on during a long stream.
-    const SocketRead read = readSome(socket, buffer);
+    return static_cast<CompileListener*>(data)->readStage() == StageRead::Ended ? G_SOURCE_REMOVE
+                                                                                : G_SOURCE_CONTINUE;
+}
+
+CompileListener::StageRead CompileListener::readStage()
+{
+    // A large read, so that a heavy stream is taken in few turns and parsed in large pieces.
+    const SocketRead read = readSome(m_client, m_readBuffer);
     if (read.nothingYet)
-        return G_SOURCE_CONTINUE;
+        return StageRead::Waiting;
     if (read.error) {
         // A reset may have taken messages with it: the build cannot count as whole.
-        self->say(3, self->stageName() + ": " + *read.error);
-        self->m_error = true;
+        say(3, stageName() + ": " + *read.error);
+        m_error = true;
     }
     if (!read.bytes.empty()) {
-        self->handle(self->m_parser->feed(read.bytes));
-        if (!self->m_parser->failed())
-            return G_SOURCE_CONTINUE;
+        handle(m_parser->feed(read.bytes));
+        if (!m_parser->failed())
+            return StageRead::More;
     } else {
-        self->handle(self->m_parser->finish());
+        handle(m_parser->finish());
     }
-    self->endStage();
-    return G_SOURCE_REMOVE;
+    endStage();
+    return StageRead::Ended;
+}
+
+bool CompileListener::stageEndedByNow()
+{
+    // The next stage's compiler starts once the last one has ended, so its stream may be judged
+    // while the last one's end still waits in its socket behind what it sent last.
+    StageRead read = StageRead::More;
+    while (m_client && read == StageRead::More)
+        read = readStage();
+    return !m_client;
 }
 
 void CompileListener::handle(const std::vector<FeedbackEvent>& events)

@@ -61,6 +61,11 @@ public:
 private:
     static gboolean onIncoming(GSocket* socket, GIOCondition condition, gpointer self);
     static gboolean onReadable(GSocket* socket, GIOCondition condition, gpointer self);
+    // One read of the connected stage's stream.
+    enum class StageRead { Waiting, More, Ended };
+    StageRead readStage();
+    // Reads what the connected stage sent until nothing waits: whether it has ended.
+    bool stageEndedByNow();
     static gboolean onTimeout(gpointer self);
 
     void accept(GSocket* client);
@@ -102,6 +107,7 @@ private:
     GSocket* m_client = nullptr;
     GSource* m_clientSource = nullptr;
     std::unique_ptr<FeedbackParser> m_parser;
+    std::vector<char> m_readBuffer = std::vector<char>(256 * 1024);
 };
 
 } // namespace tessark::host

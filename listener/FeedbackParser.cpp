@@ -69,6 +69,31 @@ int levelOf(const char** names, const char** values)
     return 1;
 }
 
+// Eight bytes a step: the compiler's text is nearly always ASCII.
+bool isAscii(std::string_view text)
+{
+    std::uint64_t high = 0;
+    std::size_t at = 0;
+    for (std::uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
+        std::memcpy(&word, text.data() + at, sizeof word);
+        high |= word;
+    }
+    for (; at < text.size(); ++at)
+        high |= static_cast<unsigned char>(text[at]);
+    return (high & 0x8080808080808080ull) == 0;
+}
+
+// Text that GMarkup gives unchanged: no markup, entity, carriage return or NUL, valid UTF-8.
+// memchr scans far faster than a loop over the bytes.
+bool isPlainText(std::string_view text)
+{
+    for (const char special : { '<', '&', '\r', '\0' }) {
+        if (std::memchr(text.data(), special, text.size()))
+            return false;
+    }
+    return isAscii(text) || g_utf8_validate(text.data(), gssize(text.size()), nullptr);
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -118,10 +143,14 @@ std::vector<FeedbackEvent> FeedbackParser::feed(std::string_view bytes)
                 fail("a message of " + std::to_string(length) + " bytes, over the bound of "
                     + std::to_string(kMaxMessageBytes));
             m_remaining = length;
+            m_messageStart = true;
         } else {
             const std::size_t take = std::min<std::size_t>(m_remaining, bytes.size());
+            const bool whole = m_messageStart && take == m_remaining;
+            m_messageStart = false;
             m_remaining -= std::uint32_t(take);
-            feedMarkup(bytes.substr(0, take));
+            if (!whole || !feedPlainMessage(bytes.substr(0, take)))
+                feedMarkup(bytes.substr(0, take));
             bytes.remove_prefix(take);
         }
     }
@@ -177,6 +206,34 @@ void FeedbackParser::feedMarkup(std::string_view bytes)
             fail("over " + std::to_string(kMaxPendingBytes)
                 + " bytes without the end of a text, tag or comment");
     }
+}
+
+// The compiler's usual message, <message level="N">TEXT</message> whose text needs no unescaping
+// or line-end normalising: GMarkup reads only its tags, and the text goes to text() whole, as
+// GMarkup would give it. False when the message is of another form; then nothing was fed.
+bool FeedbackParser::feedPlainMessage(std::string_view xml)
+{
+    constexpr std::string_view kOpen = "<message level=\"";
+    constexpr std::string_view kOpenEnd = "\">";
+    constexpr std::string_view kClose = "</message>";
+    constexpr std::size_t kOpenLength = kOpen.size() + 1 + kOpenEnd.size();
+    if (xml.size() < kOpenLength + kClose.size() || !xml.starts_with(kOpen)
+        || xml.substr(kOpen.size() + 1, kOpenEnd.size()) != kOpenEnd || !xml.ends_with(kClose))
+        return false;
+    const std::string_view body = xml.substr(kOpenLength, xml.size() - kOpenLength - kClose.size());
+    if (!isPlainText(body))
+        return false;
+    const std::size_t depth = m_open.size();
+    feedMarkup(xml.substr(0, kOpenLength));
+    // The message opened at its tag's last byte: GMarkup now waits for its text, which is given
+    // here instead. Anything else (the bytes went into a comment, say) takes the usual way.
+    if (!m_failed && m_open.size() == depth + 1 && m_open.back().node == Node::Message) {
+        text(body);
+        feedMarkup(kClose);
+    } else {
+        feedMarkup(xml.substr(kOpenLength));
+    }
+    return true;
 }
 
 std::string FeedbackParser::startElement(
@@ -348,45 +405,6 @@ bool parsePoint(std::string_view text, FeedbackPoint& point)
         return false;
     point = { values[0], values[1], values[2] };
     return true;
-}
-
-std::optional<std::string> compiledMap(std::string_view line)
-{
-    constexpr std::string_view kEntering = "entering ";
-    if (!line.starts_with(kEntering))
-        return std::nullopt;
-    const std::string path(line.substr(kEntering.size()));
-    const char* dot = std::strrchr(path.c_str(), '.');
-    const bool mapFile
-        = dot && (g_ascii_strcasecmp(dot, ".map") == 0 || g_ascii_strcasecmp(dot, ".reg") == 0);
-    if (!mapFile || !g_path_is_absolute(path.c_str()) || dot[-1] == '/')
-        return std::nullopt;
-    return path;
-}
-
-std::string pointfilePath(const std::string& mapPath)
-{
-    const std::size_t slash = mapPath.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = mapPath.rfind('.');
-    // A leading dot names a hidden file; it starts no extension.
-    const bool hasExtension = dot != std::string::npos && dot > nameStart;
-    return mapPath.substr(0, hasExtension ? dot : mapPath.size()) + ".lin";
-}
-
-std::string pointfileText(const std::vector<FeedbackPoint>& points)
-{
-    std::string text;
-    char number[64];
-    for (const FeedbackPoint& point : points) {
-        for (double value : { point.x, point.y, point.z }) {
-            // 64 bytes hold any double in its shortest form.
-            text.append(number, std::to_chars(number, number + sizeof number, value).ptr);
-            text += ' ';
-        }
-        text.back() = '\n';
-    }
-    return text;
 }
 
 } // namespace tessark::host

@@ -76,6 +76,7 @@ private:
     };
 
     void feedMarkup(std::string_view bytes);
+    bool feedPlainMessage(std::string_view xml);
     void addText(int level, std::string_view text);
     void appendToLine(std::string_view piece);
     void flushLine();
@@ -85,6 +86,7 @@ private:
     unsigned char m_length[4] = {};
     unsigned m_lengthFill = 0;
     std::uint32_t m_remaining = 0; // bytes of the current message still to come
+    bool m_messageStart = false; // none of them came yet
     bool m_sawBytes = false;
     bool m_started = false; // <q3map_feedback> opened
     bool m_failed = false;
@@ -115,15 +117,5 @@ std::size_t letterCut(std::string_view bytes, std::size_t limit);
 // Parses a <point> text: three decimal numbers separated by blanks, optionally in parentheses
 // ("-64 128 32", "(-64.000000 128.000000 32.000000)"). False for anything else.
 bool parsePoint(std::string_view text, FeedbackPoint& point);
-
-// The map that a line of the compiler says it compiles: q3map2 names the map it loads as
-// "entering /full/path/dm1.map" (a region build: "dm1.reg"). Only a full path counts: the
-// compiler's working folder is unknown here. Nothing for any other line (a script it enters).
-std::optional<std::string> compiledMap(std::string_view line);
-
-// The pointfile editors load to show a leak: the map's path with ".lin" for its extension.
-std::string pointfilePath(const std::string& mapPath);
-// One point a line, "x y z", each number in its shortest form that reads back exactly.
-std::string pointfileText(const std::vector<FeedbackPoint>& points);
 
 } // namespace tessark::host

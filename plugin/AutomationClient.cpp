@@ -148,7 +148,10 @@ void SendEditorSettings()
         PluginLog("TessarkPlugin ERROR: COM exception in RadiantSettings\n");
 }
 
-void RunBspCommand(const char* command)
+namespace {
+
+// The classic command, or with a profile its newer form.
+void runBsp(const char* command, const char* profile)
 {
     if (!g_plugin.appTableObtained) {
         g_plugin.appTable = {};
@@ -188,18 +191,26 @@ void RunBspCommand(const char* command)
     std::string message = editorToUtf8(command);
     PFN_QERAppMapName mapNameEntry = g_plugin.appTable.m_pfnMapName;
     std::string mapName = editorToUtf8(mapNameEntry ? mapNameEntry() : nullptr);
-    PluginLog("Calling DispatchBSPCommand...");
+    const char* method = profile ? "DispatchBSPCommandWithProfile" : "DispatchBSPCommand";
+    // A bus text is UTF-8; a name put into the store by hand may be something else.
+    if (profile && !g_utf8_validate(profile, -1, nullptr)) {
+        PluginLog("TessarkPlugin ERROR: the profile's name is not UTF-8 text\n");
+        return;
+    }
+    const auto arguments = [&] {
+        return profile ? g_variant_new("(sss)", message.c_str(), mapName.c_str(), profile)
+                       : g_variant_new("(ss)", message.c_str(), mapName.c_str());
+    };
+    PluginLog("Calling %s...", method);
     if (g_plugin.posted.enabled) {
-        postObjectCall(
-            "DispatchBSPCommand", g_variant_new("(ss)", message.c_str(), mapName.c_str()), "()", true);
+        postObjectCall(method, arguments(), "()", true);
         PluginLog("Done\n");
         return;
     }
-    CallResult result = callObject(
-        "DispatchBSPCommand", g_variant_new("(ss)", message.c_str(), mapName.c_str()), "()", kNoTimeout);
+    CallResult result = callObject(method, arguments(), "()", kNoTimeout);
     if (!result.ok()) {
         logComException(result.error.get());
-        PluginLog("TessarkPlugin ERROR: DispatchBSPCommand failed with a COM exception\n");
+        PluginLog("TessarkPlugin ERROR: %s failed with a COM exception\n", method);
         g_TessarkInitOK = false;
         return;
     }
@@ -207,6 +218,18 @@ void RunBspCommand(const char* command)
 
     if (g_TessarkInitOK && g_DDELinkStatus == kLinkNone)
         startLink();
+}
+
+} // namespace
+
+void RunBspCommand(const char* command)
+{
+    runBsp(command, nullptr);
+}
+
+void RunBspCommandWithProfile(const char* command, const char* profile)
+{
+    runBsp(command, profile);
 }
 
 void OnEndListen(int32_t status)

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     // is read while it is.
     tessark::settings::Store store(tessark::settings::Store::defaultFile());
     if (!automation)
-        tessark::shell::Vantrel::readMapsFolderAhead(store);
+        tessark::shell::readMapsFolderAhead(store);
     startup::mark("store read, maps folder read begun");
     QApplication app(argc, argv);
     startup::mark("application made");
@@ -58,8 +58,8 @@ int main(int argc, char** argv)
     tessark::shell::DesktopChooser chooser;
     tessark::shell::Vantrel vantrel({ store, *launcher, presenter, chooser, [] { std::_Exit(0); }, {}, {},
         [] { return tessark::platform::proposeInstalled(tessark::platform::realFileSystem()); } });
-    tessark::editorlink::AutomationServer editorLink(
-        vantrel, QDBusConnection::sessionBus(), automation, [] { QCoreApplication::exit(0); });
+    tessark::editorlink::AutomationServer editorLink(vantrel.editorCommands(), QDBusConnection::sessionBus(),
+        automation, [] { QCoreApplication::exit(0); });
     startup::mark("program parts made");
     editorLink.start();
     startup::mark("editor link");

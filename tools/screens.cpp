@@ -117,14 +117,15 @@ int main(int argc, char** argv)
         };
         shell::Vantrel first({ empty, launcher, presenter, chooser, [] {}, {}, {}, installed });
         first.start(false);
-        ok &= save(&first.frame(), out + "/first-run.png");
+        ok &= save(&first.windows().frame(), out + "/first-run.png");
     }
     v.start(false);
-    v.mainWindow().mapList->setCurrentRow(1);
+    v.windows().mainWindow().mapList()->setCurrentRow(1);
 
-    ok &= save(&v.frame(), out + "/main.png");
-    for (auto [menu, name] : { std::pair { v.mainWindow().optionsMenu, "options-menu" },
-             { v.mainWindow().buildMenu, "build-menu" } }) {
+    ok &= save(&v.windows().frame(), out + "/main.png");
+    for (auto [menu, name] :
+        { std::pair { v.windows().mainWindow().menu(shell::MainMenu::Options), "options-menu" },
+            { v.windows().mainWindow().menu(shell::MainMenu::Build), "build-menu" } }) {
         menu->resize(menu->sizeHint());
         ok &= save(menu, out + "/" + name + ".png");
     }
@@ -132,13 +133,13 @@ int main(int argc, char** argv)
         { shell::Stage::Vis, "vis" }, { shell::Stage::Light, "light" }, { shell::Stage::Vlight, "vlight" } };
     for (auto [stage, name] : stages) {
         v.openStageOptions(stage);
-        ok &= save(v.stage(stage).parentWidget(), out + "/" + name + "-options.png");
-        v.stage(stage).cancelButton()->click();
+        ok &= save(v.windows().stage(stage).parentWidget(), out + "/" + name + "-options.png");
+        v.windows().stage(stage).cancelButton()->click();
     }
-    v.mainWindow().lightCustom->click();
+    v.windows().mainWindow().modeButton(settings::Stage::Light, settings::StageMode::Custom)->click();
     v.openStageOptions(shell::Stage::Light);
-    v.stage(shell::Stage::Light).moreOptions()->setText("-fast -samples 2 -filter -bounce 1");
-    v.stage(shell::Stage::Light).allOptionsButton()->click();
+    v.windows().stage(shell::Stage::Light).moreOptions()->setText("-fast -samples 2 -filter -bounce 1");
+    v.windows().stage(shell::Stage::Light).allOptionsButton()->click();
     if (auto* list = v.compilerOptions(shell::Stage::Light)) {
         QElapsedTimer waited;
         waited.start();
@@ -146,27 +147,28 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         ok &= save(list, out + "/light-all-options.png");
     }
-    v.stage(shell::Stage::Light).cancelButton()->click();
-    v.mainWindow().lightNormal->click();
+    v.windows().stage(shell::Stage::Light).cancelButton()->click();
+    v.windows().mainWindow().modeButton(settings::Stage::Light, settings::StageMode::Normal)->click();
     v.openGameDialog();
-    ok &= save(v.gameDialog().parentWidget(), out + "/game-settings.png");
-    v.gameDialog().cancelButton->click();
+    ok &= save(v.windows().gameDialog().parentWidget(), out + "/game-settings.png");
+    v.windows().gameDialog().cancelButton->click();
     v.openProgramSettings();
-    ok &= save(v.pathsDialog().parentWidget(), out + "/program-settings.png");
-    ok &= save(&v.frame(), out + "/frame-with-dialog.png");
-    v.pathsDialog().cancelButton->click();
+    ok &= save(v.windows().pathsDialog().parentWidget(), out + "/program-settings.png");
+    ok &= save(&v.windows().frame(), out + "/frame-with-dialog.png");
+    v.windows().pathsDialog().cancelButton->click();
     v.openBotFileDialog();
-    ok &= save(v.botFileDialog(), out + "/bspc.png");
-    v.showAbout();
-    ok &= save(&v.aboutBox(), out + "/about.png");
-    v.aboutBox().okButton->click();
+    ok &= save(v.windows().botFileDialog(), out + "/bspc.png");
+    v.help().showAbout();
+    ok &= save(&v.help().aboutBox(), out + "/about.png");
+    v.help().aboutBox().okButton->click();
     v.bspInfo();
-    ok &= save(&v.infoWaitBox(), out + "/wait.png");
+    ok &= save(&v.windows().infoWaitBox(), out + "/wait.png");
     QTimer::singleShot(2500, &app, [] { QCoreApplication::exit(0); });
     app.exec();
-    if (v.reportViewer())
-        ok &= save(v.reportViewer(), out + "/info.png");
-    v.reportViewer()->close();
+    if (dialogs::ReportViewer* viewer = v.windows().reportViewer()) {
+        ok &= save(viewer, out + "/info.png");
+        viewer->close();
+    }
     // A build running, as its console tells it.
     QLocalSocket console;
     console.connectToServer(launcher.reportTo);
@@ -176,6 +178,6 @@ int main(int argc, char** argv)
     waited.start();
     while (v.buildMonitor()->progress().percent() != 43 && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    ok &= save(&v.frame(), out + "/build-running.png");
+    ok &= save(&v.windows().frame(), out + "/build-running.png");
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "EditorConsole.h"
 
+#include "Pointfile.h"
 #include "itextstream.h"
 
 #include <string>

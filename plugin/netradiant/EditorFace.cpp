@@ -5,6 +5,7 @@
 #include "HostInterface.h"
 #include "ModuleText.h"
 #include "Plugin.h"
+#include "ProfileMenu.h"
 
 #include "ireference.h"
 #include "mapfile.h"
@@ -143,6 +144,8 @@ void EditorFace::dispatch(const char* command)
         return;
     if (std::strcmp(command, "Build Map") == 0)
         buildMap();
+    else if (const std::optional<std::string> profile = profileOfCommand(command))
+        buildMap(profile->c_str());
     else if (std::strcmp(command, "Open Tessark") == 0)
         plugin::RunBspCommand(command);
     else
@@ -150,7 +153,7 @@ void EditorFace::dispatch(const char* command)
 }
 
 // As the editor's own build: the map is saved first, since the compiler reads the file.
-void EditorFace::buildMap()
+void EditorFace::buildMap(const char* profile)
 {
     const char* name = GlobalRadiant().getMapName();
     const std::optional<std::string> file = savedMapFile(name);
@@ -164,7 +167,10 @@ void EditorFace::buildMap()
         return;
     }
     writeConsole(ConsoleLevel::Normal, buildMapNote(*file, save == Save::SavedNow));
-    plugin::RunBspCommand("Build Map");
+    if (profile)
+        plugin::RunBspCommandWithProfile("Build Map", profile);
+    else
+        plugin::RunBspCommand("Build Map");
 }
 
 std::string EditorFace::openMap()

@@ -29,7 +29,8 @@ public:
     host::CompileListener& listener() { return m_listener; }
 
 private:
-    void buildMap();
+    // With a profile, the build runs with that profile's setting.
+    void buildMap(const char* profile = nullptr);
     std::string openMap() override;
     bool showPointfile(const std::string& pointfile) override;
 

@@ -3,6 +3,7 @@
 
 #include "EditorFace.h"
 #include "Plugin.h"
+#include "ProfileMenu.h"
 
 #include "iplugin.h"
 #include "ireference.h"
@@ -11,7 +12,10 @@
 #include "qerplugin.h"
 #include "typesystem.h"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -31,10 +35,16 @@ const char* getName()
     return "Tessark";
 }
 
-// The editor lists a module's commands in reverse order; "-" is a separator.
+// The editor lists a module's commands in reverse order; "-" is a separator. It asks once, at its
+// start: a profile made later shows after its next start.
 const char* getCommandList()
 {
-    return "About...;-;Build Map;Open Tessark";
+    static const std::string list = [] {
+        std::ifstream store(tessark::netradiant::storeFile(), std::ios::binary);
+        const std::string text { std::istreambuf_iterator<char>(store), std::istreambuf_iterator<char>() };
+        return tessark::netradiant::commandList(tessark::netradiant::profileNames(text));
+    }();
+    return list.c_str();
 }
 
 const char* getCommandTitleList()

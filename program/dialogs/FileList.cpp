@@ -72,15 +72,13 @@ constexpr std::size_t kMostRowChanges = 64;
 } // namespace
 
 FileList::FileList(const QString& objectName, QWidget* parent)
-    : QListView(parent)
+    : RowListView(parent)
     , m_rows(new FileRows(this))
 {
     setObjectName(objectName);
     setModel(m_rows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // One line of text a row: the view need not measure ten thousand of them.
-    setUniformItemSizes(true);
     connect(
         selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
             // A row made current without being selected (the list taking the focus) is no pick.

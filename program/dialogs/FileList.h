@@ -2,7 +2,7 @@
 
 #include "FolderListings.h"
 
-#include <QListView>
+#include "RowListView.h"
 
 #include <vector>
 
@@ -13,7 +13,7 @@ class FileRows;
 // The files of one folder matching a pattern. A view over a list of names: a folder of
 // thousands of files makes no widget item per file, and a refresh changes only the rows of the
 // files that came or went since the last one.
-class FileList : public QListView {
+class FileList : public RowListView {
     Q_OBJECT
 public:
     FileList(const QString& objectName, QWidget* parent);

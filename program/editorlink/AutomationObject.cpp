@@ -143,6 +143,7 @@ void AutomationObject::RadiantSettings(
     if (refuseLong("RadiantSettings",
             { { "gamepath", &gamepath }, { "basepath", &basepath }, { "toolspath", &toolspath } }))
         return;
+    m_server.runPendingStart();
     shell::EditorCommands& program = m_server.program();
     shell::ToolPaths next;
     try {
@@ -194,6 +195,7 @@ void AutomationObject::DispatchBSPCommand(const QString& message, const QString&
         return;
     if (calledFromDBus())
         m_server.talkBackSource().commandFrom(this->message().service());
+    m_server.runPendingStart();
     dialogs::Presenter& presenter = m_server.program().presenter();
     if (!presenter.inBoxLoop()) {
         runCommand(m_server, message, mapname, [this] { return holdReply(); });
@@ -206,38 +208,34 @@ void AutomationObject::DispatchBSPCommand(const QString& message, const QString&
     });
 }
 
+void AutomationObject::DispatchBSPCommandWithProfile(
+    const QString& message, const QString& mapname, const QString& profile)
+{
+    if (refuseLong("DispatchBSPCommandWithProfile",
+            { { "message", &message }, { "mapname", &mapname }, { "profile", &profile } }))
+        return;
+    m_server.runPendingStart();
+    if (const Status applied = m_server.program().applyBuildProfile(profile); !applied.ok()) {
+        refuse(QDBusError::InvalidArgs, applied.message());
+        return;
+    }
+    DispatchBSPCommand(message, mapname);
+}
+
 void AutomationObject::runCommand(AutomationServer& server, const QString& message, const QString& mapname,
     const std::function<QDBusMessage()>& holdReply)
 {
     shell::EditorCommands& program = server.program();
     // No box of a command waits: each is shown in its turn, and the call is answered meanwhile.
     const dialogs::Presenter::Deferral deferred(program.presenter());
-    try {
-        server.talkBackSource();
-
-        shell::ToolPaths paths = program.paths();
-        // "Location of the game", once confirmed, counts as the game folder's quake3.exe does.
-        const bool exeNamed = paths.gameExe == paths.game + kExeName
-            || (!paths.gameProgram.isEmpty() && paths.gameExe == paths.gameProgram);
-        const bool exeThere = exeNamed && fileThere(paths.gameExe);
-        const bool toolsThere = exeThere && fileThere(paths.q3map) && fileThere(paths.bspc);
-        if (toolsThere) {
-            if (message == QLatin1String("Open Tessark"))
-                program.openOnMap(mapname);
-            else if (message == QLatin1String("Build Map"))
-                program.buildMap(mapname);
-            return;
-        }
-
-        if (exeThere) {
-            paths.q3map.clear();
-            paths.bspc.clear();
-            program.setPaths(paths);
-        }
-        program.askForPaths(mapname, message == QLatin1String("Build Map"));
-    } catch (const std::exception&) {
+    server.talkBackSource();
+    const shell::EditorRequest request = message == QLatin1String("Open Tessark") ? shell::EditorRequest::Open
+        : message == QLatin1String("Build Map") ? shell::EditorRequest::Build
+                                                : shell::EditorRequest::Other;
+    // The program decides whether to build or to ask; a map its list cannot take sends it to
+    // the recovery.
+    if (!program.editorRequest(request, mapname).ok())
         recover(server, holdReply);
-    }
 }
 
 // The program's recovery; when that fails too, a box the caller waits for, then the settings dialog.
@@ -257,6 +255,7 @@ void AutomationObject::Ping() { }
 
 void AutomationObject::DoDDE()
 {
+    m_server.runPendingStart();
     shell::EditorCommands& program = m_server.program();
     program.presenter().whenNoBoxLoop([&program] { program.talkBack().set(QStringLiteral("Pointfile")); });
 }
@@ -265,6 +264,7 @@ short AutomationObject::EndListen(short status)
 {
     const QDBusMessage call = holdReply();
     AutomationServer& server = m_server;
+    server.runPendingStart();
     // The build this report ends; a build started while its box is open is listened to now, and
     // the box's close must not stop that.
     const quint64 endedBuild = server.program().talkBack().listenSerial();

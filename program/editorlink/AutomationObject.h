@@ -37,6 +37,9 @@ public:
     void DoDDE();
     short EndListen(short status);
     void Release();
+    // DispatchBSPCommand after the program took the profile's setting.
+    void DispatchBSPCommandWithProfile(
+        const QString& message, const QString& mapname, const QString& profile);
 
     // org.freedesktop.DBus.Properties, through PropertiesAdaptor: only the seven texts, each of
     // at most 64 KiB.

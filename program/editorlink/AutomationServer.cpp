@@ -104,8 +104,9 @@ void AutomationServer::runPendingStart()
 
 void AutomationServer::showBox(const QString& text, QMessageBox::Icon icon, std::function<void()> then)
 {
+    runPendingStart();
     ++m_boxes;
-    program().presenter().post(text,
+    m_program.presenter().post(text,
         icon == QMessageBox::Warning ? dialogs::Style::Exclamation : dialogs::Style::Plain,
         [this, then = std::move(then)] {
             --m_boxes;

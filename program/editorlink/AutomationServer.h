@@ -44,16 +44,15 @@ public:
 
     // Runs `then` from the event loop once the first object has been made for a client (its
     // answer sent), or after `latestMs` when no client asks: a Vantrel that the editor started
-    // answers first and makes its windows after. Whatever reaches the program runs it first.
+    // answers first and makes its windows after.
     void afterFirstCall(std::function<void()> then, int latestMs);
     // The factory reports here each object it made.
     void objectMade();
 
-    shell::EditorCommands& program()
-    {
-        runPendingStart();
-        return m_program;
-    }
+    // Runs the start that afterFirstCall() holds, if it has not run yet: every call that reaches
+    // the program runs it first.
+    void runPendingStart();
+    shell::EditorCommands& program() { return m_program; }
     QDBusConnection bus() const { return m_bus; }
     ClassFactory& factory() { return *m_factory; }
 
@@ -76,7 +75,6 @@ private slots:
 
 private:
     void endIfUnused();
-    void runPendingStart();
 
     shell::EditorCommands& m_program;
     QDBusConnection m_bus;

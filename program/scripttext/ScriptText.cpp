@@ -156,8 +156,9 @@ BuildScript buildScript(const BuildInputs& in)
     out.gameTypeArg = gameTypeArg(in.gameType, in.previousGameTypeArg);
 
     if (in.basicAas) {
-        out.lines << quoted(in.bspcPath) + QStringLiteral(" -bsp2aas ")
-                + quoted(in.mapFolder + in.sep + bspFile);
+        out.lines << (in.botFile ? botLine({ in.sep, in.bspcPath, in.mapFolder, bspFile, *in.botFile })
+                                 : quoted(in.bspcPath) + QStringLiteral(" -bsp2aas ")
+                    + quoted(in.mapFolder + in.sep + bspFile));
         out.lines << QStringLiteral("pause");
     }
     if (in.runQ3)
@@ -282,6 +283,18 @@ std::optional<UnsafeOption> unsafeOptionValue(const BuildInputs& in)
         if (stage.mode == StageMode::Custom)
             if (auto bad = firstUnsafe(table, stage.options, stage.more))
                 return bad;
+    if (!in.basicAas || !in.botFile)
+        return std::nullopt;
+    if (auto bad
+        = unsafeOptionValue(BotInputs { .bspcPath = {}, .folder = {}, .file = {}, .settings = *in.botFile }))
+        return bad;
+    // The bot file's own script checks its paths with the other names; here they are the line's.
+    const OptionTable& bot = botOptions();
+    for (std::size_t i = 0; i < bot.rows.size(); ++i) {
+        const OptionValue& v = valueAt(in.botFile->options, i);
+        if (bot.rows[i].kind == OptionKind::Path && v.ticked && unsafeForScript({ v.value }))
+            return UnsafeOption { QLatin1String(bot.name), optionCaption(bot.rows[i]), v.value };
+    }
     return std::nullopt;
 }
 

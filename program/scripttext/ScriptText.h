@@ -33,6 +33,14 @@ struct StageSettings {
 
 enum class GameType { Unset, Ffa, OneOnOne, TeamDm, Ctf };
 
+enum class BotMode { Unset, Bsp2aas, Bsp2map, Cluster, Reach };
+struct BotSettings {
+    BotMode mode = BotMode::Bsp2aas;
+    OptionValues options = {}; // by the rows of botOptions()
+    QString more = {}; // "More options", written before the mode and its .bsp path
+    OptionValue option(const char* key) const; // the row of that box's store key
+};
+
 struct BuildInputs {
     QString sep = QStringLiteral("/"); // path separator between the map folder and the file
     QString q3mapPath, bspcPath, gameExePath, gameArgs;
@@ -43,6 +51,9 @@ struct BuildInputs {
     StageSettings light { .mode = StageMode::Normal }, vlight { .mode = StageMode::None };
     bool pauseBsp = false, pauseVis = false, pauseLight = false, pauseVlight = false;
     bool basicAas = false, runQ3 = false, connect = false, log = false;
+    // With basicAas, the bot line is the bot file's (its mode, options and More options) instead
+    // of the plain "-bsp2aas" one.
+    std::optional<BotSettings> botFile;
     // The editor listens to every stage of this build: each stage line of a compiler that takes
     // -connect carries the address, whatever `connect` says.
     bool editorListens = false;
@@ -83,13 +94,6 @@ QString gameArgs(const GameArgsInputs& in, GameArgsVariant variant);
 QString gameLine(const QString& gameExePath, const QString& gameTypeArg, const QString& gameArgs,
     const QString& mapBase, const QString& homePath = {});
 
-enum class BotMode { Unset, Bsp2aas, Bsp2map, Cluster, Reach };
-struct BotSettings {
-    BotMode mode = BotMode::Bsp2aas;
-    OptionValues options = {}; // by the rows of botOptions()
-    QString more = {}; // "More options", written before the mode and its .bsp path
-    OptionValue option(const char* key) const; // the row of that box's store key
-};
 struct BotInputs {
     QString sep = QStringLiteral("/");
     QString bspcPath, folder, file;

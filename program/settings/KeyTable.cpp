@@ -89,6 +89,7 @@ constexpr KeyDef kMiscKeys[] = {
     {"MISC", "VLIGHTPause", Box, "0", Misc, LoadSave, F::Pause, st(Stage::Vlight)},
     {"MISC", "Runq3",       Box, "0", Misc, LoadSave, F::RunGame},
     {"BSPC", "Basicaas",    Box, "0", Misc, LoadSave, F::BasicAas},
+    {"Build", "BotFile",    Flag, "False", Misc, LoadSave, F::BotFileInBuild, 0, -1, true},
 };
 
 constexpr KeyDef kBotModeKeys[] = {

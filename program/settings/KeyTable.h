@@ -39,6 +39,7 @@ enum class Field {
     OptionBox, // set is an OptionSet, option the row
     OptionField,
     More, // set is an OptionSet
+    BotFileInBuild,
 };
 
 struct KeyDef {
@@ -51,6 +52,9 @@ struct KeyDef {
     Field field;
     int set = 0;
     int option = -1; // an option's row in its table
+    // Newer than the classic sections: not written while it holds its default and the file has
+    // none, so that a store that never used it is saved as before.
+    bool writtenOnceSet = false;
 };
 
 inline constexpr const char* kApplication = "Orvane";

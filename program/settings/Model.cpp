@@ -128,6 +128,12 @@ void Model::clearBotMode(BotMode mode)
     emit changed(Part::Bot);
 }
 
+void Model::setBotFileInBuild(bool on)
+{
+    m_botFileInBuild = on;
+    emit changed(Part::Bot);
+}
+
 void Model::setSwitch(Switch s, bool on)
 {
     m_switches[static_cast<std::size_t>(s)] = on;
@@ -246,6 +252,8 @@ scripttext::BuildInputs Model::buildInputs() const
     in.pauseLight = m_pauses[2] == 1;
     in.pauseVlight = m_pauses[3] == 1;
     in.basicAas = m_basicAas == 1;
+    if (m_botFileInBuild)
+        in.botFile = botSettings();
     in.runQ3 = m_runGame == 1;
     in.connect = isOn(Switch::Connect);
     in.log = isOn(Switch::Log);

@@ -32,11 +32,13 @@ const scripttext::OptionTable& tableOf(OptionSet set);
 struct OptionSetting {
     qint16 box = 0;
     QString field = {};
+    bool operator==(const OptionSetting&) const = default;
 };
 
 struct OptionState {
     std::vector<OptionSetting> rows; // by the rows of the set's table
     QString more; // "More options"
+    bool operator==(const OptionState&) const = default;
 };
 
 // The Options menu's switches.
@@ -99,6 +101,10 @@ public:
     void clearBotMode(BotMode mode);
     // Whether the bot option of `row` can be set in the current mode.
     bool botOptionAllowed(std::size_t row) const;
+    // Whether the build's bot line (Basic .aas) is the bot file's, with its options, rather than
+    // the plain "-bsp2aas" one.
+    bool botFileInBuild() const { return m_botFileInBuild; }
+    void setBotFileInBuild(bool on);
 
     // The main window.
     bool isOn(Switch s) const { return m_switches[static_cast<std::size_t>(s)]; }
@@ -155,6 +161,7 @@ private:
     std::array<qint16, kStageCount> m_pauses;
     std::array<OptionState, kOptionSetCount> m_options;
     BotMode m_botMode = BotMode::Bsp2aas;
+    bool m_botFileInBuild = false;
     std::array<bool, kSwitchCount> m_switches {};
     qint16 m_runGame = 0, m_basicAas = 0;
     QString m_fileType = QStringLiteral("*.map");

@@ -40,6 +40,9 @@ void putFlag(const KeyDef& key, bool on, Model& model)
     case Field::BotMode:
         on ? model.chooseBotMode(BotMode(key.set)) : model.clearBotMode(BotMode(key.set));
         return;
+    case Field::BotFileInBuild:
+        model.setBotFileInBuild(on);
+        return;
     default:
         Q_ASSERT_X(false, "putFlag", key.key);
     }
@@ -104,6 +107,8 @@ bool flagOf(const KeyDef& key, const Model& model)
         return model.game().type == GameType(key.set);
     case Field::BotMode:
         return model.botMode() == BotMode(key.set);
+    case Field::BotFileInBuild:
+        return model.botFileInBuild();
     default:
         Q_ASSERT_X(false, "flagOf", key.key);
     }
@@ -205,7 +210,11 @@ Status loadKey(const KeyDef& key, const Store& store, Model& model)
 
 void saveKey(const KeyDef& key, Store& store, const Model& model)
 {
-    store.saveSetting(QString::fromLatin1(key.section), QString::fromLatin1(key.key), textOf(key, model));
+    const QString section = QString::fromLatin1(key.section), name = QString::fromLatin1(key.key);
+    const QString text = textOf(key, model);
+    if (key.writtenOnceSet && text == QLatin1String(key.defaultText) && !store.holds(section, name))
+        return;
+    store.saveSetting(section, name, text);
 }
 
 Status loadKeys(std::span<const KeyDef* const> keys, const Store& store, Model& model, OnBadValue onBad)

@@ -69,7 +69,7 @@ QByteArray contentsOf(const QString& file)
 
 // Whether `file` holds exactly `expected`, read back through the rules the loader uses: a short
 // write or a full disk leaves it shorter or unreadable.
-bool holds(const QString& file, const std::map<QString, QVariant>& expected)
+bool readsBack(const QString& file, const std::map<QString, QVariant>& expected)
 {
     QSettings written(file, QSettings::IniFormat);
     if (written.status() != QSettings::NoError || written.allKeys().size() != qsizetype(expected.size()))
@@ -140,7 +140,38 @@ QString Store::target() const
     return QFile::decodeName(QByteArray::fromStdString(path.lexically_normal().string()));
 }
 
-void Store::write(const std::map<QString, QString>& changes)
+bool Store::holds(const QString& section, const QString& key) const
+{
+    if (m_pending.contains(keyPath(section, key)))
+        return true;
+    QSettings& s = settings();
+    s.sync();
+    return s.contains(keyPath(section, key));
+}
+
+QStringList Store::sections() const
+{
+    QSettings& s = settings();
+    s.sync();
+    return s.childGroups();
+}
+
+QStringList Store::keys(const QString& section) const
+{
+    QSettings& s = settings();
+    s.sync();
+    s.beginGroup(section);
+    const QStringList keys = s.childKeys();
+    s.endGroup();
+    return keys;
+}
+
+void Store::replaceSections(const QStringList& dropped, const std::map<QString, QString>& values)
+{
+    write(values, dropped);
+}
+
+void Store::write(const std::map<QString, QString>& changes, const QStringList& droppedSections)
 {
     const auto fail = [this](const QString& why) {
         return Failure(QStringLiteral("Cannot save the settings to %1: %2.").arg(m_file, why));
@@ -167,7 +198,8 @@ void Store::write(const std::map<QString, QString>& changes)
     current.sync();
     std::map<QString, QVariant> state;
     for (const QString& key : current.allKeys())
-        state[key] = current.value(key);
+        if (!droppedSections.contains(key.section(QLatin1Char('/'), 0, 0)))
+            state[key] = current.value(key);
     for (const auto& [key, value] : changes)
         state[key] = value;
     const QString temp = tempFile(file);
@@ -177,6 +209,9 @@ void Store::write(const std::map<QString, QString>& changes)
         for (const auto& [key, value] : state)
             next.setValue(key, value);
         next.sync();
+        // Nothing left to keep (the last profile went): QSettings writes no file at all.
+        if (state.empty() && next.status() == QSettings::NoError && !QFileInfo::exists(temp))
+            QFile(temp).open(QIODevice::WriteOnly);
         if (next.status() != QSettings::NoError) {
             QFile::remove(temp);
             throw fail(
@@ -184,7 +219,7 @@ void Store::write(const std::map<QString, QString>& changes)
         }
     }
     // Only a file read back whole replaces the old one.
-    if (!holds(temp, state)) {
+    if (!readsBack(temp, state)) {
         QFile::remove(temp);
         throw fail(QStringLiteral("%1 could not be written whole (is the disk full?); the old file is kept")
                        .arg(temp));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -35,6 +36,15 @@ public:
     QString getSetting(const QString& section, const QString& key, const QString& defaultText) const;
     // Outside a batch the value reaches the file at once; inside one, with the batch.
     void saveSetting(const QString& section, const QString& key, const QString& value);
+    // Whether the file (or the open batch) has the key.
+    bool holds(const QString& section, const QString& key) const;
+    // The sections of the file, and the keys of one, as they are now.
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;
+    // Drops every key of `dropped` and sets `values` ("section/key" to text) in one replacement
+    // of the file, at once, whatever batch is open.
+    void replaceSections(const QStringList& dropped, const std::map<QString, QString>& values);
+
     // Discards the whole application, keeping the old file as backupFile(). When it cannot be
     // kept, nothing is ever written over it (every later save is refused, saying why).
     void deleteSetting();
@@ -81,7 +91,7 @@ public:
 private:
     // Kept open and synced before every read: sync re-reads the file whenever it changed.
     QSettings& settings() const;
-    void write(const std::map<QString, QString>& changes);
+    void write(const std::map<QString, QString>& changes, const QStringList& droppedSections = {});
     QString keepBackup(); // the backup's name; empty when there was no file to keep
     QString tooManyBackups() const;
     QString target() const; // the file itself, through any links to it

@@ -27,19 +27,25 @@ const QString BuildCommands::kScript = QStringLiteral("tessark.bat");
 const QString BuildCommands::kBotScript = QStringLiteral("bspc.bat");
 const QString BuildCommands::kLog = QStringLiteral("junk.txt");
 
-BuildCommands::BuildCommands(BuildView& view, const settings::Model& model, TalkBack& talkBack)
-    : m_app(view)
-    , m_model(model)
+BuildCommands::BuildCommands(
+    const settings::Model& model, platform::Launcher& launcher, TalkBack& talkBack, MapSelection& selection)
+    : m_model(model)
+    , m_launcher(launcher)
     , m_talkBack(talkBack)
+    , m_selection(selection)
 {
     QObject::connect(&m_probe, &platform::CompilerProbe::answered, &m_probe, [this](const QString& program) {
-        if (!m_waiting || m_probe.asking(m_model.paths().mapCompiler))
+        if (!m_waitingForCompiler || m_probe.asking(m_model.paths().mapCompiler))
             return;
         // The answer just come is taken as it is, even when the file changed as it answered.
-        if (program == m_model.paths().mapCompiler || m_probe.upToDate(m_model.paths().mapCompiler))
-            run(*std::exchange(m_waiting, std::nullopt));
-        else
+        if (program != m_model.paths().mapCompiler && !m_probe.upToDate(m_model.paths().mapCompiler)) {
             m_probe.ask(m_model.paths().mapCompiler);
+            return;
+        }
+        // Only the editor's map can fail here, and its call was answered long ago: the box says
+        // why nothing was built.
+        if (const Status ran = run(*std::exchange(m_waitingForCompiler, std::nullopt)); !ran.ok())
+            tell(ran.message(), Style::Exclamation);
     });
 }
 
@@ -51,10 +57,10 @@ void BuildCommands::compilerPathKnown()
 
 void BuildCommands::botFileBuild()
 {
-    const auto selected = m_app.botFileSelection();
+    const auto selected = m_selection.botFile();
     if (!selected || selected->file.isEmpty()) {
-        m_app.message(QStringLiteral("Please select a BSP file to compile."), Style::Exclamation,
-            m_app.botFileWindow());
+        tell(QStringLiteral("Please select a BSP file to compile."), Style::Exclamation,
+            selected ? selected->window : nullptr);
         return;
     }
     if (writeBotScript())
@@ -63,14 +69,14 @@ void BuildCommands::botFileBuild()
 
 bool BuildCommands::mapSelected()
 {
-    return !m_app.selectedMap().isEmpty();
+    return !m_selection.file().isEmpty();
 }
 
 scripttext::BuildInputs BuildCommands::buildInputs()
 {
     scripttext::BuildInputs in = m_model.buildInputs();
-    in.mapFolder = m_app.mapFolder();
-    in.mapFile = m_app.selectedMap();
+    in.mapFolder = m_selection.folder();
+    in.mapFile = m_selection.file();
     in.previousGameTypeArg = m_gameTypeArg;
     in.gameHomePath = gameHomePath();
     return in;
@@ -89,19 +95,17 @@ QString BuildCommands::gameHomePath() const
 bool BuildCommands::refuseUnsafe(const QStringList& texts, std::optional<scripttext::UnsafeOption> option)
 {
     if (const auto bad = scripttext::unsafeForScript(texts)) {
-        m_app.message(
-            QStringLiteral("Cannot write the script: the name \"%1\" holds a line break or a double quote, "
-                           "which a script line cannot carry. Rename it and try again.")
-                .arg(*bad),
+        tell(QStringLiteral("Cannot write the script: the name \"%1\" holds a line break or a double quote, "
+                            "which a script line cannot carry. Rename it and try again.")
+                 .arg(*bad),
             Style::Exclamation);
         return true;
     }
     if (option) {
-        m_app.message(
-            QStringLiteral("Cannot write the script: the value \"%1\" of the %2 option \"%3\" holds a "
-                           "double quote, \"<\", \">\", a line break or a blank between its characters, "
-                           "which an option value cannot carry. Change it and try again.")
-                .arg(option->value, option->stage, option->option),
+        tell(QStringLiteral("Cannot write the script: the value \"%1\" of the %2 option \"%3\" holds a "
+                            "double quote, \"<\", \">\", a line break or a blank between its characters, "
+                            "which an option value cannot carry. Change it and try again.")
+                 .arg(option->value, option->stage, option->option),
             Style::Exclamation);
         return true;
     }
@@ -111,7 +115,7 @@ bool BuildCommands::refuseUnsafe(const QStringList& texts, std::optional<scriptt
 bool BuildCommands::writeOrReport(const QString& file, const QStringList& lines)
 {
     if (const Status written = scripttext::writeScriptFile(file, lines); !written.ok()) {
-        m_app.message(QStringLiteral("Cannot write %1: %2").arg(file, written.message()), Style::Exclamation);
+        tell(QStringLiteral("Cannot write %1: %2").arg(file, written.message()), Style::Exclamation);
         return false;
     }
     return true;
@@ -135,7 +139,7 @@ bool BuildCommands::writeBuildScript(bool editorListens)
     // Emptied only now: a script that could not be written leaves the last build's log alone.
     const QString log = m_model.paths().game + kLog;
     if (const Status emptied = scripttext::emptyFile(log); !emptied.ok()) {
-        m_app.message(QStringLiteral("Cannot write %1: %2").arg(log, emptied.message()), Style::Exclamation);
+        tell(QStringLiteral("Cannot write %1: %2").arg(log, emptied.message()), Style::Exclamation);
         return false;
     }
     m_talkBack.set(QStringLiteral("TriggerListen"));
@@ -156,7 +160,7 @@ bool BuildCommands::writePlayScript()
 
 bool BuildCommands::writeBotScript()
 {
-    const auto selected = m_app.botFileSelection();
+    const auto selected = m_selection.botFile();
     if (!selected)
         return false;
     scripttext::BotInputs in { .bspcPath = m_model.paths().botCompiler,
@@ -173,15 +177,15 @@ bool BuildCommands::writeBotScript()
 void BuildCommands::launchScript(const QString& script, bool edit, QWidget* owner)
 {
     const Status outcome = edit
-        ? m_app.launcher().editScript(m_model.paths().game, script)
-        : m_app.launcher().openScript(m_model.paths().game, script,
+        ? m_launcher.editScript(m_model.paths().game, script)
+        : m_launcher.openScript(m_model.paths().game, script,
             m_model.isOn(settings::Switch::StopOnError) ? platform::Launcher::OnFailure::Stop
                                                         : platform::Launcher::OnFailure::GoOn);
     if (!outcome.ok())
-        m_app.message(outcome.message(), Style::Plain, owner);
+        tell(outcome.message(), Style::Plain, owner);
 }
 
-void BuildCommands::build(const BuildRequest& request)
+Status BuildCommands::build(const BuildRequest& request)
 {
     // The compiler's answer decides the lines. One still under way or to be asked again (a
     // replaced compiler) is waited for in the background, at most its limit, never inside the
@@ -189,51 +193,78 @@ void BuildCommands::build(const BuildRequest& request)
     if (!m_model.paths().mapCompiler.isEmpty() && !m_probe.upToDate(m_model.paths().mapCompiler)) {
         m_probe.ask(m_model.paths().mapCompiler);
         if (m_probe.asking(m_model.paths().mapCompiler)) {
-            m_waiting = request;
-            return;
+            m_waitingForCompiler = request;
+            return {};
         }
     }
-    run(request);
+    return run(request);
 }
 
-void BuildCommands::run(const BuildRequest& request)
+Status BuildCommands::run(const BuildRequest& request)
 {
     if (request.map) {
-        m_app.selectEditorMap(*request.map);
+        if (const Status selected = m_selection.select(*request.map); !selected.ok())
+            return selected;
     } else if (!mapSelected()) {
-        m_app.message(request.noMapMessage, Style::Exclamation, request.owner);
-        return;
+        tell(request.noMapMessage, Style::Exclamation, request.owner);
+        return {};
     }
-    if (!m_app.selectedMapDecodes()) {
-        m_app.message(undecodedMapMessage(m_app.selectedMap()), Style::Exclamation, request.owner);
-        return;
+    if (!m_selection.fileDecodes()) {
+        tell(undecodedMapMessage(m_selection.file()), Style::Exclamation, request.owner);
+        return {};
     }
     if (request.minimize == Minimize::BeforeWriting && m_model.isOn(settings::Switch::MinimizeOnBuild))
-        m_app.minimizeFrame();
+        emit minimizeFrame();
     // A script that could not be written was reported already; there is nothing to start.
     const bool written = writeBuildScript(request.editorListens);
     if (written)
         launchScript(kScript, request.edit, request.owner);
     if (written && request.minimize == Minimize::AfterLaunch)
-        m_app.minimizeFrame();
+        emit minimizeFrame();
     if (request.showMainWindow)
-        m_app.showMainWindow();
+        emit showMainWindow();
+    return {};
+}
+
+void BuildCommands::holdForSettings(const BuildRequest& request)
+{
+    m_waitingForSettings = request;
+}
+
+std::optional<QString> BuildCommands::runHeld()
+{
+    const std::optional<BuildRequest> held = std::exchange(m_waitingForSettings, std::nullopt);
+    if (!held)
+        return std::nullopt;
+    // The map was selected when the dialog opened; a failure now is the box's to tell.
+    if (const Status built = build(*held); !built.ok()) {
+        tell(built.message(), Style::Exclamation);
+        return std::nullopt;
+    }
+    return held->map;
+}
+
+void BuildCommands::dropHeld()
+{
+    if (!std::exchange(m_waitingForSettings, std::nullopt))
+        return;
+    m_talkBack.set(QStringLiteral("BuildDropped"));
 }
 
 void BuildCommands::playMap(QWidget* owner, bool minimizeOnBuild)
 {
     if (!mapSelected()) {
-        m_app.message(QStringLiteral("Please select a file to run."), Style::Exclamation, owner);
+        tell(QStringLiteral("Please select a file to run."), Style::Exclamation, owner);
         return;
     }
-    if (!m_app.selectedMapDecodes()) {
-        m_app.message(undecodedMapMessage(m_app.selectedMap()), Style::Exclamation, owner);
+    if (!m_selection.fileDecodes()) {
+        tell(undecodedMapMessage(m_selection.file()), Style::Exclamation, owner);
         return;
     }
     if (!writePlayScript())
         return;
     if (minimizeOnBuild && m_model.isOn(settings::Switch::MinimizeOnBuild))
-        m_app.minimizeFrame();
+        emit minimizeFrame();
     launchScript(kScript, false, owner);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "BuildView.h"
 #include "CompilerProbe.h"
+#include "MapSelection.h"
 #include "Model.h"
+#include "Presenter.h"
+#include "Result.h"
 #include "ScriptText.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +15,13 @@
 
 class QWidget;
 
+namespace tessark::platform {
+class Launcher;
+}
+
 namespace tessark::shell {
 
+using settings::Stage;
 class TalkBack;
 
 // When the frame gets out of the way of a build.
@@ -36,16 +44,20 @@ struct BuildRequest {
     bool editorListens = false; // the editor asked for it and listens to every stage
 };
 
-// The build commands: the inputs read from the windows, the three script writers, their launch,
-// the one build of every caller, Play Map and the bot-file build. The map compiler is asked what
-// it is when its path becomes known, so that a build finds the answer ready.
-class BuildCommands {
+// The build commands: the inputs read from the model and the map selection, the three script
+// writers, their launch, the one build of every caller, Play Map and the bot-file build. The map
+// compiler is asked what it is when its path becomes known, so that a build finds the answer
+// ready. The one held build lives here, whether it waits for that answer or for the settings
+// dialog's OK. What the frame must do, and the boxes to show, go up as signals.
+class BuildCommands : public QObject {
+    Q_OBJECT
 public:
     static const QString kScript; // "tessark.bat"
     static const QString kBotScript; // "bspc.bat"
     static const QString kLog; // "junk.txt"
 
-    BuildCommands(BuildView& view, const settings::Model& model, TalkBack& talkBack);
+    BuildCommands(const settings::Model& model, platform::Launcher& launcher, TalkBack& talkBack,
+        MapSelection& selection);
 
     // The map compiler's path is known or has changed: ask it in the background.
     void compilerPathKnown();
@@ -57,18 +69,28 @@ public:
     bool writeBuildScript(bool editorListens = false);
     bool writePlayScript();
     bool writeBotScript();
-    // The shell's "Open" and "Edit" of a script in the game folder; a failure is shown.
-    void launchScript(const QString& script, bool edit, QWidget* owner);
 
     // The map selected, the script written and launched: the toolbar's, the build menu's, the
-    // tray's and the editor's build.
-    void build(const BuildRequest& request);
+    // tray's and the editor's build. Fails only when the editor's map cannot be selected.
+    Status build(const BuildRequest& request);
     // `minimizeOnBuild`: the frame follows "Minumize on Build" once the script is written.
     void playMap(QWidget* owner, bool minimizeOnBuild);
     void botFileBuild();
 
+    // The editor's build held until the settings dialog's OK, which runs it through build() and
+    // gets its map back when it ran; any other end of the dialog drops it, and the editor is told.
+    void holdForSettings(const BuildRequest& request);
+    std::optional<QString> runHeld();
+    void dropHeld();
+
+signals:
+    // A box for the user, owned by `owner` or, for nullptr, by the frame.
+    void message(const QString& text, dialogs::Style style, QWidget* owner);
+    void minimizeFrame();
+    void showMainWindow();
+
 private:
-    void run(const BuildRequest& request);
+    Status run(const BuildRequest& request);
     bool mapSelected();
     scripttext::BuildInputs buildInputs();
     QString gameHomePath() const;
@@ -76,15 +98,24 @@ private:
     bool refuseUnsafe(
         const QStringList& texts, std::optional<scripttext::UnsafeOption> option = std::nullopt);
     bool writeOrReport(const QString& file, const QStringList& lines);
+    // The shell's "Open" and "Edit" of a script in the game folder; a failure is shown.
+    void launchScript(const QString& script, bool edit, QWidget* owner);
+    void tell(const QString& text, dialogs::Style style, QWidget* owner = nullptr)
+    {
+        emit message(text, style, owner);
+    }
 
-    BuildView& m_app; // the program, as far as the build commands see it
     const settings::Model& m_model;
+    platform::Launcher& m_launcher;
+    TalkBack& m_talkBack;
+    MapSelection& m_selection;
     QString m_mapBase;
     QString m_gameTypeArg; // kept when no game type is set
-    TalkBack& m_talkBack;
     platform::CompilerProbe m_probe;
     // The last build asked for while the compiler was still answering; it runs on the answer.
-    std::optional<BuildRequest> m_waiting;
+    std::optional<BuildRequest> m_waitingForCompiler;
+    // The editor's build that waits for the settings dialog's OK.
+    std::optional<BuildRequest> m_waitingForSettings;
 };
 
 } // namespace tessark::shell

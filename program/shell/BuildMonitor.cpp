@@ -6,9 +6,9 @@
 #include "MainWindow.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <QToolBar>
 
 namespace tessark::shell {
 
@@ -36,13 +36,10 @@ BuildMonitor::BuildMonitor(Parts parts)
     m_parts.frame.setStatusBar(m_statusBar);
     // Shown from the first build on, so that the windows of a program that built nothing stay
     // as they were.
-    m_stopItem = new QAction(QStringLiteral("S&top Build"), &m_parts.mainWindow);
-    m_stopItem->setObjectName(QStringLiteral("stopBuildItem"));
-    m_parts.mainWindow.buildMenu->insertAction(
-        m_parts.mainWindow.buildMenuItem(BuildMenuItem::Separator), m_stopItem);
+    m_stopItem = m_parts.mainWindow.action(MenuAction::StopBuild);
     m_stopButton = new QAction(stopIcon(), QStringLiteral("Stop Build"), &m_parts.frame);
     m_stopButton->setObjectName(QStringLiteral("stopBuildButton"));
-    m_parts.frame.toolbar->insertAction(m_parts.frame.button(ToolbarButton::BspInfo), m_stopButton);
+    m_parts.frame.toolbar()->insertAction(m_parts.frame.button(ToolbarButton::BspInfo), m_stopButton);
     for (QAction* a : { m_stopItem, m_stopButton }) {
         a->setVisible(false);
         a->setEnabled(false);

@@ -40,6 +40,8 @@ public:
     ~BuildMonitor() override;
 
     const BuildProgress& progress() const { return m_progress; }
+    // The toolbar's "Stop Build"; the Build menu's is the main window's MenuAction::StopBuild.
+    QAction* stopButton() const { return m_stopButton; }
     // The tray's tooltip: the running build, else `caption`.
     QString trayTip(const QString& caption) const;
     void stop();
@@ -54,7 +56,7 @@ private:
     BuildProgress m_progress;
     platform::DesktopProgress m_desktop;
     BuildStatusBar* m_statusBar;
-    QAction* m_stopItem; // the Build menu's
+    QAction* m_stopItem; // the Build menu's, the main window's
     QAction* m_stopButton; // the toolbar's
     QTimer m_clock; // the time shown follows
 };

@@ -27,14 +27,14 @@ settings::Routine Vantrel::routineOf(Stage stage)
 
 void Vantrel::openStageOptions(Stage s)
 {
-    dialogs::StageDialog& d = stage(s);
-    setMainAndToolbarEnabled(false);
+    dialogs::StageDialog& d = m_windows.stage(s);
+    m_windows.setMainAndToolbarEnabled(false);
     if (s == Stage::Bsp) {
         // The BSP dialog lands on the Options button's own Top and Left.
-        const QPushButton* options = mainWindow().bspOptions;
-        childWindowOf(&d)->move(options->x(), options->y());
+        const QPushButton* options = m_windows.mainWindow().optionsButton(settings::Stage::Bsp);
+        m_windows.childWindowOf(&d)->move(options->x(), options->y());
     }
-    showChild(&d);
+    m_windows.showChild(&d);
 }
 
 void Vantrel::stageOk(Stage s)
@@ -44,30 +44,30 @@ void Vantrel::stageOk(Stage s)
         settings::save(routineOf(s), store(), m_model);
         commitSave(batch);
     } catch (const Failure& f) {
-        message(f.message(), Style::Plain, &stage(s));
+        message(f.message(), Style::Plain, &m_windows.stage(s));
         return;
     }
     closeCompilerOptions(s);
-    closeChild(&stage(s));
+    m_windows.closeChild(&m_windows.stage(s));
 }
 
 void Vantrel::stageCancel(Stage s)
 {
     (void)settings::load(routineOf(s), store(), m_model, settings::OnBadValue::Skip);
     closeCompilerOptions(s);
-    closeChild(&stage(s));
+    m_windows.closeChild(&m_windows.stage(s));
 }
 
 void Vantrel::openGameDialog()
 {
-    dialogs::GameDialog& d = gameDialog();
-    setMainAndToolbarEnabled(false);
-    showChild(&d);
+    dialogs::GameDialog& d = m_windows.gameDialog();
+    m_windows.setMainAndToolbarEnabled(false);
+    m_windows.showChild(&d);
 }
 
 void Vantrel::gameDialogOk()
 {
-    auto& d = gameDialog();
+    auto& d = m_windows.gameDialog();
     try {
         settings::Store::Batch batch(store());
         for (const char* key : { "devmap", "sv_pure", "fs_game", "bot_enable", "gamename" })
@@ -80,17 +80,17 @@ void Vantrel::gameDialogOk()
     try {
         m_model.takeGameArgs(scripttext::GameArgsVariant::Ok);
         const QString folder = gameMapsFolder();
-        MainWindow& f = mainWindow();
-        if (f.mapList->path() != folder) {
-            f.mapList->setPath(folder);
-            f.mapList->setPattern(f.fileType->currentText());
-            f.mapList->refresh();
+        MainWindow& f = m_windows.mainWindow();
+        if (f.mapList()->path() != folder) {
+            f.mapList()->setPath(folder);
+            f.mapList()->setPattern(f.fileType()->currentText());
+            f.mapList()->refresh();
         }
     } catch (const Failure&) {
         message(QStringLiteral("Invalid game folder or missing maps folder"), Style::Plain, &d);
         return;
     }
-    closeChild(&d);
+    m_windows.closeChild(&d);
 }
 
 void Vantrel::gameDialogCancel()
@@ -99,18 +99,18 @@ void Vantrel::gameDialogCancel()
     for (const char* key : { "devmap", "sv_pure", "fs_game", "gamename" })
         keys.push_back(&settings::keyDef("MAIN", key));
     (void)settings::loadKeys(keys, store(), m_model, settings::OnBadValue::Skip);
-    closeChild(&gameDialog());
+    m_windows.closeChild(&m_windows.gameDialog());
 }
 
 void Vantrel::openProgramSettings()
 {
-    dialogs::PathsDialog& d = pathsDialog();
-    setMainAndToolbarEnabled(false);
-    QMdiSubWindow* sub = childWindowOf(&d);
+    dialogs::PathsDialog& d = m_windows.pathsDialog();
+    m_windows.setMainAndToolbarEnabled(false);
+    QMdiSubWindow* sub = m_windows.childWindowOf(&d);
     // Centred in the area below the menu and the toolbar, so that its buttons stay in sight.
     const QWidget* area = sub->parentWidget();
     sub->move((area->width() - sub->width()) / 2, qMax(0, (area->height() - sub->height()) / 2));
-    showChild(&d);
+    m_windows.showChild(&d);
     d.useMenuMode();
     const settings::Paths& paths = m_model.paths();
     d.setPaths(paths.game, paths.mapCompiler, paths.botCompiler);
@@ -119,7 +119,7 @@ void Vantrel::openProgramSettings()
 
 void Vantrel::pathsOk()
 {
-    dialogs::PathsDialog& d = pathsDialog();
+    dialogs::PathsDialog& d = m_windows.pathsDialog();
     try {
         setPaths({ .game = d.gameFolder->text(),
             .mapCompiler = d.mapCompiler->text(),
@@ -134,13 +134,13 @@ void Vantrel::pathsOk()
             && QFileInfo(paths.gameData + m_model.baseFolder()).isDir())
             QDir().mkpath(m_mapsPath);
         m_builds->compilerPathKnown();
-        MainWindow& f = mainWindow();
-        if (f.mapList->fileName().isEmpty())
-            f.mapList->setPath(m_mapsPath);
-        childWindowOf(&d)->hide();
-        setMainAndToolbarEnabled(true);
-        mainWindowChild().move(0, 0);
-        showMainWindow();
+        MainWindow& f = m_windows.mainWindow();
+        if (f.mapList()->fileName().isEmpty())
+            f.mapList()->setPath(m_mapsPath);
+        m_windows.childWindowOf(&d)->hide();
+        m_windows.setMainAndToolbarEnabled(true);
+        m_windows.mainWindowChild().move(0, 0);
+        m_windows.showMainWindow();
     } catch (const Failure&) {
         message(QStringLiteral(
                     "Please select a valid Quake3 game folder. Folder must contain a BASEQ3\\MAPS folder"),
@@ -158,8 +158,10 @@ void Vantrel::pathsOk()
         message(f.message(), Style::Exclamation);
     }
     // The editor's build that opened the dialog goes on with the paths the user confirmed.
-    if (const std::optional<QString> map = std::exchange(m_editorBuild, std::nullopt))
-        buildMap(*map);
+    if (const std::optional<QString> map = m_builds->runHeld()) {
+        m_editorMapName = *map;
+        fillSettingsPaths();
+    }
 }
 
 void Vantrel::openBotFileDialog()
@@ -179,20 +181,19 @@ void Vantrel::botFileDialogClose(bool save)
             settings::save(settings::Routine::Bspc, store(), m_model);
             commitSave(batch);
         } catch (const Failure& f) {
-            message(f.message(), Style::Plain, m_botFileDialog);
+            message(f.message(), Style::Plain, m_windows.botFileDialog());
             return;
         }
     }
     closeCompilerOptions(std::nullopt);
-    m_botFileDialog->hide();
-    m_botFileDialog->deleteLater();
-    m_botFileDialog = nullptr;
+    m_windows.closeBotFileDialog();
 }
 
 void Vantrel::mapClicked()
 {
     loadBotFileDialog().bspList->refresh();
-    frame().setWindowTitle(MainWindow::kCaption + QStringLiteral(" - ") + mainWindow().mapList->fileName());
+    m_windows.frame().setWindowTitle(
+        MainWindow::kCaption + QStringLiteral(" - ") + m_windows.mainWindow().mapList()->fileName());
 }
 
 namespace {
@@ -217,8 +218,8 @@ void Vantrel::openCompilerOptions(std::optional<Stage> s)
               { scripttext::HelpStage::Light, "LIGHT" }, { scripttext::HelpStage::Light, "VLIGHT" },
               { scripttext::HelpStage::Bot, "BSPC" } };
     const auto& [helpStage, caption] = stages[optionsSlot(s)];
-    QWidget* owner = s ? static_cast<QWidget*>(&stage(*s)) : m_botFileDialog.data();
-    QLineEdit* field = s ? stage(*s).moreOptions() : m_botFileDialog->moreOptions;
+    QWidget* owner = s ? static_cast<QWidget*>(&m_windows.stage(*s)) : m_windows.botFileDialog();
+    QLineEdit* field = s ? m_windows.stage(*s).moreOptions() : m_windows.botFileDialog()->moreOptions;
     window = showCompilerOptions(m_builds->probe(),
         s ? m_model.paths().mapCompiler : m_model.paths().botCompiler, helpStage,
         QString::fromLatin1(caption), field, owner);

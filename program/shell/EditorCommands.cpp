@@ -4,12 +4,33 @@
 #include "BuildCommands.h"
 #include "Failure.h"
 #include "GameBase.h"
+#include "Profiles.h"
+
+#include <QFileInfo>
 
 namespace tessark::shell {
 
+namespace {
+
+const QString kExeName = QStringLiteral("quake3.exe");
+
+// Present as a file, whatever its permission bits; a folder of that name does not count.
+bool fileThere(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+BuildRequest editorBuild(const QString& map)
+{
+    return { .map = map, .minimize = Minimize::AfterLaunch, .showMainWindow = true, .editorListens = true };
+}
+
+} // namespace
+
 bool Vantrel::windowShown() const
 {
-    return m_frame && m_frame->wasShown();
+    return m_windows.frameShown();
 }
 
 ToolPaths Vantrel::storedPaths() const
@@ -41,64 +62,89 @@ void Vantrel::setPaths(const ToolPaths& paths)
 void Vantrel::fillSettingsPaths()
 {
     const settings::Paths& p = m_model.paths();
-    pathsDialog().setPaths(p.game, p.mapCompiler, p.botCompiler);
-    pathsDialog().setGamePaths(p.gameProgram, p.gameData);
+    m_windows.pathsDialog().setPaths(p.game, p.mapCompiler, p.botCompiler);
+    m_windows.pathsDialog().setGamePaths(p.gameProgram, p.gameData);
 }
 
-void Vantrel::openOnMap(const QString& map)
+Status Vantrel::editorRequest(EditorRequest request, const QString& map)
+{
+    ToolPaths paths = this->paths();
+    // "Location of the game", once confirmed, counts as the game folder's quake3.exe does.
+    const bool exeNamed = paths.gameExe == paths.game + kExeName
+        || (!paths.gameProgram.isEmpty() && paths.gameExe == paths.gameProgram);
+    const bool exeThere = exeNamed && fileThere(paths.gameExe);
+    const bool toolsThere = exeThere && fileThere(paths.q3map) && fileThere(paths.bspc);
+    if (toolsThere) {
+        if (request == EditorRequest::Open)
+            return openOnMap(map);
+        if (request == EditorRequest::Build)
+            return buildMap(map);
+        return {};
+    }
+    if (exeThere) {
+        paths.q3map.clear();
+        paths.bspc.clear();
+        setPaths(paths);
+    }
+    return askForPaths(map, request == EditorRequest::Build);
+}
+
+Status Vantrel::openOnMap(const QString& map)
 {
     m_editorMapName = map;
-    selectEditorMap(map);
+    if (const Status selected = select(map); !selected.ok())
+        return selected;
     // The editor asks to see the window: bring the frame back from minimised as well.
-    mainWindowChild().showNormal();
-    frame().showNormal();
+    m_windows.mainWindowChild().showNormal();
+    m_windows.frame().showNormal();
     removeTrayIcon();
     fillSettingsPaths();
-    showMainWindow();
+    m_windows.showMainWindow();
+    return {};
 }
 
-void Vantrel::buildMap(const QString& map)
+Status Vantrel::applyBuildProfile(const QString& name)
+{
+    return settings::Profiles(m_services.store).apply(name, m_model);
+}
+
+Status Vantrel::buildMap(const QString& map)
 {
     m_editorMapName = map;
-    m_builds->build(
-        { .map = map, .minimize = Minimize::AfterLaunch, .showMainWindow = true, .editorListens = true });
+    if (const Status built = m_builds->build(editorBuild(map)); !built.ok())
+        return built;
     fillSettingsPaths();
+    return {};
 }
 
-void Vantrel::askForPaths(const QString& map, bool thenBuild)
+Status Vantrel::askForPaths(const QString& map, bool thenBuild)
 {
     m_editorMapName = map;
     if (thenBuild)
-        m_editorBuild = map;
-    selectEditorMap(map);
-    mainWindow().loadLastMap->setVisible(false);
-    mainWindowChild().hide();
+        m_builds->holdForSettings(editorBuild(map));
+    if (const Status selected = select(map); !selected.ok())
+        return selected;
+    m_windows.mainWindow().action(shell::MenuAction::LoadLastMap)->setVisible(false);
+    m_windows.mainWindowChild().hide();
     // What the editor's paths found fills the dialog; what the user is typing into it stays.
-    dialogs::PathsDialog& d = pathsDialog();
-    if (!childWindowOf(&d)->isVisible()) {
+    dialogs::PathsDialog& d = m_windows.pathsDialog();
+    if (!m_windows.childWindowOf(&d)->isVisible()) {
         fillSettingsPaths();
         d.applyOkRule();
     }
     showSettingsDialog();
-}
-
-void Vantrel::dropEditorBuild()
-{
-    if (!m_editorBuild)
-        return;
-    m_editorBuild.reset();
-    m_talkBack.set(QStringLiteral("BuildDropped"));
+    return {};
 }
 
 void Vantrel::showSettingsDialog()
 {
     // The editor's last build left the frame minimised, perhaps in the tray: a dialog the user
     // must answer comes up in a normal frame in front of the editor.
-    frame().showNormal();
+    m_windows.frame().showNormal();
     removeTrayIcon();
     showPathsDialog();
-    frame().raise();
-    frame().activateWindow();
+    m_windows.frame().raise();
+    m_windows.frame().activateWindow();
 }
 
 std::optional<QString> Vantrel::recover()
@@ -106,8 +152,8 @@ std::optional<QString> Vantrel::recover()
     QString cause;
     try {
         loadAndPrepare();
-        mainWindow().loadLastMap->setVisible(false);
-        showMainWindow();
+        m_windows.mainWindow().action(shell::MenuAction::LoadLastMap)->setVisible(false);
+        m_windows.showMainWindow();
         return std::nullopt;
     } catch (const Failure& f) {
         cause = f.message();

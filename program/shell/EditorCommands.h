@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Presenter.h"
+#include "Result.h"
 
 #include <QString>
 
@@ -18,9 +19,11 @@ struct ToolPaths {
     QString gameProgram = {}, gameData = {};
 };
 
+// What the editor asks for on a map: "Open Tessark", "Build Map", or another text.
+enum class EditorRequest { Open, Build, Other };
+
 // What the editor link asks of the program. The program carries each command out on its own
-// windows; the link reaches none of them. The commands on a map throw Failure when the map list
-// cannot take that map.
+// windows; the link reaches none of them.
 class EditorCommands {
 public:
     // The program's message boxes, which the link's own join, and its talk-back text.
@@ -32,19 +35,17 @@ public:
     // The paths the user stored with the program settings, empty where none is; the game program
     // is "Location of the game" (gameExe stays empty).
     virtual ToolPaths storedPaths() const = 0;
-    virtual ToolPaths paths() const = 0;
     // The editor's paths take the place of the build's; the map compiler is asked what it is.
     virtual void setPaths(const ToolPaths& paths) = 0;
 
-    // "Open Tessark": the main window on the editor's map, the frame back from minimised.
-    virtual void openOnMap(const QString& map) = 0;
-    // "Build Map": the build of the editor's map; the frame is left minimised once its script is
-    // written.
-    virtual void buildMap(const QString& map) = 0;
-    // The program settings dialog in place of the main window, the editor's map selected behind it.
-    // With `thenBuild` the dialog's OK builds that map; closing it otherwise drops the build and
-    // tells the editor so.
-    virtual void askForPaths(const QString& map, bool thenBuild) = 0;
+    // The editor's command on its map. With the game and both tools there, "Open Tessark" shows
+    // the main window on the map and "Build Map" builds it, the frame left minimised once its
+    // script is written; otherwise the program settings dialog comes up, the map selected behind
+    // it, and for "Build Map" its OK builds the map (closing it otherwise drops the build and
+    // tells the editor so). Fails when the map list cannot take the map.
+    virtual Status editorRequest(EditorRequest request, const QString& map) = 0;
+    // The build profile's setting becomes the program's current one, as the user's choice of it.
+    virtual Status applyBuildProfile(const QString& name) = 0;
     // The program settings dialog as the start-up shows it: the frame around it, the dialog on top.
     virtual void showSettingsDialog() = 0;
     // The start-up's preparation as a start by the user does it, without the last map, and the

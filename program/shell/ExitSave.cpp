@@ -15,10 +15,11 @@ void Vantrel::saveSections(bool withVlight)
         // One replacement of the file: a kill leaves the old state or the new one.
         settings::Store::Batch batch(store());
         // Without its dialog the bot file's settings are what the store holds.
-        if (!m_botFileDialog)
+        if (!m_windows.botFileDialog())
             loadBotFileSettings();
         // The map list's selection is the list's own: taken as it is now.
-        m_model.setLastFile(m_mainWindow ? m_mainWindow->mapList->fileName() : QString());
+        m_model.setLastFile(
+            m_windows.loadedMainWindow() ? m_windows.loadedMainWindow()->mapList()->fileName() : QString());
         settings::save(settings::Routine::Main, store(), m_model);
         settings::save(settings::Routine::Misc, store(), m_model);
         settings::save(settings::Routine::Bsp, store(), m_model);

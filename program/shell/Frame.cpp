@@ -24,14 +24,14 @@ Frame::Frame(QWidget* parent)
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCentralWidget(m_area);
 
-    toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("toolbar"));
-    toolbar->setMovable(false);
-    toolbar->setFloatable(false);
-    toolbar->setIconSize(QSize(16, 16));
-    toolbar->setFixedHeight(tw(420));
-    toolbar->toggleViewAction()->setVisible(false);
-    addToolBar(Qt::TopToolBarArea, toolbar);
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setIconSize(QSize(16, 16));
+    m_toolbar->setFixedHeight(tw(420));
+    m_toolbar->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
     setContextMenuPolicy(Qt::NoContextMenu);
 
     const struct {
@@ -43,10 +43,10 @@ Frame::Frame(QWidget* parent)
         { 7, "Exit", "exitButton" } };
     for (const auto& e : entries) {
         if (!e.tip) {
-            m_buttons[e.place] = toolbar->addSeparator();
+            m_buttons[e.place] = m_toolbar->addSeparator();
             continue;
         }
-        QAction* a = toolbar->addAction(toolbarIcon(e.place), QString::fromLatin1(e.tip));
+        QAction* a = m_toolbar->addAction(toolbarIcon(e.place), QString::fromLatin1(e.tip));
         a->setObjectName(QString::fromLatin1(e.name));
         a->setToolTip(QString::fromLatin1(e.tip));
         const auto clicked = static_cast<ToolbarButton>(e.place);

@@ -23,7 +23,7 @@ public:
     static constexpr int kWidth = 5180, kHeight = 6300;
 
     QMdiArea* area() const { return m_area; }
-    QToolBar* toolbar;
+    QToolBar* toolbar() const { return m_toolbar; }
     QAction* button(ToolbarButton button) const { return m_buttons[static_cast<std::size_t>(button)]; }
 
     // A child window of the frame: not shown until shown explicitly.
@@ -45,6 +45,7 @@ protected:
 
 private:
     QMdiArea* m_area;
+    QToolBar* m_toolbar;
     std::array<QAction*, 8> m_buttons {}; // by place, separators included
     bool m_shown = false;
 };

@@ -32,7 +32,7 @@ StageButtons stageGroup(
             (prefix + "Options").constData(), "Options", twRect(240, 960, optionsWidth, 255), group) };
 }
 
-QAction* action(
+QAction* makeAction(
     const char* name, const QString& text, QWidget* owner, QKeySequence key = {}, bool checkable = false)
 {
     auto* a = new QAction(text, owner);
@@ -55,111 +55,124 @@ MainWindow::MainWindow(QWidget* parent)
     mapPanel->setObjectName(QStringLiteral("mapPanel"));
     mapPanel->setGeometry(twRect(0, 0, 5055, 5175));
 
-    mapList = new dialogs::FileList(QStringLiteral("mapList"), mapPanel);
-    mapList->setGeometry(twRect(120, 240, 4815, 1650));
-    mapList->setPattern(QStringLiteral("*.map"));
-    refreshButton
+    m_mapList = new dialogs::FileList(QStringLiteral("mapList"), mapPanel);
+    m_mapList->setGeometry(twRect(120, 240, 4815, 1650));
+    m_mapList->setPattern(QStringLiteral("*.map"));
+    m_refreshButton
         = dialogs::pushButton("refreshButton", "&Refresh/Show All", twRect(120, 1920, 4815, 255), mapPanel);
 
-    StageButtons bsp = stageGroup("bsp", "BSP", twRect(120, 2280, 1455, 1335), 240, 975, mapPanel);
-    StageButtons vis = stageGroup("vis", "VIS", twRect(1800, 2280, 1455, 1335), 240, 975, mapPanel);
-    StageButtons light = stageGroup("light", "LIGHT", twRect(3480, 2280, 1455, 1335), 120, 975, mapPanel);
-    bspNone = bsp.none, bspNormal = bsp.normal, bspCustom = bsp.custom, bspOptions = bsp.options;
-    visNone = vis.none, visNormal = vis.normal, visCustom = vis.custom, visOptions = vis.options;
-    lightNone = light.none, lightNormal = light.normal, lightCustom = light.custom,
-    lightOptions = light.options;
+    const auto place = [this](Stage stage, const StageButtons& buttons) {
+        m_modes[index(stage)] = { buttons.none, buttons.normal, buttons.custom };
+        m_options[index(stage)] = buttons.options;
+    };
+    place(Stage::Bsp, stageGroup("bsp", "BSP", twRect(120, 2280, 1455, 1335), 240, 975, mapPanel));
+    place(Stage::Vis, stageGroup("vis", "VIS", twRect(1800, 2280, 1455, 1335), 240, 975, mapPanel));
+    place(Stage::Light, stageGroup("light", "LIGHT", twRect(3480, 2280, 1455, 1335), 120, 975, mapPanel));
 
     auto* botGroup = dialogs::groupBox("botGroup", "Bot Support", twRect(120, 3600, 1455, 975), mapPanel);
-    basicAas = dialogs::tickBox("basicAas", "Basic .aas", twRect(120, 240, 1275, 255), botGroup);
-    botOptions = dialogs::pushButton("botOptions", "Advanced", twRect(240, 600, 975, 255), botGroup);
+    m_basicAas = dialogs::tickBox("basicAas", "Basic .aas", twRect(120, 240, 1275, 255), botGroup);
+    m_botOptions = dialogs::pushButton("botOptions", "Advanced", twRect(240, 600, 975, 255), botGroup);
 
     auto* optionsGroup
         = dialogs::groupBox("optionsGroup", "Options", twRect(1680, 3600, 1815, 1455), mapPanel);
-    pauseAfterBsp
+    m_pauses[index(Stage::Bsp)]
         = dialogs::tickBox("pauseAfterBsp", "Pause after BSP", twRect(120, 240, 1665, 255), optionsGroup);
-    pauseAfterVis
+    m_pauses[index(Stage::Vis)]
         = dialogs::tickBox("pauseAfterVis", "Pause after Vis", twRect(120, 480, 1665, 255), optionsGroup);
-    pauseAfterLight
+    m_pauses[index(Stage::Light)]
         = dialogs::tickBox("pauseAfterLight", "Pause after Light", twRect(120, 720, 1665, 255), optionsGroup);
-    pauseAfterVlight = dialogs::tickBox(
+    m_pauses[index(Stage::Vlight)] = dialogs::tickBox(
         "pauseAfterVlight", "Pause after Vlight", twRect(120, 960, 1665, 255), optionsGroup);
-    runGameAfterBuild = dialogs::tickBox(
+    m_runGameAfterBuild = dialogs::tickBox(
         "runGameAfterBuild", "Run Q3 after Build", twRect(120, 1200, 1665, 255), optionsGroup);
 
-    StageButtons vlight = stageGroup("vlight", "VLIGHT", twRect(3600, 3720, 1335, 1335), 120, 855, mapPanel);
-    vlightNone = vlight.none, vlightNormal = vlight.normal, vlightCustom = vlight.custom;
-    vlightOptions = vlight.options;
+    place(Stage::Vlight, stageGroup("vlight", "VLIGHT", twRect(3600, 3720, 1335, 1335), 120, 855, mapPanel));
 
-    fileType = new QComboBox(mapPanel);
-    fileType->setObjectName(QStringLiteral("fileType"));
-    fileType->setEditable(true);
-    fileType->setInsertPolicy(QComboBox::NoInsert);
-    fileType->setCompleter(nullptr); // typing changes nothing until "&Refresh/Show All"
-    fileType->addItems({ QStringLiteral("*.bsp"), QStringLiteral("*.map"), QStringLiteral("*.reg") });
-    fileType->setCurrentIndex(1);
-    fileType->setGeometry(twRect(120, 4680, 1455, 315));
+    m_fileType = new QComboBox(mapPanel);
+    m_fileType->setObjectName(QStringLiteral("fileType"));
+    m_fileType->setEditable(true);
+    m_fileType->setInsertPolicy(QComboBox::NoInsert);
+    m_fileType->setCompleter(nullptr); // typing changes nothing until "&Refresh/Show All"
+    m_fileType->addItems({ QStringLiteral("*.bsp"), QStringLiteral("*.map"), QStringLiteral("*.reg") });
+    m_fileType->setCurrentIndex(1);
+    m_fileType->setGeometry(twRect(120, 4680, 1455, 315));
 
     // Built state, consistent with the reactions: only VLIGHT starts in "None".
-    bspNormal->setChecked(true);
-    visNormal->setChecked(true);
-    lightNormal->setChecked(true);
-    vlightNone->setChecked(true);
-    for (QPushButton* b : { bspOptions, visOptions, lightOptions, vlightOptions })
+    modeButton(Stage::Bsp, StageMode::Normal)->setChecked(true);
+    modeButton(Stage::Vis, StageMode::Normal)->setChecked(true);
+    modeButton(Stage::Light, StageMode::Normal)->setChecked(true);
+    modeButton(Stage::Vlight, StageMode::None)->setChecked(true);
+    for (QPushButton* b : m_options)
         b->setEnabled(false);
-    pauseAfterVlight->setEnabled(false);
-    pauseAfterLight->setValue(1); // "Pause after Light" starts ticked, as its key's default
+    pauseBox(Stage::Vlight)->setEnabled(false);
+    pauseBox(Stage::Light)->setValue(1); // "Pause after Light" starts ticked, as its key's default
 
     // Menus.
-    optionsMenu = new QMenu(QStringLiteral("&Options"), this);
+    QMenu* optionsMenu = m_menus[std::size_t(MainMenu::Options)]
+        = new QMenu(QStringLiteral("&Options"), this);
     optionsMenu->setObjectName(QStringLiteral("optionsMenu"));
-    loadLastMap = action("loadLastMap", QStringLiteral("&Load Last Map on Startup"), this, {}, true);
-    connectCompiler = action("connectCompiler", QStringLiteral("&Connect"), this, {}, true);
-    connectCompiler->setEnabled(false); // set only through the stored setting
-    logOutput = action(
-        "logOutput", QStringLiteral("&Log Output"), this, QKeySequence(QStringLiteral("Ctrl+L")), true);
-    stopOnError = action("stopOnError", QStringLiteral("Stop at a Failing Stage"), this, {}, true);
-    minimizeOnBuild = action("minimizeOnBuild", QStringLiteral("Minumize on &Build"), this,
+    const auto add = [this](MenuAction which, const char* name, const QString& text, QKeySequence key = {},
+                         bool checkable = false) {
+        return m_actions[std::size_t(which)] = makeAction(name, text, this, key, checkable);
+    };
+    using enum MenuAction;
+    add(LoadLastMap, "loadLastMap", QStringLiteral("&Load Last Map on Startup"), {}, true);
+    add(Connect, "connectCompiler", QStringLiteral("&Connect"), {}, true)
+        ->setEnabled(false); // set only through the stored setting
+    add(LogOutput, "logOutput", QStringLiteral("&Log Output"), QKeySequence(QStringLiteral("Ctrl+L")), true);
+    add(StopOnError, "stopOnError", QStringLiteral("Stop at a Failing Stage"), {}, true);
+    add(MinimizeOnBuild, "minimizeOnBuild", QStringLiteral("Minumize on &Build"),
         QKeySequence(QStringLiteral("Ctrl+B")), true);
-    minimizeToTray = action("minimizeToTray", QStringLiteral("&Minimize to Tray"), this,
+    add(MinimizeToTray, "minimizeToTray", QStringLiteral("&Minimize to Tray"),
         QKeySequence(QStringLiteral("Ctrl+T")), true);
-    gameSettings
-        = action("gameSettings", QStringLiteral("&Extra Q3A Settings"), this, QKeySequence(Qt::Key_F7));
-    programSettings
-        = action("programSettings", QStringLiteral("&Program Settings"), this, QKeySequence(Qt::Key_F8));
-    exitProgram = action("exitProgram", QStringLiteral("E&xit"), this, QKeySequence(Qt::Key_F12));
-    optionsMenu->addActions(
-        { loadLastMap, connectCompiler, logOutput, stopOnError, minimizeOnBuild, minimizeToTray });
+    add(GameSettings, "gameSettings", QStringLiteral("&Extra Q3A Settings"), QKeySequence(Qt::Key_F7));
+    add(ProgramSettings, "programSettings", QStringLiteral("&Program Settings"), QKeySequence(Qt::Key_F8));
+    add(Exit, "exitProgram", QStringLiteral("E&xit"), QKeySequence(Qt::Key_F12));
+    for (MenuAction a : { LoadLastMap, Connect, LogOutput, StopOnError, MinimizeOnBuild, MinimizeToTray })
+        optionsMenu->addAction(action(a));
     optionsMenu->addSeparator();
-    optionsMenu->addActions({ gameSettings, programSettings });
+    optionsMenu->addActions({ action(GameSettings), action(ProgramSettings) });
     optionsMenu->addSeparator();
-    optionsMenu->addAction(exitProgram);
+    optionsMenu->addAction(action(Exit));
 
-    buildMenu = new QMenu(QStringLiteral("&Build"), this);
+    QMenu* buildMenu = m_menus[std::size_t(MainMenu::Build)] = new QMenu(QStringLiteral("&Build"), this);
     buildMenu->setObjectName(QStringLiteral("buildMenu"));
-    m_buildMenuItems[0] = action("restoreItem", QStringLiteral("&Restore"), this);
-    m_buildMenuItems[1] = action("viewItem", QStringLiteral("&View"), this, QKeySequence(Qt::Key_F4));
-    m_buildMenuItems[2] = action("buildItem", QStringLiteral("&Build"), this, QKeySequence(Qt::Key_F5));
-    m_buildMenuItems[3] = action("playMapItem", QStringLiteral("Play Map"), this, QKeySequence(Qt::Key_F6));
-    m_buildMenuItems[4] = action("separatorItem", QString(), this);
+    m_buildMenuItems[0] = makeAction("restoreItem", QStringLiteral("&Restore"), this);
+    m_buildMenuItems[1] = makeAction("viewItem", QStringLiteral("&View"), this, QKeySequence(Qt::Key_F4));
+    m_buildMenuItems[2] = makeAction("buildItem", QStringLiteral("&Build"), this, QKeySequence(Qt::Key_F5));
+    m_buildMenuItems[3]
+        = makeAction("playMapItem", QStringLiteral("Play Map"), this, QKeySequence(Qt::Key_F6));
+    m_buildMenuItems[4] = makeAction("separatorItem", QString(), this);
     m_buildMenuItems[4]->setSeparator(true);
-    m_buildMenuItems[5] = action("exitItem", QStringLiteral("Exit"), this);
+    m_buildMenuItems[5] = makeAction("exitItem", QStringLiteral("Exit"), this);
     for (QAction* a : m_buildMenuItems)
         buildMenu->addAction(a);
+    // Shown from the first build on, so that the menu of a program that built nothing stays as it was.
+    buildMenu->insertAction(buildMenuItem(BuildMenuItem::Separator),
+        add(StopBuild, "stopBuildItem", QStringLiteral("S&top Build")));
+    action(StopBuild)->setVisible(false);
+    action(StopBuild)->setEnabled(false);
 
-    helpMenu = new QMenu(QStringLiteral("&Help"), this);
+    QMenu* helpMenu = m_menus[std::size_t(MainMenu::Help)] = new QMenu(QStringLiteral("&Help"), this);
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    helpContents = action("helpContents", QStringLiteral("&Tessark Help"), this, QKeySequence(Qt::Key_F1));
-    faq = action("faq", QStringLiteral("&V3I FAQ"), this, QKeySequence(Qt::Key_F2));
-    about = action("about", QStringLiteral("&About"), this, QKeySequence(Qt::Key_F3));
-    helpMenu->addActions({ helpContents, faq, about });
+    add(HelpContents, "helpContents", QStringLiteral("&Tessark Help"), QKeySequence(Qt::Key_F1));
+    add(Faq, "faq", QStringLiteral("&V3I FAQ"), QKeySequence(Qt::Key_F2));
+    add(About, "about", QStringLiteral("&About"), QKeySequence(Qt::Key_F3));
+    helpMenu->addActions({ action(HelpContents), action(Faq), action(About) });
 
     // Reactions.
-    connect(fileType, &QComboBox::activated, this, &MainWindow::fileTypeChosen);
+    connect(m_fileType, &QComboBox::activated, this, &MainWindow::fileTypeChosen);
     // Setting the pattern reads the folder again.
-    connect(refreshButton, &QPushButton::clicked, this,
-        [this] { mapList->setPattern(fileType->currentText(), platform::Look::Exact); });
-    connect(mapList, &dialogs::FileList::fileClicked, this, &MainWindow::mapClicked);
-    connect(basicAas, &QCheckBox::stateChanged, this, &MainWindow::basicAasClicked);
+    connect(m_refreshButton, &QPushButton::clicked, this,
+        [this] { m_mapList->setPattern(m_fileType->currentText(), platform::Look::Exact); });
+    connect(m_mapList, &dialogs::FileList::fileClicked, this, &MainWindow::mapClicked);
+    connect(m_basicAas, &QCheckBox::stateChanged, this, &MainWindow::basicAasClicked);
+}
+
+QRadioButton* MainWindow::modeButton(Stage stage, StageMode mode) const
+{
+    Q_ASSERT(mode != StageMode::Unset);
+    return m_modes[index(stage)][static_cast<std::size_t>(mode) - 1];
 }
 
 void MainWindow::setOption(QRadioButton* button)
@@ -171,11 +184,8 @@ void MainWindow::setOption(QRadioButton* button)
 void MainWindow::modeChosen(settings::Stage stage, settings::StageMode mode)
 {
     // What the user may change follows the mode; the values follow the model's rules.
-    QPushButton* options[] = { bspOptions, visOptions, lightOptions, vlightOptions };
-    dialogs::TickBox* pauses[] = { pauseAfterBsp, pauseAfterVis, pauseAfterLight, pauseAfterVlight };
-    const auto s = static_cast<std::size_t>(stage);
-    options[s]->setEnabled(mode == settings::StageMode::Custom);
-    pauses[s]->setEnabled(mode != settings::StageMode::None);
+    optionsButton(stage)->setEnabled(mode == settings::StageMode::Custom);
+    pauseBox(stage)->setEnabled(mode != settings::StageMode::None);
     if (stage == settings::Stage::Bsp && mode != settings::StageMode::None)
         filterSwitch();
 }
@@ -183,18 +193,18 @@ void MainWindow::modeChosen(settings::Stage stage, settings::StageMode mode)
 void MainWindow::filterSwitch()
 {
     // Setting the text is not a click: the BSP Info button keeps its state.
-    if (fileType->currentText() == QLatin1String("*.bsp")) {
-        fileType->setEditText(QStringLiteral("*.map"));
-        mapList->setPattern(QStringLiteral("*.map"));
+    if (m_fileType->currentText() == QLatin1String("*.bsp")) {
+        m_fileType->setEditText(QStringLiteral("*.map"));
+        m_mapList->setPattern(QStringLiteral("*.map"));
     }
 }
 
 void MainWindow::fileTypeChosen()
 {
-    const QString text = fileType->currentText();
-    mapList->setPattern(text);
+    const QString text = m_fileType->currentText();
+    m_mapList->setPattern(text);
     if (text == QLatin1String("*.bsp")) {
-        setOption(bspNone);
+        setOption(modeButton(Stage::Bsp, StageMode::None));
         emit bspInfoEnabled(true);
     } else {
         emit bspInfoEnabled(false);

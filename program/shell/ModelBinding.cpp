@@ -90,10 +90,22 @@ void bind(MainWindow& w, Model& model)
 {
     auto showing = std::make_shared<bool>(false);
     const std::pair<Stage, std::array<QRadioButton*, 3>> modes[] = {
-        { Stage::Bsp, { w.bspNone, w.bspNormal, w.bspCustom } },
-        { Stage::Vis, { w.visNone, w.visNormal, w.visCustom } },
-        { Stage::Light, { w.lightNone, w.lightNormal, w.lightCustom } },
-        { Stage::Vlight, { w.vlightNone, w.vlightNormal, w.vlightCustom } },
+        { Stage::Bsp,
+            { w.modeButton(settings::Stage::Bsp, settings::StageMode::None),
+                w.modeButton(settings::Stage::Bsp, settings::StageMode::Normal),
+                w.modeButton(settings::Stage::Bsp, settings::StageMode::Custom) } },
+        { Stage::Vis,
+            { w.modeButton(settings::Stage::Vis, settings::StageMode::None),
+                w.modeButton(settings::Stage::Vis, settings::StageMode::Normal),
+                w.modeButton(settings::Stage::Vis, settings::StageMode::Custom) } },
+        { Stage::Light,
+            { w.modeButton(settings::Stage::Light, settings::StageMode::None),
+                w.modeButton(settings::Stage::Light, settings::StageMode::Normal),
+                w.modeButton(settings::Stage::Light, settings::StageMode::Custom) } },
+        { Stage::Vlight,
+            { w.modeButton(settings::Stage::Vlight, settings::StageMode::None),
+                w.modeButton(settings::Stage::Vlight, settings::StageMode::Normal),
+                w.modeButton(settings::Stage::Vlight, settings::StageMode::Custom) } },
     };
     for (const auto& [stage, buttons] : modes)
         for (std::size_t i = 0; i < 3; ++i)
@@ -102,31 +114,35 @@ void bind(MainWindow& w, Model& model)
                     model.chooseMode(stage, StageMode(int(StageMode::None) + int(i)));
             });
     QObject::connect(&model, &Model::modeChosen, &w, &MainWindow::modeChosen);
-    dialogs::TickBox* pauses[] = { w.pauseAfterBsp, w.pauseAfterVis, w.pauseAfterLight, w.pauseAfterVlight };
+    dialogs::TickBox* pauses[] = { w.pauseBox(settings::Stage::Bsp), w.pauseBox(settings::Stage::Vis),
+        w.pauseBox(settings::Stage::Light), w.pauseBox(settings::Stage::Vlight) };
     for (std::size_t s = 0; s < settings::kStageCount; ++s)
         QObject::connect(pauses[s], &QCheckBox::stateChanged, &w, [&model, s, showing, box = pauses[s]] {
             if (!*showing)
                 model.setPause(Stage(s), qint16(box->value()));
         });
-    QObject::connect(w.runGameAfterBuild, &QCheckBox::stateChanged, &w, [&model, showing, &w] {
+    QObject::connect(w.runGameAfterBuild(), &QCheckBox::stateChanged, &w, [&model, showing, &w] {
         if (!*showing)
-            model.setRunGame(qint16(w.runGameAfterBuild->value()));
+            model.setRunGame(qint16(w.runGameAfterBuild()->value()));
     });
-    QObject::connect(w.basicAas, &QCheckBox::stateChanged, &w, [&model, showing, &w] {
+    QObject::connect(w.basicAas(), &QCheckBox::stateChanged, &w, [&model, showing, &w] {
         if (!*showing)
-            model.setBasicAas(qint16(w.basicAas->value()));
+            model.setBasicAas(qint16(w.basicAas()->value()));
     });
     using settings::Switch;
     const std::pair<Switch, QAction*> switches[]
-        = { { Switch::MinimizeToTray, w.minimizeToTray }, { Switch::MinimizeOnBuild, w.minimizeOnBuild },
-              { Switch::Log, w.logOutput }, { Switch::Connect, w.connectCompiler },
-              { Switch::LoadLast, w.loadLastMap }, { Switch::StopOnError, w.stopOnError } };
+        = { { Switch::MinimizeToTray, w.action(shell::MenuAction::MinimizeToTray) },
+              { Switch::MinimizeOnBuild, w.action(shell::MenuAction::MinimizeOnBuild) },
+              { Switch::Log, w.action(shell::MenuAction::LogOutput) },
+              { Switch::Connect, w.action(shell::MenuAction::Connect) },
+              { Switch::LoadLast, w.action(shell::MenuAction::LoadLastMap) },
+              { Switch::StopOnError, w.action(shell::MenuAction::StopOnError) } };
     for (auto [which, action] : switches)
         QObject::connect(action, &QAction::toggled, &w, [&model, showing, which](bool on) {
             if (!*showing)
                 model.setSwitch(which, on);
         });
-    QObject::connect(w.fileType, &QComboBox::editTextChanged, &w, [&model, showing](const QString& t) {
+    QObject::connect(w.fileType(), &QComboBox::editTextChanged, &w, [&model, showing](const QString& t) {
         if (!*showing)
             model.setFileType(t);
     });
@@ -140,12 +156,12 @@ void bind(MainWindow& w, Model& model)
         }
         for (std::size_t s = 0; s < settings::kStageCount; ++s)
             pauses[s]->setValue(model.pause(Stage(s)));
-        w.runGameAfterBuild->setValue(model.runGame());
-        w.basicAas->setValue(model.basicAas());
+        w.runGameAfterBuild()->setValue(model.runGame());
+        w.basicAas()->setValue(model.basicAas());
         for (auto [which, action] : switches)
             action->setChecked(model.isOn(which));
-        if (w.fileType->currentText() != model.fileType())
-            w.fileType->setEditText(model.fileType());
+        if (w.fileType()->currentText() != model.fileType())
+            w.fileType()->setEditText(model.fileType());
         *showing = false;
     };
     QObject::connect(&model, &Model::changed, &w, [show](Model::Part part) {

@@ -12,54 +12,29 @@ namespace tessark::shell {
 using dialogs::Style;
 using dialogs::tw;
 
-dialogs::InfoWaitBox& Vantrel::infoWaitBox()
-{
-    if (!m_infoWait) {
-        m_infoWait = new dialogs::InfoWaitBox;
-        m_infoWait->setWindowIcon(mainWindow().windowIcon());
-        connect(m_infoWait->timer, &QTimer::timeout, this, &Vantrel::waitTimerFired);
-    }
-    return *m_infoWait;
-}
-
 void Vantrel::bspInfo()
 {
-    MainWindow& f = mainWindow();
-    if (f.mapList->fileName().isEmpty()) {
+    MainWindow& f = m_windows.mainWindow();
+    if (f.mapList()->fileName().isEmpty()) {
         message(QStringLiteral("Please select a BSP file to get info."), Style::Exclamation, &f);
         return;
     }
     f.setEnabled(false);
-    dialogs::InfoWaitBox& w = infoWaitBox();
+    dialogs::InfoWaitBox& w = m_windows.infoWaitBox();
     w.resize(tw(dialogs::InfoWaitBox::kWidth), tw(dialogs::InfoWaitBox::kHeight));
     w.timer->start();
-    w.setWindowTitle(QStringLiteral("Retrieving BSP info for ") + f.mapList->fileName());
+    w.setWindowTitle(QStringLiteral("Retrieving BSP info for ") + f.mapList()->fileName());
     w.show();
     w.raise();
 }
 
-dialogs::ReportViewer& Vantrel::openViewer(const QString& caption)
-{
-    // Every opening starts from a freshly loaded, empty viewer.
-    if (m_viewer) {
-        m_viewer->disconnect(this);
-        delete m_viewer;
-    }
-    m_viewer = new dialogs::ReportViewer;
-    m_viewer->setAttribute(Qt::WA_DeleteOnClose);
-    m_viewer->setWindowTitle(caption);
-    m_viewer->setWindowIcon(mainWindow().windowIcon());
-    connect(m_viewer, &dialogs::ReportViewer::closed, this, &Vantrel::viewerClosed);
-    return *m_viewer;
-}
-
 void Vantrel::waitTimerFired()
 {
-    dialogs::InfoWaitBox& w = infoWaitBox();
+    dialogs::InfoWaitBox& w = m_windows.infoWaitBox();
     w.timer->stop();
-    MainWindow& f = mainWindow();
-    const QString map = f.mapList->path() + QLatin1Char('/') + f.mapList->fileName();
-    dialogs::ReportViewer& viewer = openViewer(QStringLiteral("BSP info for ") + map);
+    MainWindow& f = m_windows.mainWindow();
+    const QString map = f.mapList()->path() + QLatin1Char('/') + f.mapList()->fileName();
+    dialogs::ReportViewer& viewer = m_windows.openViewer(QStringLiteral("BSP info for ") + map);
     const QString report = m_model.paths().game + QStringLiteral("info.txt");
     launcher().runAndWait(
         m_model.paths().mapCompiler, { QStringLiteral("-info"), map }, m_model.paths().game, report);
@@ -76,10 +51,10 @@ void Vantrel::viewLog()
 {
     const QString log = m_model.paths().game + BuildCommands::kLog;
     if (!QFileInfo(log).isFile()) {
-        message(QStringLiteral("No junk.txt to view"), Style::Plain, &mainWindow());
+        message(QStringLiteral("No junk.txt to view"), Style::Plain, &m_windows.mainWindow());
         return;
     }
-    dialogs::ReportViewer& viewer = openViewer(BuildCommands::kLog);
+    dialogs::ReportViewer& viewer = m_windows.openViewer(BuildCommands::kLog);
     if (const Status loaded = viewer.load(log); !loaded.ok())
         message(QStringLiteral("Cannot read %1: %2").arg(log, loaded.message()), Style::Plain, &viewer);
     viewer.show();
@@ -88,8 +63,8 @@ void Vantrel::viewLog()
 
 void Vantrel::viewerClosed()
 {
-    mainWindow().setEnabled(true);
-    showMainWindow();
+    m_windows.mainWindow().setEnabled(true);
+    m_windows.showMainWindow();
 }
 
 } // namespace tessark::shell

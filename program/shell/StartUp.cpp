@@ -60,7 +60,7 @@ void afterFirstPaint(QWidget* window, std::function<void()> then)
 
 } // namespace
 
-void Vantrel::readMapsFolderAhead(const settings::Store& store)
+void readMapsFolderAhead(const settings::Store& store)
 {
     // The folder the map list will show, as the stored game settings name it.
     const bool mod = mainSetting(store, "fs_game").trimmed() == QLatin1String("1");
@@ -90,7 +90,7 @@ void Vantrel::start(bool startedForAutomation)
             // Nobody is watching yet: note it and keep serving the editor link.
             qWarning("vantrel: settings not fully loaded: %s", qUtf8Printable(f.message()));
         }
-        mainWindow().loadLastMap->setVisible(false);
+        m_windows.mainWindow().action(shell::MenuAction::LoadLastMap)->setVisible(false);
         if (newStore)
             startNewStore();
         return;
@@ -140,17 +140,17 @@ void Vantrel::start(bool startedForAutomation)
     readMapsFolderAhead(store());
     try {
         loadAndPrepare();
-        if (mainWindow().loadLastMap->isChecked()) {
+        if (m_windows.mainWindow().action(shell::MenuAction::LoadLastMap)->isChecked()) {
             try {
-                mainWindow().mapList->setFileName(mainSetting(store(), "LastFile"));
+                m_windows.mainWindow().mapList()->setFileName(mainSetting(store(), "LastFile"));
             } catch (const Failure&) {
                 // A last map that is gone leaves no selection.
             }
         }
-        showMainWindow();
+        m_windows.showMainWindow();
         startup::mark("windows shown");
         // Asked once the window is painted: a start does not wait for the compiler.
-        afterFirstPaint(&frame(), [this] {
+        afterFirstPaint(&m_windows.frame(), [this] {
             startup::mark("first paint");
             m_builds->compilerPathKnown();
         });
@@ -176,7 +176,7 @@ void Vantrel::loadAndPrepare()
 
     m_model.setFileType(mainSetting(store(), "Filetype"));
     if (m_model.fileType() == QLatin1String("*.bsp"))
-        frame().button(ToolbarButton::BspInfo)->setEnabled(true);
+        m_windows.frame().button(ToolbarButton::BspInfo)->setEnabled(true);
 
     const QString game = mainSetting(store(), "Quake3path");
     // No folder has such a name: said at once, and the box shows only the path's start.
@@ -193,17 +193,19 @@ void Vantrel::loadAndPrepare()
     m_mapsPath = gameMapsFolder();
 
     enableCustomOptionButtons();
-    mainWindowChild().resize(tw(MainWindow::kWidth), tw(MainWindow::kHeight));
-    frame().setFixedSize(tw(Frame::kWidth), tw(Frame::kHeight));
+    m_windows.mainWindowChild().resize(tw(MainWindow::kWidth), tw(MainWindow::kHeight));
+    m_windows.frame().setFixedSize(tw(Frame::kWidth), tw(Frame::kHeight));
     pointMapListAtMapsPath();
     startup::mark("maps folder read");
 }
 
 void Vantrel::enableCustomOptionButtons()
 {
-    MainWindow& f = mainWindow();
-    const std::pair<Stage, QPushButton*> stages[] = { { Stage::Bsp, f.bspOptions },
-        { Stage::Vis, f.visOptions }, { Stage::Light, f.lightOptions }, { Stage::Vlight, f.vlightOptions } };
+    MainWindow& f = m_windows.mainWindow();
+    const std::pair<Stage, QPushButton*> stages[] = { { Stage::Bsp, f.optionsButton(settings::Stage::Bsp) },
+        { Stage::Vis, f.optionsButton(settings::Stage::Vis) },
+        { Stage::Light, f.optionsButton(settings::Stage::Light) },
+        { Stage::Vlight, f.optionsButton(settings::Stage::Vlight) } };
     for (auto [stage, options] : stages)
         if (m_model.mode(stage) == settings::StageMode::Custom)
             options->setEnabled(true);
@@ -211,9 +213,9 @@ void Vantrel::enableCustomOptionButtons()
 
 void Vantrel::pointMapListAtMapsPath()
 {
-    MainWindow& f = mainWindow();
+    MainWindow& f = m_windows.mainWindow();
     try {
-        f.mapList->setPathAndPattern(m_mapsPath, m_model.fileType());
+        f.mapList()->setPathAndPattern(m_mapsPath, m_model.fileType());
     } catch (const Failure&) {
         throw Failure(QStringLiteral("the maps folder \"%1\" does not exist").arg(m_mapsPath));
     }

@@ -16,19 +16,19 @@ using dialogs::tw;
 
 void Vantrel::frameResized()
 {
-    if (!m_mainWindow)
+    if (!m_windows.loadedMainWindow())
         return;
-    Frame& f = frame();
+    Frame& f = m_windows.frame();
     const FrameState state = f.isMinimized() ? FrameState::Minimized
         : f.isMaximized()                    ? FrameState::Maximized
                                              : FrameState::Normal;
     const bool trayAvailable
         = m_services.trayAvailable ? m_services.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
     const ResizeActions a = shell::frameResized(m_model.isOn(settings::Switch::MinimizeToTray), state,
-        !m_mainWindow->mapList->fileName().isEmpty(), trayAvailable);
+        !m_windows.loadedMainWindow()->mapList()->fileName().isEmpty(), trayAvailable);
     const auto showTrayItems = [this](bool shown) {
         for (BuildMenuItem item : { BuildMenuItem::Restore, BuildMenuItem::Separator, BuildMenuItem::Exit })
-            m_mainWindow->buildMenuItem(item)->setVisible(shown);
+            m_windows.loadedMainWindow()->buildMenuItem(item)->setVisible(shown);
     };
     if (a.hideTrayItems)
         showTrayItems(false);
@@ -37,7 +37,8 @@ void Vantrel::frameResized()
     if (a.setNormal)
         f.showNormal();
     if (a.noMapMessage)
-        message(QStringLiteral("Please select a map file first."), Style::Exclamation, m_mainWindow);
+        message(QStringLiteral("Please select a map file first."), Style::Exclamation,
+            m_windows.loadedMainWindow());
     if (a.toTray) {
         f.hide();
         showTrayItems(true);
@@ -47,7 +48,7 @@ void Vantrel::frameResized()
 
 void Vantrel::minimizeFrame()
 {
-    frame().showMinimized();
+    m_windows.frame().showMinimized();
     // Apply the resize rules now, so a frame bound for the tray is there before anything runs.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
@@ -63,8 +64,9 @@ void Vantrel::addTrayIcon()
                 trayMessage(TrayEvent::RightButtonUp);
         });
     }
-    m_tray->setIcon(mainWindow().windowIcon());
-    m_tray->setToolTip(m_monitor ? m_monitor->trayTip(mainCaption()) : mainCaption().left(63));
+    m_tray->setIcon(m_windows.mainWindow().windowIcon());
+    m_tray->setToolTip(
+        m_monitor ? m_monitor->trayTip(m_windows.mainCaption()) : m_windows.mainCaption().left(63));
     m_tray->show();
 }
 
@@ -72,11 +74,6 @@ void Vantrel::removeTrayIcon()
 {
     if (m_tray)
         m_tray->hide();
-}
-
-bool Vantrel::trayIconShown() const
-{
-    return m_tray && m_tray->isVisible();
 }
 
 void Vantrel::trayMessage(TrayEvent event)
@@ -89,13 +86,13 @@ void Vantrel::trayMessage(TrayEvent event)
         bool& busy;
         ~Release() { busy = false; }
     } release { m_trayBusy };
-    MainWindow& f = mainWindow();
+    MainWindow& f = m_windows.mainWindow();
     if (event == TrayEvent::DoubleClick) {
-        m_builds->build(
+        buildSelected(
             { .noMapMessage = QStringLiteral("Please select a MAP file to compile."), .owner = &f });
     } else if (event == TrayEvent::RightButtonUp) {
-        f.buildMenu->setDefaultAction(f.buildMenuItem(BuildMenuItem::Restore));
-        f.buildMenu->exec(QCursor::pos());
+        f.menu(shell::MainMenu::Build)->setDefaultAction(f.buildMenuItem(BuildMenuItem::Restore));
+        f.menu(shell::MainMenu::Build)->exec(QCursor::pos());
     }
 }
 

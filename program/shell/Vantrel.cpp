@@ -10,25 +10,24 @@ namespace tessark::shell {
 
 Vantrel::Vantrel(Services services)
     : m_services(std::move(services))
-    , m_builds(std::make_unique<BuildCommands>(static_cast<BuildView&>(*this), m_model, m_talkBack))
+    , m_windows(m_model, m_services.presenter, m_services.chooser)
+    , m_builds(std::make_unique<BuildCommands>(
+          m_model, m_services.launcher, m_talkBack, static_cast<MapSelection&>(*this)))
 {
+    connect(&m_windows, &Windows::made, this, &Vantrel::wire);
+    connect(m_builds.get(), &BuildCommands::message, this,
+        [this](const QString& text, dialogs::Style style, QWidget* owner) { message(text, style, owner); });
+    connect(m_builds.get(), &BuildCommands::minimizeFrame, this, &Vantrel::minimizeFrame);
+    connect(m_builds.get(), &BuildCommands::showMainWindow, &m_windows, &Windows::showMainWindow);
     // A terminal that dies after the launch returned is told in the box a launch failure gets.
     launcher().reportLateFailuresTo(
-        [this](const QString& text) { message(text, dialogs::Style::Plain, m_mainWindow); });
+        [this](const QString& text) { message(text, dialogs::Style::Plain, m_windows.loadedMainWindow()); });
 }
 
 Vantrel::~Vantrel()
 {
     launcher().reportLateFailuresTo({});
     m_monitor.reset();
-    // Dialogs that were loaded but never shown have no place in the frame yet.
-    for (QWidget* w : std::initializer_list<QWidget*> {
-             m_stages[0], m_stages[1], m_stages[2], m_stages[3], m_gameDialog, m_pathsDialog })
-        if (w && !w->parentWidget())
-            delete w;
-    delete m_botFileDialog;
-    delete m_viewer;
-    delete m_infoWait;
     m_help.reset();
 }
 
@@ -45,15 +44,15 @@ void Vantrel::setPaths(const settings::Paths& paths)
 
 void Vantrel::showPathsDialog()
 {
-    dialogs::PathsDialog& d = pathsDialog();
-    showChild(&d);
+    dialogs::PathsDialog& d = m_windows.pathsDialog();
+    m_windows.showChild(&d);
     if (m_services.findInstalled)
         d.propose(m_services.findInstalled());
 }
 
 void Vantrel::end()
 {
-    dropEditorBuild();
+    m_builds->dropHeld();
     // The end is immediate: the editor must have been told first, and nothing of the program's
     // own may be left running or lying in the private folders.
     m_talkBack.settle();

@@ -2,7 +2,6 @@
 
 #include "AboutBox.h"
 #include "BotFileDialog.h"
-#include "BuildView.h"
 #include "CompilerOptionsDialog.h"
 #include "EditorCommands.h"
 #include "Frame.h"
@@ -13,6 +12,7 @@
 #include "KeyTable.h"
 #include "Launcher.h"
 #include "MainWindow.h"
+#include "MapSelection.h"
 #include "Model.h"
 #include "PathsDialog.h"
 #include "ReportViewer.h"
@@ -22,6 +22,7 @@
 #include "Store.h"
 #include "TalkBack.h"
 #include "Ui.h"
+#include "Windows.h"
 
 #include <QHash>
 #include <QObject>
@@ -35,8 +36,14 @@
 
 namespace tessark::shell {
 
+using settings::Stage;
 class BuildCommands;
 class BuildMonitor;
+struct BuildRequest;
+
+// Starts reading the maps folder that the stored settings name, on a thread of its own, so that
+// a large one is read while the program starts.
+void readMapsFolderAhead(const settings::Store& store);
 
 // What the tray icon reports of the mouse.
 enum class TrayEvent { Move, DoubleClick, RightButtonUp };
@@ -59,40 +66,27 @@ struct Services {
     QString desktopBus = {};
 };
 
-// The program: its windows (created by their first use), its shared strings and the commands
-// that tie them together, a file for each concern (named below). The editor link asks it through
-// EditorCommands; the build commands see it as a BuildView.
-class Vantrel : public QObject, public EditorCommands, private BuildView {
+// The program: its windows (created by their first use) and the commands that tie them together,
+// a file for each concern (named below). The editor link asks it through EditorCommands; the build
+// commands see the map lists through MapSelection.
+class Vantrel : public QObject, private EditorCommands, private MapSelection {
     Q_OBJECT
 public:
     explicit Vantrel(Services services);
     ~Vantrel() override;
 
-    // The windows.
-    Frame& frame();
-    MainWindow& mainWindow();
-    QMdiSubWindow& mainWindowChild();
-    dialogs::StageDialog& stage(Stage stage);
-    dialogs::GameDialog& gameDialog();
-    dialogs::PathsDialog& pathsDialog();
-    // The bot-file dialog lives between its opening and its closing; nullptr when not loaded.
-    dialogs::BotFileDialog* botFileDialog() const { return m_botFileDialog; }
-    dialogs::InfoWaitBox& infoWaitBox();
-    dialogs::ReportViewer* reportViewer() const { return m_viewer; }
-    dialogs::AboutBox& aboutBox();
+    // The windows, made by their first use.
+    Windows& windows() { return m_windows; }
+    // What the editor link asks of the program.
+    EditorCommands& editorCommands() { return *this; }
     // The settings as the windows show them and the store and the build read them.
     settings::Model& model() { return m_model; }
     // The folder the map list starts in, and the editor's last map.
     const QString& mapsPath() const { return m_mapsPath; }
     const QString& editorMapName() const { return m_editorMapName; }
-    // The main window's caption; the tray tip follows it.
-    QString mainCaption() const;
 
     // The start-up, once.
     void start(bool startedForAutomation);
-    // Starts reading the maps folder that the stored settings name, on a thread of its own, so
-    // that a large one is read while the program starts.
-    static void readMapsFolderAhead(const settings::Store& store);
 
     // What the user's clicks run.
     void toolbarClicked(ToolbarButton button);
@@ -107,7 +101,7 @@ public:
     void openCompilerOptions(std::optional<Stage> stage);
     dialogs::CompilerOptionsDialog* compilerOptions(std::optional<Stage> stage) const;
     void bspInfo();
-    void showAbout();
+    HelpCommands& help(); // the "&Help" menu's commands and the about box
     void exitFromMenu(); // "E&xit": six savers, then the end
     void unloadMainWindow(); // closing the frame, the toolbar's "Exit": seven savers, then the end
 
@@ -117,13 +111,13 @@ public:
     TalkBack& talkBack() override { return m_talkBack; }
 
     // The frame minimized, by the tray rules to the tray.
-    void minimizeFrame() override;
-    bool trayIconShown() const;
+    void minimizeFrame();
+    // The tray icon; nullptr until first needed.
     const QSystemTrayIcon* trayIcon() const { return m_tray; }
 
 private:
     settings::Store& store() { return m_services.store; }
-    platform::Launcher& launcher() override { return m_services.launcher; }
+    platform::Launcher& launcher() { return m_services.launcher; }
     void end();
     QString gameMapsFolder(); // the mod's maps folder when "fs_game" is ticked, else the base's
     // The paths confirmed: the base and the game program follow the game folder and its data.
@@ -131,27 +125,22 @@ private:
     void showPathsDialog(); // with what is installed proposed for the fields still empty
 
     // WindowSettings.cpp
-    QString selectedMap() override;
-    bool selectedMapDecodes() override;
-    QString mapFolder() override;
-    std::optional<BotFileSelection> botFileSelection() override;
-    QWidget* botFileWindow() override;
+    QString folder() override;
+    QString file() override;
+    bool fileDecodes() override;
+    Status select(const QString& map) override;
+    std::optional<BotFile> botFile() override;
 
-    // Windows.cpp
+    // Wiring.cpp: what each window's clicks run, wired when the window is made.
+    void wire(QWidget& window);
+    // The running build shown in the main window and the frame, and told to the desktop.
+    void watchBuilds(MainWindow& window);
     dialogs::BotFileDialog& loadBotFileDialog();
     void loadBotFileSettings(); // the bot file's settings as a new dialog loads them
-    void setMainCaption(const QString& caption);
-    void selectEditorMap(const QString& map) override;
-    // A message box of the program ("Vantrel"), owned by `owner` or the frame.
-    void message(const QString& text, dialogs::Style style, QWidget* owner = nullptr) override;
-    // The frame's child window that holds a dialog (made when first needed).
-    QMdiSubWindow* childWindowOf(QWidget* widget);
-    void showMainWindow() override;
-    void setMainAndToolbarEnabled(bool enabled);
-    // Shows a child dialog in front of the frame's other child windows.
-    void showChild(QWidget* dialog);
-    void closeChild(QWidget* dialog);
-    void centreOnFrame(QWidget* dialog);
+    void message(const QString& text, dialogs::Style style, QWidget* owner = nullptr)
+    {
+        m_windows.message(text, style, owner);
+    }
 
     // ChildDialogs.cpp
     static settings::Routine routineOf(Stage stage); // the stage's loader and saver
@@ -165,8 +154,8 @@ private:
     void closeCompilerOptions(std::optional<Stage> stage);
 
     // Dispatch.cpp
-    void wireMainWindow();
-    HelpCommands& help();
+    void wireMainWindow(MainWindow& window);
+    void buildSelected(const BuildRequest& request); // of the map list's selection
     void showHelp(bool faq);
 
     // TrayRules.cpp
@@ -176,7 +165,6 @@ private:
 
     // Reports.cpp
     void waitTimerFired();
-    dialogs::ReportViewer& openViewer(const QString& caption);
     void viewLog();
     void viewerClosed();
 
@@ -208,18 +196,16 @@ private:
     dialogs::Presenter& presenter() override { return m_services.presenter; }
     bool windowShown() const override;
     ToolPaths storedPaths() const override;
-    ToolPaths paths() const override;
+    ToolPaths paths() const;
     void setPaths(const ToolPaths& paths) override;
-    void openOnMap(const QString& map) override;
-    void buildMap(const QString& map) override;
-    void askForPaths(const QString& map, bool thenBuild) override;
+    Status editorRequest(EditorRequest request, const QString& map) override;
+    Status openOnMap(const QString& map);
+    Status buildMap(const QString& map);
+    Status askForPaths(const QString& map, bool thenBuild);
+    Status applyBuildProfile(const QString& name) override;
     void showSettingsDialog() override;
     std::optional<QString> recover() override;
     void fillSettingsPaths();
-    // The editor's build that waits for the settings dialog's OK; dropped, with the editor told,
-    // when the dialog goes otherwise.
-    void dropEditorBuild();
-    std::optional<QString> m_editorBuild;
 
     Services m_services;
     settings::Model m_model;
@@ -227,22 +213,13 @@ private:
     QString m_editorMapName;
     QSystemTrayIcon* m_tray = nullptr;
     bool m_trayBusy = false;
-    dialogs::InfoWaitBox* m_infoWait = nullptr;
-    QPointer<dialogs::ReportViewer> m_viewer;
     std::unique_ptr<HelpCommands> m_help;
     TalkBack m_talkBack;
-    std::unique_ptr<Frame> m_frame;
-    MainWindow* m_mainWindow = nullptr;
-    QMdiSubWindow* m_mainWindowChild = nullptr;
-    std::array<dialogs::StageDialog*, 4> m_stages {}; // made when first needed
-    dialogs::GameDialog* m_gameDialog = nullptr;
-    dialogs::PathsDialog* m_pathsDialog = nullptr;
-    QPointer<dialogs::BotFileDialog> m_botFileDialog;
+    Windows m_windows;
     std::array<QPointer<dialogs::CompilerOptionsDialog>, 5>
         m_compilerOptions; // by stage, then the bot file's
     std::unique_ptr<BuildCommands> m_builds;
-    std::unique_ptr<BuildMonitor> m_monitor;
-    QHash<QWidget*, bool> m_centred; // child dialogs that centre themselves on first load
+    std::unique_ptr<BuildMonitor> m_monitor; // made with the main window
 };
 
 } // namespace tessark::shell

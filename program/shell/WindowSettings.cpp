@@ -1,33 +1,43 @@
 // What the build takes from the windows beside the settings: the map list's folder and selection.
 #include "Vantrel.h"
 
+#include "Failure.h"
+
 namespace tessark::shell {
 
-QString Vantrel::selectedMap()
+QString Vantrel::folder()
 {
-    return mainWindow().mapList->fileName();
+    return m_windows.mainWindow().mapList()->path();
 }
 
-bool Vantrel::selectedMapDecodes()
+QString Vantrel::file()
 {
-    return mainWindow().mapList->fileNameDecodes();
+    return m_windows.mainWindow().mapList()->fileName();
 }
 
-QString Vantrel::mapFolder()
+bool Vantrel::fileDecodes()
 {
-    return mainWindow().mapList->path();
+    return m_windows.mainWindow().mapList()->fileNameDecodes();
 }
 
-std::optional<BuildView::BotFileSelection> Vantrel::botFileSelection()
+Status Vantrel::select(const QString& map)
 {
-    if (!m_botFileDialog)
+    dialogs::FileList& list = *m_windows.mainWindow().mapList();
+    try {
+        list.setFileName(map);
+    } catch (const Failure& f) {
+        return Failed { f.message() };
+    }
+    m_windows.setMainCaption(MainWindow::kCaption + QStringLiteral(" - ") + list.fileName());
+    return {};
+}
+
+std::optional<MapSelection::BotFile> Vantrel::botFile()
+{
+    if (!m_windows.botFileDialog())
         return std::nullopt;
-    return BotFileSelection { m_botFileDialog->bspList->path(), m_botFileDialog->bspList->fileName() };
-}
-
-QWidget* Vantrel::botFileWindow()
-{
-    return m_botFileDialog;
+    return BotFile { m_windows.botFileDialog()->bspList->path(),
+        m_windows.botFileDialog()->bspList->fileName(), m_windows.botFileDialog() };
 }
 
 } // namespace tessark::shell

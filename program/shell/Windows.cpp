@@ -1,14 +1,7 @@
-// Window creation and placement: the frame, the main window and the child dialogs, each made by
-// its first use, and where they show.
-#include "Vantrel.h"
+#include "Windows.h"
 
-#include "ModelBinding.h"
-
-#include "BuildCommands.h"
-#include "BuildMonitor.h"
-#include "Failure.h"
 #include "Look.h"
-#include "SectionLoaders.h"
+#include "ModelBinding.h"
 #include "StartupTrace.h"
 #include "Twips.h"
 
@@ -19,21 +12,37 @@ namespace tessark::shell {
 using dialogs::Style;
 using dialogs::tw;
 
-Frame& Vantrel::frame()
+Windows::Windows(settings::Model& model, dialogs::Presenter& presenter, dialogs::Chooser& chooser)
+    : m_model(model)
+    , m_presenter(presenter)
+    , m_chooser(chooser)
+{
+}
+
+Windows::~Windows()
+{
+    // Dialogs that were loaded but never shown have no place in the frame yet.
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             m_stages[0], m_stages[1], m_stages[2], m_stages[3], m_gameDialog, m_pathsDialog })
+        if (w && !w->parentWidget())
+            delete w;
+    delete m_botFileDialog;
+    delete m_viewer;
+    delete m_infoWait;
+}
+
+Frame& Windows::frame()
 {
     if (!m_frame) {
         m_frame = std::make_unique<Frame>();
         startup::mark("frame made");
-        connect(m_frame.get(), &Frame::toolbarClicked, this, &Vantrel::toolbarClicked);
-        connect(m_frame.get(), &Frame::closing, this, &Vantrel::unloadMainWindow);
-        // Queued: the frame cannot be hidden from inside its own state change.
-        connect(m_frame.get(), &Frame::resized, this, &Vantrel::frameResized, Qt::QueuedConnection);
+        emit made(*m_frame);
         m_frame->setWindowIcon(programIcon());
     }
     return *m_frame;
 }
 
-MainWindow& Vantrel::mainWindow()
+MainWindow& Windows::mainWindow()
 {
     if (!m_mainWindow) {
         m_mainWindow = new MainWindow;
@@ -42,25 +51,21 @@ MainWindow& Vantrel::mainWindow()
         bind(*m_mainWindow, m_model);
         m_mainWindowChild = frame().addChild(m_mainWindow, false);
         m_mainWindowChild->setGeometry(0, 0, tw(MainWindow::kWidth), tw(MainWindow::kHeight));
-        for (QMenu* menu : { m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu })
-            frame().menuBar()->addMenu(menu);
-        wireMainWindow();
-        m_monitor = std::make_unique<BuildMonitor>(BuildMonitor::Parts { frame(), *m_mainWindow, launcher(),
-            m_services.desktopBus.isEmpty() ? QDBusConnection::sessionBus()
-                                            : QDBusConnection(m_services.desktopBus),
-            [this] { return m_tray; }, [this] { return mainCaption(); } });
+        for (MainMenu menu : { MainMenu::Options, MainMenu::Build, MainMenu::Help })
+            frame().menuBar()->addMenu(m_mainWindow->menu(menu));
+        emit made(*m_mainWindow);
         startup::mark("main window placed and wired");
     }
     return *m_mainWindow;
 }
 
-QMdiSubWindow& Vantrel::mainWindowChild()
+QMdiSubWindow& Windows::mainWindowChild()
 {
     mainWindow();
     return *m_mainWindowChild;
 }
 
-dialogs::StageDialog& Vantrel::stage(Stage s)
+dialogs::StageDialog& Windows::stage(settings::Stage s)
 {
     auto& slot = m_stages[static_cast<std::size_t>(s)];
     if (!slot) {
@@ -68,103 +73,95 @@ dialogs::StageDialog& Vantrel::stage(Stage s)
             &dialogs::lightLayout(), &dialogs::vlightLayout() };
         slot = new dialogs::StageDialog(*layouts[static_cast<std::size_t>(s)]);
         m_centred[slot] = slot->layout().centreOnFirstLoad;
-        connect(slot, &dialogs::StageDialog::okClicked, this, [this, s] { stageOk(s); });
-        connect(slot, &dialogs::StageDialog::cancelClicked, this, [this, s] { stageCancel(s); });
-        connect(slot, &dialogs::StageDialog::allOptionsClicked, this, [this, s] { openCompilerOptions(s); });
+        emit made(*slot);
         bind(*slot, s, m_model);
     }
     return *slot;
 }
 
-dialogs::GameDialog& Vantrel::gameDialog()
+dialogs::GameDialog& Windows::gameDialog()
 {
     if (!m_gameDialog) {
         m_gameDialog = new dialogs::GameDialog;
         m_centred[m_gameDialog] = true;
-        connect(m_gameDialog, &dialogs::GameDialog::okClicked, this, &Vantrel::gameDialogOk);
-        connect(m_gameDialog, &dialogs::GameDialog::cancelClicked, this, &Vantrel::gameDialogCancel);
+        emit made(*m_gameDialog);
         bind(*m_gameDialog, m_model);
     }
     return *m_gameDialog;
 }
 
-dialogs::PathsDialog& Vantrel::pathsDialog()
+dialogs::PathsDialog& Windows::pathsDialog()
 {
     if (!m_pathsDialog) {
-        m_pathsDialog = new dialogs::PathsDialog(m_services.chooser);
+        m_pathsDialog = new dialogs::PathsDialog(m_chooser);
         const settings::Paths& paths = m_model.paths();
         m_pathsDialog->setPaths(paths.game, paths.mapCompiler, paths.botCompiler);
         m_pathsDialog->setGamePaths(paths.gameProgram, paths.gameData);
-        connect(m_pathsDialog, &dialogs::PathsDialog::okClicked, this, &Vantrel::pathsOk);
-        connect(m_pathsDialog, &dialogs::PathsDialog::endClicked, this, &Vantrel::end);
-        connect(m_pathsDialog, &dialogs::PathsDialog::cancelClicked, this, [this] {
-            closeChild(m_pathsDialog);
-            dropEditorBuild();
-        });
+        emit made(*m_pathsDialog);
     }
     return *m_pathsDialog;
 }
 
-dialogs::BotFileDialog& Vantrel::loadBotFileDialog()
+dialogs::BotFileDialog& Windows::loadBotFileDialog()
 {
     if (!m_botFileDialog) {
-        m_botFileDialog = new dialogs::BotFileDialog(m_services.chooser);
+        m_botFileDialog = new dialogs::BotFileDialog(m_chooser);
         m_botFileDialog->setWindowFlag(Qt::WindowStaysOnTopHint);
         m_botFileDialog->setWindowIcon(mainWindow().windowIcon());
-        connect(m_botFileDialog, &dialogs::BotFileDialog::buildClicked, this,
-            [this] { m_builds->botFileBuild(); });
-        connect(m_botFileDialog, &dialogs::BotFileDialog::allOptionsClicked, this,
-            [this] { openCompilerOptions(std::nullopt); });
-        connect(m_botFileDialog, &dialogs::BotFileDialog::closeClicked, this,
-            [this] { botFileDialogClose(true); });
-        connect(m_botFileDialog, &dialogs::BotFileDialog::closedByBox, this,
-            [this] { botFileDialogClose(false); });
+        emit made(*m_botFileDialog);
         bind(*m_botFileDialog, m_model);
-        loadBotFileSettings();
-        const QString folder = mainWindow().mapList->path();
-        if (!folder.isEmpty()) {
-            try {
-                m_botFileDialog->bspList->setPath(folder);
-            } catch (const Failure&) {
-                // The map folder went away: the list stays empty.
-            }
-        }
     }
     return *m_botFileDialog;
 }
 
-void Vantrel::loadBotFileSettings()
+void Windows::closeBotFileDialog()
 {
-    // As a new dialog starts, then the stored: modes first (the table's order), so that their
-    // rules run before the boxes load.
-    m_model.resetOptions(settings::OptionSet::Bot);
-    m_model.chooseBotMode(scripttext::BotMode::Bsp2aas);
-    (void)settings::load(settings::Routine::Bspc, store(), m_model, settings::OnBadValue::Skip);
+    m_botFileDialog->hide();
+    m_botFileDialog->deleteLater();
+    m_botFileDialog = nullptr;
 }
 
-QString Vantrel::mainCaption() const
+dialogs::InfoWaitBox& Windows::infoWaitBox()
+{
+    if (!m_infoWait) {
+        m_infoWait = new dialogs::InfoWaitBox;
+        m_infoWait->setWindowIcon(mainWindow().windowIcon());
+        emit made(*m_infoWait);
+    }
+    return *m_infoWait;
+}
+
+dialogs::ReportViewer& Windows::openViewer(const QString& caption)
+{
+    if (m_viewer) {
+        // The old viewer goes without a word: its closing is not the user's.
+        m_viewer->disconnect();
+        delete m_viewer;
+    }
+    m_viewer = new dialogs::ReportViewer;
+    m_viewer->setAttribute(Qt::WA_DeleteOnClose);
+    m_viewer->setWindowTitle(caption);
+    m_viewer->setWindowIcon(mainWindow().windowIcon());
+    emit made(*m_viewer);
+    return *m_viewer;
+}
+
+QString Windows::mainCaption() const
 {
     return m_mainWindow ? m_mainWindow->windowTitle() : MainWindow::kCaption;
 }
 
-void Vantrel::setMainCaption(const QString& caption)
+void Windows::setMainCaption(const QString& caption)
 {
     mainWindow().setWindowTitle(caption);
 }
 
-void Vantrel::selectEditorMap(const QString& map)
+void Windows::message(const QString& text, Style style, QWidget* owner)
 {
-    dialogs::FileList& list = *mainWindow().mapList;
-    list.setFileName(map);
-    setMainCaption(MainWindow::kCaption + QStringLiteral(" - ") + list.fileName());
+    m_presenter.message(owner ? owner : static_cast<QWidget*>(&frame()), text, style);
 }
 
-void Vantrel::message(const QString& text, Style style, QWidget* owner)
-{
-    m_services.presenter.message(owner ? owner : static_cast<QWidget*>(&frame()), text, style);
-}
-
-QMdiSubWindow* Vantrel::childWindowOf(QWidget* widget)
+QMdiSubWindow* Windows::childWindowOf(QWidget* widget)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(widget->parentWidget()))
         return sub;
@@ -176,7 +173,7 @@ QMdiSubWindow* Vantrel::childWindowOf(QWidget* widget)
     return sub;
 }
 
-void Vantrel::showMainWindow()
+void Windows::showMainWindow()
 {
     QMdiSubWindow& sub = mainWindowChild();
     frame().show();
@@ -185,16 +182,16 @@ void Vantrel::showMainWindow()
     frame().area()->setActiveSubWindow(&sub);
 }
 
-void Vantrel::setMainAndToolbarEnabled(bool enabled)
+void Windows::setMainAndToolbarEnabled(bool enabled)
 {
     mainWindow().setEnabled(enabled);
-    frame().toolbar->setEnabled(enabled);
+    frame().toolbar()->setEnabled(enabled);
     // The main window's menus go with it.
-    for (QMenu* menu : { m_mainWindow->optionsMenu, m_mainWindow->buildMenu, m_mainWindow->helpMenu })
-        menu->menuAction()->setEnabled(enabled);
+    for (MainMenu menu : { MainMenu::Options, MainMenu::Build, MainMenu::Help })
+        m_mainWindow->menu(menu)->menuAction()->setEnabled(enabled);
 }
 
-void Vantrel::showChild(QWidget* dialog)
+void Windows::showChild(QWidget* dialog)
 {
     frame().show();
     QMdiSubWindow* sub = childWindowOf(dialog);
@@ -204,14 +201,14 @@ void Vantrel::showChild(QWidget* dialog)
     dialog->setFocus();
 }
 
-void Vantrel::closeChild(QWidget* dialog)
+void Windows::closeChild(QWidget* dialog)
 {
     childWindowOf(dialog)->hide();
     setMainAndToolbarEnabled(true);
     showMainWindow();
 }
 
-void Vantrel::centreOnFrame(QWidget* dialog)
+void Windows::centreOnFrame(QWidget* dialog)
 {
     auto* sub = qobject_cast<QMdiSubWindow*>(dialog->parentWidget());
     const QSize frameSize = frame().size();

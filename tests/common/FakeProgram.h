@@ -3,16 +3,19 @@
 // A fake compiler, terminal or game: a shell script written where the program looks for the tool.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <gtest/gtest.h>
 
 namespace tessark::testing {
 
-// Writes `#!/bin/sh` and `body` to `path`, executable. The script is written aside and renamed in,
-// so a program that runs it meanwhile never finds it half written or busy.
+// Writes `#!/bin/sh` and `body` to `path`, executable, making its folder. The script is written
+// aside and renamed in, so a program that runs it meanwhile never finds it half written or busy.
 inline void writeProgram(const QString& path, const QByteArray& body)
 {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath())) << path.toStdString();
     const QString aside = path + ".part";
     QFile f(aside);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << aside.toStdString();

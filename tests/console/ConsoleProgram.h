@@ -19,7 +19,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(m_game));
         m_game = QDir(m_game).canonicalPath();
         m_tool = m_game + QStringLiteral("/q3 map");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(STUB_TOOL), m_tool));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TESSARK_STANDIN), m_tool));
     }
 
     struct Run {

@@ -152,7 +152,7 @@ TEST(ListeningSockets, tellsWhetherAConnectionWouldReachAListener)
 
 TEST_F(ConnectWait, runsTheLineOnceTheAddressListensWithoutConnecting)
 {
-    LoopbackPort editor;
+    EditorPort editor;
     start({ "--started \"" + startedFile("started") + "\" -connect " + editor.address() + " box.map" });
     ASSERT_TRUE(pollUntil([&] { return consoleWaits(); }, std::chrono::milliseconds(10000)))
         << "the console never waited for the address";
@@ -170,7 +170,7 @@ TEST_F(ConnectWait, runsTheLineOnceTheAddressListensWithoutConnecting)
 
 TEST_F(ConnectWait, runsTheLineAfterTwoSecondsWhenNothingListensAndSaysSo)
 {
-    LoopbackPort nobody;
+    EditorPort nobody;
     start({ "-connect " + nobody.address() + " box.map" });
     finish();
 
@@ -182,7 +182,7 @@ TEST_F(ConnectWait, runsTheLineAfterTwoSecondsWhenNothingListensAndSaysSo)
 
 TEST_F(ConnectWait, waitsForNoLineWithoutConnectNorForAnAddressAlreadyListening)
 {
-    LoopbackPort editor;
+    EditorPort editor;
     ASSERT_TRUE(editor.listen());
     start({ "-vis box.bsp", "-connect " + editor.address() + " box.map", "-light box.bsp" });
     finish();

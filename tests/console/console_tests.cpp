@@ -201,8 +201,8 @@ TEST_F(ConsoleProgram, exitsWithTheStatusOfTheLastCommand)
 
 TEST_F(ConsoleProgram, looksUpABareNameOnPath)
 {
-    const QString bin = QFileInfo(QStringLiteral(STUB_TOOL)).absolutePath();
-    const QString name = QFileInfo(QStringLiteral(STUB_TOOL)).fileName();
+    const QString bin = QFileInfo(QStringLiteral(TESSARK_STANDIN)).absolutePath();
+    const QString name = QFileInfo(QStringLiteral(TESSARK_STANDIN)).fileName();
     const Run found = run(name.toUtf8() + " from-path\r\n", { "PATH=" + bin });
     EXPECT_EQ(found.exitCode, 0);
     EXPECT_TRUE(found.out.endsWith("\nfrom-path\n")) << found.out.toStdString();

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(ConsoleHold, holdsTheBuildFromTheFirstStageToTheLastAcrossAPause)
 {
-    LoopbackPort editor;
+    EditorPort editor;
     ASSERT_TRUE(editor.listen());
     const QByteArray connect = " -connect " + editor.address() + " box.map";
     start({ "--started \"" + startedFile("bsp") + "\"" + connect, "pause",
@@ -68,7 +68,7 @@ TEST_F(ConsoleHold, holdsTheBuildFromTheFirstStageToTheLastAcrossAPause)
     pressKey();
     EXPECT_TRUE(readExactly(hold, "no more stages\n", 20000));
     const long long releasedAt = monotonicNanoseconds();
-    EXPECT_EQ(LoopbackPort::readToEnd(hold, 20000), "") << "the hold closes after its word";
+    EXPECT_EQ(EditorPort::readToEnd(hold, 20000), "") << "the hold closes after its word";
     finish();
     EXPECT_LE(startedAt("vis"), releasedAt) << "let go before its last stage ran";
     EXPECT_EQ(editor.connections(), std::vector<QByteArray> {}) << "one hold for the whole build";
@@ -77,7 +77,7 @@ TEST_F(ConsoleHold, holdsTheBuildFromTheFirstStageToTheLastAcrossAPause)
 
 TEST_F(ConsoleHold, aStopAtAFailingLineLetsTheBuildGoBeforeItsKey)
 {
-    LoopbackPort editor;
+    EditorPort editor;
     ASSERT_TRUE(editor.listen());
     const QByteArray connect = " -connect " + editor.address() + " box.map";
     m_arguments = { QStringLiteral("--stop-on-error") };
@@ -93,7 +93,7 @@ TEST_F(ConsoleHold, aStopAtAFailingLineLetsTheBuildGoBeforeItsKey)
 
 TEST_F(ConsoleHold, aConsoleThatIsEndedClosesItsHoldWithoutTheWord)
 {
-    LoopbackPort editor;
+    EditorPort editor;
     ASSERT_TRUE(editor.listen());
     const QByteArray connect = " -connect " + editor.address() + " box.map";
     start({ connect, "pause", "-vis" + connect }, true);
@@ -102,13 +102,13 @@ TEST_F(ConsoleHold, aConsoleThatIsEndedClosesItsHoldWithoutTheWord)
     ASSERT_TRUE(readExactly(hold, kGreeting, 20000));
     ASSERT_TRUE(awaitOutput("Press any key to continue . . ."));
     ::kill(pid_t(m_console.processId()), SIGKILL);
-    EXPECT_EQ(LoopbackPort::readToEnd(hold, 20000), "");
+    EXPECT_EQ(EditorPort::readToEnd(hold, 20000), "");
     ASSERT_TRUE(m_console.waitForFinished(20000));
 }
 
 TEST_F(ConsoleHold, waitsOnceForAnAddressNobodyListensOn)
 {
-    LoopbackPort nobody;
+    EditorPort nobody;
     const QByteArray connect = " -connect " + nobody.address() + " box.map";
     start({ connect, "-vis" + connect, "-light" + connect });
     finish();
@@ -119,15 +119,15 @@ TEST_F(ConsoleHold, waitsOnceForAnAddressNobodyListensOn)
 
 TEST_F(ConsoleHold, holdsTheBuildOfEveryLoopbackFormAndSaysWhenAnAddressIsNotUnderstood)
 {
-    LoopbackPort second("127.0.0.2");
+    EditorPort second("127.0.0.2");
     ASSERT_TRUE(second.listen());
-    LoopbackPort first;
+    EditorPort first;
     ASSERT_TRUE(first.listen());
     const QByteArray port = QByteArray::number(first.port());
     const struct {
         const char* name;
         QByteArray address;
-        LoopbackPort* editor; // none: not understood
+        EditorPort* editor; // none: not understood
     } cases[] = {
         { "another loopback address", second.address(), &second },
         { "localhost in capitals", "LOCALHOST:" + port, &first },

@@ -48,7 +48,8 @@ TEST(ReportTo, TheBuildGoesOnAloneWhenVantrelIsNotThereOrGoes)
     ASSERT_GE(server, 0);
     {
         std::ofstream script(folder.path + "/tessark.bat");
-        script << "\"" STUB_TOOL "\" -bsp first arena.map\r\n\"" STUB_TOOL "\" -vis second arena.bsp\r\n";
+        script << "\"" TESSARK_STANDIN "\" -bsp first arena.map\r\n\"" TESSARK_STANDIN
+                  "\" -vis second arena.bsp\r\n";
     }
     const struct {
         const char* name;

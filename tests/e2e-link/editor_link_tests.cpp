@@ -6,6 +6,7 @@
 #include "Desktop.h"
 #include "HostProcess.h"
 #include "MainLoop.h"
+#include "StandinRecord.h"
 #include "Store.h"
 
 #include <gtest/gtest.h>
@@ -60,10 +61,11 @@ protected:
             ASSERT_TRUE(writeFile(m_maps + map, "{\n}\n")) << map;
         for (const char* tool : { "q3map.exe", "bspc.exe", "quake3.exe" })
             fs::copy_file(TESSARK_STANDIN, m_game + tool);
-        // A terminal that records how it was called.
-        ASSERT_TRUE(m_desktop->writeTerminal(
-            "{ echo \"cwd=$(pwd -P)\"; for a in \"$@\"; do echo \"arg=$a\"; done; } >>'" + m_terminalLog
-            + "'\n"));
+        // A terminal that records how it was called: the stand-in, named "terminal", first.
+        fs::create_directories(m_dir + "/recorder");
+        fs::create_symlink(TESSARK_STANDIN, m_dir + "/recorder/terminal");
+        ASSERT_TRUE(m_desktop->writeTerminal("TESSARK_STANDIN_RECORD='" + m_terminalLog + "' '" + m_dir
+            + "/recorder/terminal' \"$@\" >/dev/null\n"));
         ASSERT_FALSE(vantrelOnBus());
     }
 
@@ -146,10 +148,10 @@ protected:
     // What the stand-in tools record for one build of `map` with the default stages.
     std::string buildRecord(const std::string& map) const
     {
-        const std::string cwd = "cwd: " + m_gameDir + "\n";
         const std::string source = m_maps + map + ".map", bsp = m_maps + map + ".bsp";
-        return "== q3map.exe\n" + cwd + "arg: " + source + "\n" + "== q3map.exe\n" + cwd
-            + "arg: -vis\narg: " + bsp + "\n" + "== q3map.exe\n" + cwd + "arg: -light\narg: " + bsp + "\n";
+        return standinRecord("q3map.exe", m_gameDir, { source })
+            + standinRecord("q3map.exe", m_gameDir, { "-vis", bsp })
+            + standinRecord("q3map.exe", m_gameDir, { "-light", bsp });
     }
 
     // Why a build was not heard: what both consoles showed, how often the compiler was started
@@ -167,9 +169,10 @@ protected:
     // random characters: written XXXXXX.
     std::string terminalRun() const
     {
-        return "cwd=" + m_gameDir
-            + "\narg=-e\narg=" TESSARK_CONSOLE "\narg=--stop-on-error\narg=--report-to\narg=" + m_dir
-            + "/runtime/vantrel-build-XXXXXX/events\narg=tessark.bat\nstatus=0\n";
+        return standinRecord("terminal", m_gameDir,
+                   { "-e", TESSARK_CONSOLE, "--stop-on-error", "--report-to",
+                       m_dir + "/runtime/vantrel-build-XXXXXX/events", "tessark.bat" })
+            + "status=0\n";
     }
     std::string terminalLog() const
     {

@@ -2,6 +2,7 @@
 
 // A build as a user makes it: the real widgets, the desktop launcher with a stand-in terminal,
 // vantrel-console running the written script, and tools in the game folder.
+#include "FakeProgram.h"
 #include "Fakes.h"
 #include "FileBytes.h"
 
@@ -9,16 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace tessark::testing {
-
-inline void write(const QString& path, const QByteArray& text, bool executable = false)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-    f.close();
-    if (executable)
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-}
 
 struct ConsoleBuild : ::testing::Test {
     std::unique_ptr<platform::Launcher> desktop; // outlives the program, as in main()
@@ -38,10 +29,9 @@ struct ConsoleBuild : ::testing::Test {
         terminalLog = rig.dir.filePath("terminal.txt");
         // A terminal that runs its command with input closed, as a user who never presses a key.
         const QString terminal = rig.dir.filePath("terminal");
-        write(terminal,
-            "#!/bin/sh\n[ \"$1\" = \"-e\" ] && shift\nexec \"$@\" </dev/null >>\"" + terminalLog.toLocal8Bit()
-                + "\" 2>&1\n",
-            true);
+        writeProgram(terminal,
+            "[ \"$1\" = \"-e\" ] && shift\nexec \"$@\" </dev/null >>\"" + terminalLog.toLocal8Bit()
+                + "\" 2>&1\n");
         qputenv("TERMINAL", terminal.toLocal8Bit());
         qputenv("TESSARK_STANDIN_RECORD", record.toLocal8Bit());
         rig.seedPaths();

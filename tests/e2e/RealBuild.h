@@ -38,7 +38,7 @@ struct RealBuild : ConsoleBuild {
     {
         map = path;
         bsp = path.chopped(4) + ".bsp";
-        write(map, QByteArray::fromStdString(testMapText(text)));
+        writeBytes(map, QByteArray::fromStdString(testMapText(text)));
     }
 
     // The toolbar's Build on the map; waits for the game stand-in, the script's last line.
@@ -46,8 +46,8 @@ struct RealBuild : ConsoleBuild {
     {
         QFile::remove(record);
         QFile::remove(bsp);
-        app.mainWindow().mapList->setFileName(QFileInfo(map).fileName());
-        app.frame().button(shell::ToolbarButton::Build)->trigger();
+        app.windows().mainWindow().mapList()->setFileName(QFileInfo(map).fileName());
+        app.windows().frame().button(shell::ToolbarButton::Build)->trigger();
         ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
         ASSERT_TRUE(waitFor("== quake3.exe", record, 60000)) << textOf(terminalLog).toStdString();
     }
@@ -56,10 +56,12 @@ struct RealBuild : ConsoleBuild {
     // and closes it with Enter, its "&Ok".
     void typeMoreOptions(shell::Vantrel& app, shell::Stage stage, const QString& words)
     {
-        auto& f = app.mainWindow();
-        QPushButton* const options[] = { f.bspOptions, f.visOptions, f.lightOptions, f.vlightOptions };
+        auto& f = app.windows().mainWindow();
+        QPushButton* const options[]
+            = { f.optionsButton(settings::Stage::Bsp), f.optionsButton(settings::Stage::Vis),
+                  f.optionsButton(settings::Stage::Light), f.optionsButton(settings::Stage::Vlight) };
         options[int(stage)]->click();
-        auto& d = app.stage(stage);
+        auto& d = app.windows().stage(stage);
         d.moreOptions()->setText(words);
         QTest::keyClick(d.moreOptions(), Qt::Key_Return);
     }
@@ -80,8 +82,8 @@ struct RealBuild : ConsoleBuild {
     {
         const QString made = QFileInfo(map).path() + "/" + output;
         QFile::remove(made);
-        app.mainWindow().botOptions->click();
-        auto& b = *app.botFileDialog();
+        app.windows().mainWindow().botOptions()->click();
+        auto& b = *app.windows().botFileDialog();
         b.bspList->refresh();
         b.bspList->setFileName(QFileInfo(bsp).fileName());
         b.findChild<QRadioButton*>(mode)->click();

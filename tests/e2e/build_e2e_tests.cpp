@@ -23,8 +23,8 @@ TEST_F(EndToEnd, BuildRunsEveryStageThroughTheConsoleAndLogsTheirOutput)
 {
     auto& app = start();
     ASSERT_TRUE(rig.mainShown());
-    app.mainWindow().mapList->setCurrentRow(0);
-    app.frame().button(shell::ToolbarButton::Build)->trigger(); // the toolbar's "Build"
+    app.windows().mainWindow().mapList()->setCurrentRow(0);
+    app.windows().frame().button(shell::ToolbarButton::Build)->trigger(); // the toolbar's "Build"
     ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
     ASSERT_TRUE(waitFor("== quake3.exe", record)) << textOf(terminalLog).toStdString();
 
@@ -47,7 +47,7 @@ TEST_F(EndToEnd, BuildRunsEveryStageThroughTheConsoleAndLogsTheirOutput)
 
     // Play Map replaces the script with the game line alone.
     QFile::remove(record);
-    app.mainWindow().buildMenuItem(shell::BuildMenuItem::PlayMap)->trigger();
+    app.windows().mainWindow().buildMenuItem(shell::BuildMenuItem::PlayMap)->trigger();
     ASSERT_TRUE(waitFor("== quake3.exe", record));
     EXPECT_EQ(textOf(rig.game + "tessark.bat"),
         "\"" + rig.game
@@ -59,8 +59,8 @@ TEST_F(EndToEnd, BotFileDialogRunsBspcBat)
 {
     auto& app = start();
     rig.touch(rig.maps + "/dm1.bsp");
-    app.mainWindow().botOptions->click();
-    auto& b = *app.botFileDialog();
+    app.windows().mainWindow().botOptions()->click();
+    auto& b = *app.windows().botFileDialog();
     b.bspList->refresh();
     b.bspList->setCurrentRow(0);
     b.bsp2map->click();
@@ -75,21 +75,21 @@ TEST_F(EndToEnd, BspInfoRunsTheCompilerAndShowsItsReportAsItIs)
 {
     auto& app = start();
     rig.touch(rig.maps + "/dm1.bsp");
-    app.mainWindow().fileType->setCurrentIndex(0); // "*.bsp"
-    emit app.mainWindow().fileType->activated(0);
-    app.mainWindow().mapList->setCurrentRow(0);
-    ASSERT_TRUE(app.frame().button(shell::ToolbarButton::BspInfo)->isEnabled());
-    app.frame().button(shell::ToolbarButton::BspInfo)->trigger();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return app.reportViewer() && app.reportViewer()->isVisible(); }, 10000));
+    app.windows().mainWindow().fileType()->setCurrentIndex(0); // "*.bsp"
+    emit app.windows().mainWindow().fileType()->activated(0);
+    app.windows().mainWindow().mapList()->setCurrentRow(0);
+    ASSERT_TRUE(app.windows().frame().button(shell::ToolbarButton::BspInfo)->isEnabled());
+    app.windows().frame().button(shell::ToolbarButton::BspInfo)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return app.windows().reportViewer() && app.windows().reportViewer()->isVisible(); }, 10000));
     EXPECT_EQ(textOf(record),
         "== q3map.exe\ncwd: " + rig.dir.filePath("Quake 3 Ä") + "\narg: -info\narg: " + rig.maps
             + "/dm1.bsp\n");
     const QString report = textOf(rig.game + "info.txt");
     EXPECT_TRUE(report.contains("entities, brushes, planes: 1, 2, 3\n   \"quoted, text\"  end\n"))
         << report.toStdString();
-    EXPECT_EQ(app.reportViewer()->textView->toPlainText(), report);
-    EXPECT_FALSE(app.mainWindow().isEnabled());
-    app.reportViewer()->closeButton->click();
-    EXPECT_TRUE(app.mainWindow().isEnabled());
+    EXPECT_EQ(app.windows().reportViewer()->textView->toPlainText(), report);
+    EXPECT_FALSE(app.windows().mainWindow().isEnabled());
+    app.windows().reportViewer()->closeButton->click();
+    EXPECT_TRUE(app.windows().mainWindow().isEnabled());
 }

@@ -27,11 +27,13 @@ TEST_F(RealBuild, VlightAfterVisKeepsTheVisibilityAndLightsTheMap)
     for (const bool custom : { false, true }) {
         SCOPED_TRACE(custom ? "VLIGHT Custom" : "VLIGHT Normal");
         auto& app = start();
-        auto& f = app.mainWindow();
-        f.basicAas->setValue(0); // no bot file: this is about the map
-        (custom ? f.vlightCustom : f.vlightNormal)->click(); // LIGHT goes to None
+        auto& f = app.windows().mainWindow();
+        f.basicAas()->setValue(0); // no bot file: this is about the map
+        (custom ? f.modeButton(settings::Stage::Vlight, settings::StageMode::Custom)
+                : f.modeButton(settings::Stage::Vlight, settings::StageMode::Normal))
+            ->click(); // LIGHT goes to None
         if (custom) {
-            auto& d = app.stage(Stage::Vlight);
+            auto& d = app.windows().stage(Stage::Vlight);
             d.box("v")->setValue(1); // -v
             d.box("threads")->setValue(1); // -threads, count left empty
             d.field("threadsValue")->clear();
@@ -47,14 +49,14 @@ TEST_F(RealBuild, VlightAfterVisKeepsTheVisibilityAndLightsTheMap)
 TEST_F(RealBuild, EmptyThreadCountsInEveryStageStillBuild)
 {
     auto& app = start();
-    auto& f = app.mainWindow();
-    f.basicAas->setValue(0);
-    f.bspCustom->click(); // BSP, VIS and LIGHT Custom
-    f.visCustom->click();
-    f.lightCustom->click();
+    auto& f = app.windows().mainWindow();
+    f.basicAas()->setValue(0);
+    f.modeButton(settings::Stage::Bsp, settings::StageMode::Custom)->click(); // BSP, VIS and LIGHT Custom
+    f.modeButton(settings::Stage::Vis, settings::StageMode::Custom)->click();
+    f.modeButton(settings::Stage::Light, settings::StageMode::Custom)->click();
     for (Stage stage : { Stage::Bsp, Stage::Vis, Stage::Light }) {
-        app.stage(stage).box("threads")->setValue(1);
-        app.stage(stage).field("threadsValue")->setText(" ");
+        app.windows().stage(stage).box("threads")->setValue(1);
+        app.windows().stage(stage).field("threadsValue")->setText(" ");
     }
     build(app);
     expectLitAndVised("-threads ticked, no count");
@@ -86,12 +88,12 @@ TEST_F(RealBuild, EveryBotFileModeWithBreadthfirstMakesItsOutput)
 
 TEST_F(RealBuild, ALeakStopsTheBuildAtVisWhenAskedAndOnlyThen)
 {
-    write(map, QByteArray::fromStdString(testMapText(TestMap::Leaking)));
+    writeBytes(map, QByteArray::fromStdString(testMapText(TestMap::Leaking)));
     auto& app = start();
-    auto& f = app.mainWindow();
-    f.stopOnError->trigger();
-    f.mapList->setFileName("box.map");
-    app.frame().button(shell::ToolbarButton::Build)->trigger();
+    auto& f = app.windows().mainWindow();
+    f.action(shell::MenuAction::StopOnError)->trigger();
+    f.mapList()->setFileName("box.map");
+    app.windows().frame().button(shell::ToolbarButton::Build)->trigger();
     ASSERT_TRUE(waitFor("the rest of the script does not run", terminalLog, 60000))
         << textOf(terminalLog).toStdString();
     // BSP said the map leaked and went on; VIS, without a portal file, is the line that failed.
@@ -107,7 +109,7 @@ TEST_F(RealBuild, ALeakStopsTheBuildAtVisWhenAskedAndOnlyThen)
 
     // Without it the build goes on to the game as it always did.
     QFile::remove(terminalLog);
-    f.stopOnError->trigger();
+    f.action(shell::MenuAction::StopOnError)->trigger();
     build(app);
     EXPECT_TRUE(textOf(terminalLog).contains(" -light ")) << textOf(terminalLog).toStdString();
     EXPECT_FALSE(textOf(terminalLog).contains("the rest of the script does not run"));

@@ -46,8 +46,8 @@ TEST_F(RealBuildOfInstalledGame, TexturesInTheDataFoldersPk3AreFoundUnderBaseoa)
         SCOPED_TRACE(withData ? "with Game data" : "without");
         rig.store->saveSetting("MAIN", "GameData", withData ? data : QString());
         auto& app = start();
-        EXPECT_EQ(app.mainWindow().mapList->path(), rig.maps) << "the base is baseoa";
-        app.mainWindow().basicAas->setValue(0);
+        EXPECT_EQ(app.windows().mainWindow().mapList()->path(), rig.maps) << "the base is baseoa";
+        app.windows().mainWindow().basicAas()->setValue(0);
         build(app);
         const QString script = textOf(rig.game + "tessark.bat");
         EXPECT_TRUE(script.contains("-fs_basegame \"baseoa\"")) << script.toStdString();

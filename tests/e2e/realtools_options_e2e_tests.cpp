@@ -23,12 +23,12 @@ struct RealBuildOfRooms : RealBuild {
 TEST_F(RealBuildOfRooms, MetaAndPatchmetaInBspMoreOptionsLeaveFewerDrawSurfaces)
 {
     auto& app = start();
-    auto& f = app.mainWindow();
-    f.basicAas->setValue(0); // no bot file: this is about the map
+    auto& f = app.windows().mainWindow();
+    f.basicAas()->setValue(0); // no bot file: this is about the map
     build(app);
     const BspReport normal = bspReport(q3map2, bsp.toStdString());
 
-    f.bspCustom->click();
+    f.modeButton(settings::Stage::Bsp, settings::StageMode::Custom)->click();
     typeMoreOptions(app, Stage::Bsp, "-meta -patchmeta");
     build(app);
     ASSERT_TRUE(textOf(rig.game + "tessark.bat").contains(" -meta -patchmeta \"" + map + "\""))
@@ -43,9 +43,9 @@ TEST_F(RealBuildOfRooms, MetaAndPatchmetaInBspMoreOptionsLeaveFewerDrawSurfaces)
 TEST_F(RealBuildOfRooms, LightMoreOptionsLightTheMapWithABounce)
 {
     auto& app = start();
-    auto& f = app.mainWindow();
-    f.basicAas->setValue(0);
-    f.lightCustom->click();
+    auto& f = app.windows().mainWindow();
+    f.basicAas()->setValue(0);
+    f.modeButton(settings::Stage::Light, settings::StageMode::Custom)->click();
     typeMoreOptions(app, Stage::Light, "-fast -samples 2 -filter -bounce 1");
     build(app);
     const BspReport report = bspReport(q3map2, bsp.toStdString());
@@ -70,8 +70,8 @@ TEST_F(RealBuildOfRooms, TexturesOnlyInTheModFolderAreFoundWithFsGame)
     fs::remove_all(fs::path(rig.game.toStdString()) / "baseq3" / "textures");
     writeTestTextures(rig.game.toStdString(), "baseoa");
     auto& app = start();
-    auto& f = app.mainWindow();
-    f.basicAas->setValue(0);
+    auto& f = app.windows().mainWindow();
+    f.basicAas()->setValue(0);
     const QString script = rig.game + "tessark.bat";
 
     // Without the mod folder the compiler looks in baseq3 only.
@@ -83,12 +83,12 @@ TEST_F(RealBuildOfRooms, TexturesOnlyInTheModFolderAreFoundWithFsGame)
     // The game dialog's OK points the map list at the mod's maps folder.
     QDir().mkpath(rig.game + "baseoa/maps");
     placeMap(TestMap::TwoRooms, rig.game + "baseoa/maps/rooms.map");
-    f.gameSettings->trigger();
-    auto& game = app.gameDialog();
+    f.action(shell::MenuAction::GameSettings)->trigger();
+    auto& game = app.windows().gameDialog();
     game.fsGame->setValue(1);
     game.gameName->setText("baseoa");
     game.okButton->click();
-    ASSERT_EQ(f.mapList->path(), rig.game + "baseoa/maps");
+    ASSERT_EQ(f.mapList()->path(), rig.game + "baseoa/maps");
     build(app);
     EXPECT_FALSE(textOf(junk).contains("Couldn't find image")) << textOf(junk).toStdString();
     EXPECT_TRUE(QFileInfo::exists(bsp));

@@ -3,6 +3,7 @@
 // The program with its editor link on a private bus, and clients that call it as the plug-in does.
 
 #include "AutomationServer.h"
+#include "BusNames.h"
 #include "ClassFactory.h"
 #include "Fakes.h"
 #include "QtPrivateBus.h"
@@ -22,8 +23,8 @@
 
 namespace tessark::testing {
 
-inline const QString kObjectInterface = QStringLiteral("net.tessark.Vantrel.CTessark");
-inline const QString kFactoryInterface = QStringLiteral("net.tessark.Vantrel.ClassFactory");
+inline const QString kObjectInterface = QString::fromLatin1(vantrelbus::kObjectInterface);
+inline const QString kFactoryInterface = QString::fromLatin1(vantrelbus::kFactoryInterface);
 inline const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // One connection to the bus, as one client process would have.
@@ -146,7 +147,7 @@ struct LinkRig : Rig {
         app = std::make_unique<shell::Vantrel>(shell::Services { *store, launcher, boxes ? *boxes : presenter,
             chooser, [this] { ++ended; }, {}, programFolder, findInstalled });
         server = std::make_unique<editorlink::AutomationServer>(
-            *app, serverBus, automation, [this] { ++endRequests; });
+            app->editorCommands(), serverBus, automation, [this] { ++endRequests; });
         server->start();
         if (automation && server->serving())
             server->afterFirstCall(

@@ -1,5 +1,6 @@
 // The built vantrel, started by a private bus for its clients, driven with gdbus and QtDBus from
 // this process. The boxes it shows are closed with a key press on an X server of the test's own.
+#include "BusNames.h"
 #include "FileBytes.h"
 #include "QtPrivateBus.h"
 
@@ -22,10 +23,12 @@ using namespace tessark::testing;
 
 namespace {
 
-const QString kService = QStringLiteral("net.tessark.Vantrel");
-const QString kObjectIface = QStringLiteral("net.tessark.Vantrel.CTessark");
-const QString kDdePath = QStringLiteral("/net/tessark/Vantrel/DDEForm");
-const QString kDdeIface = QStringLiteral("net.tessark.Vantrel.Dde");
+const QString kService = QString::fromLatin1(vantrelbus::kService);
+const QString kFactoryPath = QString::fromLatin1(vantrelbus::kFactoryPath);
+const QString kFactoryIface = QString::fromLatin1(vantrelbus::kFactoryInterface);
+const QString kObjectIface = QString::fromLatin1(vantrelbus::kObjectInterface);
+const QString kDdePath = QString::fromLatin1(vantrelbus::kDdePath);
+const QString kDdeIface = QString::fromLatin1(vantrelbus::kDdeInterface);
 
 struct Outcome {
     int exitCode = -1;
@@ -54,8 +57,8 @@ bool processGone(uint pid)
     return close > 0 && text.mid(close + 2, 1) == "Z";
 }
 
-// An X server for the boxes, a bus whose services get this rig's environment, a game folder and a
-// terminal stand-in that records how it was started.
+// An X server for the boxes, a bus whose services get this rig's environment, a game folder and the
+// stand-in as the terminal, recording how it was started.
 struct ActivationRig {
     QTemporaryDir dir;
     QString game;
@@ -80,19 +83,14 @@ struct ActivationRig {
             QFile file(f);
             file.open(QIODevice::WriteOnly);
         }
-        const QString terminal = dir.filePath("bin/x-terminal-emulator");
-        QFile script(terminal);
-        script.open(QIODevice::WriteOnly);
-        script.write(
-            "#!/bin/sh\n{ echo \"cwd=$PWD\"; for a in \"$@\"; do echo \"arg=$a\"; done; } >> \"$0.log\"\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::copy(QStringLiteral(TESSARK_STANDIN), dir.filePath("bin/x-terminal-emulator"));
 
         env.remove("TERMINAL");
         env.remove("DBUS_SESSION_BUS_ADDRESS");
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
         env.insert("PATH", dir.filePath("bin") + ":" + env.value("PATH"));
+        env.insert("TESSARK_STANDIN_RECORD", dir.filePath("terminal.txt"));
         env.insert("QT_QPA_PLATFORM", "xcb");
         xvfb.start("Xvfb", { "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24" });
         if (xvfb.waitForStarted(5000)) {
@@ -152,7 +150,7 @@ struct ActivationRig {
         const QString window = found.out.split('\n').first();
         return xdotool({ "windowfocus", "--sync", window, "key", "Return" }).exitCode == 0;
     }
-    QString terminalLog() const { return textOf(dir.filePath("bin/x-terminal-emulator.log")); }
+    QString terminalLog() const { return textOf(dir.filePath("terminal.txt")); }
 };
 
 // Collects the values of the Data signals that reach the test's client.
@@ -175,10 +173,9 @@ TEST(Activation, ACreateInstanceFromGdbusStartsVantrelWhichEndsWhenThatClientLea
     ActivationRig rig;
     ASSERT_TRUE(rig.ready());
     ASSERT_FALSE(rig.vantrelOnBus());
-    const Outcome created
-        = rig.gdbus("/net/tessark/Vantrel", "net.tessark.Vantrel.ClassFactory.CreateInstance");
+    const Outcome created = rig.gdbus(kFactoryPath, kFactoryIface + ".CreateInstance");
     EXPECT_EQ(created.exitCode, 0);
-    EXPECT_EQ(created.out, "(objectpath '/net/tessark/Vantrel/CTessark/1',)");
+    EXPECT_EQ(created.out, "(objectpath '" + QString::fromStdString(vantrelbus::objectPath(1)) + "',)");
     // Started for automation with no window: its only object went with gdbus, and so does it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.vantrelOnBus(); }, 20000));
 }
@@ -188,8 +185,7 @@ TEST(Activation, TheEditorsRoadFromCreationToTalkBack)
     ActivationRig rig;
     ASSERT_TRUE(rig.ready());
     // This client holds the object, as the plug-in does; gdbus sends the editor's calls on it.
-    const QDBusMessage created
-        = rig.call("/net/tessark/Vantrel", "net.tessark.Vantrel.ClassFactory", "CreateInstance");
+    const QDBusMessage created = rig.call(kFactoryPath, kFactoryIface, "CreateInstance");
     ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
     const QString object = created.arguments().first().value<QDBusObjectPath>().path();
     const uint pid = rig.vantrelPid();
@@ -197,18 +193,17 @@ TEST(Activation, TheEditorsRoadFromCreationToTalkBack)
     EXPECT_TRUE(rig.visibleWindows(pid).isEmpty())
         << "an automation start shows nothing, not even a first run's dialog";
 
-    EXPECT_EQ(rig.gdbus(object, "net.tessark.Vantrel.CTessark.RadiantSettings",
-                     { rig.game + "quake3.exe", "baseq3", rig.game })
-                  .out,
-        "()");
     EXPECT_EQ(
-        rig.gdbus(object, "net.tessark.Vantrel.CTessark.DispatchBSPCommand", { "Build Map", rig.map }).out,
+        rig.gdbus(object, kObjectIface + ".RadiantSettings", { rig.game + "quake3.exe", "baseq3", rig.game })
+            .out,
         "()");
+    EXPECT_EQ(rig.gdbus(object, kObjectIface + ".DispatchBSPCommand", { "Build Map", rig.map }).out, "()");
     EXPECT_TRUE(QFile::exists(rig.game + "tessark.bat"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.terminalLog().isEmpty(); }, 10000));
     const QString log = rig.terminalLog();
-    EXPECT_TRUE(log.startsWith("cwd=" + QDir(rig.game).absolutePath() + "\n")) << log.toStdString();
-    EXPECT_TRUE(log.contains("arg=tessark.bat\n")) << log.toStdString();
+    EXPECT_TRUE(log.startsWith("== x-terminal-emulator\ncwd: " + QDir(rig.game).canonicalPath() + "\n"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("arg: tessark.bat\n")) << log.toStdString();
     EXPECT_FALSE(QFile::exists(rig.dir.filePath("config/Orvane.ini")))
         << "nothing stored by the editor's build";
 
@@ -221,16 +216,14 @@ TEST(Activation, TheEditorsRoadFromCreationToTalkBack)
     EXPECT_EQ(advised.arguments().value(0).value<ushort>(), 0x8000);
 
     DataLog data(*rig.client);
-    EXPECT_EQ(
-        rig.gdbus(object, "net.tessark.Vantrel.CTessark.DispatchBSPCommand", { "Build Map", rig.map }).out,
-        "()");
+    EXPECT_EQ(rig.gdbus(object, kObjectIface + ".DispatchBSPCommand", { "Build Map", rig.map }).out, "()");
     EXPECT_TRUE(QTest::qWaitFor([&] { return data.values.size() == 1; }, 10000));
     QDBusPendingCall endListen
         = rig.start(object, kObjectIface, "EndListen", { QVariant::fromValue(qint16(1)) });
     ASSERT_TRUE(rig.pressReturnOnBox());
     static_cast<void>(QTest::qWaitFor([&] { return endListen.isFinished(); }, 10000));
     EXPECT_EQ(endListen.reply().arguments().value(0).value<qint16>(), 1);
-    EXPECT_EQ(rig.gdbus(object, "net.tessark.Vantrel.CTessark.DoDDE").out, "()");
+    EXPECT_EQ(rig.gdbus(object, kObjectIface + ".DoDDE").out, "()");
     EXPECT_TRUE(QTest::qWaitFor([&] { return data.values.size() == 3; }, 10000));
     EXPECT_EQ(data.values,
         (QByteArrayList {

@@ -1,4 +1,5 @@
 // AutomationObject over a private bus: the methods, the objects' life and the bus name.
+#include "FakeProgram.h"
 #include "FileBytes.h"
 #include "LinkRig.h"
 #include "PollUntil.h"
@@ -168,8 +169,8 @@ TEST(Objects, EachHasItsOwnSevenPropertiesOverTheBus)
     rig.startLink();
     const QString first = rig.plugin->create();
     const QString second = rig.plugin->create();
-    EXPECT_EQ(first, "/net/tessark/Vantrel/CTessark/1");
-    EXPECT_EQ(second, "/net/tessark/Vantrel/CTessark/2");
+    EXPECT_EQ(first, QString::fromStdString(vantrelbus::objectPath(1)));
+    EXPECT_EQ(second, QString::fromStdString(vantrelbus::objectPath(2)));
     const QStringList names
         = { "strQ3path", "strQ3pathLen", "strQ3pathNoFile", "gamepath", "mapname", "basepath", "toolspath" };
     for (const QString& name : names) {
@@ -349,7 +350,7 @@ TEST(Lifetime, AnAutomationStartEndsWithItsLastObjectUnlessAWindowWasShown)
         if (c.showWindow) {
             rig.sendEditorPaths(a);
             rig.plugin->object(a, "DispatchBSPCommand", { "Open Tessark", rig.maps + "/dm1.map" });
-            rig.app->frame().hide();
+            rig.app->windows().frame().hide();
         }
         rig.plugin->object(a, "Release");
         // An end is a call the answered Release queued: run what is queued, then look.
@@ -386,7 +387,8 @@ TEST(Lifetime, AnAutomationStartAnswersFirstAndLoadsItsSettingsRightAfter)
             answeredBefore = made.isFinished();
         };
         auto& app = rig.startLink(true);
-        const auto loaded = [&app] { return app.mainWindow().logOutput->isChecked(); };
+        const auto loaded
+            = [&app] { return app.windows().mainWindow().action(shell::MenuAction::LogOutput)->isChecked(); };
         EXPECT_FALSE(loaded()) << called;
         if (called) {
             made = rig.plugin->start(
@@ -434,7 +436,7 @@ TEST(BusName, TakenWhenFreeAndLeftToTheFirstVantrel)
         console.clear();
         const QtMessageHandler previous = qInstallMessageHandler(
             [](QtMsgType, const QMessageLogContext&, const QString& text) { console << text; });
-        editorlink::AutomationServer second(*rig.app, secondBus, false, [] {});
+        editorlink::AutomationServer second(rig.app->editorCommands(), secondBus, false, [] {});
         const bool started = second.start();
         qInstallMessageHandler(previous);
         EXPECT_FALSE(started);
@@ -597,13 +599,15 @@ TEST(DispatchBSPCommand, AFailedPathCheckOpensTheSettingsDialog)
         EXPECT_TRUE(rig.launcher.launches.empty()) << c.name;
         EXPECT_FALSE(QFile::exists(rig.game + "tessark.bat")) << c.name;
         EXPECT_EQ(app.editorMapName(), map) << c.name;
-        EXPECT_EQ(app.mainWindow().mapList->path(), rig.maps) << c.name;
-        EXPECT_EQ(app.mainWindow().mapList->fileName(), "dm1.map") << c.name;
-        EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map") << c.name;
-        EXPECT_FALSE(app.mainWindow().loadLastMap->isVisible()) << c.name;
+        EXPECT_EQ(app.windows().mainWindow().mapList()->path(), rig.maps) << c.name;
+        EXPECT_EQ(app.windows().mainWindow().mapList()->fileName(), "dm1.map") << c.name;
+        EXPECT_EQ(app.windows().mainCaption(), "Tessark for GTKRadiant - dm1.map") << c.name;
+        EXPECT_FALSE(app.windows().mainWindow().action(shell::MenuAction::LoadLastMap)->isVisible())
+            << c.name;
         EXPECT_EQ(app.model().paths().mapCompiler.isEmpty(), c.toolsCleared) << c.name;
         EXPECT_EQ(app.model().paths().botCompiler.isEmpty(), c.toolsCleared) << c.name;
-        EXPECT_TRUE(rig.settingsDialogShown() && app.pathsDialog().endButton->isVisible()) << c.name;
+        EXPECT_TRUE(rig.settingsDialogShown() && app.windows().pathsDialog().endButton->isVisible())
+            << c.name;
     }
 }
 
@@ -626,11 +630,11 @@ TEST(DispatchBSPCommand, BuildMapWritesAndStartsTheScriptAndMinimisesTheFrame)
     EXPECT_FALSE(rig.launcher.launches[0].edit);
     EXPECT_EQ(talk, QStringList { "TriggerListen" });
     EXPECT_EQ(app.editorMapName(), rig.map);
-    EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map");
-    EXPECT_TRUE(app.frame().isMinimized());
+    EXPECT_EQ(app.windows().mainCaption(), "Tessark for GTKRadiant - dm1.map");
+    EXPECT_TRUE(app.windows().frame().isMinimized());
     EXPECT_TRUE(rig.mainShown());
     EXPECT_FALSE(rig.settingsDialogShown());
-    auto& d = app.pathsDialog();
+    auto& d = app.windows().pathsDialog();
     EXPECT_EQ(d.gameFolder->text(), rig.game);
     EXPECT_EQ(d.mapCompiler->text(), rig.game + "q3map.exe");
     EXPECT_EQ(d.botCompiler->text(), rig.game + "bspc.exe");
@@ -657,19 +661,19 @@ TEST(DispatchBSPCommand, BuildMapMinimisesOnceTheScriptIsWrittenAndLaunched)
         if (!c.writable)
             QDir().mkpath(rig.game + "tessark.bat");
         rig.launcher.next = Failed { "No terminal" };
-        app.mainWindow().minimizeOnBuild->setChecked(true);
+        app.windows().mainWindow().action(shell::MenuAction::MinimizeOnBuild)->setChecked(true);
         bool minimisedAtBox = true;
-        rig.presenter.whileShown = [&] { minimisedAtBox = app.frame().isMinimized(); };
+        rig.presenter.whileShown = [&] { minimisedAtBox = app.windows().frame().isMinimized(); };
         ASSERT_TRUE(succeeded(rig.dispatch("Build Map", rig.map)));
         ASSERT_EQ(rig.presenter.shown.size(), 1u);
         EXPECT_TRUE(rig.presenter.shown[0].text.startsWith(c.box))
             << rig.presenter.shown[0].text.toStdString();
-        EXPECT_EQ(rig.presenter.shown[0].owner, &app.frame());
+        EXPECT_EQ(rig.presenter.shown[0].owner, &app.windows().frame());
         EXPECT_FALSE(minimisedAtBox);
         EXPECT_EQ(rig.launcher.launches.size(), c.writable ? 1u : 0u);
-        EXPECT_EQ(app.frame().isMinimized(), c.minimised);
+        EXPECT_EQ(app.windows().frame().isMinimized(), c.minimised);
         EXPECT_TRUE(rig.mainShown());
-        EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map");
+        EXPECT_EQ(app.windows().mainCaption(), "Tessark for GTKRadiant - dm1.map");
     }
 }
 
@@ -678,14 +682,9 @@ TEST(DispatchBSPCommand, TheEditorsCompilerIsAskedWhatItIsBeforeTheBuild)
     CommandRig rig;
     // The editor's tools folder holds today's compiler, which notes every question.
     const QString q3map = rig.game + "q3map.exe", asked = rig.dir.filePath("asked.txt");
-    {
-        QFile tool(q3map);
-        ASSERT_TRUE(tool.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        tool.write("#!/bin/sh\necho \"$@\" >>\"" + asked.toLocal8Bit()
+    writeProgram(q3map,
+        "echo \"$@\" >>\"" + asked.toLocal8Bit()
             + "\"\nprintf 'Common Options:\\n  -fs_basepath <path>  x\\nStages:\\n  -bsp  BSP\\n'\n");
-        tool.close();
-        tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
-    }
     rig.sendEditorPaths(rig.object);
     EXPECT_TRUE(QTest::qWaitFor([&] { return bytesOf(asked) == "-help\n"; }, 5000))
         << bytesOf(asked).toStdString();
@@ -700,15 +699,15 @@ TEST(DispatchBSPCommand, OpenTessarkShowsTheMainWindowOnTheMap)
 {
     CommandRig rig;
     auto& app = *rig.app;
-    app.frame().showMinimized();
+    app.windows().frame().showMinimized();
     ASSERT_TRUE(succeeded(rig.dispatch("Open Tessark", rig.map)));
     EXPECT_TRUE(rig.mainShown());
-    EXPECT_FALSE(app.frame().isMinimized());
+    EXPECT_FALSE(app.windows().frame().isMinimized());
     EXPECT_FALSE(rig.settingsDialogShown());
-    EXPECT_EQ(app.mainWindow().mapList->fileName(), "dm1.map");
-    EXPECT_EQ(app.mainCaption(), "Tessark for GTKRadiant - dm1.map");
-    EXPECT_EQ(app.pathsDialog().gameFolder->text(), rig.game);
-    EXPECT_EQ(app.pathsDialog().botCompiler->text(), rig.game + "bspc.exe");
+    EXPECT_EQ(app.windows().mainWindow().mapList()->fileName(), "dm1.map");
+    EXPECT_EQ(app.windows().mainCaption(), "Tessark for GTKRadiant - dm1.map");
+    EXPECT_EQ(app.windows().pathsDialog().gameFolder->text(), rig.game);
+    EXPECT_EQ(app.windows().pathsDialog().botCompiler->text(), rig.game + "bspc.exe");
     EXPECT_TRUE(rig.launcher.launches.empty());
     EXPECT_FALSE(rig.scriptWritten());
     EXPECT_EQ(app.talkBack().text(), "Text1");
@@ -722,9 +721,9 @@ TEST(DispatchBSPCommand, AnUnknownMessageOnlyReadiesTheTalkBackSource)
         ASSERT_EQ(rig.server->loadedTalkBackSource(), nullptr);
         ASSERT_TRUE(succeeded(rig.dispatch(message, rig.map))) << message;
         EXPECT_NE(rig.server->loadedTalkBackSource(), nullptr) << message;
-        EXPECT_FALSE(app.frame().isVisible()) << message;
+        EXPECT_FALSE(app.windows().frame().isVisible()) << message;
         EXPECT_TRUE(app.editorMapName().isEmpty()) << message;
-        EXPECT_TRUE(app.mainWindow().mapList->fileName().isEmpty()) << message;
+        EXPECT_TRUE(app.windows().mainWindow().mapList()->fileName().isEmpty()) << message;
         EXPECT_TRUE(rig.launcher.launches.empty()) << message;
         EXPECT_FALSE(rig.scriptWritten()) << message;
     }
@@ -740,10 +739,10 @@ TEST(DispatchBSPCommand, AMapTheListCannotTakeRunsTheRecovery)
     ASSERT_TRUE(succeeded(r)) << r.errorMessage().toStdString();
     EXPECT_TRUE(rig.mainShown());
     EXPECT_FALSE(rig.settingsDialogShown());
-    EXPECT_FALSE(app.mainWindow().loadLastMap->isVisible());
-    EXPECT_EQ(app.mainWindow().mapList->path(), rig.maps);
-    EXPECT_EQ(app.mainWindow().mapList->count(), 1);
-    EXPECT_TRUE(app.mainWindow().mapList->fileName().isEmpty()) << "the last map is not selected";
+    EXPECT_FALSE(app.windows().mainWindow().action(shell::MenuAction::LoadLastMap)->isVisible());
+    EXPECT_EQ(app.windows().mainWindow().mapList()->path(), rig.maps);
+    EXPECT_EQ(app.windows().mainWindow().mapList()->count(), 1);
+    EXPECT_TRUE(app.windows().mainWindow().mapList()->fileName().isEmpty()) << "the last map is not selected";
     EXPECT_EQ(app.mapsPath(), rig.maps);
     EXPECT_EQ(app.model().gameExePath(), rig.game + "quake3.exe");
     EXPECT_FALSE(rig.scriptWritten());
@@ -776,7 +775,7 @@ TEST(DispatchBSPCommand, AFailingRecoveryExplainsWhatItSetAsideWhileTheCallerWai
     EXPECT_TRUE(rig.settingsDialogShown());
     EXPECT_FALSE(rig.scriptWritten());
     EXPECT_TRUE(rig.launcher.launches.empty());
-    EXPECT_TRUE(app.frame().isVisible());
+    EXPECT_TRUE(app.windows().frame().isVisible());
 }
 
 // ---- floods ----------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The editor's Build Map as a new user meets it: no store, the editor's engine path the installed
 // game's read-only data, a compiler that can talk to the editor.
+#include "FakeProgram.h"
 #include "LinkRig.h"
 
 #include <QDir>
@@ -12,16 +13,6 @@ using namespace tessark::testing;
 namespace {
 
 const QString kHeard = QStringLiteral(" -connect 127.0.0.1:39000 ");
-
-void writeProgram(const QString& path, const QByteArray& body)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n" + body);
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-}
 
 // Points HOME elsewhere for one test.
 class ScopedHome {
@@ -89,13 +80,13 @@ TEST(FirstBuild, TheReadOnlyGameDataGivesThePlayersFolderAndEveryStageOfEveryBui
         return rig.plugin->object(object, "DispatchBSPCommand", { "Build Map", map });
     };
     // Where the last session's build left the frame.
-    app->frame().showMinimized();
+    app->windows().frame().showMinimized();
     ASSERT_TRUE(succeeded(buildMap()));
 
     ASSERT_TRUE(rig.settingsDialogShown());
-    EXPECT_TRUE(app->frame().isVisible());
-    EXPECT_FALSE(app->frame().isMinimized()) << "the dialog is not hidden in a minimised frame";
-    auto& d = app->pathsDialog();
+    EXPECT_TRUE(app->windows().frame().isVisible());
+    EXPECT_FALSE(app->windows().frame().isMinimized()) << "the dialog is not hidden in a minimised frame";
+    auto& d = app->windows().pathsDialog();
     EXPECT_EQ(d.gameFolder->text(), player);
     EXPECT_EQ(d.gameData->text(), data);
     EXPECT_EQ(d.gameProgram->text(), engine);
@@ -117,8 +108,8 @@ TEST(FirstBuild, TheReadOnlyGameDataGivesThePlayersFolderAndEveryStageOfEveryBui
     EXPECT_EQ(lines[2], compiler + kHeard + "-light \"" + player + "baseoa/maps/box.bsp\"");
     EXPECT_EQ(talk, QStringList { "TriggerListen" });
     // "&Connect" stays as built: unavailable, its mark the store's.
-    EXPECT_FALSE(app->mainWindow().connectCompiler->isEnabled());
-    EXPECT_FALSE(app->mainWindow().connectCompiler->isChecked());
+    EXPECT_FALSE(app->windows().mainWindow().action(shell::MenuAction::Connect)->isEnabled());
+    EXPECT_FALSE(app->windows().mainWindow().action(shell::MenuAction::Connect)->isChecked());
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
     EXPECT_EQ(rig.launcher.launches[0].dir, player);
     EXPECT_EQ(rig.launcher.launches[0].onFailure, platform::Launcher::OnFailure::Stop);
@@ -142,8 +133,10 @@ TEST(FirstBuild, TheReadOnlyGameDataGivesThePlayersFolderAndEveryStageOfEveryBui
     listenTo();
     object = rig.plugin->create();
     // Loaded once the first call is answered; the stored choice shows it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->mainWindow().stopOnError->isChecked(); }, 5000));
-    app->mainWindow().runGameAfterBuild->setValue(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return app->windows().mainWindow().action(shell::MenuAction::StopOnError)->isChecked(); },
+        5000));
+    app->windows().mainWindow().runGameAfterBuild()->setValue(1);
     QFile::remove(script);
     ASSERT_TRUE(succeeded(buildMap()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(script); }, 10000));

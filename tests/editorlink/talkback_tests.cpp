@@ -185,7 +185,7 @@ TEST(TalkBack, ALinkedClientGetsEveryTextAfterItsLinkAndNoOneElseDoes)
         EXPECT_EQ(d.format, 1u);
         EXPECT_EQ(d.flags, 0);
     }
-    EXPECT_EQ(app.pathsDialog().isVisible(), false);
+    EXPECT_EQ(app.windows().pathsDialog().isVisible(), false);
     EXPECT_EQ(rig.server->loadedTalkBackSource()->text(), "TriggerListen");
     EXPECT_TRUE(bystanderLog.received.isEmpty());
 }
@@ -256,12 +256,12 @@ TEST(EditorBuild, TheBuildThatOpenedTheSettingsDialogRunsOnOkOrIsDropped)
         rig.touch(map);
         auto& app = rig.startLink();
         if (c.menuMode)
-            app.pathsDialog().useMenuMode();
+            app.windows().pathsDialog().useMenuMode();
         DataLog log(rig.plugin->bus());
         const QString object = rig.plugin->create();
         rig.plugin->object(object, "RadiantSettings", { rig.game + "quake3.exe", QString("baseq3"), tools });
         ASSERT_TRUE(succeeded(rig.plugin->object(object, "DispatchBSPCommand", { "Build Map", map })));
-        auto& d = app.pathsDialog();
+        auto& d = app.windows().pathsDialog();
         ASSERT_TRUE(rig.settingsDialogShown());
         EXPECT_EQ(d.gameFolder->text(), rig.game);
         EXPECT_EQ(d.mapCompiler->text(), tools + "q3map2.x86_64");

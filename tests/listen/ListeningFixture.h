@@ -6,6 +6,7 @@
 #include "FakeVantrel.h"
 #include "FileBytes.h"
 #include "HostProcess.h"
+#include "Loopback.h"
 #include "MainLoop.h"
 #include "PrivateBus.h"
 #include "RealTools.h"
@@ -42,20 +43,6 @@ inline std::string entering(const std::string& map, const std::string& stream)
     const std::string opening = header();
     return opening + frame("<message level=\"1\">entering " + map + "\n</message>")
         + stream.substr(opening.size());
-}
-
-// A port on 127.0.0.1 that was free a moment ago.
-inline int freePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
 }
 
 // A compiler of the test's own on a blocking socket; the host is another process.
@@ -118,7 +105,7 @@ protected:
         openMap = dir + "/maps/open.map";
         writeFile(openMap, "// the map open in the editor\n");
         // The stand-in takes its name from the link, as the real tool's file name.
-        std::filesystem::create_symlink(TESSARK_STANDIN_PATH, dir + "/q3map.exe");
+        std::filesystem::create_symlink(TESSARK_STANDIN, dir + "/q3map.exe");
     }
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 // The compiler's feedback stream, bytes in and events out, without sockets.
 
 #include "FeedbackParser.h"
+#include "Pointfile.h"
 #include "StreamFixture.h"
 
 #include <gtest/gtest.h>

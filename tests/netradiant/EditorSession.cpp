@@ -1,6 +1,7 @@
 #include "EditorSession.h"
 
 #include "BusConnection.h"
+#include "BusNames.h"
 #include "MainLoop.h"
 #include "RealTools.h"
 
@@ -47,8 +48,9 @@ EndListenWatch::EndListenWatch(const std::string& busAddress)
 {
     GDBusConnection* connection = connectToBus(busAddress);
     m_filter = g_dbus_connection_add_filter(connection, filter, this, nullptr);
-    const gchar* rules[]
-        = { "type='method_call',interface='net.tessark.Vantrel.CTessark',member='EndListen'", nullptr };
+    const std::string rule = std::string("type='method_call',interface='") + vantrelbus::kObjectInterface
+        + "',member='EndListen'";
+    const gchar* rules[] = { rule.c_str(), nullptr };
     GVariant* reply = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
         "org.freedesktop.DBus.Monitoring", "BecomeMonitor", g_variant_new("(^asu)", rules, 0u), nullptr,
         G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
@@ -180,6 +182,12 @@ EditorSession::EditorSession(const RealTools& tools, const std::string& module, 
         return;
     }
     writeTestTextures(m_gameDir, "baseoa");
+    // The frame the editor's builds minimize is then off the screen, as a user has it: a
+    // settings dialog shows only if Vantrel brings the frame back.
+    if (!m_desktop->unmapMinimized()) {
+        fail("cannot watch the display for minimize requests");
+        return;
+    }
     if (!m_desktop->writeAnsweringTerminal("")) {
         fail("cannot write the terminal");
         return;
@@ -291,7 +299,15 @@ std::optional<std::string> EditorSession::awaitConsole(const std::string& text, 
 
 bool EditorSession::pressInEditor(const std::vector<std::string>& keys, int delayMs)
 {
+    m_endListenBefore = m_endListen ? m_endListen->statuses().size() : 0;
     return pressIn(m_mainWindow, keys, delayMs);
+}
+
+bool EditorSession::endListenBoxSince(std::size_t calls, int timeoutMs)
+{
+    // Vantrel shows that box on the call, which the bus's monitor sees first: the wait only
+    // covers the monitor's thread.
+    return m_endListen && runUntil([&] { return m_endListen->statuses().size() > calls; }, timeoutMs);
 }
 
 bool EditorSession::pressIn(const std::string& window, const std::vector<std::string>& keys, int delayMs)
@@ -309,8 +325,8 @@ std::optional<HostProcess::Exit> EditorSession::closeEditor()
 
 std::vector<std::string> EditorSession::vantrelObjects()
 {
-    GVariant* reply = g_dbus_connection_call_sync(m_desktop->query(), "net.tessark.Vantrel",
-        "/net/tessark/Vantrel/CTessark", "org.freedesktop.DBus.Introspectable", "Introspect", nullptr,
+    GVariant* reply = g_dbus_connection_call_sync(m_desktop->query(), vantrelbus::kService,
+        vantrelbus::kObjectFolder, "org.freedesktop.DBus.Introspectable", "Introspect", nullptr,
         G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr);
     std::vector<std::string> objects;
     if (!reply)
@@ -319,7 +335,7 @@ std::vector<std::string> EditorSession::vantrelObjects()
     g_variant_get(reply, "(&s)", &xml);
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml, nullptr);
     for (GDBusNodeInfo** child = node ? node->nodes : nullptr; child && *child; ++child)
-        objects.push_back(std::string("/net/tessark/Vantrel/CTessark/") + (*child)->path);
+        objects.push_back(std::string(vantrelbus::kObjectFolder) + "/" + (*child)->path);
     if (node)
         g_dbus_node_info_unref(node);
     g_variant_unref(reply);
@@ -341,11 +357,12 @@ bool EditorSession::awaitLink()
     if (!awaitConsole("g_DDELinkStatus = LinkOK\n"))
         return fail("the link did not stand");
     const unsigned vantrel = vantrelPid();
-    // The build's console ends a build as soon as its last stage has run, so its EndListen box
-    // (which follows the console's "build over") may already be open: only another box fails.
-    if (vantrel && !awaitWindow(vantrel, "^Vantrel$", 300).empty()
-        && console().find("Tessark: build over, status ") == std::string::npos)
+    // A short build's EndListen box may already be open, even before the editor's console line
+    // "build over" has come through its output: only another box fails.
+    if (vantrel && !awaitWindow(vantrel, "^Vantrel$", 300).empty() && !endListenBoxSince(m_endListenBefore)) {
+        screenshot("box-with-the-link");
         return fail("a box of Vantrel's came with the link");
+    }
     return true;
 }
 

@@ -108,6 +108,9 @@ public:
     bool awaitScripts(long n, int timeoutMs = 60000);
 
     EndListenWatch& endListen() { return *m_endListen; }
+    // Whether more than `calls` EndListen calls came in all, so that a box of Vantrel's that is
+    // open is the EndListen box.
+    bool endListenBoxSince(std::size_t calls, int timeoutMs = 5000);
     GDBusConnection* query() { return m_desktop->query(); }
 
     const std::string& editorDir() const { return m_editorDir; }
@@ -142,6 +145,7 @@ private:
     std::unique_ptr<EndListenWatch> m_endListen;
     std::unique_ptr<HostProcess> m_editor;
     std::string m_mainWindow;
+    std::size_t m_endListenBefore = 0; // EndListen calls when a key was last pressed in the editor
 };
 
 } // namespace tessark::testing

@@ -4,6 +4,7 @@
 
 #include "EditorSession.h"
 #include "MainLoop.h"
+#include "ProfileStore.h"
 #include "RealTools.h"
 
 #include <gtest/gtest.h>
@@ -232,7 +233,9 @@ TEST_F(RealEditor, TheMenuOpensVantrelShowsAboutAndBuilds)
     const unsigned vantrel = s().vantrelPid();
     const std::string endBox = s().awaitWindow(vantrel, "^Vantrel$");
     ASSERT_FALSE(endBox.empty()) << "no EndListen box\n" << s().console();
-    ASSERT_TRUE(s().pressInEditor(tessarkMenu(index, 2), 150));
+    // "About..." follows one "Build Map (PROFILE)" per profile: a new store has the shipped ones.
+    ASSERT_TRUE(
+        s().pressInEditor(tessarkMenu(index, 2 + int(std::size(tessark::profiles::kShippedNames))), 150));
     ASSERT_TRUE(s().pressInEditor({ "Return" }));
     std::string about = s().awaitWindow(s().editor().pid(), "^About \\.\\.\\.$", 10000);
     ASSERT_FALSE(about.empty()) << "no About box while Vantrel's EndListen box is open";

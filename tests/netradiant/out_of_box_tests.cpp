@@ -77,14 +77,17 @@ protected:
         const std::size_t from = s().console().size();
         long answered = count(s().consoleLog(), kPause);
         ++m_scripts;
+        const std::size_t endCalls = s().endListen().statuses().size();
         bool boxFirst = false;
         const bool over = runUntil(
             [&] {
                 if (count(s().consoleLog(), kPause) > answered && s().answerPause())
                     ++answered;
-                // A box of Vantrel's before the end is a failure's (the EndListen box comes after).
+                // A box of Vantrel's before the end is a failure's; the EndListen box comes with
+                // the end, maybe before the editor's console line of it has come through.
                 boxFirst = s().console().find(kBuildOver, from) == std::string::npos
-                    && !visibleWindows(s().vantrelPid(), "^Vantrel$").empty();
+                    && !visibleWindows(s().vantrelPid(), "^Vantrel$").empty()
+                    && !s().endListenBoxSince(endCalls);
                 return boxFirst
                     || (s().console().find(kBuildOver, from) != std::string::npos
                         && s().console().find('\n', s().console().find(kBuildOver, from)) != std::string::npos

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -352,34 +353,37 @@ protected:
     {
         DesktopLaunch::SetUp();
         m_record = m_temp.filePath("record.txt");
-        qputenv("TESSARK_STUB_RECORD", QFile::encodeName(m_record));
+        qputenv("TESSARK_STANDIN_RECORD", QFile::encodeName(m_record));
     }
     void TearDown() override
     {
-        for (const char* name : { "TESSARK_STUB_RECORD", "TERMINAL", "VISUAL", "EDITOR" })
+        for (const char* name : { "TESSARK_STANDIN_RECORD", "TERMINAL", "VISUAL", "EDITOR" })
             qunsetenv(name);
     }
 
     QStringList waitForRecord()
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(m_record); }, 10000));
+        // The stand-in writes its record in one go: bytes in the file are the whole record.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(m_record).size() > 0; }, 10000));
         QFile file(m_record);
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
+    static QString standinName() { return QFileInfo(QStringLiteral(TESSARK_STANDIN)).fileName(); }
 
     QString m_record;
 };
 
 TEST_F(RealDesktop, openScriptStartsTerminalDetachedWithSeparateArguments)
 {
-    qputenv("TERMINAL", STUB_TOOL);
+    qputenv("TERMINAL", TESSARK_STANDIN);
     const tessark::Status outcome
         = makeDesktopLauncher(console)->openScript(m_dir, script, Launcher::OnFailure::GoOn);
     ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
     EXPECT_EQ(waitForRecord(),
-        (QStringList { "cwd=" + QDir(m_dir).canonicalPath(), "arg=-e", "arg=" + console, "arg=" + script }));
+        (QStringList { "== " + standinName(), "cwd: " + QDir(m_dir).canonicalPath(), "arg: -e",
+            "arg: " + console, "arg: " + script }));
 }
 
 TEST_F(RealDesktop, editScriptFallsBackToTheDesktopsTextEditor)
@@ -390,7 +394,7 @@ TEST_F(RealDesktop, editScriptFallsBackToTheDesktopsTextEditor)
     ASSERT_TRUE(QDir().mkpath(data + "/applications") && QDir().mkpath(config));
     QFile desktopFile(data + "/applications/tessark-test-editor.desktop");
     ASSERT_TRUE(desktopFile.open(QIODevice::WriteOnly));
-    desktopFile.write("[Desktop Entry]\nType=Application\nName=Test Editor\nExec=\"" STUB_TOOL "\" %f\n"
+    desktopFile.write("[Desktop Entry]\nType=Application\nName=Test Editor\nExec=\"" TESSARK_STANDIN "\" %f\n"
                       "MimeType=text/plain;\nTerminal=false\n");
     desktopFile.close();
     QFile mimeapps(config + "/mimeapps.list");
@@ -403,8 +407,9 @@ TEST_F(RealDesktop, editScriptFallsBackToTheDesktopsTextEditor)
     const tessark::Status outcome = makeDesktopLauncher(console)->editScript(m_dir, script);
     ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
     const QStringList record = waitForRecord();
-    ASSERT_EQ(record.size(), 2);
-    EXPECT_EQ(record[1], "arg=" + m_path);
+    ASSERT_EQ(record.size(), 3);
+    EXPECT_EQ(record[0], "== " + standinName());
+    EXPECT_EQ(record[2], "arg: " + m_path);
 }
 
 TEST_F(RealDesktop, openDocumentStartsTheDesktopsApplicationForTheHelpFile)
@@ -415,7 +420,7 @@ TEST_F(RealDesktop, openDocumentStartsTheDesktopsApplicationForTheHelpFile)
     ASSERT_TRUE(QDir().mkpath(data + "/applications") && QDir().mkpath(config));
     QFile desktopFile(data + "/applications/tessark-test-chm.desktop");
     ASSERT_TRUE(desktopFile.open(QIODevice::WriteOnly));
-    desktopFile.write("[Desktop Entry]\nType=Application\nName=Test Viewer\nExec=\"" STUB_TOOL "\" %f\n"
+    desktopFile.write("[Desktop Entry]\nType=Application\nName=Test Viewer\nExec=\"" TESSARK_STANDIN "\" %f\n"
                       "MimeType=application/vnd.ms-htmlhelp;\nTerminal=false\n");
     desktopFile.close();
     QFile mimeapps(config + "/mimeapps.list");
@@ -430,8 +435,9 @@ TEST_F(RealDesktop, openDocumentStartsTheDesktopsApplicationForTheHelpFile)
     const tessark::Status outcome = makeDesktopLauncher(console)->openDocument(help, "Install a viewer.");
     ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
     const QStringList record = waitForRecord();
-    ASSERT_EQ(record.size(), 2);
-    EXPECT_EQ(record[1], "arg=" + help);
+    ASSERT_EQ(record.size(), 3);
+    EXPECT_EQ(record[0], "== " + standinName());
+    EXPECT_EQ(record[2], "arg: " + help);
 }
 
 TEST_F(RealDesktop, openDocumentFindsTheViewerThroughXdgUtilsWithoutMimeinfoCache)
@@ -449,7 +455,7 @@ TEST_F(RealDesktop, openDocumentFindsTheViewerThroughXdgUtilsWithoutMimeinfoCach
     ASSERT_TRUE(QDir().mkpath(data + "/applications") && QDir().mkpath(config));
     QFile desktopFile(data + "/applications/tessark-test-chm.desktop");
     ASSERT_TRUE(desktopFile.open(QIODevice::WriteOnly));
-    desktopFile.write("[Desktop Entry]\nType=Application\nName=Test Viewer\nExec=" STUB_TOOL " %f\n"
+    desktopFile.write("[Desktop Entry]\nType=Application\nName=Test Viewer\nExec=" TESSARK_STANDIN " %f\n"
                       "MimeType=application/vnd.ms-htmlhelp;\nTerminal=false\n");
     desktopFile.close();
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
@@ -468,8 +474,9 @@ TEST_F(RealDesktop, openDocumentFindsTheViewerThroughXdgUtilsWithoutMimeinfoCach
     const tessark::Status outcome = makeDesktopLauncher(console)->openDocument(help, "Install a viewer.");
     ASSERT_TRUE(outcome.ok()) << outcome.message().toStdString();
     const QStringList record = waitForRecord();
-    ASSERT_EQ(record.size(), 2);
-    EXPECT_EQ(record[1], "arg=" + help);
+    ASSERT_EQ(record.size(), 3);
+    EXPECT_EQ(record[0], "== " + standinName());
+    EXPECT_EQ(record[2], "arg: " + help);
 }
 
 TEST_F(RealDesktop, openDocumentOnADesktopWithoutApplicationsSaysSo)
@@ -495,7 +502,7 @@ TEST_F(RealDesktop, runAndWaitWritesTheToolsOutputAndWaits)
     const QString tools = m_temp.filePath("tool folder");
     ASSERT_TRUE(QDir().mkpath(tools));
     const QString tool = tools + "/q3 map";
-    ASSERT_TRUE(QFile::copy(STUB_TOOL, tool));
+    ASSERT_TRUE(QFile::copy(TESSARK_STANDIN, tool));
     const QString info = m_dir + "/info.txt";
     {
         QFile old(info);
@@ -512,7 +519,8 @@ TEST_F(RealDesktop, runAndWaitWritesTheToolsOutputAndWaits)
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(out.readAll()),
         "  leading blanks\none, two,three\n-info\n" + m_dir + "/maps/dm 1.bsp\n");
-    EXPECT_EQ(waitForRecord().first(), "cwd=" + QDir(m_dir).canonicalPath());
+    EXPECT_EQ(
+        waitForRecord().mid(0, 2), (QStringList { "== q3 map", "cwd: " + QDir(m_dir).canonicalPath() }));
 }
 
 TEST_F(RealDesktop, runAndWaitReportsNothingWhenTheToolCannotStart)

@@ -2,6 +2,7 @@
 // talking to a fake Vantrel on a private bus.
 
 #include "BusConnection.h"
+#include "BusNames.h"
 #include "FakeVantrel.h"
 #include "HostProcess.h"
 #include "MainLoop.h"
@@ -22,7 +23,7 @@ constexpr char kLinkedBuild[] = "Calling DispatchBSPCommand...Done\n"
                                 "Initiating DDE link...Done, Received WM_DDE_ACK!\n"
                                 "Received SettingNotify WM_DDE_ACK\n"
                                 "g_DDELinkStatus = LinkOK\n";
-constexpr char kObject1[] = "/net/tessark/Vantrel/CTessark/1";
+const std::string kObject1 = vantrelbus::objectPath(1);
 // What a first Build Map asks of Vantrel: the object, the paths, the command, then the link.
 const std::vector<std::string> kBuildAndLinkCalls { "CreateInstance",
     "RadiantSettings(/games/q3/quake3.exe|/games/q3/baseq3|/tools/)",

@@ -3,6 +3,7 @@
 
 #include "Bus.h"
 #include "BusConnection.h"
+#include "BusNames.h"
 #include "FakeVantrel.h"
 #include "HostInterface.h"
 #include "MainLoop.h"
@@ -442,7 +443,7 @@ TEST_F(LoadedPlugin, UnloadReleasesTheObjectAndLeavesTheBus)
     EXPECT_TRUE(runUntil(
         [&] {
             vantrel.run([&](FakeVantrel& fake) {
-                released = fake.called("Release(/net/tessark/Vantrel/CTessark/1)");
+                released = fake.called("Release(" + tessark::testing::vantrelbus::objectPath(1) + ")");
             });
             return released;
         },
@@ -558,7 +559,7 @@ TEST(DescribeError, TakesTheBusErrorsMessage)
     };
     for (const Case& c : cases) {
         GError* error
-            = g_dbus_error_new_for_dbus_error("net.tessark.Vantrel.Error.Failed", c.message.c_str());
+            = g_dbus_error_new_for_dbus_error(tessark::testing::vantrelbus::kFailed, c.message.c_str());
         ASSERT_TRUE(g_dbus_error_is_remote_error(error));
         EXPECT_EQ(describeError(error), c.expected);
         g_error_free(error);

@@ -47,14 +47,15 @@ TEST(KeyTable, EveryKeyOnceAndEveryRoutineInItsOrder)
     std::set<std::pair<std::string, std::string>> seen;
     for (const KeyDef& k : keyTable())
         EXPECT_TRUE(seen.insert({ k.section, k.key }).second) << k.section << "/" << k.key;
-    // MAIN, its stage modes, MISC, BSPC's modes, Basicaas; each option table's boxes, fields and "More".
+    // MAIN, its stage modes, MISC, BSPC's modes, Basicaas, the build's bot line; each option table's
+    // boxes, fields and "More".
     std::size_t optionKeys = 0;
     for (std::size_t set = 0; set < kOptionSetCount; ++set) {
         for (const scripttext::OptionRow& row : tableOf(OptionSet(set)).rows)
             optionKeys += row.valueKey ? 2 : 1;
         ++optionKeys;
     }
-    EXPECT_EQ(seen.size(), 23u + 12u + 5u + 4u + 1u + optionKeys);
+    EXPECT_EQ(seen.size(), 23u + 12u + 5u + 4u + 1u + 1u + optionKeys);
 
     auto keys = [](Routine r, bool load) {
         std::vector<std::string> out;
@@ -74,7 +75,11 @@ TEST(KeyTable, EveryKeyOnceAndEveryRoutineInItsOrder)
     EXPECT_EQ(mainLoad[5], "MAIN/devmap");
     EXPECT_EQ(mainLoad[9], "MAIN/gamename");
     EXPECT_EQ(mainLoad[10], "BSP/None");
-    EXPECT_EQ(keys(Routine::Misc, true).back(), "BSPC/Basicaas");
+    // The newer key after the classic ones.
+    const auto misc = keys(Routine::Misc, true);
+    ASSERT_EQ(misc.size(), 7u);
+    EXPECT_EQ(misc[5], "BSPC/Basicaas");
+    EXPECT_EQ(misc[6], "Build/BotFile");
     EXPECT_EQ(keys(Routine::Bspc, true).front(), "BSPC/Bsp2aas");
     std::size_t botKeys = 4 + 1; // the modes, "More"
     for (const scripttext::OptionRow& row : scripttext::botOptions().rows)
@@ -153,6 +158,7 @@ void fillModel(Model& m)
         m.setSwitch(Switch(s), true);
     m.setRunGame(2);
     m.setBasicAas(2);
+    m.setBotFileInBuild(true);
     m.setFileType(odd());
     m.setLastFile(odd());
     for (GameBox b : { GameBox::Devmap, GameBox::BotEnable, GameBox::SvPure, GameBox::FsGame })

@@ -12,7 +12,7 @@ struct BuildRig : Rig {
         : app((seedPaths(), touch(maps + "/dm1.map"), touch(maps + "/dm1.bsp"), start()))
     {
     }
-    void selectMap(int row = 0) { app.mainWindow().mapList->setCurrentRow(row); }
+    void selectMap(int row = 0) { app.windows().mainWindow().mapList()->setCurrentRow(row); }
     QString script() const { return game + "tessark.bat"; }
 };
 

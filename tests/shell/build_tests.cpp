@@ -19,7 +19,7 @@ TEST(Build, ToolbarWritesTheScriptEmptiesTheLogAndOpensIt)
         log.open(QIODevice::WriteOnly);
         log.write("old output");
     }
-    rig.app.mainWindow().logOutput->setChecked(true);
+    rig.app.windows().mainWindow().action(shell::MenuAction::LogOutput)->setChecked(true);
     rig.selectMap(0); // dm1.map (dm1.bsp sorts first)
     QStringList talk;
     QObject::connect(&rig.app.talkBack(), &shell::TalkBack::changed, [&](const QString& t) { talk << t; });
@@ -99,8 +99,9 @@ TEST(Build, EachCallerOwnsItsBoxesAndMinimizesInItsTurn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BuildRig rig;
-        const QWidget* owner = c.frameOwns ? static_cast<QWidget*>(&rig.app.frame()) : &rig.app.mainWindow();
-        rig.app.mainWindow().minimizeOnBuild->setChecked(true);
+        const QWidget* owner = c.frameOwns ? static_cast<QWidget*>(&rig.app.windows().frame())
+                                           : &rig.app.windows().mainWindow();
+        rig.app.windows().mainWindow().action(shell::MenuAction::MinimizeOnBuild)->setChecked(true);
         c.click(rig.app);
         ASSERT_EQ(rig.presenter.texts(), QStringList { c.noMap });
         EXPECT_EQ(rig.presenter.shown[0].owner, owner);
@@ -110,7 +111,7 @@ TEST(Build, EachCallerOwnsItsBoxesAndMinimizesInItsTurn)
         rig.selectMap();
         rig.launcher.next = Failed { "No terminal" };
         bool minimizedAtBox = false;
-        rig.presenter.whileShown = [&] { minimizedAtBox = rig.app.frame().isMinimized(); };
+        rig.presenter.whileShown = [&] { minimizedAtBox = rig.app.windows().frame().isMinimized(); };
         c.click(rig.app);
         ASSERT_EQ(rig.launcher.launches.size(), 1u);
         EXPECT_EQ(rig.launcher.launches[0].edit, c.edit);
@@ -118,7 +119,7 @@ TEST(Build, EachCallerOwnsItsBoxesAndMinimizesInItsTurn)
         EXPECT_EQ(rig.presenter.shown[1].text, "No terminal");
         EXPECT_EQ(rig.presenter.shown[1].owner, owner);
         EXPECT_EQ(minimizedAtBox, c.minimizesFirst);
-        EXPECT_EQ(rig.app.frame().isMinimized(), c.minimizesFirst);
+        EXPECT_EQ(rig.app.windows().frame().isMinimized(), c.minimizesFirst);
     }
 }
 
@@ -130,7 +131,7 @@ TEST(Build, ATerminalThatDiesAfterTheLaunchIsReportedOverTheMainWindowWhileThePr
     ASSERT_EQ(rig.presenter.shown.size(), 1u);
     EXPECT_EQ(rig.presenter.shown[0].text, "The terminal \"zutty\" ended with signal 6 (Aborted)");
     EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Plain);
-    EXPECT_EQ(rig.presenter.shown[0].owner, &rig.app.mainWindow());
+    EXPECT_EQ(rig.presenter.shown[0].owner, &rig.app.windows().mainWindow());
     rig.Rig::app.reset();
     EXPECT_FALSE(rig.launcher.lateFailure) << "reports would reach a program that is gone";
 }
@@ -139,14 +140,14 @@ TEST(Build, ViewEditsTheScriptAndMinimizeOnBuildAppliesToTheToolbarOnly)
 {
     BuildRig rig;
     rig.selectMap();
-    rig.app.mainWindow().minimizeOnBuild->setChecked(true);
+    rig.app.windows().mainWindow().action(shell::MenuAction::MinimizeOnBuild)->setChecked(true);
     rig.app.buildMenuClicked(shell::BuildMenuItem::View);
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
     EXPECT_TRUE(rig.launcher.launches[0].edit);
     rig.app.buildMenuClicked(shell::BuildMenuItem::Build);
-    EXPECT_FALSE(rig.app.frame().isMinimized());
+    EXPECT_FALSE(rig.app.windows().frame().isMinimized());
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
-    EXPECT_TRUE(rig.app.frame().isMinimized());
+    EXPECT_TRUE(rig.app.windows().frame().isMinimized());
     EXPECT_EQ(rig.launcher.launches.size(), 3u);
 }
 
@@ -231,8 +232,8 @@ TEST(Build, AnOptionValueThatWouldChangeTheScriptIsRefused)
         SCOPED_TRACE(c.value);
         BuildRig rig;
         rig.selectMap();
-        rig.app.mainWindow().findChild<QRadioButton*>(c.custom)->click();
-        auto& d = rig.app.stage(c.stage);
+        rig.app.windows().mainWindow().findChild<QRadioButton*>(c.custom)->click();
+        auto& d = rig.app.windows().stage(c.stage);
         d.box(c.box)->setValue(1);
         d.field(c.field)->setText(QString::fromLatin1(c.value));
         rig.app.toolbarClicked(shell::ToolbarButton::Build);
@@ -257,8 +258,8 @@ TEST(Build, ANameThatWouldChangeTheScriptIsRefused)
     for (const char* bad : { "dm\"1.map", "dm\n1.map", "dm\r1.map" }) {
         BuildRig rig;
         rig.touch(rig.maps + "/" + bad);
-        rig.app.mainWindow().mapList->refresh();
-        rig.app.mainWindow().mapList->setFileName(QString(bad));
+        rig.app.windows().mainWindow().mapList()->refresh();
+        rig.app.windows().mainWindow().mapList()->setFileName(QString(bad));
         rig.app.toolbarClicked(shell::ToolbarButton::Build);
         rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);
         ASSERT_EQ(rig.presenter.shown.size(), 2u) << bad;
@@ -271,16 +272,17 @@ TEST(Build, ANameThatWouldChangeTheScriptIsRefused)
 TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
 {
     BuildRig rig;
-    auto& f = rig.app.mainWindow();
+    auto& f = rig.app.windows().mainWindow();
     rig.selectMap(0);
-    f.visCustom->click(); // VIS Custom
-    auto& vis = rig.app.stage(Stage::Vis);
+    f.modeButton(settings::Stage::Vis, settings::StageMode::Custom)->click(); // VIS Custom
+    auto& vis = rig.app.windows().stage(Stage::Vis);
     vis.box("fast")->setValue(1);
     vis.box("threads")->setValue(1);
     vis.field("threadsValue")->clear(); // "-threads" ticked without a count: left out
-    f.vlightNormal->click(); // VLIGHT Normal: LIGHT None, and "-saveprt" without its box
-    f.bspNormal->click();
-    f.pauseAfterLight->setValue(1);
+    f.modeButton(settings::Stage::Vlight, settings::StageMode::Normal)
+        ->click(); // VLIGHT Normal: LIGHT None, and "-saveprt" without its box
+    f.modeButton(settings::Stage::Bsp, settings::StageMode::Normal)->click();
+    f.pauseBox(settings::Stage::Light)->setValue(1);
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
     const QByteArray q3map = "\"" + (rig.game + "q3map.exe").toLocal8Bit() + "\"";
     const QByteArray bsp = " \"" + (rig.maps + "/dm1.bsp").toLocal8Bit() + "\"\r\n";
@@ -288,9 +290,9 @@ TEST(Build, CustomStagesReadTheirDialogsAndAnEmptyScriptIsStillLaunched)
         q3map + " \"" + (rig.maps + "/dm1.map").toLocal8Bit() + "\"\r\n" + q3map + " -vis -fast -saveprt "
             + bsp.mid(1) + q3map + " -vlight" + bsp);
 
-    f.bspNone->click();
-    f.visNone->click();
-    f.vlightNone->click();
+    f.modeButton(settings::Stage::Bsp, settings::StageMode::None)->click();
+    f.modeButton(settings::Stage::Vis, settings::StageMode::None)->click();
+    f.modeButton(settings::Stage::Vlight, settings::StageMode::None)->click();
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
     EXPECT_EQ(bytesOf(rig.script()), "");
     EXPECT_EQ(rig.launcher.launches.size(), 2u);
@@ -301,17 +303,25 @@ TEST(Build, EachOptionBoxWritesTheFlagItsCaptionShows)
     // One box at a time, its field filled: the line carries the caption's flag and nothing else.
     BuildRig rig;
     rig.selectMap(0);
-    auto& f = rig.app.mainWindow();
+    auto& f = rig.app.windows().mainWindow();
     struct Case {
         Stage stage;
         QRadioButton* custom;
         const char* stageArg;
     };
     const Case cases[] = {
-        { .stage = Stage::Bsp, .custom = f.bspCustom, .stageArg = " " },
-        { .stage = Stage::Vis, .custom = f.visCustom, .stageArg = " -vis " },
-        { .stage = Stage::Light, .custom = f.lightCustom, .stageArg = " -light " },
-        { .stage = Stage::Vlight, .custom = f.vlightCustom, .stageArg = " -vlight " },
+        { .stage = Stage::Bsp,
+            .custom = f.modeButton(settings::Stage::Bsp, settings::StageMode::Custom),
+            .stageArg = " " },
+        { .stage = Stage::Vis,
+            .custom = f.modeButton(settings::Stage::Vis, settings::StageMode::Custom),
+            .stageArg = " -vis " },
+        { .stage = Stage::Light,
+            .custom = f.modeButton(settings::Stage::Light, settings::StageMode::Custom),
+            .stageArg = " -light " },
+        { .stage = Stage::Vlight,
+            .custom = f.modeButton(settings::Stage::Vlight, settings::StageMode::Custom),
+            .stageArg = " -vlight " },
     };
     // The stage's line of the script: BSP's is the first, the others start with their stage.
     const auto lineOf = [&](const Case& c) {
@@ -325,7 +335,7 @@ TEST(Build, EachOptionBoxWritesTheFlagItsCaptionShows)
     };
     for (const Case& c : cases) {
         c.custom->click();
-        for (const dialogs::OptionWidgets& row : rig.app.stage(c.stage).rows()) {
+        for (const dialogs::OptionWidgets& row : rig.app.windows().stage(c.stage).rows()) {
             const QString caption = row.box->text();
             SCOPED_TRACE(caption.toStdString());
             row.box->setValue(1);
@@ -340,7 +350,7 @@ TEST(Build, EachOptionBoxWritesTheFlagItsCaptionShows)
     }
 
     rig.app.openBotFileDialog();
-    auto& b = *rig.app.botFileDialog();
+    auto& b = *rig.app.windows().botFileDialog();
     b.bspList->setCurrentRow(0);
     for (const dialogs::OptionWidgets& row : b.rows()) {
         if (row.box == b.cfg || row.box == b.output)
@@ -370,14 +380,14 @@ TEST(PlayMap, OneLineScriptAndTheTwoGameArgsVariants)
     EXPECT_EQ(bytesOf(rig.script()),
         exe + " +set g_gametype 0 +set sv_pure 0 +set bot_enable 1  +devmap \"dm1\"\r\n");
 
-    auto& q = rig.app.gameDialog();
+    auto& q = rig.app.windows().gameDialog();
     rig.app.openGameDialog();
-    EXPECT_FALSE(rig.app.mainWindow().isEnabled());
+    EXPECT_FALSE(rig.app.windows().mainWindow().isEnabled());
     q.svPure->click(); // "sv_pure 0" cleared
     q.devmap->click(); // devmap off
     q.ctf->click(); // CTF
     q.okButton->click();
-    EXPECT_TRUE(rig.app.mainWindow().isEnabled());
+    EXPECT_TRUE(rig.app.windows().mainWindow().isEnabled());
     EXPECT_EQ(rig.stored("MAIN", "sv_pure"), "0");
     EXPECT_EQ(rig.stored("MAIN", "devmap"), "0");
     EXPECT_EQ(rig.stored("MAIN", "Ctf"), "<absent>") << "the game type is saved with MAIN at the end";
@@ -390,7 +400,7 @@ TEST(PlayMap, CancelReloadsFourKeysAndKeepsTheGameType)
 {
     BuildRig rig;
     rig.selectMap(0);
-    auto& q = rig.app.gameDialog();
+    auto& q = rig.app.windows().gameDialog();
     rig.app.openGameDialog();
     q.svPure->click();
     q.botEnable->click();
@@ -406,7 +416,7 @@ TEST(PlayMap, CancelReloadsFourKeysAndKeepsTheGameType)
 TEST(PlayMap, OkWithAMissingModFolderKeepsTheDialogOpen)
 {
     BuildRig rig;
-    auto& q = rig.app.gameDialog();
+    auto& q = rig.app.windows().gameDialog();
     rig.app.openGameDialog();
     q.fsGame->click();
     EXPECT_TRUE(q.gameName->isEnabled());
@@ -415,26 +425,26 @@ TEST(PlayMap, OkWithAMissingModFolderKeepsTheDialogOpen)
     EXPECT_EQ(rig.presenter.texts(), QStringList { "Invalid game folder or missing maps folder" });
     EXPECT_EQ(rig.presenter.shown[0].style, dialogs::Style::Plain);
     EXPECT_TRUE(q.parentWidget()->isVisible());
-    EXPECT_FALSE(rig.app.mainWindow().isEnabled());
+    EXPECT_FALSE(rig.app.windows().mainWindow().isEnabled());
     EXPECT_EQ(rig.stored("MAIN", "gamename"), "nomod");
     EXPECT_TRUE(rig.app.model().gameArgs().contains("+set fs_game nomod +set bot_enable 1 +devmap "));
 
     QDir().mkpath(rig.game + "nomod/maps");
     rig.touch(rig.game + "nomod/maps/mod1.map");
     q.okButton->click();
-    EXPECT_EQ(rig.app.mainWindow().mapList->path(), rig.game + "nomod/maps");
-    EXPECT_EQ(rig.app.mainWindow().mapList->count(), 1);
+    EXPECT_EQ(rig.app.windows().mainWindow().mapList()->path(), rig.game + "nomod/maps");
+    EXPECT_EQ(rig.app.windows().mainWindow().mapList()->count(), 1);
 }
 
 TEST(BotFile, ModesOptionsChoosersBuildAndClose)
 {
     BuildRig rig;
     auto& app = rig.app;
-    app.mainWindow().botOptions->click();
-    ASSERT_NE(app.botFileDialog(), nullptr);
-    auto& b = *app.botFileDialog();
+    app.windows().mainWindow().botOptions()->click();
+    ASSERT_NE(app.windows().botFileDialog(), nullptr);
+    auto& b = *app.windows().botFileDialog();
     EXPECT_TRUE(b.isVisible());
-    EXPECT_TRUE(app.mainWindow().isEnabled()) << "Advanced leaves the main window usable";
+    EXPECT_TRUE(app.windows().mainWindow().isEnabled()) << "Advanced leaves the main window usable";
     EXPECT_EQ(b.bspList->count(), 1);
     EXPECT_EQ(b.windowTitle(), "BSPC Options");
 
@@ -478,7 +488,7 @@ TEST(BotFile, ModesOptionsChoosersBuildAndClose)
 
     b.closeButton->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(app.botFileDialog(), nullptr);
+    EXPECT_EQ(app.windows().botFileDialog(), nullptr);
     EXPECT_EQ(rig.stored("BSPC", "Optimize"), "1");
     EXPECT_EQ(rig.stored("BSPC", "Threads"), "1");
 }
@@ -488,18 +498,18 @@ TEST(BotFile, CloseBoxDiscardsAndBasicAasReloadsAnOpenDialog)
     BuildRig rig;
     auto& app = rig.app;
     app.openBotFileDialog();
-    app.botFileDialog()->optimize->setValue(1);
-    app.botFileDialog()->close();
+    app.windows().botFileDialog()->optimize->setValue(1);
+    app.windows().botFileDialog()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(app.botFileDialog(), nullptr);
+    EXPECT_EQ(app.windows().botFileDialog(), nullptr);
     EXPECT_EQ(rig.stored("BSPC", "Optimize"), "<absent>");
 
     rig.store->saveSetting("BSPC", "Optimize", "1");
     app.openBotFileDialog();
-    EXPECT_EQ(app.botFileDialog()->optimize->value(), 1);
-    app.botFileDialog()->optimize->setValue(0);
-    app.mainWindow().basicAas->click();
-    EXPECT_EQ(app.botFileDialog()->optimize->value(), 1) << "reloaded from the store";
+    EXPECT_EQ(app.windows().botFileDialog()->optimize->value(), 1);
+    app.windows().botFileDialog()->optimize->setValue(0);
+    app.windows().mainWindow().basicAas()->click();
+    EXPECT_EQ(app.windows().botFileDialog()->optimize->value(), 1) << "reloaded from the store";
 }
 
 TEST(BotFile, MapClickRefreshesItsListAndSetsTheFrameTitle)
@@ -507,27 +517,27 @@ TEST(BotFile, MapClickRefreshesItsListAndSetsTheFrameTitle)
     BuildRig rig;
     auto& app = rig.app;
     rig.touch(rig.maps + "/dm2.bsp");
-    dialogs::FileList& list = *app.mainWindow().mapList;
+    dialogs::FileList& list = *app.windows().mainWindow().mapList();
     // The list taking the focus makes its first row current without picking it.
-    app.frame().activateWindow();
+    app.windows().frame().activateWindow();
     list.setFocus();
     QCoreApplication::processEvents();
     ASSERT_TRUE(list.hasFocus());
     EXPECT_TRUE(list.currentIndex().isValid());
-    EXPECT_EQ(app.botFileDialog(), nullptr) << "the focus is no click";
-    EXPECT_EQ(app.frame().windowTitle(), "Tessark for GTKRadiant");
+    EXPECT_EQ(app.windows().botFileDialog(), nullptr) << "the focus is no click";
+    EXPECT_EQ(app.windows().frame().windowTitle(), "Tessark for GTKRadiant");
     // A row picked with the keys is.
     rig.touch(rig.maps + "/dm3.map");
-    app.mainWindow().refreshButton->click();
+    app.windows().mainWindow().refreshButton()->click();
     list.setFocus();
     QTest::keyClick(&list, Qt::Key_Down);
-    EXPECT_EQ(app.frame().windowTitle(), "Tessark for GTKRadiant - dm3.map");
+    EXPECT_EQ(app.windows().frame().windowTitle(), "Tessark for GTKRadiant - dm3.map");
     QTest::mouseClick(
         list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
-    EXPECT_EQ(app.frame().windowTitle(), "Tessark for GTKRadiant - dm1.map");
-    ASSERT_NE(app.botFileDialog(), nullptr) << "created by the click, hidden";
-    EXPECT_FALSE(app.botFileDialog()->isVisible());
-    EXPECT_EQ(app.botFileDialog()->bspList->count(), 2);
+    EXPECT_EQ(app.windows().frame().windowTitle(), "Tessark for GTKRadiant - dm1.map");
+    ASSERT_NE(app.windows().botFileDialog(), nullptr) << "created by the click, hidden";
+    EXPECT_FALSE(app.windows().botFileDialog()->isVisible());
+    EXPECT_EQ(app.windows().botFileDialog()->bspList->count(), 2);
 }
 
 TEST(Build, ACompilerThatNeverAnswersIsClassicAfterTheLimitAndTheWindowStaysResponsive)
@@ -550,14 +560,20 @@ TEST(Build, ACompilerThatNeverAnswersIsClassicAfterTheLimitAndTheWindowStaysResp
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(10);
-    app.mainWindow().vlightNormal->click(); // VLIGHT Normal
+    app.windows()
+        .mainWindow()
+        .modeButton(settings::Stage::Vlight, settings::StageMode::Normal)
+        ->click(); // VLIGHT Normal
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 10; }, 5000));
-    EXPECT_TRUE(app.mainWindow().vlightNormal->isChecked());
+    EXPECT_TRUE(app.windows()
+                    .mainWindow()
+                    .modeButton(settings::Stage::Vlight, settings::StageMode::Normal)
+                    ->isChecked());
     EXPECT_TRUE(app.builds().probe().asking(q3map));
 
     // A build meanwhile returns at once and runs when the limit has ended the question, with the
     // classic lines.
-    app.mainWindow().mapList->setCurrentRow(0);
+    app.windows().mainWindow().mapList()->setCurrentRow(0);
     app.toolbarClicked(shell::ToolbarButton::Build); // how long it takes is bench/waits_bench's
     EXPECT_TRUE(app.builds().probe().asking(q3map)) << "the click waited for the compiler";
     EXPECT_FALSE(QFile::exists(rig.game + "tessark.bat"));

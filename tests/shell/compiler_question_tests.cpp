@@ -1,6 +1,7 @@
 // The map compiler's answer around a build and the program's end: a replaced compiler, a compiler
 // that leaves a child behind, and the private folder the questions run in.
 #include "BuildRig.h"
+#include "FakeProgram.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,18 +14,6 @@ using namespace tessark;
 using namespace tessark::testing;
 
 namespace {
-
-void writeTool(const QString& path, const QByteArray& body)
-{
-    QFile tool(path + ".new");
-    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-    tool.write("#!/bin/sh\n" + body);
-    tool.close();
-    tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
-    // Replaced as a build or a package replaces it: a new file under the old name.
-    QFile::remove(path);
-    ASSERT_TRUE(QFile::rename(path + ".new", path));
-}
 
 bool running(const QByteArray& pid)
 {
@@ -47,17 +36,17 @@ TEST(CompilerQuestion, AReplacedCompilerHoldsTheBuildUntilItHasAnsweredAndRunsIt
     rig.seedPaths();
     rig.touch(rig.maps + "/dm1.map");
     const QString q3map = rig.game + "q3map.exe";
-    writeTool(q3map, "printf 'Stages:\\n  -bsp  BSP\\n'\n");
+    writeProgram(q3map, "printf 'Stages:\\n  -bsp  BSP\\n'\n");
     auto& app = rig.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.builds().probe().upToDate(q3map); }, 5000));
 
     // The new compiler answers once the test lets it.
     const QString go = rig.dir.filePath("go");
-    writeTool(q3map,
+    writeProgram(q3map,
         "while [ ! -e '" + go.toLocal8Bit()
             + "' ]; do sleep 0.02; done\n"
               "printf 'Stages:\\n  -bsp  BSP\\n  -vlight  VLIGHT\\n'\n");
-    app.mainWindow().mapList->setCurrentRow(0);
+    app.windows().mainWindow().mapList()->setCurrentRow(0);
     app.toolbarClicked(shell::ToolbarButton::Build);
     EXPECT_FALSE(QFile::exists((rig.game + "tessark.bat"))) << "written inside the click";
     EXPECT_TRUE(app.builds().probe().asking(q3map));
@@ -81,9 +70,9 @@ TEST(CompilerQuestion, NothingOfTheQuestionsOutlivesTheProgramsEnd)
         const QString answered = rig.dir.filePath("answered.pid"), hanging = rig.dir.filePath("hanging.pid");
         // q3map answers and leaves a child holding its output; bspc's child outlives a question that
         // never ends.
-        writeTool(rig.game + "q3map.exe",
+        writeProgram(rig.game + "q3map.exe",
             "sleep 600 &\necho $! >'" + answered.toLocal8Bit() + "'\nprintf 'Stages:\\n  -bsp  BSP\\n'\n");
-        writeTool(
+        writeProgram(
             rig.game + "bspc.exe", "sleep 600 &\necho $! >'" + hanging.toLocal8Bit() + "'\nexec sleep 600\n");
         auto& app = rig.start();
         ASSERT_TRUE(
@@ -101,7 +90,7 @@ TEST(CompilerQuestion, NothingOfTheQuestionsOutlivesTheProgramsEnd)
         EXPECT_EQ(folders.entryList({ "vantrel-build-*" }, QDir::Dirs).size(), 1);
 
         // F12: the program ends at once, with no destructor run.
-        app.mainWindow().exitProgram->trigger();
+        app.windows().mainWindow().action(shell::MenuAction::Exit)->trigger();
         ASSERT_EQ(rig.ended, 1);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !running(second); }, 5000))
             << "the child of a question under way outlived the program";

@@ -12,7 +12,7 @@ namespace {
 // The first run's settings dialog filled through its choosers, as a user does, and confirmed.
 void confirmFirstRunPaths(Rig& rig)
 {
-    auto& d = rig.app->pathsDialog();
+    auto& d = rig.app->windows().pathsDialog();
     // A folder dialog may hand the folder back with its own closing separator.
     rig.chooser.folders.push_back(rig.game);
     rig.chooser.files = { rig.game + "q3map.exe", rig.game + "bspc.exe" };
@@ -36,7 +36,7 @@ TEST(FirstRun, TheFirstSessionsGameLineIsTheOneEveryLaterSessionWrites)
     EXPECT_EQ(rig.stored("MAIN", "Quake3path"), rig.game) << "no doubled separator";
 
     const auto playDm1 = [&] {
-        rig.app->mainWindow().mapList->setFileName("dm1.map");
+        rig.app->windows().mainWindow().mapList()->setFileName("dm1.map");
         rig.app->toolbarClicked(shell::ToolbarButton::PlayMap);
         return bytesOf(rig.game + "tessark.bat");
     };
@@ -79,22 +79,32 @@ TEST(FirstRun, ANewStoreStopsAtAFailingStageAndAStoredFileKeepsItsChoice)
                 rig.store->saveSetting("MAIN", "StopOnError", c.stored);
         }
         auto& app = rig.start(c.automation);
-        EXPECT_EQ(app.mainWindow().stopOnError->isChecked(), c.checked);
+        EXPECT_EQ(app.windows().mainWindow().action(shell::MenuAction::StopOnError)->isChecked(), c.checked);
         // The rest of a new store's first-run values stay as built.
-        EXPECT_TRUE(app.mainWindow().bspNormal->isChecked());
-        EXPECT_TRUE(app.mainWindow().lightNormal->isChecked());
+        EXPECT_TRUE(app.windows()
+                        .mainWindow()
+                        .modeButton(settings::Stage::Bsp, settings::StageMode::Normal)
+                        ->isChecked());
+        EXPECT_TRUE(app.windows()
+                        .mainWindow()
+                        .modeButton(settings::Stage::Light, settings::StageMode::Normal)
+                        ->isChecked());
         if (c.stored)
             continue;
-        EXPECT_EQ(app.mainWindow().pauseAfterLight->value(), 1);
+        EXPECT_EQ(app.windows().mainWindow().pauseBox(settings::Stage::Light)->value(), 1);
         // The first save of the new store writes it, so that the next start reads it.
         if (c.automation) {
             app.openGameDialog();
-            app.gameDialog().okButton->click();
+            app.windows().gameDialog().okButton->click();
         } else {
             confirmFirstRunPaths(rig);
         }
         EXPECT_EQ(rig.stored("MAIN", "StopOnError"), "True");
         rig.app.reset();
-        EXPECT_TRUE(rig.start(c.automation).mainWindow().stopOnError->isChecked());
+        EXPECT_TRUE(rig.start(c.automation)
+                        .windows()
+                        .mainWindow()
+                        .action(shell::MenuAction::StopOnError)
+                        ->isChecked());
     }
 }

@@ -49,8 +49,9 @@ struct FrameRig : Rig {
     bool itemsShown() const
     {
         using enum shell::BuildMenuItem;
-        const auto shown
-            = [this](shell::BuildMenuItem item) { return app.mainWindow().buildMenuItem(item)->isVisible(); };
+        const auto shown = [this](shell::BuildMenuItem item) {
+            return app.windows().mainWindow().buildMenuItem(item)->isVisible();
+        };
         return shown(Restore) && shown(Separator) && shown(Exit);
     }
 };
@@ -62,24 +63,24 @@ TEST(Tray, MinimizeSendsToTrayAndRestoreBringsBack)
     FrameRig rig;
     auto& app = rig.app;
     EXPECT_TRUE(rig.itemsShown()) << "all six before the first resize with the tray option";
-    app.mainWindow().minimizeToTray->setChecked(true);
+    app.windows().mainWindow().action(shell::MenuAction::MinimizeToTray)->setChecked(true);
     app.minimizeFrame();
     EXPECT_EQ(rig.presenter.texts(), QStringList { "Please select a map file first." });
-    EXPECT_FALSE(app.frame().isMinimized());
-    EXPECT_FALSE(app.trayIconShown());
+    EXPECT_FALSE(app.windows().frame().isMinimized());
+    EXPECT_FALSE((app.trayIcon() && app.trayIcon()->isVisible()));
     EXPECT_FALSE(rig.itemsShown());
 
-    app.mainWindow().mapList->setCurrentRow(0);
+    app.windows().mainWindow().mapList()->setCurrentRow(0);
     app.minimizeFrame();
-    EXPECT_FALSE(app.frame().isVisible());
-    EXPECT_TRUE(app.trayIconShown());
+    EXPECT_FALSE(app.windows().frame().isVisible());
+    EXPECT_TRUE((app.trayIcon() && app.trayIcon()->isVisible()));
     EXPECT_TRUE(rig.itemsShown());
 
     app.buildMenuClicked(shell::BuildMenuItem::Restore);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(app.frame().isVisible());
-    EXPECT_FALSE(app.frame().isMinimized());
-    EXPECT_FALSE(app.trayIconShown());
+    EXPECT_TRUE(app.windows().frame().isVisible());
+    EXPECT_FALSE(app.windows().frame().isMinimized());
+    EXPECT_FALSE((app.trayIcon() && app.trayIcon()->isVisible()));
     EXPECT_FALSE(rig.itemsShown());
 }
 
@@ -87,23 +88,23 @@ TEST(Tray, WithoutATrayMinimizingStaysOnTheTaskBar)
 {
     FrameRig rig;
     rig.trayAvailable = false;
-    rig.app.mainWindow().minimizeToTray->setChecked(true);
-    rig.app.mainWindow().mapList->setCurrentRow(0);
+    rig.app.windows().mainWindow().action(shell::MenuAction::MinimizeToTray)->setChecked(true);
+    rig.app.windows().mainWindow().mapList()->setCurrentRow(0);
     rig.app.minimizeFrame();
-    EXPECT_TRUE(rig.app.frame().isVisible());
-    EXPECT_TRUE(rig.app.frame().isMinimized());
-    EXPECT_FALSE(rig.app.trayIconShown());
+    EXPECT_TRUE(rig.app.windows().frame().isVisible());
+    EXPECT_TRUE(rig.app.windows().frame().isMinimized());
+    EXPECT_FALSE((rig.app.trayIcon() && rig.app.trayIcon()->isVisible()));
 }
 
 TEST(Tray, BuildWithBothOptionsGoesToTheTrayBeforeWriting)
 {
     FrameRig rig;
-    rig.app.mainWindow().minimizeToTray->setChecked(true);
-    rig.app.mainWindow().minimizeOnBuild->setChecked(true);
-    rig.app.mainWindow().mapList->setCurrentRow(0);
+    rig.app.windows().mainWindow().action(shell::MenuAction::MinimizeToTray)->setChecked(true);
+    rig.app.windows().mainWindow().action(shell::MenuAction::MinimizeOnBuild)->setChecked(true);
+    rig.app.windows().mainWindow().mapList()->setCurrentRow(0);
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
-    EXPECT_FALSE(rig.app.frame().isVisible());
-    EXPECT_TRUE(rig.app.trayIconShown());
+    EXPECT_FALSE(rig.app.windows().frame().isVisible());
+    EXPECT_TRUE((rig.app.trayIcon() && rig.app.trayIcon()->isVisible()));
     EXPECT_EQ(rig.launcher.launches.size(), 1u);
 }
 
@@ -117,7 +118,7 @@ TEST(Tray, DoubleClickBuildsUnderTheGuard)
     EXPECT_EQ(rig.presenter.texts(), QStringList { "Please select a MAP file to compile." });
     EXPECT_TRUE(rig.launcher.launches.empty());
 
-    app.mainWindow().mapList->setCurrentRow(0);
+    app.windows().mainWindow().mapList()->setCurrentRow(0);
     app.trayMessage(shell::TrayEvent::Move); // a plain move does nothing
     app.trayMessage(shell::TrayEvent::DoubleClick); // the guard was released: the icon still answers
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
@@ -129,12 +130,13 @@ TEST(Tray, RightClickPopsUpTheBuildMenuWithRestoreAsDefault)
 {
     FrameRig rig;
     auto& app = rig.app;
-    app.mainWindow().mapList->setCurrentRow(0);
+    app.windows().mainWindow().mapList()->setCurrentRow(0);
     bool sawMenu = false;
     QTimer::singleShot(50, [&] {
-        QMenu* menu = app.mainWindow().buildMenu;
+        QMenu* menu = app.windows().mainWindow().menu(shell::MainMenu::Build);
         sawMenu = menu->isVisible();
-        EXPECT_EQ(menu->defaultAction(), app.mainWindow().buildMenuItem(shell::BuildMenuItem::Restore));
+        EXPECT_EQ(
+            menu->defaultAction(), app.windows().mainWindow().buildMenuItem(shell::BuildMenuItem::Restore));
         app.trayMessage(shell::TrayEvent::DoubleClick); // dropped while the menu is open
         menu->close();
     });
@@ -151,29 +153,30 @@ TEST(BspInfo, WaitBoxThenViewerWithTheReportAsItIs)
     auto& app = rig.app;
     app.toolbarClicked(shell::ToolbarButton::BspInfo);
     EXPECT_EQ(rig.presenter.texts(), QStringList { "Please select a BSP file to get info." });
-    EXPECT_TRUE(app.mainWindow().isEnabled());
+    EXPECT_TRUE(app.windows().mainWindow().isEnabled());
 
-    app.mainWindow().mapList->setCurrentRow(0);
+    app.windows().mainWindow().mapList()->setCurrentRow(0);
     rig.launcher.output = "  12 models,  4512\r\nentities, brushes\r\n";
     app.toolbarClicked(shell::ToolbarButton::BspInfo);
-    EXPECT_FALSE(app.mainWindow().isEnabled());
-    auto& wait = app.infoWaitBox();
+    EXPECT_FALSE(app.windows().mainWindow().isEnabled());
+    auto& wait = app.windows().infoWaitBox();
     EXPECT_TRUE(wait.isVisible());
     EXPECT_EQ(wait.windowTitle(), "Retrieving BSP info for dm1.map");
     EXPECT_EQ(wait.timer->interval(), 2000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.reportViewer() && app.reportViewer()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return app.windows().reportViewer() && app.windows().reportViewer()->isVisible(); }, 5000));
     EXPECT_FALSE(wait.isVisible());
     ASSERT_EQ(rig.launcher.runs.size(), 1u);
     const auto& run = rig.launcher.runs[0];
     EXPECT_EQ(run.program, rig.game + "q3map.exe");
     EXPECT_EQ(run.args, QStringList({ "-info", rig.maps + "/dm1.map" }));
     EXPECT_EQ(run.out, rig.game + "info.txt");
-    auto* viewer = app.reportViewer();
+    auto* viewer = app.windows().reportViewer();
     EXPECT_EQ(viewer->windowTitle(), "BSP info for " + rig.maps + "/dm1.map");
     EXPECT_EQ(viewer->textView->toPlainText(), "  12 models,  4512\nentities, brushes\n");
-    EXPECT_FALSE(app.mainWindow().isEnabled());
+    EXPECT_FALSE(app.windows().mainWindow().isEnabled());
     viewer->close(); // the close box
-    EXPECT_TRUE(app.mainWindow().isEnabled());
+    EXPECT_TRUE(app.windows().mainWindow().isEnabled());
 }
 
 TEST(BspInfo, LogViewAndItsMissingFile)
@@ -189,13 +192,13 @@ TEST(BspInfo, LogViewAndItsMissingFile)
         f.write("q3map: \"a, b\"\n");
     }
     app.toolbarClicked(shell::ToolbarButton::ViewLog);
-    auto* viewer = app.reportViewer();
+    auto* viewer = app.windows().reportViewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->windowTitle(), "junk.txt");
     EXPECT_EQ(viewer->textView->toPlainText(), "q3map: \"a, b\"\n");
-    EXPECT_TRUE(app.mainWindow().isEnabled());
+    EXPECT_TRUE(app.windows().mainWindow().isEnabled());
     viewer->closeButton->click();
-    EXPECT_TRUE(app.mainWindow().isEnabled());
+    EXPECT_TRUE(app.windows().mainWindow().isEnabled());
     EXPECT_TRUE(rig.launcher.runs.empty()) << "the log view runs nothing";
 }
 
@@ -205,19 +208,19 @@ TEST(Help, ActivatesAnOpenWindowElseOpensTheFileElseSaysItIsMissing)
     QTemporaryDir program;
     rig.programFolder = program.path();
     auto& app = rig.start();
-    app.mainWindow().helpContents->trigger();
-    app.mainWindow().faq->trigger();
+    app.windows().mainWindow().action(shell::MenuAction::HelpContents)->trigger();
+    app.windows().mainWindow().action(shell::MenuAction::Faq)->trigger();
     EXPECT_EQ(rig.presenter.texts(),
         QStringList({ "TESSARK.chm is either missing or corrupt please reinstall Tessark.",
             "V3I FAQ.chm is either missing or corrupt please reinstall Tessark." }));
     rig.touch(program.filePath("TESSARK.chm"));
-    app.mainWindow().helpContents->trigger();
+    app.windows().mainWindow().action(shell::MenuAction::HelpContents)->trigger();
     ASSERT_EQ(rig.launcher.documents.size(), 1u);
     EXPECT_EQ(rig.launcher.documents[0], program.filePath("TESSARK.chm"));
     EXPECT_EQ(rig.presenter.shown.size(), 2u) << "an opened file says nothing";
     QFile::remove(program.filePath("TESSARK.chm"));
     rig.launcher.windows = { "Tessark Help - Getting started" };
-    app.mainWindow().helpContents->trigger();
+    app.windows().mainWindow().action(shell::MenuAction::HelpContents)->trigger();
     EXPECT_EQ(rig.presenter.shown.size(), 2u) << "an open help window is only brought to the front";
     EXPECT_EQ(rig.launcher.documents.size(), 1u);
 }
@@ -234,7 +237,7 @@ TEST(Help, FindsTheInstalledFileAndSaysWhenNothingCanOpenIt)
     rig.programFolder = prefix.filePath("bin");
     rig.launcher.documentOutcome = Failed { "No program was found to open \"" + help + "\"." };
     auto& app = rig.start();
-    app.mainWindow().helpContents->trigger();
+    app.windows().mainWindow().action(shell::MenuAction::HelpContents)->trigger();
     ASSERT_EQ(rig.launcher.documents.size(), 1u);
     EXPECT_EQ(rig.launcher.documents[0], help);
     EXPECT_TRUE(rig.launcher.whatToInstall.contains("xchm or kchmviewer"))
@@ -266,7 +269,7 @@ TEST(Help, LooksBesideTheProgramFirstThenInTheInstallsShareFolder)
 TEST(ProgramIcon, TheWindowsShowTheMenuEntrysPictures)
 {
     FrameRig rig;
-    const QIcon icon = rig.app.frame().windowIcon();
+    const QIcon icon = rig.app.windows().frame().windowIcon();
     ASSERT_FALSE(icon.isNull());
     for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
         SCOPED_TRACE(size);
@@ -278,18 +281,18 @@ TEST(ProgramIcon, TheWindowsShowTheMenuEntrysPictures)
         EXPECT_TRUE(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied)
             == installed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
-    EXPECT_EQ(rig.app.mainWindow().windowIcon().cacheKey(), icon.cacheKey());
+    EXPECT_EQ(rig.app.windows().mainWindow().windowIcon().cacheKey(), icon.cacheKey());
 }
 
 TEST(About, DisablesTheMainWindowUntilOkAndOpensLinks)
 {
     FrameRig rig;
     auto& app = rig.app;
-    app.mainWindow().about->trigger();
-    auto& about = app.aboutBox();
+    app.windows().mainWindow().action(shell::MenuAction::About)->trigger();
+    auto& about = app.help().aboutBox();
     EXPECT_TRUE(about.isVisible());
     EXPECT_EQ(about.windowTitle(), "Tessark v2.0 w/plugin support for GTKRadiant");
-    EXPECT_FALSE(app.mainWindow().isEnabled());
+    EXPECT_FALSE(app.windows().mainWindow().isEnabled());
     auto* mail = about.findChild<dialogs::LinkLabel*>("developer1");
     ASSERT_NE(mail, nullptr);
     EXPECT_EQ(mail->cursor().shape(), Qt::PointingHandCursor);
@@ -298,5 +301,5 @@ TEST(About, DisablesTheMainWindowUntilOkAndOpensLinks)
     EXPECT_EQ(rig.launcher.urls[0].scheme(), "mailto");
     about.okButton->click();
     EXPECT_FALSE(about.isVisible());
-    EXPECT_TRUE(app.mainWindow().isEnabled());
+    EXPECT_TRUE(app.windows().mainWindow().isEnabled());
 }

@@ -1,6 +1,7 @@
 // A game installed as a package: proposed in the first run's settings, played from the player's
 // own folder, compiled with the installed data.
 #include "BuildRig.h"
+#include "FakeProgram.h"
 
 #include <QLabel>
 #include <QTest>
@@ -10,16 +11,6 @@ using namespace tessark;
 using namespace tessark::testing;
 
 namespace {
-
-void writeProgram(const QString& path, const QByteArray& body)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n" + body);
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-}
 
 } // namespace
 
@@ -47,7 +38,7 @@ TEST(InstalledGame, TheFirstRunProposesItAndTheBuildAndThePlayUseItsDataAndEngin
     };
     auto& app = rig.start();
     ASSERT_TRUE(rig.settingsDialogShown());
-    auto& d = app.pathsDialog();
+    auto& d = app.windows().pathsDialog();
     EXPECT_EQ(d.gameFolder->text(), home);
     EXPECT_EQ(d.gameProgram->text(), engine);
     EXPECT_EQ(d.gameData->text(), data);
@@ -67,14 +58,14 @@ TEST(InstalledGame, TheFirstRunProposesItAndTheBuildAndThePlayUseItsDataAndEngin
     ASSERT_TRUE(rig.mainShown()) << rig.presenter.texts().join("|").toStdString();
     const QString maps = home + "baseoa/maps";
     EXPECT_TRUE(QFileInfo(maps).isDir());
-    EXPECT_EQ(app.mainWindow().mapList->path(), maps);
+    EXPECT_EQ(app.windows().mainWindow().mapList()->path(), maps);
     EXPECT_EQ(rig.stored("MAIN", "GameExe"), engine);
     EXPECT_EQ(rig.stored("MAIN", "GameData"), data);
 
     rig.touch(maps + "/box.map");
-    app.mainWindow().mapList->refresh();
-    app.mainWindow().mapList->setFileName("box.map");
-    app.mainWindow().runGameAfterBuild->setValue(1);
+    app.windows().mainWindow().mapList()->refresh();
+    app.windows().mainWindow().mapList()->setFileName("box.map");
+    app.windows().mainWindow().runGameAfterBuild()->setValue(1);
     app.toolbarClicked(shell::ToolbarButton::Build);
     // Written once the compiler, asked since the OK, has answered.
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(home + "tessark.bat"); }, 5000));
@@ -95,7 +86,7 @@ TEST(InstalledGame, TheFirstRunProposesItAndTheBuildAndThePlayUseItsDataAndEngin
     ASSERT_TRUE(rig.mainShown());
     EXPECT_EQ(again.model().gameExePath(), engine);
     EXPECT_EQ(again.model().baseFolder(), "baseoa");
-    EXPECT_EQ(again.mainWindow().mapList->path(), maps);
+    EXPECT_EQ(again.windows().mainWindow().mapList()->path(), maps);
 }
 
 TEST(InstalledGame, AGameFolderWithBaseq3MapsStaysBaseq3AndItsQuake3Exe)

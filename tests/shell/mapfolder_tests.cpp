@@ -158,12 +158,12 @@ TEST(MapList, RefreshShowAllShowsWhatTheFolderHolds)
             const QString outside = rig.dir.filePath("outside");
             ASSERT_TRUE(QDir().mkdir(outside));
             c.before(rig.maps, outside);
-            shell::MainWindow& f = rig.app.mainWindow();
-            f.refreshButton->click();
-            f.refreshButton->click(); // watched from the second look on
+            shell::MainWindow& f = rig.app.windows().mainWindow();
+            f.refreshButton()->click();
+            f.refreshButton()->click(); // watched from the second look on
             c.change(rig.maps, outside);
-            f.refreshButton->click();
-            EXPECT_EQ(itemsOf(*f.mapList), c.shown) << c.what << (notices ? "" : ", without notices");
+            f.refreshButton()->click();
+            EXPECT_EQ(itemsOf(*f.mapList()), c.shown) << c.what << (notices ? "" : ", without notices");
         }
     }
 }
@@ -175,17 +175,17 @@ TEST(MapList, RefreshShowAllShowsAMapAddedUnderAFolderTimeSetBack)
     for (const bool watchBack : { false, true }) {
         NoticesUsed none(false);
         BuildRig rig;
-        shell::MainWindow& f = rig.app.mainWindow();
+        shell::MainWindow& f = rig.app.windows().mainWindow();
         setTimeBack(rig.maps);
-        f.refreshButton->click();
+        f.refreshButton()->click();
         make(rig.maps, "dm2.map");
         setTimeBack(rig.maps);
         if (watchBack) {
             platform::setFolderNoticesUsed(true);
-            f.mapList->refresh(); // begins the watch
+            f.mapList()->refresh(); // begins the watch
         }
-        f.refreshButton->click();
-        EXPECT_EQ(itemsOf(*f.mapList), QStringList({ "dm1.map", "dm2.map" }))
+        f.refreshButton()->click();
+        EXPECT_EQ(itemsOf(*f.mapList()), QStringList({ "dm1.map", "dm2.map" }))
             << (watchBack ? "notices possible again" : "without notices");
     }
 }
@@ -198,7 +198,7 @@ TEST(MapList, TheBotFileListsRefreshShowsWhatTheFolderHolds)
     ASSERT_TRUE(QDir().mkdir(outside));
     link(outside + "/later.bsp", rig.maps, "link.bsp");
     rig.app.openBotFileDialog();
-    dialogs::BotFileDialog& b = *rig.app.botFileDialog();
+    dialogs::BotFileDialog& b = *rig.app.windows().botFileDialog();
     b.refreshButton->click();
     b.refreshButton->click();
     make(outside, "later.bsp");
@@ -221,9 +221,9 @@ TEST(MapList, AMapWhoseNameIsNoUtf8IsRefusedAtBuild)
         BuildRig rig;
         const MapsEmptied emptied { rig.maps };
         make(rig.maps, c.name);
-        shell::MainWindow& f = rig.app.mainWindow();
-        f.refreshButton->click();
-        f.mapList->setFileName(kUndecoded);
+        shell::MainWindow& f = rig.app.windows().mainWindow();
+        f.refreshButton()->click();
+        f.mapList()->setFileName(kUndecoded);
         rig.app.toolbarClicked(shell::ToolbarButton::Build);
         const QByteArray built = bytesOf(rig.script());
         rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);

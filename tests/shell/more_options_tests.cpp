@@ -14,10 +14,10 @@ using shell::Stage;
 TEST(MoreOptions, StoredWithItsDialogWrittenIntoItsLineAndKeptOverARestart)
 {
     BuildRig rig;
-    auto& f = rig.app.mainWindow();
+    auto& f = rig.app.windows().mainWindow();
     rig.selectMap(0);
-    f.bspCustom->click();
-    auto& bsp = rig.app.stage(Stage::Bsp);
+    f.modeButton(settings::Stage::Bsp, settings::StageMode::Custom)->click();
+    auto& bsp = rig.app.windows().stage(Stage::Bsp);
     rig.app.openStageOptions(Stage::Bsp);
     bsp.moreOptions()->setText("-meta -patchmeta");
     QTest::keyClick(bsp.moreOptions(), Qt::Key_Return); // Enter in the field is "&Ok"
@@ -27,7 +27,7 @@ TEST(MoreOptions, StoredWithItsDialogWrittenIntoItsLineAndKeptOverARestart)
     bsp.cancelButton()->click();
     EXPECT_EQ(bsp.moreOptions()->text(), "-meta -patchmeta") << "Cancel reloads the stored words";
 
-    f.stopOnError->trigger();
+    f.action(shell::MenuAction::StopOnError)->trigger();
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
     ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
     const QByteArray q3map = "\"" + (rig.game + "q3map.exe").toLocal8Bit() + "\"";
@@ -50,8 +50,8 @@ TEST(MoreOptions, StoredWithItsDialogWrittenIntoItsLineAndKeptOverARestart)
     bsp.cancelButton()->click();
 
     // The bot file's words go before its mode, and are stored with the dialog's Build.
-    f.botOptions->click();
-    auto& bot = *rig.app.botFileDialog();
+    f.botOptions()->click();
+    auto& bot = *rig.app.windows().botFileDialog();
     bot.bspList->setCurrentRow(0);
     bot.moreOptions->setText("-forcesidesvisible");
     bot.buildButton->click();
@@ -65,11 +65,12 @@ TEST(MoreOptions, StoredWithItsDialogWrittenIntoItsLineAndKeptOverARestart)
     rig.app.unloadMainWindow();
     EXPECT_EQ(rig.stored("MAIN", "StopOnError"), "True");
     auto& again = rig.Rig::start();
-    EXPECT_TRUE(again.mainWindow().stopOnError->isChecked());
-    EXPECT_TRUE(again.mainWindow().stopOnError->isEnabled()) << "unlike \"&Connect\", the user sets it";
-    EXPECT_EQ(again.stage(Stage::Bsp).moreOptions()->text(), "-meta -patchmeta");
-    again.mainWindow().stopOnError->trigger();
-    again.mainWindow().mapList->setCurrentRow(0);
+    EXPECT_TRUE(again.windows().mainWindow().action(shell::MenuAction::StopOnError)->isChecked());
+    EXPECT_TRUE(again.windows().mainWindow().action(shell::MenuAction::StopOnError)->isEnabled())
+        << "unlike \"&Connect\", the user sets it";
+    EXPECT_EQ(again.windows().stage(Stage::Bsp).moreOptions()->text(), "-meta -patchmeta");
+    again.windows().mainWindow().action(shell::MenuAction::StopOnError)->trigger();
+    again.windows().mainWindow().mapList()->setCurrentRow(0);
     const std::size_t launched = rig.launcher.launches.size();
     again.toolbarClicked(shell::ToolbarButton::Build);
     ASSERT_EQ(rig.launcher.launches.size(), launched + 1);
@@ -79,13 +80,7 @@ TEST(MoreOptions, StoredWithItsDialogWrittenIntoItsLineAndKeptOverARestart)
 TEST(MoreOptions, AllOptionsListsWhatTheStagesCompilerOffersAndGoesWithItsDialog)
 {
     BuildRig rig;
-    const auto tool = [&](const char* name, const QByteArray& text) {
-        QFile f(rig.game + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n" + text);
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    };
+    const auto tool = [&](const char* name, const QByteArray& text) { writeProgram(rig.game + name, text); };
     tool("q3map.exe",
         "[ \"$*\" = '-help vis' ] && printf 'VIS Stage:\\n  -merge                    Faster but still okay "
         "vis "
@@ -93,9 +88,9 @@ TEST(MoreOptions, AllOptionsListsWhatTheStagesCompilerOffersAndGoesWithItsDialog
     tool("bspc.exe",
         "printf 'Switches:\\n   optimize                                = enable optimization\\n'\n");
     auto& app = rig.app;
-    app.mainWindow().visCustom->click();
+    app.windows().mainWindow().modeButton(settings::Stage::Vis, settings::StageMode::Custom)->click();
     app.openStageOptions(Stage::Vis);
-    auto& vis = app.stage(Stage::Vis);
+    auto& vis = app.windows().stage(Stage::Vis);
     vis.allOptionsButton()->click();
     QPointer<dialogs::CompilerOptionsDialog> window = app.compilerOptions(Stage::Vis);
     ASSERT_TRUE(window);
@@ -109,8 +104,8 @@ TEST(MoreOptions, AllOptionsListsWhatTheStagesCompilerOffersAndGoesWithItsDialog
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 1000)) << "it goes with its dialog";
     EXPECT_EQ(vis.moreOptions()->text(), "") << "Cancel: nothing was stored";
 
-    app.mainWindow().botOptions->click();
-    auto& bot = *app.botFileDialog();
+    app.windows().mainWindow().botOptions()->click();
+    auto& bot = *app.windows().botFileDialog();
     bot.allOptionsButton->click();
     window = app.compilerOptions(std::nullopt);
     ASSERT_TRUE(window);

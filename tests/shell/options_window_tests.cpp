@@ -1,5 +1,6 @@
 // The options window opened on a compiler that the probe asks in the background.
 #include "CompilerOptionsWindow.h"
+#include "FakeProgram.h"
 
 #include <QFile>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace tessark;
+using tessark::testing::writeProgram;
 
 namespace {
 
@@ -18,16 +20,11 @@ TEST(CompilerOptionsWindow, SaysItAsksThenFillsAndOpensFilledOnceTheAnswerIsKnow
 {
     QTemporaryDir dir;
     const QString compiler = dir.filePath("q3map2");
-    {
-        QFile f(compiler);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        // Slow enough to be seen asking; only "-help light" lists the light stage.
-        f.write("#!/bin/sh\nsleep 0.2\n[ \"$*\" = '-help light' ] || exit 0\n"
-                "printf 'Light Stage:\\n  -light [options] <filename.map>  Switch that enters this stage\\n"
-                "  -bounce <N>               Maximal number of bounces for radiosity\\n'\n");
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    }
+    // Slow enough to be seen asking; only "-help light" lists the light stage.
+    writeProgram(compiler,
+        "sleep 0.2\n[ \"$*\" = '-help light' ] || exit 0\n"
+        "printf 'Light Stage:\\n  -light [options] <filename.map>  Switch that enters this stage\\n"
+        "  -bounce <N>               Maximal number of bounces for radiosity\\n'\n");
     platform::CompilerProbe probe;
     QWidget stageDialog;
     auto* field = new QLineEdit("-fast", &stageDialog);
@@ -63,19 +60,13 @@ TEST(CompilerOptionsWindow, ACompilerThatChangesItselfAsItAnswersIsAskedOncePerO
     QTemporaryDir dir;
     const QString compiler = dir.filePath("q3map2");
     const QString asked = dir.filePath("asked.txt");
-    {
-        QFile f(compiler);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        // Each answer grows the compiler's own file by a byte; after ten it stops, so that an
-        // endless asking shows as a count instead of a hang.
-        f.write("#!/bin/sh\necho \"$*\" >>\"" + asked.toLocal8Bit() + "\"\n[ $(wc -l <\""
-            + asked.toLocal8Bit()
+    // Each answer grows the compiler's own file by a byte; after ten it stops, so that an endless
+    // asking shows as a count instead of a hang.
+    writeProgram(compiler,
+        "echo \"$*\" >>\"" + asked.toLocal8Bit() + "\"\n[ $(wc -l <\"" + asked.toLocal8Bit()
             + "\") -le 10 ] && printf '#' >>\"$0\"\n"
               "printf 'Light Stage:\\n  -light [options] <filename.map>  Switch that enters this stage\\n"
               "  -bounce <N>               Maximal number of bounces for radiosity\\n'\n");
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    }
     const auto timesAsked = [&] {
         QFile f(asked);
         return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;

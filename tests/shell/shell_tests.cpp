@@ -15,7 +15,7 @@ TEST(FirstRun, SettingsDialogThenMainWindowAndExitWritesEveryKey)
     rig.touch(rig.maps + "/dm1.map");
     auto& app = rig.start();
     ASSERT_TRUE(rig.settingsDialogShown());
-    auto& d = app.pathsDialog();
+    auto& d = app.windows().pathsDialog();
     EXPECT_FALSE(d.okButton->isEnabled());
     EXPECT_TRUE(d.endButton->isVisible());
 
@@ -36,8 +36,8 @@ TEST(FirstRun, SettingsDialogThenMainWindowAndExitWritesEveryKey)
     QTest::keyClick(&d, Qt::Key_Return);
     EXPECT_FALSE(rig.settingsDialogShown());
     EXPECT_TRUE(rig.mainShown());
-    EXPECT_EQ(app.mainWindow().mapList->path(), rig.maps);
-    EXPECT_EQ(app.mainWindow().mapList->count(), 1);
+    EXPECT_EQ(app.windows().mainWindow().mapList()->path(), rig.maps);
+    EXPECT_EQ(app.windows().mainWindow().mapList()->count(), 1);
     EXPECT_EQ(rig.stored("MAIN", "Version"), "1.4");
     EXPECT_EQ(rig.stored("MAIN", "Q3map.exe"), rig.game + "q3map.exe");
 
@@ -47,7 +47,9 @@ TEST(FirstRun, SettingsDialogThenMainWindowAndExitWritesEveryKey)
         const bool gameKey = QByteArray(k.key) == "devmap" || QByteArray(k.key) == "bot_enable"
             || QByteArray(k.key) == "sv_pure" || QByteArray(k.key) == "fs_game"
             || QByteArray(k.key) == "gamename";
-        EXPECT_EQ(rig.stored(k.section, k.key) == "<absent>", gameKey) << k.section << "/" << k.key;
+        // A newer key at its default stays out of a store that never had it.
+        EXPECT_EQ(rig.stored(k.section, k.key) == "<absent>", gameKey || k.writtenOnceSet)
+            << k.section << "/" << k.key;
     }
     const std::pair<const char*, const char*> expected[][2] = {
         { { "BSP", "Normal" }, { "True", "" } },
@@ -84,15 +86,15 @@ TEST(FirstRun, MenuExitLeavesVlightUnwrittenSoItsDefaultsComeBack)
     }
     auto& again = rig.start();
     ASSERT_TRUE(rig.mainShown());
-    EXPECT_EQ(again.stage(Stage::Vlight).field("samplesizeValue")->text(), "16x16");
-    EXPECT_EQ(again.stage(Stage::Light).field("samplesizeValue")->text(), "0");
+    EXPECT_EQ(again.windows().stage(Stage::Vlight).field("samplesizeValue")->text(), "16x16");
+    EXPECT_EQ(again.windows().stage(Stage::Light).field("samplesizeValue")->text(), "0");
 }
 
 TEST(FirstRun, EndingWithTheFirstRunCancelSavesNothing)
 {
     Rig rig;
     auto& app = rig.start();
-    app.pathsDialog().endButton->click();
+    app.windows().pathsDialog().endButton->click();
     EXPECT_EQ(rig.ended, 1);
     EXPECT_FALSE(QFile::exists(rig.store->file()));
 }
@@ -199,7 +201,8 @@ TEST(StartUp, AStoreThatCannotBeReadIsExplainedAndKept)
         EXPECT_EQ(kept.readAll(), before) << c.name;
         EXPECT_FALSE(QFile::exists(rig.store->file())) << c.name;
         EXPECT_TRUE(rig.settingsDialogShown()) << c.name;
-        EXPECT_EQ(app.mainWindow().logOutput->isChecked(), c.logChecked) << c.name;
+        EXPECT_EQ(app.windows().mainWindow().action(shell::MenuAction::LogOutput)->isChecked(), c.logChecked)
+            << c.name;
     }
 }
 
@@ -241,20 +244,21 @@ TEST(StartUp, StoredStateReachesTheControlsAndTheExitWritesItBack)
     rig.store->saveSetting("MISC", "Runq3", "1");
     auto& app = rig.start();
     ASSERT_TRUE(rig.mainShown());
-    auto& f = app.mainWindow();
-    EXPECT_TRUE(f.bspNone->isChecked());
-    EXPECT_EQ(f.pauseAfterBsp->value(), 1) << "MISC loads after the mode reaction cleared it";
-    EXPECT_TRUE(f.lightOptions->isEnabled()) << "LIGHT Custom";
-    EXPECT_FALSE(f.vlightOptions->isEnabled());
-    EXPECT_EQ(f.mapList->count(), 2); // both maps, whatever the case of ".map"
-    EXPECT_EQ(f.mapList->fileName(), "dm2.MAP");
-    EXPECT_EQ(app.stage(Stage::Vis).box("nosort")->value(), 1);
+    auto& f = app.windows().mainWindow();
+    EXPECT_TRUE(f.modeButton(settings::Stage::Bsp, settings::StageMode::None)->isChecked());
+    EXPECT_EQ(f.pauseBox(settings::Stage::Bsp)->value(), 1)
+        << "MISC loads after the mode reaction cleared it";
+    EXPECT_TRUE(f.optionsButton(settings::Stage::Light)->isEnabled()) << "LIGHT Custom";
+    EXPECT_FALSE(f.optionsButton(settings::Stage::Vlight)->isEnabled());
+    EXPECT_EQ(f.mapList()->count(), 2); // both maps, whatever the case of ".map"
+    EXPECT_EQ(f.mapList()->fileName(), "dm2.MAP");
+    EXPECT_EQ(app.windows().stage(Stage::Vis).box("nosort")->value(), 1);
     EXPECT_EQ(app.model().gameExePath(), rig.game + "quake3.exe");
     EXPECT_EQ(app.mapsPath(), rig.maps);
 
-    f.mapList->setCurrentRow(0);
+    f.mapList()->setCurrentRow(0);
     // "Exit" of the build menu: six, then seven.
-    app.mainWindow().buildMenuItem(shell::BuildMenuItem::Exit)->trigger();
+    app.windows().mainWindow().buildMenuItem(shell::BuildMenuItem::Exit)->trigger();
     EXPECT_GE(rig.ended, 1);
     EXPECT_EQ(rig.stored("MAIN", "LastFile"), "dm1.map");
     EXPECT_EQ(rig.stored("BSP", "None"), "True");
@@ -273,9 +277,9 @@ TEST(StartUp, FileTypeBspEnablesBspInfoAndOtherTypesNot)
         rig.touch(rig.maps + "/dm1.bsp");
         rig.store->saveSetting("MAIN", "Filetype", type);
         auto& app = rig.start();
-        EXPECT_EQ(app.frame().button(shell::ToolbarButton::BspInfo)->isEnabled(), enabled) << type;
-        EXPECT_EQ(app.mainWindow().fileType->currentText(), type);
-        EXPECT_EQ(app.mainWindow().mapList->count(), listed) << type;
+        EXPECT_EQ(app.windows().frame().button(shell::ToolbarButton::BspInfo)->isEnabled(), enabled) << type;
+        EXPECT_EQ(app.windows().mainWindow().fileType()->currentText(), type);
+        EXPECT_EQ(app.windows().mainWindow().mapList()->count(), listed) << type;
     }
 }
 
@@ -284,9 +288,9 @@ TEST(StartUp, AutomationLoadsShowsNothingAndHidesLoadLast)
     Rig rig;
     rig.store->saveSetting("MAIN", "Log", "True");
     auto& app = rig.start(true);
-    EXPECT_TRUE(app.mainWindow().logOutput->isChecked());
-    EXPECT_FALSE(app.frame().isVisible());
-    EXPECT_FALSE(app.mainWindow().loadLastMap->isVisible());
+    EXPECT_TRUE(app.windows().mainWindow().action(shell::MenuAction::LogOutput)->isChecked());
+    EXPECT_FALSE(app.windows().frame().isVisible());
+    EXPECT_FALSE(app.windows().mainWindow().action(shell::MenuAction::LoadLastMap)->isVisible());
     EXPECT_TRUE(app.model().paths().game.isEmpty());
 }
 
@@ -299,8 +303,8 @@ TEST(StartUp, FsGameMovesTheMapListToTheModFolder)
     rig.store->saveSetting("MAIN", "gamename", "mymod");
     auto& app = rig.start();
     ASSERT_TRUE(rig.mainShown());
-    EXPECT_EQ(app.mainWindow().mapList->path(), rig.game + "mymod/maps");
-    EXPECT_TRUE(app.gameDialog().gameName->isEnabled());
+    EXPECT_EQ(app.windows().mainWindow().mapList()->path(), rig.game + "mymod/maps");
+    EXPECT_TRUE(app.windows().gameDialog().gameName->isEnabled());
 }
 
 // Stage modes as loaded: each row is the stored None/Normal/Custom of the four stages.
@@ -335,14 +339,17 @@ TEST(StageModes, LoadOrderAndReactions)
         for (auto [s, k, v] : c.keys)
             rig.store->saveSetting(s, k, v);
         auto& app = rig.start();
-        auto& f = app.mainWindow();
+        auto& f = app.windows().mainWindow();
         const auto set = [&](const char* name) { return f.findChild<QRadioButton*>(name)->isChecked(); };
         for (const char* name : c.set)
             EXPECT_TRUE(set(name)) << c.name << ": " << name;
         if (QByteArray(c.name).startsWith("all three")) {
-            EXPECT_FALSE(f.visNone->isChecked() || f.visNormal->isChecked() || f.visCustom->isChecked());
+            EXPECT_FALSE(f.modeButton(settings::Stage::Vis, settings::StageMode::None)->isChecked()
+                || f.modeButton(settings::Stage::Vis, settings::StageMode::Normal)->isChecked()
+                || f.modeButton(settings::Stage::Vis, settings::StageMode::Custom)->isChecked());
         }
-        for (QPushButton* b : { f.bspOptions, f.visOptions, f.lightOptions, f.vlightOptions }) {
+        for (QPushButton* b : { f.optionsButton(settings::Stage::Bsp), f.optionsButton(settings::Stage::Vis),
+                 f.optionsButton(settings::Stage::Light), f.optionsButton(settings::Stage::Vlight) }) {
             const bool shouldBe = std::find_if(c.enabled.begin(), c.enabled.end(), [&](const char* n) {
                 return b->objectName() == n;
             }) != c.enabled.end();
@@ -356,55 +363,57 @@ TEST(StageModes, UserClicksFollowTheReactionTable)
     Rig rig;
     rig.seedPaths();
     auto& app = rig.start();
-    auto& f = app.mainWindow();
-    f.pauseAfterBsp->setValue(1);
-    f.pauseAfterVis->setValue(1);
-    f.bspCustom->click(); // BSP Custom keeps its pause
-    EXPECT_EQ(f.pauseAfterBsp->value(), 1);
-    EXPECT_TRUE(f.bspOptions->isEnabled());
-    f.visCustom->click(); // VIS Custom clears its pause
-    EXPECT_EQ(f.pauseAfterVis->value(), 0);
-    f.vlightCustom->click(); // VLIGHT Custom sets LIGHT None
-    EXPECT_TRUE(f.lightNone->isChecked());
-    EXPECT_FALSE(f.pauseAfterLight->isEnabled());
-    f.pauseAfterVlight->setValue(1);
-    f.lightCustom->click(); // LIGHT Custom sets VLIGHT None, clearing its pause
-    EXPECT_TRUE(f.vlightNone->isChecked());
-    EXPECT_FALSE(f.vlightOptions->isEnabled());
-    EXPECT_EQ(f.pauseAfterVlight->value(), 0);
-    EXPECT_TRUE(f.lightOptions->isEnabled());
+    auto& f = app.windows().mainWindow();
+    f.pauseBox(settings::Stage::Bsp)->setValue(1);
+    f.pauseBox(settings::Stage::Vis)->setValue(1);
+    f.modeButton(settings::Stage::Bsp, settings::StageMode::Custom)->click(); // BSP Custom keeps its pause
+    EXPECT_EQ(f.pauseBox(settings::Stage::Bsp)->value(), 1);
+    EXPECT_TRUE(f.optionsButton(settings::Stage::Bsp)->isEnabled());
+    f.modeButton(settings::Stage::Vis, settings::StageMode::Custom)->click(); // VIS Custom clears its pause
+    EXPECT_EQ(f.pauseBox(settings::Stage::Vis)->value(), 0);
+    f.modeButton(settings::Stage::Vlight, settings::StageMode::Custom)
+        ->click(); // VLIGHT Custom sets LIGHT None
+    EXPECT_TRUE(f.modeButton(settings::Stage::Light, settings::StageMode::None)->isChecked());
+    EXPECT_FALSE(f.pauseBox(settings::Stage::Light)->isEnabled());
+    f.pauseBox(settings::Stage::Vlight)->setValue(1);
+    f.modeButton(settings::Stage::Light, settings::StageMode::Custom)
+        ->click(); // LIGHT Custom sets VLIGHT None, clearing its pause
+    EXPECT_TRUE(f.modeButton(settings::Stage::Vlight, settings::StageMode::None)->isChecked());
+    EXPECT_FALSE(f.optionsButton(settings::Stage::Vlight)->isEnabled());
+    EXPECT_EQ(f.pauseBox(settings::Stage::Vlight)->value(), 0);
+    EXPECT_TRUE(f.optionsButton(settings::Stage::Light)->isEnabled());
 
     // "*.bsp" sets BSP None and enables BSP Info; BSP Normal brings "*.map" back, BSP Info stays.
-    f.fileType->setCurrentIndex(0);
-    emit f.fileType->activated(0);
-    EXPECT_TRUE(f.bspNone->isChecked());
-    EXPECT_FALSE(f.pauseAfterBsp->isEnabled());
-    EXPECT_EQ(f.pauseAfterBsp->value(), 0);
-    EXPECT_TRUE(app.frame().button(shell::ToolbarButton::BspInfo)->isEnabled());
-    f.bspNormal->click();
-    EXPECT_EQ(f.fileType->currentText(), "*.map");
-    EXPECT_EQ(f.mapList->pattern(), "*.map");
-    EXPECT_TRUE(app.frame().button(shell::ToolbarButton::BspInfo)->isEnabled());
-    f.fileType->setCurrentIndex(2);
-    emit f.fileType->activated(2);
-    EXPECT_FALSE(app.frame().button(shell::ToolbarButton::BspInfo)->isEnabled());
+    f.fileType()->setCurrentIndex(0);
+    emit f.fileType()->activated(0);
+    EXPECT_TRUE(f.modeButton(settings::Stage::Bsp, settings::StageMode::None)->isChecked());
+    EXPECT_FALSE(f.pauseBox(settings::Stage::Bsp)->isEnabled());
+    EXPECT_EQ(f.pauseBox(settings::Stage::Bsp)->value(), 0);
+    EXPECT_TRUE(app.windows().frame().button(shell::ToolbarButton::BspInfo)->isEnabled());
+    f.modeButton(settings::Stage::Bsp, settings::StageMode::Normal)->click();
+    EXPECT_EQ(f.fileType()->currentText(), "*.map");
+    EXPECT_EQ(f.mapList()->pattern(), "*.map");
+    EXPECT_TRUE(app.windows().frame().button(shell::ToolbarButton::BspInfo)->isEnabled());
+    f.fileType()->setCurrentIndex(2);
+    emit f.fileType()->activated(2);
+    EXPECT_FALSE(app.windows().frame().button(shell::ToolbarButton::BspInfo)->isEnabled());
 }
 
 TEST(StageDialogs, OkStoresAtOnceCancelReloadsAndFirstRunCancelGivesDefaults)
 {
     Rig rig;
     auto& app = rig.start(); // first run: nothing loaded
-    app.pathsDialog().endButton->setVisible(false);
-    auto& vis = app.stage(Stage::Vis);
+    app.windows().pathsDialog().endButton->setVisible(false);
+    auto& vis = app.windows().stage(Stage::Vis);
     EXPECT_EQ(vis.field("threadsValue")->text(), "0");
     app.openStageOptions(Stage::Vis);
-    EXPECT_FALSE(app.mainWindow().isEnabled());
-    EXPECT_FALSE(app.frame().toolbar->isEnabled());
+    EXPECT_FALSE(app.windows().mainWindow().isEnabled());
+    EXPECT_FALSE(app.windows().frame().toolbar()->isEnabled());
     QTest::keyClick(&vis, Qt::Key_Escape);
     EXPECT_EQ(vis.field("threadsValue")->text(), "") << "the key's default";
-    EXPECT_TRUE(app.mainWindow().isEnabled());
+    EXPECT_TRUE(app.windows().mainWindow().isEnabled());
 
-    auto& light = app.stage(Stage::Light);
+    auto& light = app.windows().stage(Stage::Light);
     EXPECT_EQ(light.field("samplesizeValue")->text(), "0");
     light.cancelButton()->click();
     EXPECT_EQ(light.field("samplesizeValue")->text(), "16x16");
@@ -438,13 +447,13 @@ TEST(StageDialogs, StoredOnlytexturesShowsTickedAndGreyed)
     rig.seedPaths();
     rig.store->saveSetting("BSP", "Onlytextures", "1");
     auto& app = rig.start();
-    auto* box = app.stage(Stage::Bsp).box("onlytextures");
+    auto* box = app.windows().stage(Stage::Bsp).box("onlytextures");
     EXPECT_EQ(box->value(), 1);
     EXPECT_FALSE(box->isEnabled());
-    EXPECT_EQ(app.stage(Stage::Vis).box("fast")->toolTip(),
+    EXPECT_EQ(app.windows().stage(Stage::Vis).box("fast")->toolTip(),
         "Only calculate a very loose visiblity list. It doesn't take much time to calculate but a lot more "
         "polygons will be drawn by the Q3 engine than necesary.");
-    EXPECT_TRUE(app.stage(Stage::Bsp).box("threads")->toolTip().isEmpty());
+    EXPECT_TRUE(app.windows().stage(Stage::Bsp).box("threads")->toolTip().isEmpty());
 }
 
 TEST(ProgramSettings, MenuModeAndTheFailureOfOk)
@@ -453,13 +462,13 @@ TEST(ProgramSettings, MenuModeAndTheFailureOfOk)
     rig.seedPaths();
     auto& app = rig.start();
     ASSERT_TRUE(rig.mainShown());
-    app.mainWindow().programSettings->trigger();
-    auto& d = app.pathsDialog();
+    app.windows().mainWindow().action(shell::MenuAction::ProgramSettings)->trigger();
+    auto& d = app.windows().pathsDialog();
     EXPECT_TRUE(d.cancelButton->isVisible());
     EXPECT_FALSE(d.endButton->isVisible());
     EXPECT_TRUE(d.okButton->isEnabled());
     EXPECT_EQ(d.gameFolder->text(), rig.game);
-    EXPECT_FALSE(app.mainWindow().isEnabled());
+    EXPECT_FALSE(app.windows().mainWindow().isEnabled());
 
     // A game folder without baseq3/maps and no map selected: the message, the dialog stays.
     const QString other = rig.dir.filePath("other") + "/";
@@ -480,8 +489,8 @@ TEST(ProgramSettings, MenuModeAndTheFailureOfOk)
 
     d.cancelButton->click();
     EXPECT_FALSE(rig.settingsDialogShown());
-    EXPECT_TRUE(app.mainWindow().isEnabled());
-    EXPECT_TRUE(app.frame().toolbar->isEnabled());
+    EXPECT_TRUE(app.windows().mainWindow().isEnabled());
+    EXPECT_TRUE(app.windows().frame().toolbar()->isEnabled());
 }
 
 TEST(ProgramSettings, WithAMapSelectedOkStoresEvenWithoutMapsFolder)
@@ -490,11 +499,11 @@ TEST(ProgramSettings, WithAMapSelectedOkStoresEvenWithoutMapsFolder)
     rig.seedPaths();
     rig.touch(rig.maps + "/dm1.map");
     auto& app = rig.start();
-    app.mainWindow().mapList->setCurrentRow(0);
+    app.windows().mainWindow().mapList()->setCurrentRow(0);
     app.openProgramSettings();
     const QString other = rig.dir.filePath("other") + "/";
-    app.pathsDialog().gameFolder->setText(other);
-    app.pathsDialog().okButton->click();
+    app.windows().pathsDialog().gameFolder->setText(other);
+    app.windows().pathsDialog().okButton->click();
     EXPECT_TRUE(rig.presenter.shown.empty());
     EXPECT_EQ(rig.stored("MAIN", "Quake3path"), other);
     EXPECT_FALSE(rig.settingsDialogShown());
@@ -505,8 +514,8 @@ TEST(Exit, ClosingTheFrameSavesAllSevenAndAFailedWriteIsShownWithTheFile)
     Rig rig;
     rig.seedPaths();
     auto& app = rig.start();
-    app.mainWindow().logOutput->setChecked(true);
-    app.frame().close();
+    app.windows().mainWindow().action(shell::MenuAction::LogOutput)->setChecked(true);
+    app.windows().frame().close();
     EXPECT_EQ(rig.ended, 1);
     EXPECT_EQ(rig.stored("MAIN", "Log"), "True");
     EXPECT_EQ(rig.stored("VLIGHT", "Samplesize#"), "16x16");

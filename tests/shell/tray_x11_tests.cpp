@@ -14,15 +14,15 @@ TEST(TrayOnX11, MinimizingPutsTheIconInTheTray)
     rig.seedPaths();
     rig.touch(rig.maps + "/dm1.map");
     auto& app = rig.start();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.frame()));
-    app.mainWindow().minimizeToTray->setChecked(true);
-    app.mainWindow().mapList->setCurrentRow(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.windows().frame()));
+    app.windows().mainWindow().action(tessark::shell::MenuAction::MinimizeToTray)->setChecked(true);
+    app.windows().mainWindow().mapList()->setCurrentRow(0);
     app.minimizeFrame();
-    EXPECT_FALSE(app.frame().isVisible());
-    ASSERT_TRUE(app.trayIconShown());
+    EXPECT_FALSE(app.windows().frame().isVisible());
+    ASSERT_TRUE((app.trayIcon() && app.trayIcon()->isVisible()));
     // The tray has taken the icon in when it has a place on the screen.
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.trayIcon()->geometry().isValid(); }, 5000));
     EXPECT_EQ(app.trayIcon()->toolTip(), "Tessark for GTKRadiant");
     app.buildMenuClicked(tessark::shell::BuildMenuItem::Restore);
-    EXPECT_FALSE(app.trayIconShown());
+    EXPECT_FALSE((app.trayIcon() && app.trayIcon()->isVisible()));
 }

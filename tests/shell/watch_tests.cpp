@@ -67,9 +67,9 @@ struct WatchRig : Rig {
             std::vector<std::string> {
                 VANTREL_CONSOLE, "--report-to", launcher.reportTo.toStdString(), script.toStdString() });
     }
-    QString stub(const QString& arguments) const
+    QString standin(const QString& arguments) const
     {
-        return QStringLiteral("\"%1\" %2").arg(STUB_TOOL, arguments);
+        return QStringLiteral("\"%1\" %2").arg(TESSARK_STANDIN, arguments);
     }
     // Waits on Vantrel's event loop, reading the terminal meanwhile so that it never blocks.
     bool until(const std::function<bool()>& condition, int ms = 20000)
@@ -81,10 +81,10 @@ struct WatchRig : Rig {
             },
             ms);
     }
-    QString statusText() const { return app.frame().findChild<QLabel*>("buildStatusText")->text(); }
-    QProgressBar* bar() const { return app.frame().findChild<QProgressBar*>("buildProgress"); }
-    QAction* stopButton() const { return app.frame().findChild<QAction*>("stopBuildButton"); }
-    QAction* stopItem() const { return app.mainWindow().findChild<QAction*>("stopBuildItem"); }
+    QString statusText() const { return app.windows().frame().findChild<QLabel*>("buildStatusText")->text(); }
+    QProgressBar* bar() const { return app.windows().frame().findChild<QProgressBar*>("buildProgress"); }
+    QAction* stopButton() const { return app.buildMonitor()->stopButton(); }
+    QAction* stopItem() const { return app.windows().mainWindow().action(shell::MenuAction::StopBuild); }
     void create(const QString& path) const { touch(path); }
     static pid_t pidIn(const QString& path)
     {
@@ -102,12 +102,12 @@ TEST(BuildWatch, theFrameShowsTheRunningStageAndHowItEnded)
     WatchRig rig;
     const QString go = rig.file("go");
     EXPECT_FALSE(rig.stopButton()->isVisible()) << "no build yet: the frame is as it was";
-    rig.run({ rig.stub(
+    rig.run({ rig.standin(
         QStringLiteral("-light \"--- LightWorld ---\" 0...1...2...3...4... --wait \"%1\" arena.bsp")
             .arg(go)) });
 
     ASSERT_TRUE(rig.until([&] {
-        return rig.bar()->isVisibleTo(&rig.app.frame()) && rig.bar()->value() == 47;
+        return rig.bar()->isVisibleTo(&rig.app.windows().frame()) && rig.bar()->value() == 47;
     })) << rig.console->seen();
     EXPECT_EQ(rig.statusText(), QStringLiteral("LIGHT \u00b7 LightWorld"));
     EXPECT_TRUE(rig.stopButton()->isEnabled());
@@ -120,7 +120,7 @@ TEST(BuildWatch, theFrameShowsTheRunningStageAndHowItEnded)
     ASSERT_TRUE(rig.until([&] { return !rig.app.buildMonitor()->progress().running(); }));
     EXPECT_TRUE(rig.statusText().startsWith(QStringLiteral("arena.bsp built in 0:")))
         << rig.statusText().toStdString();
-    EXPECT_FALSE(rig.bar()->isVisibleTo(&rig.app.frame()));
+    EXPECT_FALSE(rig.bar()->isVisibleTo(&rig.app.windows().frame()));
     EXPECT_FALSE(rig.stopButton()->isEnabled());
     EXPECT_EQ(rig.app.buildMonitor()->trayTip("caption"), QStringLiteral("caption"));
     EXPECT_EQ(rig.console->finish(20000), 0) << rig.console->seen();
@@ -130,9 +130,9 @@ TEST(BuildWatch, stopEndsTheRunningToolAndTheRestOfTheScript)
 {
     WatchRig rig;
     const QString pid = rig.file("pid"), later = rig.file("later");
-    rig.run(
-        { rig.stub(QStringLiteral("-vis --pid \"%1\" --wait \"%2\" arena.bsp").arg(pid, rig.file("never"))),
-            rig.stub(QStringLiteral("-light --pid \"%1\" arena.bsp").arg(later)) });
+    rig.run({ rig.standin(
+                  QStringLiteral("-vis --pid \"%1\" --wait \"%2\" arena.bsp").arg(pid, rig.file("never"))),
+        rig.standin(QStringLiteral("-light --pid \"%1\" arena.bsp").arg(later)) });
     ASSERT_TRUE(rig.until([&] { return QFile::exists(pid) && rig.stopButton()->isEnabled(); }))
         << rig.console->seen();
     const pid_t tool = WatchRig::pidIn(pid);
@@ -172,12 +172,12 @@ TEST(BuildWatch, theDesktopHearsTheProgressAndTheEndWhenVantrelIsNotActive)
         QStringLiteral("Update"), &desktop, SLOT(Update(QString, QVariantMap))));
     {
         WatchRig rig(QStringLiteral("watch-vantrel"));
-        rig.app.frame().show();
-        rig.app.frame().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.app.frame()));
+        rig.app.windows().frame().show();
+        rig.app.windows().frame().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.app.windows().frame()));
 
         // Watched in the frame: no notification.
-        rig.run({ rig.stub(QStringLiteral("-bsp \"ok so far\" first.map")) });
+        rig.run({ rig.standin(QStringLiteral("-bsp \"ok so far\" first.map")) });
         ASSERT_TRUE(
             rig.until([&] { return rig.statusText().startsWith(QStringLiteral("first.bsp built")); }));
         EXPECT_EQ(rig.console->finish(20000), 0);
@@ -186,7 +186,7 @@ TEST(BuildWatch, theDesktopHearsTheProgressAndTheEndWhenVantrelIsNotActive)
         other.show();
         other.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-        rig.run({ rig.stub(QStringLiteral(
+        rig.run({ rig.standin(QStringLiteral(
             "-vis \"--- PortalFlow ---\" 0...1...2...3... \"******* leaked *******\" --exit 1 arena.bsp")) });
         ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.summaries.isEmpty(); }, 20000))
             << rig.console->seen();

@@ -5,6 +5,7 @@
 // an unknown message.
 //
 //   editorlink_bench [calls=1000] [cold starts=5]
+#include "BusNames.h"
 #include "QtPrivateBus.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,10 @@ using tessark::testing::QtPrivateBus;
 
 namespace {
 
-const QString kService = QStringLiteral("net.tessark.Vantrel");
+namespace names = tessark::testing::vantrelbus;
+const QString kService = QString::fromLatin1(names::kService);
+const QString kFactoryPath = QString::fromLatin1(names::kFactoryPath);
+const QString kFactoryIface = QString::fromLatin1(names::kFactoryInterface);
 
 struct Stats {
     double median, p90, min;
@@ -130,8 +134,7 @@ int main(int argc, char** argv)
     };
     std::vector<double> cold, bareCold, widgetsCold;
     for (int i = 0; i < coldStarts; ++i) {
-        cold.push_back(
-            coldStart(kService, "/net/tessark/Vantrel", "net.tessark.Vantrel.ClassFactory", 3 * i));
+        cold.push_back(coldStart(kService, kFactoryPath, kFactoryIface, 3 * i));
         bareCold.push_back(coldStart("net.tessark.BenchBare", "/net/tessark/BenchBare",
             "net.tessark.BenchBare.ClassFactory", 3 * i + 1));
         widgetsCold.push_back(coldStart("net.tessark.BenchBareWidgets", "/net/tessark/BenchBare",
@@ -144,15 +147,14 @@ int main(int argc, char** argv)
 
     QtPrivateBus bus(QStringLiteral(TESSARK_ACTIVATION_BUS_CONFIG), env);
     QDBusConnection client = QDBusConnection::connectToBus(bus.address(), "bench");
-    const QDBusMessage created = client.call(
-        method(kService, "/net/tessark/Vantrel", "net.tessark.Vantrel.ClassFactory", "CreateInstance"));
+    const QDBusMessage created = client.call(method(kService, kFactoryPath, kFactoryIface, "CreateInstance"));
     if (created.type() != QDBusMessage::ReplyMessage) {
         std::fprintf(stderr, "CreateInstance failed: %s\n", qPrintable(created.errorMessage()));
         return 1;
     }
     const QString object = created.arguments().first().value<QDBusObjectPath>().path();
     const QString unique = client.interface()->serviceOwner(kService).value();
-    const QString iface = QStringLiteral("net.tessark.Vantrel.CTessark");
+    const QString iface = QString::fromLatin1(names::kObjectInterface);
     client.call(method(kService, object, iface, "RadiantSettings", { game + "quake3.exe", QString(), game }));
 
     const QDBusMessage ping = method(kService, object, iface, "Ping");
