@@ -92,7 +92,8 @@ struct ActivationRig {
         env.insert("PATH", dir.filePath("bin") + ":" + env.value("PATH"));
         env.insert("TESSARK_STANDIN_RECORD", dir.filePath("terminal.txt"));
         env.insert("QT_QPA_PLATFORM", "xcb");
-        xvfb.start("Xvfb", { "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24" });
+        xvfb.start(
+            "Xvfb", { "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "1024x768x24" });
         if (xvfb.waitForStarted(5000)) {
             while (!xvfb.canReadLine() && xvfb.waitForReadyRead(10000)) { }
             env.insert("DISPLAY", ":" + QString::fromLatin1(xvfb.readLine()).trimmed());

@@ -578,7 +578,8 @@ protected:
             return;
         s_server = new QProcess;
         s_server->setStandardErrorFile(QProcess::nullDevice());
-        s_server->start(xvfb, { "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24" });
+        s_server->start(
+            xvfb, { "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "320x240x24" });
         QByteArray number;
         const bool answered = QTest::qWaitFor(
             [&] {

@@ -138,7 +138,9 @@ TEST_F(ModelRules, TheScriptWriterReadsTheModelLoadedFromTheStore)
     Model model;
     ASSERT_TRUE(load(Routine::Main, store, model).ok());
     ASSERT_TRUE(load(Routine::Bsp, store, model).ok());
-    model.setPaths({ .game = "/q3/", .mapCompiler = "/q3/q3map" }, "baseq3");
+    model.setPaths(
+        { .game = "/q3/", .mapCompiler = "/q3/q3map", .botCompiler = {}, .gameProgram = {}, .gameData = {} },
+        "baseq3");
     auto in = model.buildInputs();
     in.mapFolder = "/q3/baseq3/maps";
     in.mapFile = "dm1.map";

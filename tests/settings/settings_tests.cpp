@@ -196,10 +196,12 @@ TEST_F(StoreFile, EveryKeyRoundTripsThroughTheFile)
     for (const KeyDef& k : keyTable()) {
         const QString stored = again.getSetting(k.section, k.key, "absent");
         EXPECT_EQ(stored, textOf(k, out)) << k.section << "/" << k.key;
-        if (k.form == Form::Box)
+        if (k.form == Form::Box) {
             EXPECT_EQ(stored, "2") << k.key;
-        if (k.access != Access::SaveOnly)
+        }
+        if (k.access != Access::SaveOnly) {
             EXPECT_EQ(textOf(k, in), stored) << k.section << "/" << k.key << " loads back";
+        }
     }
 }
 
