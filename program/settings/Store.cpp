@@ -11,6 +11,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 namespace tessark::settings {
@@ -67,17 +68,39 @@ QByteArray contentsOf(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A name of the file written aside that QSettings has never seen in this process: six letters,
+// so that a leftover of it is removed as QSettings' own temporary names are.
+QString readBackName(const QString& temp)
+{
+    static std::atomic<quint64> count = 0;
+    QString letters;
+    for (quint64 n = count++, i = 0; i < 6; ++i, n /= 26)
+        letters += QChar(u'a' + int(n % 26));
+    return temp + QLatin1Char('.') + letters;
+}
+
 // Whether `file` holds exactly `expected`, read back through the rules the loader uses: a short
-// write or a full disk leaves it shorter or unreadable.
+// write or a full disk leaves it shorter or unreadable. QSettings reports no error when the last
+// write of a file is cut, and answers a file it wrote from what it meant to write while the
+// file's size and time stay as they were; read under a new name, the file is read from the disk.
 bool readsBack(const QString& file, const std::map<QString, QVariant>& expected)
 {
-    QSettings written(file, QSettings::IniFormat);
-    if (written.status() != QSettings::NoError || written.allKeys().size() != qsizetype(expected.size()))
+    const QString name = readBackName(file);
+    QFile::remove(name);
+    std::error_code error;
+    std::filesystem::create_hard_link(pathOf(file), pathOf(name), error);
+    if (error && !QFile::copy(file, name))
         return false;
-    for (const auto& [key, value] : expected)
-        if (written.value(key) != value)
-            return false;
-    return true;
+    bool whole = true;
+    {
+        QSettings written(name, QSettings::IniFormat);
+        if (written.status() != QSettings::NoError || written.allKeys().size() != qsizetype(expected.size()))
+            whole = false;
+        for (auto entry = expected.begin(); whole && entry != expected.end(); ++entry)
+            whole = written.value(entry->first) == entry->second;
+    }
+    QFile::remove(name);
+    return whole;
 }
 
 } // namespace
@@ -381,8 +404,8 @@ void Store::removeLeftovers()
     QDir folder = info.absoluteDir();
     if (!folder.exists())
         return;
-    // The file written aside, QSettings' own temporary name for it (six letters) and its lock,
-    // which only a holder of the store's lock takes.
+    // The file written aside, QSettings' own temporary name for it and the name it is read back
+    // under (six letters each) and its lock, which only a holder of the store's lock takes.
     const QString aside = QFileInfo(tempFile(m_file)).fileName();
     const auto ours = [&aside](const QString& entry) {
         if (!entry.startsWith(aside))

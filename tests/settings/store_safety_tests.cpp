@@ -2,6 +2,7 @@
 // discard, repeated backups, a link into a dotfiles folder, a file its owner locked.
 #include "Failure.h"
 #include "FileBytes.h"
+#include "SmallDisk.h"
 #include "Store.h"
 
 #include <QDir>
@@ -44,6 +45,44 @@ QString saveRefusal(Store& store, const std::function<void()>& around = {})
         return f.message();
     }
     return {};
+}
+
+// A store small enough that QSettings keeps what it parsed of it in memory, its text a few
+// pages long: one write at the end of a save holds all of it.
+QByteArray smallStore()
+{
+    QByteArray text = "[MAIN]\nQuake3path=/home/me/q3/\nVersion=1.4\n[LIGHT]\n";
+    for (int i = 0; i < 60; ++i)
+        text += "Key" + QByteArray::number(i) + "=" + QByteArray(100, 'a' + i % 26) + "\n";
+    return text;
+}
+
+// A few keys saved at once, as a toggle and the exit's save add; the refusal text, empty when saved.
+QString smallSaveRefusal(Store& store, const std::function<void()>& around = {})
+{
+    try {
+        Store::Batch batch(store);
+        for (int i = 0; i < 5; ++i)
+            store.saveSetting("BSP", QStringLiteral("New%1").arg(i), QStringLiteral("on"));
+        if (around)
+            around();
+        batch.commit();
+    } catch (const Failure& f) {
+        return f.message();
+    }
+    return {};
+}
+
+// Whether `bytes` hold every key of smallStore() and of smallSaveRefusal(), by their text.
+bool holdsTheWholeSave(const QByteArray& bytes)
+{
+    for (int i = 0; i < 60; ++i)
+        if (!bytes.contains("Key" + QByteArray::number(i) + "=" + QByteArray(100, 'a' + i % 26) + "\n"))
+            return false;
+    for (int i = 0; i < 5; ++i)
+        if (!bytes.contains("New" + QByteArray::number(i) + "=on\n"))
+            return false;
+    return bytes.contains("[MAIN]") && bytes.contains("[LIGHT]") && bytes.contains("[BSP]");
 }
 
 class StoreSafety : public ::testing::Test {
@@ -201,6 +240,51 @@ TEST_F(StoreSafety, ADiscardThatCannotKeepTheFileNeverWritesOverIt)
     EXPECT_TRUE(refusal.contains("could not be kept")) << refusal.toStdString();
     EXPECT_EQ(bytesOf(store), userStore());
     umount(mount.toLocal8Bit().constData());
+}
+
+TEST_F(StoreSafety, ASmallStoreCutInItsLastWriteKeepsTheOldFileAndSaysSo)
+{
+    // Cut in the one write that holds the whole new text: QSettings reports no error for it, and
+    // reads the cut file back from what it meant to write.
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (const rlim_t limit : { rlim_t(100), rlim_t(4096) }) {
+        SCOPED_TRACE(limit);
+        writeBytes(file(), smallStore());
+        Store store(file());
+        rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const QString refusal = smallSaveRefusal(store, [&] {
+            const rlimit cut { limit, old.rlim_max };
+            setrlimit(RLIMIT_FSIZE, &cut);
+        });
+        setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_TRUE(refusal.contains("the old file is kept")) << refusal.toStdString();
+        EXPECT_EQ(bytesOf(file()), smallStore());
+        EXPECT_FALSE(QFileInfo::exists(file() + ".new"));
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
+}
+
+TEST_F(StoreSafety, ASmallStoreOnANearlyFullDiskIsKeptOrSavedWhole)
+{
+    for (const int freePages : { 0, 1, 2, 3, 4, 5, 6 }) {
+        SCOPED_TRACE(freePages);
+        SmallDisk disk(dir.filePath("small"), "64k");
+        if (!disk.mounted())
+            GTEST_SKIP() << "cannot mount a small tmpfs here (needs CAP_SYS_ADMIN)";
+        const QString store = dir.filePath("small/Orvane.ini");
+        writeBytes(store, smallStore());
+        disk.leaveFree(freePages);
+        Store s(store);
+        const QString refusal = smallSaveRefusal(s);
+        if (refusal.isEmpty()) {
+            EXPECT_TRUE(holdsTheWholeSave(bytesOf(store))) << bytesOf(store).size() << " bytes";
+        } else {
+            EXPECT_TRUE(refusal.startsWith("Cannot save the settings to")) << refusal.toStdString();
+            EXPECT_EQ(bytesOf(store), smallStore());
+        }
+        EXPECT_FALSE(QFileInfo::exists(store + ".new"));
+    }
 }
 
 } // namespace
