@@ -229,7 +229,7 @@ bool EditorSession::prepareEditor(const RealTools& tools, const std::string& mod
     }
     m_settingsVersion = "1." + trimmed(readFile(m_editorDir + "/RADIANT_MAJOR")) + "."
         + trimmed(readFile(m_editorDir + "/RADIANT_MINOR"));
-    const std::string gameSettings = m_editorDir + "/settings/" + m_settingsVersion + "/q3.game";
+    const std::string gameSettings = fs::path(shortcutsFile()).parent_path().string();
     fs::create_directories(gameSettings, error);
     // The module's commands on keys of their own; the editor keeps its other shortcuts.
     if (error
@@ -369,6 +369,11 @@ bool EditorSession::awaitLink()
 bool EditorSession::awaitScripts(long n, int timeoutMs)
 {
     return m_desktop->awaitScripts(n, timeoutMs);
+}
+
+std::string EditorSession::shortcutsFile() const
+{
+    return m_editorDir + "/settings/" + m_settingsVersion + "/q3.game/shortcuts.ini";
 }
 
 std::string EditorSession::terminalLog() const

@@ -114,6 +114,8 @@ public:
     GDBusConnection* query() { return m_desktop->query(); }
 
     const std::string& editorDir() const { return m_editorDir; }
+    // The editor's key bindings, which it writes anew at its start with every command it has.
+    std::string shortcutsFile() const;
     const std::string& game() const { return m_game; } // with its "/"
     const std::string& home() const { return m_desktop->home(); } // a fresh one's, else empty
     std::string storeFile() const { return m_desktop->configDir() + "/Orvane.ini"; }

@@ -320,6 +320,70 @@ TEST_F(RealEditor, BuildMapSavesRunsTheRealCompilerAndEachBuildIsHeardInTheConso
         << "Vantrel kept the editor's object";
 }
 
+// The menu has "Build Map (Final)", a command of the editor's own that a key can take. Chosen
+// before Vantrel runs, it starts Vantrel, which builds with that profile: the script carries its
+// options, each stage talks back, and the console shows the compiler's BSP, VIS and LIGHT. The
+// profile is Vantrel's current setting then: a plain "Build Map" after it keeps its options.
+TEST_F(RealEditor, BuildMapFinalBuildsWithThatProfileAndIsHeard)
+{
+    ASSERT_TRUE(s().startEditor("box.map")) << s().problem();
+    // The editor writes its key list anew at its start, a line for each command it has.
+    const std::string shortcuts = readFile(s().shortcutsFile());
+    for (const char* command : { "tessark::BuildMap(QuickTest)=\n", "tessark::BuildMap(Final)=\n",
+             "tessark::BuildMap(Final+BotFile)=\n", "tessark::BuildMap(EntitiesOnly)=\n" })
+        EXPECT_TRUE(contains(shortcuts, command));
+    const int index = pluginMenuIndex(s().console(), "Tessark");
+    ASSERT_GE(index, 0) << s().console();
+
+    // "Open Tessark", "Build Map", then the profiles in their order: "Quick test", "Final".
+    ASSERT_TRUE(s().pressInEditor(tessarkMenu(index, 3), 150));
+    ASSERT_TRUE(s().pressInEditor({ "Return" }));
+    EXPECT_TRUE(endsWith(s().awaitConsole("Initiating DDE link...", 60000).value_or(""),
+        "Tessark: Build Map compiles box.map as last saved\n"
+        "Calling DispatchBSPCommandWithProfile...Done\nInitiating DDE link..."));
+    ASSERT_TRUE(s().awaitLink()) << s().problem() << "\n" << s().console();
+    EXPECT_EQ(s().awaitConsole(kListening), kListening) << s().console();
+    const std::string heard = s().awaitConsole("Tessark: build over, status ", 120000).value_or("");
+    EXPECT_EQ(s().awaitConsole("\n").value_or(""), "0 (ok)\n") << s().console();
+    // The compiler's own lines of each stage, in their order, each stage on its own connection.
+    std::size_t at = 0;
+    for (const char* line : { "Tessark: stage 1 connected\n", "--- BSP ---\n",
+             "Creating meta surfaces from brush faces\n", "Tessark: stage 1 closed\n",
+             "Tessark: stage 2 connected\n", "--- Vis ---\n", "Tessark: stage 2 closed\n",
+             "Tessark: stage 3 connected\n", "--- Light ---\n", "Radiosity enabled with 8 bounce(s)\n",
+             "Adaptive supersampling enabled with 2 sample(s) per lightmap texel\n",
+             "Lightmap filtering enabled\n", "Fast mode enabled for all area lights\n",
+             "Patch shadow casting enabled\n", "Tessark: stage 3 closed\n" }) {
+        const std::size_t found = heard.find(line, at);
+        EXPECT_NE(found, std::string::npos)
+            << "no " << line << " after the console's first " << at << " characters\n"
+            << heard;
+        if (found != std::string::npos)
+            at = found + std::string(line).size();
+    }
+    EXPECT_EQ(heard.find("Tessark: stage 4 connected\n"), std::string::npos) << "Final has no bot file";
+    closeEndListenBox();
+    EXPECT_EQ(endStatuses(), std::vector<int> { 0 });
+    ASSERT_TRUE(s().awaitScripts(1)) << s().terminalLog() << s().consoleLog();
+
+    const std::string stage = "\"" + s().editorDir() + "/q3map.exe\" -fs_basepath \"" + s().game()
+        + "\" -connect 127.0.0.1:39000 ";
+    const std::string bsp = "\"" + s().maps() + "box.bsp\"\r\n";
+    const std::string final = stage + "-meta \"" + s().maps() + "box.map\"\r\n" + stage + "-vis " + bsp
+        + stage + "-light -patchshadows -fast -samples 2 -filter -bounce 8 " + bsp + "pause\r\n";
+    EXPECT_TRUE(startsWith(s().script(), final));
+
+    ASSERT_TRUE(s().pressInEditor({ kBuildKey }));
+    EXPECT_TRUE(endsWith(s().awaitConsole(kListening).value_or(""),
+        "Tessark: Build Map compiles box.map as last saved\nCalling DispatchBSPCommand...Done\n"
+            + std::string(kListening)));
+    heardToItsEnd("0 (ok)");
+    EXPECT_EQ(endStatuses(), (std::vector<int> { 0, 0 }));
+    ASSERT_TRUE(s().awaitScripts(2)) << s().terminalLog();
+    EXPECT_TRUE(startsWith(s().script(), final));
+    closeEditorCleanly();
+}
+
 // A leaking map: the compiler's error lines in the console, the pointfile next to the map, the
 // leak shown in the editor's views at once (again at the next build), status 2 at EndListen.
 TEST_F(RealEditor, ALeakingMapGivesItsErrorLinesAPointfileAndStatus2)
