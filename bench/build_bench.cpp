@@ -14,8 +14,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -59,6 +61,15 @@ pid_t floorBuild(const std::vector<std::string>& lines, const std::string& file)
     return spawn({ "/bin/true" });
 }
 
+constexpr int kBusyCores = 8;
+
+// Keeps a processor busy until killed.
+[[noreturn]] void spin()
+{
+    for (;;)
+        asm volatile("");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -97,7 +108,11 @@ int main(int argc, char** argv)
         ->click(); // all four stages and their dialogs
     v.windows().mainWindow().basicAas()->setValue(1);
     v.windows().mainWindow().runGameAfterBuild()->setValue(1);
-    while (v.builds().probe().asking(game + "q3map.exe"))
+    // A user clicks once the window is painted and the compiler, asked after that paint, has
+    // answered: a click before that is held until the answer (timed by waits_bench).
+    QElapsedTimer waited;
+    waited.start();
+    while (!v.builds().probe().upToDate(game + "q3map.exe") && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     v.builds().writeBuildScript();
     QFile script(game + "tessark.bat");
@@ -147,6 +162,8 @@ int main(int argc, char** argv)
         t.start();
         v.toolbarClicked(shell::ToolbarButton::Build);
         (kind == 1 ? withMore : plain).push_back(t.nsecsElapsed() / 1e6);
+        // A user's clicks come from the event loop, which turns between them.
+        QCoreApplication::processEvents();
     }
     script.close();
     if (!script.open(QIODevice::ReadOnly) || !script.readAll().contains("-bounce 1")) {
@@ -164,6 +181,44 @@ int main(int argc, char** argv)
     std::printf(
         "  Vantrel's p90 %.3f ms; with More options in three stages %.3f ms (ratio %.2f to without)\n",
         plain[plain.size() * 9 / 10], b, b / a);
+    // The same click with eight processors kept busy by other programs: its tail against its median.
+    setMore(false);
+    std::vector<pid_t> spinners;
+    for (int i = 0; i < kBusyCores; ++i)
+        if (const pid_t pid = fork(); pid == 0)
+            spin();
+        else if (pid > 0)
+            spinners.push_back(pid);
+    // The floor alike, in turn: its two process starts wait for a processor as the terminal's does.
+    std::vector<double> busy, busyFloor;
+    busy.reserve(runs);
+    busyFloor.reserve(runs);
+    for (int i = 0; i < 2 * runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (i % 2 == 1) {
+            const pid_t started = floorBuild(lines, floorFile);
+            busyFloor.push_back(t.nsecsElapsed() / 1e6);
+            int status = 0;
+            if (started > 0)
+                waitpid(started, &status, 0);
+            continue;
+        }
+        v.toolbarClicked(shell::ToolbarButton::Build);
+        busy.push_back(t.nsecsElapsed() / 1e6);
+        QCoreApplication::processEvents();
+    }
+    for (const pid_t pid : spinners) {
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    const double busyMedian = median(busy), busyP90 = busy[busy.size() * 9 / 10];
+    const double floorMedian = median(busyFloor), floorP90 = busyFloor[busyFloor.size() * 9 / 10];
+    std::printf(
+        "the build click, p90 with eight cores kept busy (of %d): Vantrel p90 %.3f ms, median %.3f ms, "
+        "ratio %.2f (goal at most 2); floor p90 %.3f ms, median %.3f ms, ratio %.2f\n",
+        runs, busyP90, busyMedian, busyP90 / busyMedian, floorP90, floorMedian, floorP90 / floorMedian);
     QFile written(QString::fromStdString(floorFile));
     if (!written.open(QIODevice::ReadOnly) || written.readAll().count('\n') != qsizetype(lines.size())) {
         std::fprintf(stderr, "the floor did not write its lines\n");

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace tessark::dialogs {
 
@@ -25,6 +26,8 @@ int RowListView::rowCount() const
 void RowListView::doItemsLayout()
 {
     // QListView takes the last row's size for every row, measured again at each layout.
+    const QSize before = m_rowSize;
+    const int firstMoved = std::exchange(m_firstMovedRow, -1);
     m_rowSize = QSize();
     if (const int rows = rowCount(); rows > 0) {
         QStyleOptionViewItem option;
@@ -34,11 +37,56 @@ void RowListView::doItemsLayout()
             m_rowSize = delegate->sizeHint(option, sample);
     }
     m_everyRowLaidOut = false;
+    // Rows that only came: the rows from the first of them down are painted again, none when
+    // they are all below the rows in sight, as long as every row keeps its place and width.
+    const int width = viewport()->width();
+    if (firstMoved >= 0 && before.height() == m_rowSize.height()
+        && std::max(before.width(), width) == std::max(m_rowSize.width(), width)) {
+        const QPoint offsetBefore(horizontalOffset(), verticalOffset());
+        const State was = state();
+        setState(ExpandingState);
+        updateGeometries();
+        setState(was);
+        QRect moved = viewport()->rect();
+        moved.setTop(firstMoved * m_rowSize.height() - verticalOffset());
+        if (QPoint(horizontalOffset(), verticalOffset()) != offsetBefore)
+            viewport()->update();
+        else if (moved.isValid())
+            viewport()->update(moved);
+        return;
+    }
     // Without QListView's: the base sets the scroll bars and asks for a paint.
-    const State before = state();
+    const State was = state();
     setState(ExpandingState);
     QAbstractItemView::doItemsLayout();
-    setState(before);
+    setState(was);
+}
+
+void RowListView::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    // QListView's own lays out and paints every row again; this one waits for the same delayed
+    // layout, which knows where the rows moved from. Rows coming into a view that was laid out
+    // whole still make that layout again.
+    if (parent != rootIndex() || m_everyRowLaidOut) {
+        QListView::rowsInserted(parent, start, end);
+        return;
+    }
+    const bool pending = m_firstMovedRow >= 0;
+    m_firstMovedRow = pending ? std::min(m_firstMovedRow, start) : start;
+    scheduleDelayedItemsLayout();
+    QAbstractItemView::rowsInserted(parent, start, end);
+}
+
+void RowListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    m_firstMovedRow = -1;
+    QListView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void RowListView::reset()
+{
+    m_firstMovedRow = -1;
+    QListView::reset();
 }
 
 void RowListView::layOutEveryRow()

@@ -19,6 +19,7 @@ public:
     QModelIndex indexAt(const QPoint& point) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void doItemsLayout() override;
+    void reset() override;
 
 protected:
     int horizontalOffset() const override;
@@ -31,6 +32,8 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
     int rowCount() const;
@@ -42,6 +45,8 @@ private:
 
     QSize m_rowSize; // of the first row, as QListView takes it for uniform sizes
     bool m_everyRowLaidOut = false;
+    // Rows from this one down moved since the last layout; -1: the whole view is painted again.
+    int m_firstMovedRow = -1;
     QPersistentModelIndex m_hover;
 };
 

@@ -7,6 +7,9 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <algorithm>
 
 namespace tessark::scripttext {
@@ -327,9 +330,16 @@ Status writeScriptFile(const QString& path, const QStringList& lines)
     aside.setPermissions(target.exists() ? QFile::permissions(path)
                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner
                 | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // An old script is swapped with the new one and then removed: a rename over it would make
+    // ext4 write the new one out first (its guard against empty files after a crash), a wait
+    // that grows with the disk's load.
+    const QByteArray from = QFile::encodeName(aside.fileName());
+    const QByteArray to = QFile::encodeName(path);
+    if (target.isFile() && !target.isSymLink()
+        && ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0)
+        return {}; // the aside name, which holds the old script now, goes with `aside`
     std::error_code error;
-    std::filesystem::rename(
-        QFile::encodeName(aside.fileName()).toStdString(), QFile::encodeName(path).toStdString(), error);
+    std::filesystem::rename(from.toStdString(), to.toStdString(), error);
     if (error)
         return Failed { QString::fromLocal8Bit(error.message()) };
     aside.setAutoRemove(false);

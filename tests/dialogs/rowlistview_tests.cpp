@@ -4,6 +4,7 @@
 #include "RowListView.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTest>
@@ -120,6 +121,33 @@ TEST_P(Pair, PlacesScrollsAndPaintsAsQListView)
         view->resize(160, 90);
     settle();
     expectAlike("made smaller");
+}
+
+// Every region the widget is asked to paint, as the event loop asks it.
+struct PaintedRegions : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST_P(Pair, PaintsEveryRowThatMovedInSight)
+{
+    // A row that comes moves every row below it in sight: the event loop paints them all again.
+    PaintedRegions regions;
+    tested.viewport()->installEventFilter(&regions);
+    for (int row : { 2, 0, 5 }) {
+        SCOPED_TRACE(row);
+        regions.painted = QRegion();
+        insert(row, QStringLiteral("map%1b.map").arg(row));
+        QRect moved = tested.viewport()->rect();
+        moved.setTop(tested.visualRect(testedRows.index(row)).top());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (QRegion(moved) - regions.painted).isEmpty(); }, 2000));
+    }
+    expectAlike("rows came in sight");
 }
 
 TEST_P(Pair, ScrollsToARowAsQListView)
