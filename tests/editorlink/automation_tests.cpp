@@ -690,7 +690,13 @@ TEST(DispatchBSPCommand, TheEditorsCompilerIsAskedWhatItIsBeforeTheBuild)
         << bytesOf(asked).toStdString();
     const QDBusMessage r = rig.dispatch("Build Map", rig.map);
     ASSERT_TRUE(succeeded(r)) << r.errorMessage().toStdString();
-    EXPECT_TRUE(bytesOf(rig.game + "tessark.bat").contains("-fs_basepath \"" + rig.game.toLocal8Bit() + "\""))
+    // The compiler may still be answering once it noted the question: the build waits for the answer.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return bytesOf(rig.game + "tessark.bat")
+                .contains("-fs_basepath \"" + rig.game.toLocal8Bit() + "\"");
+        },
+        5000))
         << bytesOf(rig.game + "tessark.bat").toStdString();
     EXPECT_EQ(bytesOf(asked), "-help\n") << "asked once";
 }
