@@ -12,7 +12,7 @@
 #include "DesktopUi.h"
 #include "FolderNotices.h"
 #include "Launcher.h"
-#include "Look.h"
+#include "ProgramStyle.h"
 #include "Vantrel.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 //
 //   options_bench q3map2 [runs=51]
 #include "CompilerOptionsWindow.h"
-#include "Look.h"
+#include "ProgramStyle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

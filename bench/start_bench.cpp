@@ -4,7 +4,7 @@
 // (VmRSS, in kB) on stdout.
 #include "DesktopUi.h"
 #include "Launcher.h"
-#include "Look.h"
+#include "ProgramStyle.h"
 #include "Vantrel.h"
 
 #include <QApplication>

@@ -2,19 +2,22 @@
 
 #include "Bus.h"
 #include "Plugin.h"
-#include "TalkBack.h"
+#include "TalkBackClient.h"
 #include "TextConvert.h"
 
 namespace tessark::plugin {
 
 namespace {
 
+namespace classfactory = busnames::classfactory;
+namespace ctessark = busnames::ctessark;
+
 // Ping asks whether the object is alive: a Vantrel that hangs must read as one to reload.
 constexpr int kPingTimeoutMs = 5000;
 
 CallResult callObject(const char* method, GVariant* parameters, const char* replyType, int timeoutMs)
 {
-    return callSync(g_plugin.connection, g_plugin.object.owner, g_plugin.object.path, kObjectInterface,
+    return callSync(g_plugin.connection, g_plugin.object.owner, g_plugin.object.path, ctessark::kInterface,
         method, parameters, replyType, timeoutMs, false);
 }
 
@@ -52,8 +55,8 @@ void postObjectCall(const char* method, GVariant* parameters, const char* replyT
 {
     if (!g_plugin.connection || !g_plugin.object.path) {
         g_variant_unref(g_variant_ref_sink(parameters));
-        PluginLog(
-            "TessarkPlugin ERROR: %s failed with a COM exception: No connection to %s\n", method, kBusName);
+        PluginLog("TessarkPlugin ERROR: %s failed with a COM exception: No connection to %s\n", method,
+            busnames::kService);
         return;
     }
     PostedCalls& posted = g_plugin.posted;
@@ -62,9 +65,10 @@ void postObjectCall(const char* method, GVariant* parameters, const char* replyT
     if (!posted.context)
         posted.context = g_main_context_ref_thread_default();
     ++posted.pending;
-    g_dbus_connection_call(g_plugin.connection, g_plugin.object.owner, g_plugin.object.path, kObjectInterface,
-        method, parameters, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NO_AUTO_START, kNoTimeout,
-        posted.cancel, onPostedReply, new PostedCall { method, g_strdup(g_plugin.object.path), opensLink });
+    g_dbus_connection_call(g_plugin.connection, g_plugin.object.owner, g_plugin.object.path,
+        ctessark::kInterface, method, parameters, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+        kNoTimeout, posted.cancel, onPostedReply,
+        new PostedCall { method, g_strdup(g_plugin.object.path), opensLink });
 }
 
 void logComException(const GError* error)
@@ -83,15 +87,15 @@ bool createObject(ErrorPtr& error)
         error.reset(connectError);
         return false;
     }
-    CallResult result = callSync(connection, kBusName, kFactoryPath, kFactoryInterface, "CreateInstance",
-        nullptr, "(o)", kNoTimeout, true);
+    CallResult result = callSync(connection, busnames::kService, classfactory::kPath,
+        classfactory::kInterface, classfactory::kCreateInstance, nullptr, "(o)", kNoTimeout, true);
     if (!result.ok()) {
         error = std::move(result.error);
         return false;
     }
     const char* path = nullptr;
     g_variant_get(result.body.get(), "(&o)", &path);
-    g_plugin.object.owner = g_strdup(result.sender.empty() ? kBusName : result.sender.c_str());
+    g_plugin.object.owner = g_strdup(result.sender.empty() ? busnames::kService : result.sender.c_str());
     g_plugin.object.path = g_strdup(path);
     return true;
 }
@@ -105,13 +109,13 @@ const char* editorCall(PFN_QERGamePath entry)
 
 void releaseObject()
 {
-    AutomationObject& object = g_plugin.object;
+    ObjectReference& object = g_plugin.object;
     if (!object.path)
         return;
     // Fire and forget: a Vantrel that has gone or hangs must not hold the editor up here.
     if (g_plugin.connection && !g_dbus_connection_is_closed(g_plugin.connection)) {
-        GDBusMessage* message
-            = g_dbus_message_new_method_call(object.owner, object.path, kObjectInterface, "Release");
+        GDBusMessage* message = g_dbus_message_new_method_call(
+            object.owner, object.path, ctessark::kInterface, ctessark::kRelease);
         g_dbus_message_set_flags(message,
             GDBusMessageFlags(G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED | G_DBUS_MESSAGE_FLAGS_NO_AUTO_START));
         g_dbus_connection_send_message(
@@ -142,7 +146,7 @@ void SendEditorSettings()
     std::string gamePath = editorToUtf8(editorCall(editor.m_pfnGamePath));
     std::string basePath = editorToUtf8(editor.m_pfnKeyValue ? editor.m_pfnKeyValue("basepath") : nullptr);
     std::string toolsPath = editorToUtf8(editorCall(editor.m_pfnToolsPath));
-    CallResult result = callObject("RadiantSettings",
+    CallResult result = callObject(ctessark::kRadiantSettings,
         g_variant_new("(sss)", gamePath.c_str(), basePath.c_str(), toolsPath.c_str()), "()", kNoTimeout);
     if (!result.ok())
         PluginLog("TessarkPlugin ERROR: COM exception in RadiantSettings\n");
@@ -165,7 +169,7 @@ void runBsp(const char* command, const char* profile)
     }
 
     if (g_TessarkInitOK) {
-        if (!callObject("Ping", nullptr, "()", kPingTimeoutMs).ok()) {
+        if (!callObject(ctessark::kPing, nullptr, "()", kPingTimeoutMs).ok()) {
             PluginLog("Tessark needs reloading\n");
             g_TessarkInitOK = false;
         }
@@ -179,7 +183,7 @@ void runBsp(const char* command, const char* profile)
             PluginLog("TessarkPlugin ERROR: Tessark instanciation failed\n");
             return;
         }
-        if (!createLinkWindow()) {
+        if (!openTalkBackLink()) {
             showMessageBox(0, "Error creating DDE link window!", "TessarkPlugin", kQERMbOk | kQERMbIconError);
             return;
         }
@@ -191,7 +195,7 @@ void runBsp(const char* command, const char* profile)
     std::string message = editorToUtf8(command);
     PFN_QERAppMapName mapNameEntry = g_plugin.appTable.m_pfnMapName;
     std::string mapName = editorToUtf8(mapNameEntry ? mapNameEntry() : nullptr);
-    const char* method = profile ? "DispatchBSPCommandWithProfile" : "DispatchBSPCommand";
+    const char* method = profile ? ctessark::kDispatchBSPCommandWithProfile : ctessark::kDispatchBSPCommand;
     // A bus text is UTF-8; a name put into the store by hand may be something else.
     if (profile && !g_utf8_validate(profile, -1, nullptr)) {
         PluginLog("TessarkPlugin ERROR: the profile's name is not UTF-8 text\n");
@@ -238,10 +242,10 @@ void OnEndListen(int32_t status)
         return;
     auto low16 = gint16(guint16(guint32(status) & 0xFFFFu));
     if (g_plugin.posted.enabled) {
-        postObjectCall("EndListen", g_variant_new("(n)", low16), "(n)", false);
+        postObjectCall(ctessark::kEndListen, g_variant_new("(n)", low16), "(n)", false);
         return;
     }
-    CallResult result = callObject("EndListen", g_variant_new("(n)", low16), "(n)", kNoTimeout);
+    CallResult result = callObject(ctessark::kEndListen, g_variant_new("(n)", low16), "(n)", kNoTimeout);
     if (!result.ok()) {
         logComException(result.error.get());
         PluginLog("TessarkPlugin ERROR: EndListen failed with a COM exception\n");
@@ -254,7 +258,7 @@ void testTalkBack()
         PluginLog("WARNING: Test... ignored, no Tessark object\n");
         return;
     }
-    CallResult result = callObject("DoDDE", nullptr, "()", kNoTimeout);
+    CallResult result = callObject(ctessark::kDoDDE, nullptr, "()", kNoTimeout);
     if (!result.ok()) {
         logComException(result.error.get());
         PluginLog("TessarkPlugin ERROR: DoDDE failed with a COM exception\n");

@@ -15,7 +15,7 @@ CallResult callSync(GDBusConnection* connection, const char* destination, const 
 
     if (!connection || !destination || !path) {
         result.error.reset(
-            g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_CONNECTED, "No connection to %s", kBusName));
+            g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_CONNECTED, "No connection to %s", busnames::kService));
         return result;
     }
 

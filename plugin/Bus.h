@@ -1,18 +1,13 @@
 #pragma once
 
+#include "VantrelBusNames.h"
+
 #include <gio/gio.h>
 
 #include <memory>
 #include <string>
 
 namespace tessark::plugin {
-
-inline constexpr char kBusName[] = "net.tessark.Vantrel";
-inline constexpr char kFactoryPath[] = "/net/tessark/Vantrel";
-inline constexpr char kFactoryInterface[] = "net.tessark.Vantrel.ClassFactory";
-inline constexpr char kObjectInterface[] = "net.tessark.Vantrel.CTessark";
-inline constexpr char kDdePath[] = "/net/tessark/Vantrel/DDEForm";
-inline constexpr char kDdeInterface[] = "net.tessark.Vantrel.Dde";
 
 // Calls into Vantrel wait as long as Vantrel takes, as the editor waits for its automation
 // server (Vantrel may be showing a message box).

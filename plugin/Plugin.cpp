@@ -2,7 +2,7 @@
 
 #include "AutomationClient.h"
 #include "Bus.h"
-#include "TalkBack.h"
+#include "TalkBackClient.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -22,7 +22,7 @@ constexpr std::size_t kLogBuffer = 32768;
 
 void dropConnection(bool unloading)
 {
-    closeLinkWindow(unloading);
+    closeTalkBackLink(unloading);
     if (!g_plugin.connection)
         return;
     g_dbus_connection_flush_sync(g_plugin.connection, nullptr, nullptr);

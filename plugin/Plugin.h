@@ -7,14 +7,14 @@
 namespace tessark::plugin {
 
 // Vantrel's object as the plug-in holds it: the process that created it and its path.
-struct AutomationObject {
+struct ObjectReference {
     gchar* owner;
     gchar* path;
 };
 
 // The plug-in's end of the talk-back conversation: the partner's unique name, the subscription
 // to its Data signal and the advise calls still under way.
-struct LinkWindow {
+struct TalkBackLink {
     gchar* partner;
     guint dataSubscription;
     guint generation; // changes with the partner, so that a late advise answer is recognised
@@ -41,9 +41,9 @@ struct PluginState {
     _QERAppBSPFrontendTable appTable;
     bool appTableObtained;
     PFN_TessarkMessageBox messageBox;
-    GDBusConnection* connection; // shared by the automation object and the link window
-    AutomationObject object;
-    LinkWindow link;
+    GDBusConnection* connection; // shared by the automation object and the talk-back link
+    ObjectReference object;
+    TalkBackLink link;
     PostedCalls posted;
     bool unloading;
 };

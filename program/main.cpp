@@ -2,7 +2,7 @@
 #include "CommandLine.h"
 #include "DesktopUi.h"
 #include "Launcher.h"
-#include "Look.h"
+#include "ProgramStyle.h"
 #include "StartupTrace.h"
 #include "Store.h"
 #include "TessarkVersion.h"

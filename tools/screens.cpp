@@ -4,7 +4,7 @@
 #include "BuildMonitor.h"
 #include "DesktopUi.h"
 #include "Launcher.h"
-#include "Look.h"
+#include "ProgramStyle.h"
 #include "Vantrel.h"
 
 #include <QApplication>

@@ -1,7 +1,8 @@
 #include "EditorFace.h"
 
 #include "AutomationClient.h"
-#include "EditorCommands.h"
+#include "EditorMenu.h"
+#include "FileOpenWatch.h"
 #include "HostInterface.h"
 #include "ModuleText.h"
 #include "Plugin.h"

@@ -2,10 +2,10 @@
 
 #include <functional>
 
+#include "Chooser.h"
 #include "FileList.h"
 #include "OptionWidgets.h"
 #include "TickBox.h"
-#include "Ui.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Chooser.h"
 #include "InstalledGames.h"
-#include "Ui.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,14 @@
 #include "Presenter.h"
 
-#include "Ui.h"
-
 #include <QMessageBox>
 
 namespace tessark::dialogs {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Vantrel");
+
+} // namespace
 
 Presenter::Presenter() = default;
 

@@ -20,9 +20,11 @@ namespace tessark::editorlink {
 namespace {
 
 const QString kExeName = QStringLiteral("quake3.exe");
-const QString kInterface = QStringLiteral("net.tessark.Vantrel.CTessark");
-const char* const kProperties[]
-    = { "strQ3path", "strQ3pathLen", "strQ3pathNoFile", "gamepath", "mapname", "basepath", "toolspath" };
+namespace names = busnames::ctessark;
+
+const QString kInterface = QString::fromLatin1(names::kInterface);
+const char* const kProperties[] = { names::kStrQ3path, names::kStrQ3pathLen, names::kStrQ3pathNoFile,
+    names::kGamepath, names::kMapname, names::kBasepath, names::kToolspath };
 
 bool isProperty(const QString& name)
 {
@@ -140,7 +142,7 @@ QDBusMessage AutomationObject::holdReply()
 void AutomationObject::RadiantSettings(
     const QString& gamepath, const QString& basepath, const QString& toolspath)
 {
-    if (refuseLong("RadiantSettings",
+    if (refuseLong(names::kRadiantSettings,
             { { "gamepath", &gamepath }, { "basepath", &basepath }, { "toolspath", &toolspath } }))
         return;
     m_server.runPendingStart();
@@ -191,7 +193,7 @@ void AutomationObject::RadiantSettings(
 
 void AutomationObject::DispatchBSPCommand(const QString& message, const QString& mapname)
 {
-    if (refuseLong("DispatchBSPCommand", { { "message", &message }, { "mapname", &mapname } }))
+    if (refuseLong(names::kDispatchBSPCommand, { { "message", &message }, { "mapname", &mapname } }))
         return;
     if (calledFromDBus())
         m_server.talkBackSource().commandFrom(this->message().service());
@@ -211,7 +213,7 @@ void AutomationObject::DispatchBSPCommand(const QString& message, const QString&
 void AutomationObject::DispatchBSPCommandWithProfile(
     const QString& message, const QString& mapname, const QString& profile)
 {
-    if (refuseLong("DispatchBSPCommandWithProfile",
+    if (refuseLong(names::kDispatchBSPCommandWithProfile,
             { { "message", &message }, { "mapname", &mapname }, { "profile", &profile } }))
         return;
     m_server.runPendingStart();

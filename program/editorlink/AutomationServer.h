@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VantrelBusNames.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QMessageBox>
@@ -20,11 +22,11 @@ namespace tessark::editorlink {
 class ClassFactory;
 class TalkBackSource;
 
-inline const QString kServiceName = QStringLiteral("net.tessark.Vantrel");
-inline const QString kFactoryPath = QStringLiteral("/net/tessark/Vantrel");
-inline const QString kObjectPathPrefix = QStringLiteral("/net/tessark/Vantrel/CTessark/");
-inline const QString kDdePath = QStringLiteral("/net/tessark/Vantrel/DDEForm");
-inline const QString kDdeInterface = QStringLiteral("net.tessark.Vantrel.Dde");
+inline const QString kServiceName = QString::fromLatin1(busnames::kService);
+inline const QString kFactoryPath = QString::fromLatin1(busnames::classfactory::kPath);
+inline const QString kObjectPathPrefix = QString::fromLatin1(busnames::ctessark::kFolder) + u'/';
+inline const QString kDdePath = QString::fromLatin1(busnames::dde::kPath);
+inline const QString kDdeInterface = QString::fromLatin1(busnames::dde::kInterface);
 
 // Vantrel's side of the editor link on one bus: the class factory with its AutomationObject objects and
 // the talk-back source, the bus name, and the end of a process that only the editor wanted. What

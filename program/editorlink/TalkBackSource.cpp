@@ -74,8 +74,8 @@ void TalkBackSource::sendTo(const Link& link, const QString& text)
 {
     QByteArray value = text.toLocal8Bit();
     value.append('\0');
-    QDBusMessage data
-        = QDBusMessage::createTargetedSignal(link.client, kDdePath, kDdeInterface, QStringLiteral("Data"));
+    QDBusMessage data = QDBusMessage::createTargetedSignal(
+        link.client, kDdePath, kDdeInterface, QString::fromLatin1(busnames::dde::kData));
     data << link.item << QVariant::fromValue(uint(kTextFormat)) << QVariant::fromValue(ushort(0)) << value;
     m_server.bus().send(data);
 }

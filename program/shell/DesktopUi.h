@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Ui.h"
+#include "Chooser.h"
+#include "Presenter.h"
 
 namespace tessark::shell {
 

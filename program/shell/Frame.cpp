@@ -1,6 +1,6 @@
 #include "Frame.h"
 
-#include "Look.h"
+#include "ProgramIcons.h"
 #include "Twips.h"
 
 #include <QCloseEvent>

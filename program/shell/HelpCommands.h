@@ -2,7 +2,7 @@
 
 #include "AboutBox.h"
 #include "Launcher.h"
-#include "Ui.h"
+#include "Presenter.h"
 
 #include <QObject>
 

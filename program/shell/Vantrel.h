@@ -2,6 +2,7 @@
 
 #include "AboutBox.h"
 #include "BotFileDialog.h"
+#include "Chooser.h"
 #include "CompilerOptionsDialog.h"
 #include "EditorCommands.h"
 #include "Frame.h"
@@ -21,7 +22,6 @@
 #include "StageDialog.h"
 #include "Store.h"
 #include "TalkBack.h"
-#include "Ui.h"
 #include "Windows.h"
 
 #include <QHash>

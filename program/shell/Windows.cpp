@@ -1,7 +1,7 @@
 #include "Windows.h"
 
-#include "Look.h"
 #include "ModelBinding.h"
+#include "ProgramIcons.h"
 #include "StartupTrace.h"
 #include "Twips.h"
 

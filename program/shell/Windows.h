@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BotFileDialog.h"
+#include "Chooser.h"
 #include "Frame.h"
 #include "GameDialog.h"
 #include "InfoWaitBox.h"
@@ -10,7 +11,6 @@
 #include "Presenter.h"
 #include "ReportViewer.h"
 #include "StageDialog.h"
-#include "Ui.h"
 
 #include <QHash>
 #include <QObject>

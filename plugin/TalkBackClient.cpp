@@ -1,4 +1,4 @@
-#include "TalkBack.h"
+#include "TalkBackClient.h"
 
 #include "Bus.h"
 #include "Plugin.h"
@@ -9,6 +9,8 @@
 namespace tessark::plugin {
 
 namespace {
+
+namespace dde = busnames::dde;
 
 constexpr char kApplication[] = "Tessark";
 constexpr char kTopic[] = "DDEForm";
@@ -59,7 +61,7 @@ void onData(
 
 void forgetPartner()
 {
-    LinkWindow& link = g_plugin.link;
+    TalkBackLink& link = g_plugin.link;
     if (link.dataSubscription && g_plugin.connection)
         g_dbus_connection_signal_unsubscribe(g_plugin.connection, link.dataSubscription);
     link.dataSubscription = 0;
@@ -72,10 +74,10 @@ void forgetPartner()
 void takePartner(const char* server)
 {
     forgetPartner();
-    LinkWindow& link = g_plugin.link;
+    TalkBackLink& link = g_plugin.link;
     link.partner = g_strdup(server);
     link.dataSubscription = g_dbus_connection_signal_subscribe(g_plugin.connection, link.partner,
-        kDdeInterface, "Data", kDdePath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onData, nullptr, nullptr);
+        dde::kInterface, dde::kData, dde::kPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onData, nullptr, nullptr);
 }
 
 void postAdvise();
@@ -107,7 +109,7 @@ void onAcknowledge(const char* server, guint16 status)
 
 void onAdviseReply(GObject* source, GAsyncResult* result, gpointer generation)
 {
-    LinkWindow& link = g_plugin.link;
+    TalkBackLink& link = g_plugin.link;
     --link.pendingAdvise;
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
@@ -125,13 +127,13 @@ void onAdviseReply(GObject* source, GAsyncResult* result, gpointer generation)
 // The advise is posted: its answer comes through the editor's main loop.
 void postAdvise()
 {
-    LinkWindow& link = g_plugin.link;
+    TalkBackLink& link = g_plugin.link;
     if (!link.cancel)
         link.cancel = g_cancellable_new();
     if (!link.context)
         link.context = g_main_context_ref_thread_default();
     ++link.pendingAdvise;
-    g_dbus_connection_call(g_plugin.connection, link.partner, kDdePath, kDdeInterface, "Advise",
+    g_dbus_connection_call(g_plugin.connection, link.partner, dde::kPath, dde::kInterface, dde::kAdvise,
         g_variant_new("(su)", kItem, kFormatText), G_VARIANT_TYPE("(q)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
         kNoTimeout, link.cancel, onAdviseReply, GUINT_TO_POINTER(link.generation));
 }
@@ -150,11 +152,11 @@ bool partnerLeftBus()
 
 } // namespace
 
-bool createLinkWindow()
+bool openTalkBackLink()
 {
     if (!g_plugin.connection || g_dbus_connection_is_closed(g_plugin.connection))
         return false;
-    // A new link window starts no conversation of its own while the old partner is alive; once
+    // A new talk-back link starts no conversation of its own while the old partner is alive; once
     // that Vantrel has left the bus the link is dead, so the command starts a new one.
     if (g_DDELinkStatus >= kLinkAdvising && g_plugin.link.partner && partnerLeftBus()) {
         forgetPartner();
@@ -169,8 +171,8 @@ void startLink()
     g_DDELinkStatus = kLinkInitiating;
     // Never starts Vantrel. Waits while Vantrel shows its link-open box; the acknowledgement is
     // handled before anything else, as during the broadcast it stands for.
-    CallResult result = callSync(g_plugin.connection, kBusName, kDdePath, kDdeInterface, "Initiate",
-        g_variant_new("(ss)", kApplication, kTopic), "(b)", kNoTimeout, false);
+    CallResult result = callSync(g_plugin.connection, busnames::kService, dde::kPath, dde::kInterface,
+        dde::kInitiate, g_variant_new("(ss)", kApplication, kTopic), "(b)", kNoTimeout, false);
     if (!result.ok() || result.sender.empty())
         return; // as an unanswered broadcast: stays initiating
     gboolean acknowledged = FALSE;
@@ -179,9 +181,9 @@ void startLink()
         onAcknowledge(result.sender.c_str(), 0);
 }
 
-void closeLinkWindow(bool unloading)
+void closeTalkBackLink(bool unloading)
 {
-    LinkWindow& link = g_plugin.link;
+    TalkBackLink& link = g_plugin.link;
     forgetPartner();
     if (g_DDELinkStatus >= kLinkAdvising)
         g_DDELinkStatus = kLinkNone; // the partner is gone with the connection

@@ -10,12 +10,12 @@ enum DdeLinkStatus : int {
     LinkOK = 3, // talk-back texts arrive as Data signals
 };
 
-// Makes the link window for a new automation object: the plug-in's endpoint on the bus.
-bool createLinkWindow();
+// Makes the talk-back link for a new automation object: the plug-in's endpoint on the bus.
+bool openTalkBackLink();
 // Starts the conversation (only while g_DDELinkStatus is kLinkNone).
 void startLink();
 // The connection is going away: drops the subscription and the partner; at unload also waits
 // for advise answers still under way, since their callbacks live in this library.
-void closeLinkWindow(bool unloading);
+void closeTalkBackLink(bool unloading);
 
 } // namespace tessark::plugin

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Presenter.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -30,7 +28,5 @@ public:
         return chooseFile(owner, title, {}, initialFile, { QStringLiteral("All files (*)") });
     }
 };
-
-inline const QString kTitle = QStringLiteral("Vantrel");
 
 } // namespace tessark::dialogs
