@@ -3,6 +3,7 @@
 #include "BusNames.h"
 #include "FileBytes.h"
 #include "QtPrivateBus.h"
+#include "XServerArguments.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -92,8 +93,10 @@ struct ActivationRig {
         env.insert("PATH", dir.filePath("bin") + ":" + env.value("PATH"));
         env.insert("TESSARK_STANDIN_RECORD", dir.filePath("terminal.txt"));
         env.insert("QT_QPA_PLATFORM", "xcb");
-        xvfb.start(
-            "Xvfb", { "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "1024x768x24" });
+        QStringList xvfbArgs;
+        for (const std::string& a : tessark::testing::xvfbArguments("1024x768x24"))
+            xvfbArgs << QString::fromStdString(a);
+        xvfb.start("Xvfb", xvfbArgs);
         if (xvfb.waitForStarted(5000)) {
             while (!xvfb.canReadLine() && xvfb.waitForReadyRead(10000)) { }
             env.insert("DISPLAY", ":" + QString::fromLatin1(xvfb.readLine()).trimmed());

@@ -1,6 +1,7 @@
 #include "DesktopLauncher.h"
 #include "Terminal.h"
 #include "WindowActivation.h"
+#include "XServerArguments.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -578,8 +579,10 @@ protected:
             return;
         s_server = new QProcess;
         s_server->setStandardErrorFile(QProcess::nullDevice());
-        s_server->start(
-            xvfb, { "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "320x240x24" });
+        QStringList arguments;
+        for (const std::string& a : tessark::testing::xvfbArguments("320x240x24"))
+            arguments << QString::fromStdString(a);
+        s_server->start(xvfb, arguments);
         QByteArray number;
         const bool answered = QTest::qWaitFor(
             [&] {
