@@ -39,6 +39,14 @@ struct SilentPresenter : dialogs::Presenter {
 
 namespace {
 
+// A set-up value that does not reach the store ends the run, saying why.
+void seedSetting(
+    tessark::settings::Store& store, const QString& section, const QString& key, const QString& value)
+{
+    if (const tessark::Status saved = store.saveSetting(section, key, value); !saved.ok())
+        qFatal("%s", qUtf8Printable(saved.message()));
+}
+
 pid_t spawn(std::vector<std::string> words)
 {
     std::vector<char*> argv;
@@ -91,11 +99,11 @@ int main(int argc, char** argv)
         compiler.setPermissions(compiler.permissions() | QFileDevice::ExeOwner);
     }
     settings::Store store(tmp.filePath("Orvane.ini"));
-    store.saveSetting("MAIN", "Quake3path", game);
-    store.saveSetting("MAIN", "Version", "1.4");
-    store.saveSetting("MAIN", "Q3map.exe", game + "q3map.exe");
-    store.saveSetting("MAIN", "Bspc.exe", game + "bspc.exe");
-    store.saveSetting("MAIN", "Log", "True");
+    seedSetting(store, "MAIN", "Quake3path", game);
+    seedSetting(store, "MAIN", "Version", "1.4");
+    seedSetting(store, "MAIN", "Q3map.exe", game + "q3map.exe");
+    seedSetting(store, "MAIN", "Bspc.exe", game + "bspc.exe");
+    seedSetting(store, "MAIN", "Log", "True");
     auto launcher = platform::makeDesktopLauncher(QStringLiteral("/bin/true"));
     SilentPresenter presenter;
     shell::DesktopChooser chooser;

@@ -36,6 +36,14 @@ using namespace tessark;
 
 namespace {
 
+// A set-up value that does not reach the store ends the run, saying why.
+void seedSetting(
+    tessark::settings::Store& store, const QString& section, const QString& key, const QString& value)
+{
+    if (const tessark::Status saved = store.saveSetting(section, key, value); !saved.ok())
+        qFatal("%s", qUtf8Printable(saved.message()));
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -97,9 +105,10 @@ int main(int argc, char** argv)
     settings::Store store(tmp.filePath("Orvane.ini"));
     {
         settings::Store::Batch seed(store);
-        store.saveSetting("MAIN", "Quake3path", game);
-        store.saveSetting("MAIN", "Version", "1.4");
-        seed.commit();
+        seedSetting(store, "MAIN", "Quake3path", game);
+        seedSetting(store, "MAIN", "Version", "1.4");
+        if (const tessark::Status committed = seed.commit(); !committed.ok())
+            qFatal("%s", qUtf8Printable(committed.message()));
     }
     auto launcher = platform::makeDesktopLauncher(QStringLiteral("/bin/true"));
     shell::DesktopPresenter presenter;

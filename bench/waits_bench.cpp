@@ -30,6 +30,14 @@ using namespace tessark;
 
 namespace {
 
+// A set-up value that does not reach the store ends the run, saying why.
+void seedSetting(
+    tessark::settings::Store& store, const QString& section, const QString& key, const QString& value)
+{
+    if (const tessark::Status saved = store.saveSetting(section, key, value); !saved.ok())
+        qFatal("%s", qUtf8Printable(saved.message()));
+}
+
 struct CountingPresenter : dialogs::Presenter {
     int shown = 0;
     void message(QWidget*, const QString&, dialogs::Style) override { ++shown; }
@@ -76,10 +84,10 @@ struct Game {
     {
         QDir().mkpath(game + "baseq3/maps");
         QFile(game + "baseq3/maps/dm1.map").open(QIODevice::WriteOnly);
-        store.saveSetting("MAIN", "Quake3path", gamePath.isEmpty() ? game : gamePath);
-        store.saveSetting("MAIN", "Version", "1.4");
-        store.saveSetting("MAIN", "Q3map.exe", game + "q3map.exe");
-        store.saveSetting("MAIN", "Bspc.exe", game + "bspc.exe");
+        seedSetting(store, "MAIN", "Quake3path", gamePath.isEmpty() ? game : gamePath);
+        seedSetting(store, "MAIN", "Version", "1.4");
+        seedSetting(store, "MAIN", "Q3map.exe", game + "q3map.exe");
+        seedSetting(store, "MAIN", "Bspc.exe", game + "bspc.exe");
     }
 };
 

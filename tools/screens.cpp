@@ -22,6 +22,14 @@ using namespace tessark;
 
 namespace {
 
+// A set-up value that does not reach the store ends the run, saying why.
+void seedSetting(
+    tessark::settings::Store& store, const QString& section, const QString& key, const QString& value)
+{
+    if (const tessark::Status saved = store.saveSetting(section, key, value); !saved.ok())
+        qFatal("%s", qUtf8Printable(saved.message()));
+}
+
 struct NoLauncher : platform::Launcher {
     Status openScript(const QString&, const QString&, OnFailure) override { return {}; }
     Status editScript(const QString&, const QString&) override { return {}; }
@@ -92,11 +100,11 @@ int main(int argc, char** argv)
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }
     settings::Store store(tmp.filePath("Orvane.ini"));
-    store.saveSetting("MAIN", "Quake3path", game);
-    store.saveSetting("MAIN", "Version", "1.4");
-    store.saveSetting("MAIN", "Q3map.exe", game + "q3map.exe");
-    store.saveSetting("MAIN", "Bspc.exe", game + "bspc.exe");
-    store.saveSetting("MAIN", "Connect", "True");
+    seedSetting(store, "MAIN", "Quake3path", game);
+    seedSetting(store, "MAIN", "Version", "1.4");
+    seedSetting(store, "MAIN", "Q3map.exe", game + "q3map.exe");
+    seedSetting(store, "MAIN", "Bspc.exe", game + "bspc.exe");
+    seedSetting(store, "MAIN", "Connect", "True");
     NoLauncher launcher;
     QuietPresenter presenter;
     shell::DesktopChooser chooser;

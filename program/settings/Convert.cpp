@@ -6,37 +6,30 @@ namespace tessark::settings {
 
 namespace {
 
-QString describe(const QString& text, const QString& why, const QString& section, const QString& key)
+Failed badValue(const QString& text, const QString& why, const QString& section, const QString& key)
 {
     const QString shown = QLatin1Char('"') + visibleText(text) + QLatin1Char('"');
     if (key.isEmpty())
-        return QStringLiteral("the value %1, which %2").arg(shown, why);
-    return QStringLiteral("the key %1 in section [%2] holds %3, which %4").arg(key, section, shown, why);
+        return Failed { QStringLiteral("the value %1, which %2").arg(shown, why) };
+    return Failed {
+        QStringLiteral("the key %1 in section [%2] holds %3, which %4").arg(key, section, shown, why)
+    };
 }
 
 } // namespace
 
-BadValue::BadValue(const QString& text, const QString& why, const QString& section, const QString& key)
-    : Failure(describe(text, why, section, key))
-    , m_text(text)
-    , m_why(why)
-    , m_section(section)
-    , m_key(key)
-{
-}
-
-qint16 toBox(const QString& text)
+Result<qint16> toBox(const QString& text, const QString& section, const QString& key)
 {
     bool ok = false;
     const double number = text.trimmed().toDouble(&ok);
     if (!ok)
-        throw BadValue(text, QStringLiteral("is not a number"));
+        return badValue(text, QStringLiteral("is not a number"), section, key);
     if (number != 0 && number != 1 && number != 2)
-        throw BadValue(text, QStringLiteral("a tick box does not take (it takes 0, 1 or 2)"));
-    return static_cast<qint16>(number);
+        return badValue(text, QStringLiteral("a tick box does not take (it takes 0, 1 or 2)"), section, key);
+    return qint16(number);
 }
 
-bool toFlag(const QString& text)
+Result<bool> toFlag(const QString& text, const QString& section, const QString& key)
 {
     const QString t = text.trimmed();
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
@@ -46,7 +39,7 @@ bool toFlag(const QString& text)
     bool ok = false;
     const double number = t.toDouble(&ok);
     if (!ok)
-        throw BadValue(text, QStringLiteral("is neither True, False nor a number"));
+        return badValue(text, QStringLiteral("is neither True, False nor a number"), section, key);
     return number != 0;
 }
 

@@ -1,34 +1,18 @@
 #pragma once
 
-#include "Failure.h"
+#include "Result.h"
 
 #include <QString>
 #include <QtGlobal>
 
 namespace tessark::settings {
 
-// A stored text that its control cannot take. The loaders add the key, so that the message says
-// which value of the file did not convert.
-class BadValue : public Failure {
-public:
-    // `why` completes "… holds "text", which …", e.g. "is not a number".
-    BadValue(const QString& text, const QString& why, const QString& section = {}, const QString& key = {});
-    BadValue at(const QString& section, const QString& key) const
-    {
-        return BadValue(m_text, m_why, section, key);
-    }
-
-    const QString& text() const { return m_text; }
-    const QString& section() const { return m_section; }
-    const QString& key() const { return m_key; }
-
-private:
-    QString m_text, m_why, m_section, m_key;
-};
-
-// Stored text to control value; each throws BadValue when the text does not convert.
-qint16 toBox(const QString& text); // a tick box takes 0, 1 and 2
-bool toFlag(const QString& text); // "True"/"False" in any case, or a number (0 is false)
+// Stored text to control value. A text that its control cannot take fails with a message that
+// says which value did not convert: with the key when the loader names it ("the key … in section
+// […] holds "text", which …"), else "the value "text", which …".
+Result<qint16> toBox(const QString& text, const QString& section = {}, const QString& key = {}); // 0, 1 and 2
+// "True"/"False" in any case, or a number (0 is false)
+Result<bool> toFlag(const QString& text, const QString& section = {}, const QString& key = {});
 
 QString fromBox(qint16 value);
 QString fromFlag(bool value);

@@ -1,6 +1,5 @@
 #include "Profiles.h"
 
-#include "Failure.h"
 #include "KeyTable.h"
 #include "SectionLoaders.h"
 
@@ -105,12 +104,7 @@ Status Profiles::write(const std::vector<Stored>& profiles)
             if (inBuildSetting(key))
                 values[section + keyIn(key)] = textOf(key, model);
     }
-    try {
-        m_store.replaceSections(dropped, values);
-    } catch (const Failure& failure) {
-        return Failed { failure.message() };
-    }
-    return {};
+    return m_store.replaceSections(dropped, values);
 }
 
 std::vector<Profile> Profiles::list() const

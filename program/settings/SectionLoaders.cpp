@@ -1,7 +1,6 @@
 #include "SectionLoaders.h"
 
 #include "Convert.h"
-#include "Failure.h"
 
 namespace tessark::settings {
 
@@ -182,20 +181,25 @@ QString textOf(const KeyDef& key, const Model& model)
 
 Status put(const KeyDef& key, const QString& text, Model& model)
 {
-    try {
-        switch (key.form) {
-        case Form::Box:
-            putBox(key, toBox(text), model);
-            break;
-        case Form::Flag:
-            putFlag(key, toFlag(text), model);
-            break;
-        case Form::Text:
-            putText(key, text, model);
-            break;
-        }
-    } catch (const BadValue& bad) {
-        return Failed { bad.at(QString::fromLatin1(key.section), QString::fromLatin1(key.key)).message() };
+    const QString section = QString::fromLatin1(key.section), name = QString::fromLatin1(key.key);
+    switch (key.form) {
+    case Form::Box: {
+        const Result<qint16> box = toBox(text, section, name);
+        if (!box.ok())
+            return Failed { box.message() };
+        putBox(key, box.value(), model);
+        break;
+    }
+    case Form::Flag: {
+        const Result<bool> flag = toFlag(text, section, name);
+        if (!flag.ok())
+            return Failed { flag.message() };
+        putFlag(key, flag.value(), model);
+        break;
+    }
+    case Form::Text:
+        putText(key, text, model);
+        break;
     }
     return {};
 }
@@ -208,13 +212,13 @@ Status loadKey(const KeyDef& key, const Store& store, Model& model)
         model);
 }
 
-void saveKey(const KeyDef& key, Store& store, const Model& model)
+Status saveKey(const KeyDef& key, Store& store, const Model& model)
 {
     const QString section = QString::fromLatin1(key.section), name = QString::fromLatin1(key.key);
     const QString text = textOf(key, model);
     if (key.writtenOnceSet && text == QLatin1String(key.defaultText) && !store.holds(section, name))
-        return;
-    store.saveSetting(section, name, text);
+        return {};
+    return store.saveSetting(section, name, text);
 }
 
 Status loadKeys(std::span<const KeyDef* const> keys, const Store& store, Model& model, OnBadValue onBad)
@@ -225,12 +229,13 @@ Status loadKeys(std::span<const KeyDef* const> keys, const Store& store, Model& 
     return {};
 }
 
-void saveKeys(std::span<const KeyDef* const> keys, Store& store, const Model& model)
+Status saveKeys(std::span<const KeyDef* const> keys, Store& store, const Model& model)
 {
     Store::Batch batch(store);
     for (const KeyDef* key : keys)
-        saveKey(*key, store, model);
-    batch.commit();
+        if (Status saved = saveKey(*key, store, model); !saved.ok())
+            return saved;
+    return batch.commit();
 }
 
 Status load(Routine routine, const Store& store, Model& model, OnBadValue onBad)
@@ -246,9 +251,9 @@ Status load(Routine routine, const Store& store, Model& model, OnBadValue onBad)
     return {};
 }
 
-void save(Routine routine, Store& store, const Model& model)
+Status save(Routine routine, Store& store, const Model& model)
 {
-    saveKeys(rowsOf(routine, false), store, model);
+    return saveKeys(rowsOf(routine, false), store, model);
 }
 
 } // namespace tessark::settings

@@ -17,15 +17,15 @@ enum class OnBadValue {
 
 // Puts the stored value (or the key's default) into the model as the user's change would.
 Status loadKey(const KeyDef& key, const Store& store, Model& model);
-// The store's own failures are Failure, as its writes throw them.
-void saveKey(const KeyDef& key, Store& store, const Model& model);
+// Fails with the store's message when the key does not reach it.
+Status saveKey(const KeyDef& key, Store& store, const Model& model);
 
 Status loadKeys(std::span<const KeyDef* const> keys, const Store& store, Model& model, OnBadValue onBad);
 // One save sequence: the keys reach the store together.
-void saveKeys(std::span<const KeyDef* const> keys, Store& store, const Model& model);
+Status saveKeys(std::span<const KeyDef* const> keys, Store& store, const Model& model);
 
 Status load(Routine routine, const Store& store, Model& model, OnBadValue onBad = OnBadValue::Stop);
-void save(Routine routine, Store& store, const Model& model);
+Status save(Routine routine, Store& store, const Model& model);
 
 // The model's value of a key as the store writes it, and the stored text put into the model.
 QString textOf(const KeyDef& key, const Model& model);

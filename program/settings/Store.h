@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,7 @@ namespace tessark::settings {
 // The per-user store: application "Orvane", sections and keys of text values, kept in one INI
 // file. Nothing is cached: every read syncs from the file. Every write replaces the whole file at
 // once (written aside, renamed over), so a kill leaves the old state or the new one, never a part;
-// a write that does not reach the file throws Failure naming it.
+// a write that does not reach the file fails with a message naming it.
 class Store {
 public:
     // The file QSettings uses for (IniFormat, UserScope, "Orvane"): $XDG_CONFIG_HOME/Orvane.ini.
@@ -35,7 +37,7 @@ public:
 
     QString getSetting(const QString& section, const QString& key, const QString& defaultText) const;
     // Outside a batch the value reaches the file at once; inside one, with the batch.
-    void saveSetting(const QString& section, const QString& key, const QString& value);
+    Status saveSetting(const QString& section, const QString& key, const QString& value);
     // Whether the file (or the open batch) has the key.
     bool holds(const QString& section, const QString& key) const;
     // The sections of the file, and the keys of one, as they are now.
@@ -43,11 +45,11 @@ public:
     QStringList keys(const QString& section) const;
     // Drops every key of `dropped` and sets `values` ("section/key" to text) in one replacement
     // of the file, at once, whatever batch is open.
-    void replaceSections(const QStringList& dropped, const std::map<QString, QString>& values);
+    Status replaceSections(const QStringList& dropped, const std::map<QString, QString>& values);
 
     // Discards the whole application, keeping the old file as backupFile(). When it cannot be
     // kept, nothing is ever written over it (every later save is refused, saying why).
-    void deleteSetting();
+    Status deleteSetting();
 
     // One save sequence (the exit's savers, a dialog's OK): what is saved while a batch is open
     // reaches the file in one replacement when the outermost batch commits, and nothing of it
@@ -58,7 +60,7 @@ public:
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
-        void commit();
+        Status commit();
 
     private:
         Store& m_store;
@@ -91,8 +93,9 @@ public:
 private:
     // Kept open and synced before every read: sync re-reads the file whenever it changed.
     QSettings& settings() const;
-    void write(const std::map<QString, QString>& changes, const QStringList& droppedSections = {});
-    QString keepBackup(); // the backup's name; empty when there was no file to keep
+    // The save road (StoreSave.cpp); backups and the discard are in StoreBackup.cpp.
+    Status write(const std::map<QString, QString>& changes, const QStringList& droppedSections = {});
+    Result<QString> keepBackup(); // the backup's name; empty when there was no file to keep
     QString tooManyBackups() const;
     QString target() const; // the file itself, through any links to it
 

@@ -39,12 +39,9 @@ void Vantrel::openStageOptions(Stage s)
 
 void Vantrel::stageOk(Stage s)
 {
-    try {
-        settings::Store::Batch batch(store());
-        settings::save(routineOf(s), store(), m_model);
-        commitSave(batch);
-    } catch (const Failure& f) {
-        message(f.message(), Style::Plain, &m_windows.stage(s));
+    if (const Status saved = saveInOneBatch([&] { return settings::save(routineOf(s), store(), m_model); });
+        !saved.ok()) {
+        message(saved.message(), Style::Plain, &m_windows.stage(s));
         return;
     }
     closeCompilerOptions(s);
@@ -68,13 +65,14 @@ void Vantrel::openGameDialog()
 void Vantrel::gameDialogOk()
 {
     auto& d = m_windows.gameDialog();
-    try {
-        settings::Store::Batch batch(store());
+    const Status saved = saveInOneBatch([&] {
         for (const char* key : { "devmap", "sv_pure", "fs_game", "bot_enable", "gamename" })
-            settings::saveKey(settings::keyDef("MAIN", key), store(), m_model);
-        commitSave(batch);
-    } catch (const Failure& f) {
-        message(f.message(), Style::Plain, &d);
+            if (Status one = settings::saveKey(settings::keyDef("MAIN", key), store(), m_model); !one.ok())
+                return one;
+        return Status();
+    });
+    if (!saved.ok()) {
+        message(saved.message(), Style::Plain, &d);
         return;
     }
     try {
@@ -147,16 +145,16 @@ void Vantrel::pathsOk()
             Style::Exclamation, &d);
         return;
     }
-    try {
-        settings::Store::Batch batch(store());
+    const Status saved = saveInOneBatch([&] {
         using enum settings::Field;
         for (settings::Field field : { Version, GamePath, MapCompiler, BotCompiler, GameProgram, GameData })
             for (const settings::KeyDef* key : settings::rowsOf(field))
-                settings::saveKey(*key, store(), m_model);
-        commitSave(batch);
-    } catch (const Failure& f) {
-        message(f.message(), Style::Exclamation);
-    }
+                if (Status one = settings::saveKey(*key, store(), m_model); !one.ok())
+                    return one;
+        return Status();
+    });
+    if (!saved.ok())
+        message(saved.message(), Style::Exclamation);
     // The editor's build that opened the dialog goes on with the paths the user confirmed.
     if (const std::optional<QString> map = m_builds->runHeld()) {
         m_editorMapName = *map;
@@ -176,12 +174,10 @@ void Vantrel::openBotFileDialog()
 void Vantrel::botFileDialogClose(bool save)
 {
     if (save) {
-        try {
-            settings::Store::Batch batch(store());
-            settings::save(settings::Routine::Bspc, store(), m_model);
-            commitSave(batch);
-        } catch (const Failure& f) {
-            message(f.message(), Style::Plain, m_windows.botFileDialog());
+        if (const Status saved
+            = saveInOneBatch([&] { return settings::save(settings::Routine::Bspc, store(), m_model); });
+            !saved.ok()) {
+            message(saved.message(), Style::Plain, m_windows.botFileDialog());
             return;
         }
     }

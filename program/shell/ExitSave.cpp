@@ -1,7 +1,6 @@
 // The exit sequences: the savers, then the end.
 #include "Vantrel.h"
 
-#include "Failure.h"
 #include "KeyTable.h"
 #include "SectionLoaders.h"
 
@@ -11,27 +10,23 @@ using dialogs::Style;
 
 void Vantrel::saveSections(bool withVlight)
 {
-    try {
-        // One replacement of the file: a kill leaves the old state or the new one.
-        settings::Store::Batch batch(store());
+    // One replacement of the file: a kill leaves the old state or the new one.
+    const Status saved = saveInOneBatch([&] {
         // Without its dialog the bot file's settings are what the store holds.
         if (!m_windows.botFileDialog())
             loadBotFileSettings();
         // The map list's selection is the list's own: taken as it is now.
         m_model.setLastFile(
             m_windows.loadedMainWindow() ? m_windows.loadedMainWindow()->mapList()->fileName() : QString());
-        settings::save(settings::Routine::Main, store(), m_model);
-        settings::save(settings::Routine::Misc, store(), m_model);
-        settings::save(settings::Routine::Bsp, store(), m_model);
-        settings::save(settings::Routine::Vis, store(), m_model);
-        settings::save(settings::Routine::Light, store(), m_model);
-        if (withVlight)
-            settings::save(settings::Routine::Vlight, store(), m_model);
-        settings::save(settings::Routine::Bspc, store(), m_model);
-        commitSave(batch);
-    } catch (const Failure& f) {
-        message(f.message(), Style::Exclamation);
-    }
+        using enum settings::Routine;
+        for (settings::Routine routine : { Main, Misc, Bsp, Vis, Light, Vlight, Bspc })
+            if (routine != Vlight || withVlight)
+                if (Status one = settings::save(routine, store(), m_model); !one.ok())
+                    return one;
+        return Status();
+    });
+    if (!saved.ok())
+        message(saved.message(), Style::Exclamation);
 }
 
 void Vantrel::startNewStore()
@@ -42,12 +37,19 @@ void Vantrel::startNewStore()
     m_model.setSwitch(settings::Switch::StopOnError, true);
 }
 
-void Vantrel::commitSave(settings::Store::Batch& batch)
+Status Vantrel::saveInOneBatch(const std::function<Status()>& saves)
 {
+    settings::Store::Batch batch(store());
+    if (Status saved = saves(); !saved.ok())
+        return saved;
     if (m_newStore)
-        settings::saveKey(settings::keyDef("MAIN", "StopOnError"), store(), m_model);
-    batch.commit();
+        if (Status saved = settings::saveKey(settings::keyDef("MAIN", "StopOnError"), store(), m_model);
+            !saved.ok())
+            return saved;
+    if (Status committed = batch.commit(); !committed.ok())
+        return committed;
     m_newStore = false;
+    return {};
 }
 
 void Vantrel::exitFromMenu()

@@ -121,13 +121,10 @@ void Vantrel::start(bool startedForAutomation)
         return;
     }
     if (const QString found = mainSetting(store(), "Version"); found != QLatin1String(settings::kVersion)) {
-        QString outcome;
-        try {
-            store().deleteSetting();
-            outcome = QStringLiteral("The old file is kept as %1.").arg(store().backupFile());
-        } catch (const Failure& f) {
-            outcome = f.message();
-        }
+        const Status discarded = store().deleteSetting();
+        const QString outcome = discarded.ok()
+            ? QStringLiteral("The old file is kept as %1.").arg(store().backupFile())
+            : discarded.message();
         message(QStringLiteral("The settings file %1 is of settings version %2; this Vantrel reads version "
                                "%3.\n\n%4 Please choose the game folder and the tools again.")
                     .arg(store().file(), found, QString::fromLatin1(settings::kVersion), outcome),
@@ -223,14 +220,10 @@ void Vantrel::pointMapListAtMapsPath()
 
 QString Vantrel::discardSettings(const QString& cause)
 {
-    QString outcome;
-    try {
-        store().deleteSetting();
-        outcome
-            = QStringLiteral("The settings file %1 is kept as %2.").arg(store().file(), store().backupFile());
-    } catch (const Failure& f) {
-        outcome = f.message();
-    }
+    const Status discarded = store().deleteSetting();
+    const QString outcome = discarded.ok()
+        ? QStringLiteral("The settings file %1 is kept as %2.").arg(store().file(), store().backupFile())
+        : discarded.message();
     return QStringLiteral(
         "Vantrel cannot use its settings: %1.\n\n%2 Please choose the game folder and the tools "
         "again.")

@@ -186,8 +186,9 @@ private:
 
     // ExitSave.cpp
     void saveSections(bool withVlight);
-    // Commits a save; the first save into a new store also writes what a new store starts with.
-    void commitSave(settings::Store::Batch& batch);
+    // One save sequence: `saves` in one batch, committed when they all went; the first save into a
+    // new store also writes what a new store starts with. The store's message when it failed.
+    Status saveInOneBatch(const std::function<Status()>& saves);
     // A store with no file yet: the program starts with a failing stage stopping the build.
     void startNewStore();
     bool m_newStore = false;

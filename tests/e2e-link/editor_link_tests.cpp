@@ -309,10 +309,11 @@ TEST_F(EditorLink, OpenTessarkShowsTheMainWindowOnTheEditorsMap)
 {
     {
         tessark::settings::Store store(QString::fromStdString(m_dir + "/config/Orvane.ini"));
-        store.saveSetting("MAIN", "Version", "1.4");
-        store.saveSetting("MAIN", "Quake3path", QString::fromStdString(m_game));
-        store.saveSetting("MAIN", "Q3map.exe", QString::fromStdString(m_game + "q3map.exe"));
-        store.saveSetting("MAIN", "Bspc.exe", QString::fromStdString(m_game + "bspc.exe"));
+        EXPECT_TRUE(store.saveSetting("MAIN", "Version", "1.4").ok());
+        EXPECT_TRUE(store.saveSetting("MAIN", "Quake3path", QString::fromStdString(m_game)).ok());
+        EXPECT_TRUE(
+            store.saveSetting("MAIN", "Q3map.exe", QString::fromStdString(m_game + "q3map.exe")).ok());
+        EXPECT_TRUE(store.saveSetting("MAIN", "Bspc.exe", QString::fromStdString(m_game + "bspc.exe")).ok());
     }
     const std::string elsewhere = m_dir + "/elsewhere/";
     startHost({}, "dm2.map", elsewhere);
@@ -334,8 +335,9 @@ TEST_F(EditorLink, OpenTessarkShowsTheMainWindowOnTheEditorsMap)
 // the script at once; the first build, written before the link stood, is heard as well.
 TEST_F(EditorLink, EveryBuildIsHeardTwentyInARow)
 {
-    tessark::settings::Store(QString::fromStdString(m_dir + "/config/Orvane.ini"))
-        .saveSetting("MAIN", "Connect", "True");
+    EXPECT_TRUE(tessark::settings::Store(QString::fromStdString(m_dir + "/config/Orvane.ini"))
+                    .saveSetting("MAIN", "Connect", "True")
+                    .ok());
     m_listen = true;
     startHost({ "--listen-timeout", "1000" });
     const std::string streamed = "[listen] stage 1 connected\n"
@@ -386,8 +388,9 @@ TEST_P(HeldBuild, TheSettingsDialogsOkRunsTheBuildAndCancelDropsIt)
     fs::create_directories(tools);
     for (const char* name : { "q3map2.x86_64", "mbspc.x86_64" })
         fs::copy_file(TESSARK_STANDIN, tools + name);
-    tessark::settings::Store(QString::fromStdString(m_dir + "/config/Orvane.ini"))
-        .saveSetting("MAIN", "Connect", "True");
+    EXPECT_TRUE(tessark::settings::Store(QString::fromStdString(m_dir + "/config/Orvane.ini"))
+                    .saveSetting("MAIN", "Connect", "True")
+                    .ok());
     m_listen = true;
     startHost({ "--tools", tools, "--listen-timeout", "1000" });
     firstCommand("Build Map");

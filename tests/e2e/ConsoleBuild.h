@@ -35,9 +35,9 @@ struct ConsoleBuild : ::testing::Test {
         qputenv("TERMINAL", terminal.toLocal8Bit());
         qputenv("TESSARK_STANDIN_RECORD", record.toLocal8Bit());
         rig.seedPaths();
-        rig.store->saveSetting("MAIN", "Log", "True");
-        rig.store->saveSetting("MISC", "Runq3", "1");
-        rig.store->saveSetting("BSPC", "Basicaas", "1");
+        EXPECT_TRUE(rig.store->saveSetting("MAIN", "Log", "True").ok());
+        EXPECT_TRUE(rig.store->saveSetting("MISC", "Runq3", "1").ok());
+        EXPECT_TRUE(rig.store->saveSetting("BSPC", "Basicaas", "1").ok());
         desktop = platform::makeDesktopLauncher(TESSARK_CONSOLE);
     }
     void TearDown() override

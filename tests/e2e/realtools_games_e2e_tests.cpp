@@ -44,7 +44,7 @@ TEST_F(RealBuildOfInstalledGame, TexturesInTheDataFoldersPk3AreFoundUnderBaseoa)
 {
     for (const bool withData : { false, true }) {
         SCOPED_TRACE(withData ? "with Game data" : "without");
-        rig.store->saveSetting("MAIN", "GameData", withData ? data : QString());
+        EXPECT_TRUE(rig.store->saveSetting("MAIN", "GameData", withData ? data : QString()).ok());
         auto& app = start();
         EXPECT_EQ(app.windows().mainWindow().mapList()->path(), rig.maps) << "the base is baseoa";
         app.windows().mainWindow().basicAas()->setValue(0);

@@ -118,9 +118,11 @@ TEST(RadiantSettings, StoredPathsWinAndNothingIsWritten)
         LinkRig rig;
         const std::pair<const char*, const char*> stored[] = { { "Quake3path", c.storedGame },
             { "Q3map.exe", c.storedQ3map }, { "Bspc.exe", c.storedBspc } };
-        for (auto [key, value] : stored)
-            if (value)
-                rig.store->saveSetting("MAIN", key, value);
+        for (auto [key, value] : stored) {
+            if (value) {
+                EXPECT_TRUE(rig.store->saveSetting("MAIN", key, value).ok());
+            }
+        }
         auto& app = rig.startLink();
         const QByteArray before = bytesOf(rig.store->file());
         const QString object = rig.plugin->create();
@@ -375,7 +377,7 @@ TEST(Lifetime, AnAutomationStartAnswersFirstAndLoadsItsSettingsRightAfter)
     for (const bool called : { true, false }) {
         LinkRig rig;
         rig.seedPaths();
-        rig.store->saveSetting("MAIN", "Log", "True");
+        EXPECT_TRUE(rig.store->saveSetting("MAIN", "Log", "True").ok());
         QDBusPendingCall made = QDBusPendingCall::fromCompletedCall(QDBusMessage());
         bool answeredBefore = false;
         // The client's connection takes the answer on a thread of its own: it is there, or the
@@ -739,8 +741,8 @@ TEST(DispatchBSPCommand, AMapTheListCannotTakeRunsTheRecovery)
 {
     CommandRig rig(true);
     auto& app = *rig.app;
-    rig.store->saveSetting("MAIN", "LastFile", "dm1.map");
-    rig.store->saveSetting("MAIN", "LoadLast", "True");
+    EXPECT_TRUE(rig.store->saveSetting("MAIN", "LastFile", "dm1.map").ok());
+    EXPECT_TRUE(rig.store->saveSetting("MAIN", "LoadLast", "True").ok());
     const QDBusMessage r = rig.dispatch("Build Map", rig.maps + "/absent.map");
     ASSERT_TRUE(succeeded(r)) << r.errorMessage().toStdString();
     EXPECT_TRUE(rig.mainShown());

@@ -196,7 +196,9 @@ TEST_F(OutOfTheBox, ALeakWithRunQ3AfterBuildStopsAfterVis)
     ASSERT_FALSE(frame.empty()) << "Open Tessark showed nothing";
     ASSERT_TRUE(s().pressIn(frame, { "F12" })); // E&xit, which saves the settings
     ASSERT_TRUE(runUntil([&] { return !s().vantrelOnBus(); }, 20000));
-    tessark::settings::Store(QString::fromStdString(s().storeFile())).saveSetting("MISC", "Runq3", "1");
+    EXPECT_TRUE(tessark::settings::Store(QString::fromStdString(s().storeFile()))
+                    .saveSetting("MISC", "Runq3", "1")
+                    .ok());
 
     ASSERT_TRUE(s().closeEditor()) << s().console();
     ASSERT_TRUE(s().startEditor("leak.map")) << s().problem();

@@ -34,9 +34,9 @@ TEST_F(ModelRules, TheTestRunsWithoutAGuiApplication)
 
 TEST_F(ModelRules, AStageLoadedInModeNoneClearsItsPauseAndTheMiscLoadTicksItAgain)
 {
-    store.saveSetting("LIGHT", "None", "True");
-    store.saveSetting("LIGHT", "Normal", "False");
-    store.saveSetting("MISC", "LIGHTPause", "1");
+    EXPECT_TRUE(store.saveSetting("LIGHT", "None", "True").ok());
+    EXPECT_TRUE(store.saveSetting("LIGHT", "Normal", "False").ok());
+    EXPECT_TRUE(store.saveSetting("MISC", "LIGHTPause", "1").ok());
     Model model;
     ASSERT_EQ(model.pause(Stage::Light), 1);
     ASSERT_TRUE(load(Routine::Main, store, model).ok());
@@ -48,12 +48,12 @@ TEST_F(ModelRules, AStageLoadedInModeNoneClearsItsPauseAndTheMiscLoadTicksItAgai
 
 TEST_F(ModelRules, ModesExcludeEachOtherAndAllFalseLeavesNone)
 {
-    store.saveSetting("BSP", "None", "True");
-    store.saveSetting("BSP", "Normal", "True");
+    EXPECT_TRUE(store.saveSetting("BSP", "None", "True").ok());
+    EXPECT_TRUE(store.saveSetting("BSP", "Normal", "True").ok());
     for (const char* key : { "None", "Normal", "Custom" })
-        store.saveSetting("VIS", key, "False");
-    store.saveSetting("VLIGHT", "None", "False");
-    store.saveSetting("VLIGHT", "Custom", "True");
+        EXPECT_TRUE(store.saveSetting("VIS", key, "False").ok());
+    EXPECT_TRUE(store.saveSetting("VLIGHT", "None", "False").ok());
+    EXPECT_TRUE(store.saveSetting("VLIGHT", "Custom", "True").ok());
     Model model;
     ASSERT_TRUE(load(Routine::Main, store, model).ok());
     EXPECT_EQ(model.mode(Stage::Bsp), StageMode::Normal) << "the last True wins";
@@ -85,9 +85,9 @@ TEST_F(ModelRules, KeyDefaultsDifferFromTheInitialValues)
 
 TEST_F(ModelRules, ALoadStopsAtTheFirstValueItCannotConvert)
 {
-    store.saveSetting("MAIN", "Mintotray", "True");
-    store.saveSetting("MAIN", "Minbuild", "maybe");
-    store.saveSetting("MAIN", "Log", "True");
+    EXPECT_TRUE(store.saveSetting("MAIN", "Mintotray", "True").ok());
+    EXPECT_TRUE(store.saveSetting("MAIN", "Minbuild", "maybe").ok());
+    EXPECT_TRUE(store.saveSetting("MAIN", "Log", "True").ok());
     Model model;
     const Status loaded = load(Routine::Main, store, model);
     ASSERT_FALSE(loaded.ok());
@@ -102,10 +102,10 @@ TEST_F(ModelRules, NothingIsCachedBetweenASaveAndALoad)
 {
     Model first;
     first.setOptionBox(OptionSet::Vis, row(scripttext::visOptions(), "Fast"), 1);
-    save(Routine::Vis, store, first);
+    EXPECT_TRUE(save(Routine::Vis, store, first).ok());
     Store other(store.file());
-    other.saveSetting("VIS", "Fast", "0");
-    other.saveSetting("VIS", "Saveprt", "1");
+    EXPECT_TRUE(other.saveSetting("VIS", "Fast", "0").ok());
+    EXPECT_TRUE(other.saveSetting("VIS", "Saveprt", "1").ok());
     Model second;
     ASSERT_TRUE(load(Routine::Vis, store, second).ok());
     EXPECT_EQ(second.options(OptionSet::Vis).rows[row(scripttext::visOptions(), "Fast")].box, 0);
@@ -130,11 +130,11 @@ TEST_F(ModelRules, TheBotModeClearsTheOptionsItDoesNotTakeAndOutputGoesWithItsBo
 
 TEST_F(ModelRules, TheScriptWriterReadsTheModelLoadedFromTheStore)
 {
-    store.saveSetting("BSP", "Normal", "False");
-    store.saveSetting("BSP", "Custom", "True");
-    store.saveSetting("BSP", "Threads", "1");
-    store.saveSetting("BSP", "Threads#", "4");
-    store.saveSetting("BSP", "More", "-meta");
+    EXPECT_TRUE(store.saveSetting("BSP", "Normal", "False").ok());
+    EXPECT_TRUE(store.saveSetting("BSP", "Custom", "True").ok());
+    EXPECT_TRUE(store.saveSetting("BSP", "Threads", "1").ok());
+    EXPECT_TRUE(store.saveSetting("BSP", "Threads#", "4").ok());
+    EXPECT_TRUE(store.saveSetting("BSP", "More", "-meta").ok());
     Model model;
     ASSERT_TRUE(load(Routine::Main, store, model).ok());
     ASSERT_TRUE(load(Routine::Bsp, store, model).ok());

@@ -205,7 +205,7 @@ TEST_F(ProfileStore, AStoreWithoutProfilesStaysByteForByte)
         Store store(file());
         for (Routine r : { Routine::Main, Routine::Bsp, Routine::Vis, Routine::Light, Routine::Vlight,
                  Routine::Misc, Routine::Bspc })
-            save(r, store, model);
+            EXPECT_TRUE(save(r, store, model).ok());
     }
     const QByteArray before = bytes();
     ASSERT_FALSE(before.isEmpty());
@@ -346,7 +346,7 @@ TEST_F(ProfileStore, ProfilesGoIntoTheBackupWhenTheStoreIsDiscarded)
 {
     Store store(file());
     ASSERT_TRUE(Profiles(store).saveAs("Mine", aUserSetting()).ok());
-    store.deleteSetting();
+    EXPECT_TRUE(store.deleteSetting().ok());
     EXPECT_FALSE(Profiles(store).find("Mine"));
     Store backup(store.backupFile());
     const std::optional<Profile> kept = Profiles(backup).find("Mine");

@@ -1,5 +1,4 @@
 #include "Convert.h"
-#include "Failure.h"
 #include "FileBytes.h"
 #include "KeyTable.h"
 #include "Model.h"
@@ -24,12 +23,22 @@ using namespace tessark::testing;
 
 TEST(Convert, BoxTakesOnlyTickBoxValues)
 {
-    EXPECT_EQ(toBox("0"), 0);
-    EXPECT_EQ(toBox("1"), 1);
-    EXPECT_EQ(toBox("2"), 2);
-    EXPECT_EQ(toBox(" 1 "), 1);
-    for (const char* bad : { "", "x", "3", "-1", "70000", "True" })
-        EXPECT_THROW(toBox(bad), Failure) << bad;
+    EXPECT_EQ(toBox("0").value(), 0);
+    EXPECT_EQ(toBox("1").value(), 1);
+    EXPECT_EQ(toBox("2").value(), 2);
+    EXPECT_EQ(toBox(" 1 ").value(), 1);
+    const char* const notANumber = "is not a number";
+    const char* const notABox = "a tick box does not take (it takes 0, 1 or 2)";
+    const std::pair<const char*, const char*> bad[] = { { "", notANumber }, { "x", notANumber },
+        { "3", notABox }, { "-1", notABox }, { "70000", notABox }, { "True", notANumber } };
+    for (auto [text, why] : bad) {
+        const Result<qint16> box = toBox(text);
+        ASSERT_FALSE(box.ok()) << text;
+        EXPECT_TRUE(box.message().startsWith("the value \"")) << box.message().toStdString();
+        EXPECT_TRUE(box.message().endsWith(QString(", which ") + why)) << box.message().toStdString();
+    }
+    EXPECT_EQ(toBox("x", "VIS", "Fast").message(),
+        "the key Fast in section [VIS] holds \"x\", which is not a number");
 }
 
 TEST(Convert, FlagTakesTrueFalseAnyCaseOrNumber)
@@ -37,9 +46,13 @@ TEST(Convert, FlagTakesTrueFalseAnyCaseOrNumber)
     const std::pair<const char*, bool> good[] = { { "True", true }, { "false", false }, { "TRUE", true },
         { "fAlSe", false }, { "0", false }, { "1", true }, { "-1", true }, { "2.5", true } };
     for (auto [text, value] : good)
-        EXPECT_EQ(toFlag(text), value) << text;
-    for (const char* bad : { "", "yes", "Tru", "on" })
-        EXPECT_THROW(toFlag(bad), Failure) << bad;
+        EXPECT_EQ(toFlag(text).value(), value) << text;
+    for (const char* bad : { "", "yes", "Tru", "on" }) {
+        const Result<bool> flag = toFlag(bad);
+        ASSERT_FALSE(flag.ok()) << bad;
+        EXPECT_TRUE(flag.message().endsWith(", which is neither True, False nor a number"))
+            << flag.message().toStdString();
+    }
 }
 
 TEST(KeyTable, EveryKeyOnceAndEveryRoutineInItsOrder)
@@ -183,10 +196,10 @@ TEST_F(StoreFile, EveryKeyRoundTripsThroughTheFile)
     fillModel(out);
     for (Routine r : { Routine::Main, Routine::Bsp, Routine::Vis, Routine::Light, Routine::Vlight,
              Routine::Misc, Routine::Bspc })
-        save(r, store, out);
+        EXPECT_TRUE(save(r, store, out).ok());
     // The game dialog's keys are written by that dialog, not by a routine.
     for (const char* key : { "devmap", "bot_enable", "sv_pure", "fs_game", "gamename" })
-        saveKey(keyDef("MAIN", key), store, out);
+        EXPECT_TRUE(saveKey(keyDef("MAIN", key), store, out).ok());
 
     Store again(file());
     Model in;
@@ -209,32 +222,32 @@ TEST_F(StoreFile, DefaultsForAbsentKeysAndEmptyValueStaysEmpty)
 {
     Store store(file());
     EXPECT_EQ(store.getSetting("LIGHT", "Samplesize#", "16x16"), "16x16");
-    store.saveSetting("LIGHT", "Samplesize#", "");
+    EXPECT_TRUE(store.saveSetting("LIGHT", "Samplesize#", "").ok());
     EXPECT_EQ(store.getSetting("LIGHT", "Samplesize#", "16x16"), "");
 }
 
 TEST_F(StoreFile, NothingIsCachedBetweenCalls)
 {
     Store a(file()), b(file());
-    a.saveSetting("MAIN", "Version", "1.4");
+    EXPECT_TRUE(a.saveSetting("MAIN", "Version", "1.4").ok());
     EXPECT_EQ(b.getSetting("MAIN", "Version", "0"), "1.4");
-    b.saveSetting("MAIN", "Version", "1.3");
+    EXPECT_TRUE(b.saveSetting("MAIN", "Version", "1.3").ok());
     EXPECT_EQ(a.getSetting("MAIN", "Version", "0"), "1.3");
 }
 
 TEST_F(StoreFile, DeleteKeepsABackupAndEmptiesTheStore)
 {
     Store store(file());
-    store.saveSetting("MAIN", "Quake3path", "/games/q3/");
-    store.deleteSetting();
+    EXPECT_TRUE(store.saveSetting("MAIN", "Quake3path", "/games/q3/").ok());
+    EXPECT_TRUE(store.deleteSetting().ok());
     EXPECT_EQ(store.getSetting("MAIN", "Quake3path", ""), "");
     EXPECT_TRUE(QFileInfo::exists(file() + ".bak"));
-    store.saveSetting("MAIN", "Quake3path", "/other/");
-    store.deleteSetting(); // beside the older backup, never over it
+    EXPECT_TRUE(store.saveSetting("MAIN", "Quake3path", "/other/").ok());
+    EXPECT_TRUE(store.deleteSetting().ok()); // beside the older backup, never over it
     EXPECT_EQ(Store(file() + ".bak").getSetting("MAIN", "Quake3path", ""), "/games/q3/");
     EXPECT_EQ(store.backupFile(), file() + ".bak.2");
     EXPECT_EQ(Store(file() + ".bak.2").getSetting("MAIN", "Quake3path", ""), "/other/");
-    EXPECT_NO_THROW(store.deleteSetting()); // nothing to delete
+    EXPECT_TRUE(store.deleteSetting().ok()); // nothing to delete
 }
 
 TEST_F(StoreFile, AFailedWriteIsReportedWithTheFile)
@@ -245,20 +258,17 @@ TEST_F(StoreFile, AFailedWriteIsReportedWithTheFile)
     blocker.close();
     const QString unwritable = dir.filePath("blocker/Orvane.ini");
     Store store(unwritable);
-    try {
-        store.saveSetting("MAIN", "Log", "False");
-        ADD_FAILURE() << "no failure";
-    } catch (const Failure& f) {
-        EXPECT_TRUE(f.message().contains(unwritable)) << f.message().toStdString();
-    }
+    const Status saved = store.saveSetting("MAIN", "Log", "False");
+    EXPECT_FALSE(saved.ok()) << "no failure";
+    EXPECT_TRUE(saved.message().contains(unwritable)) << saved.message().toStdString();
 }
 
 TEST_F(StoreFile, AnUnconvertibleValueStopsTheLoaderOrIsSkipped)
 {
     Store store(file());
-    store.saveSetting("VIS", "Fast", "1");
-    store.saveSetting("VIS", "Sort", "yes");
-    store.saveSetting("VIS", "Saveprt", "1");
+    EXPECT_TRUE(store.saveSetting("VIS", "Fast", "1").ok());
+    EXPECT_TRUE(store.saveSetting("VIS", "Sort", "yes").ok());
+    EXPECT_TRUE(store.saveSetting("VIS", "Saveprt", "1").ok());
 
     const auto box = [](const Model& m, const char* key) {
         return m.options(OptionSet::Vis).rows[scripttext::rowOfKey(scripttext::visOptions(), key)].box;
@@ -280,8 +290,8 @@ TEST_F(StoreFile, AnUnconvertibleValueStopsTheLoaderOrIsSkipped)
 TEST_F(StoreFile, MainLoadBuildsGameArgsBeforeTheStageModes)
 {
     Store store(file());
-    store.saveSetting("MAIN", "fs_game", "1");
-    store.saveSetting("MAIN", "gamename", "nomod");
+    EXPECT_TRUE(store.saveSetting("MAIN", "fs_game", "1").ok());
+    EXPECT_TRUE(store.saveSetting("MAIN", "gamename", "nomod").ok());
     Model c;
     QString argsAtFirstMode;
     QObject::connect(&c, &Model::modeChosen, [&] {
@@ -297,26 +307,26 @@ TEST_F(StoreFile, MainLoadBuildsGameArgsBeforeTheStageModes)
 TEST_F(StoreFile, ABatchReachesTheFileWholeOnCommitAndNotAtAllWithout)
 {
     Store store(file());
-    store.saveSetting("MAIN", "Log", "False");
+    EXPECT_TRUE(store.saveSetting("MAIN", "Log", "False").ok());
     Store reader(file());
     {
         Store::Batch batch(store);
-        store.saveSetting("MAIN", "Log", "True");
+        EXPECT_TRUE(store.saveSetting("MAIN", "Log", "True").ok());
         {
             Store::Batch inner(store); // a saver inside the exit sequence
-            store.saveSetting("BSP", "Nofog", "1");
-            inner.commit();
+            EXPECT_TRUE(store.saveSetting("BSP", "Nofog", "1").ok());
+            EXPECT_TRUE(inner.commit().ok());
         }
         EXPECT_EQ(store.getSetting("BSP", "Nofog", "0"), "1") << "the batch reads its own saves";
         EXPECT_EQ(reader.getSetting("BSP", "Nofog", "0"), "0") << "nothing reached the file yet";
         EXPECT_EQ(reader.getSetting("MAIN", "Log", ""), "False");
-        batch.commit();
+        EXPECT_TRUE(batch.commit().ok());
     }
     EXPECT_EQ(reader.getSetting("MAIN", "Log", ""), "True");
     EXPECT_EQ(reader.getSetting("BSP", "Nofog", "0"), "1");
     {
         Store::Batch dropped(store);
-        store.saveSetting("MAIN", "Log", "False");
+        EXPECT_TRUE(store.saveSetting("MAIN", "Log", "False").ok());
     }
     EXPECT_EQ(reader.getSetting("MAIN", "Log", ""), "True");
     EXPECT_EQ(store.getSetting("MAIN", "Log", ""), "True");
@@ -328,23 +338,22 @@ TEST_F(StoreFile, AFailingWriteLeavesTheOldFileWholeAndTheNextStartClearsLeftove
     {
         Store::Batch seed(store);
         for (const KeyDef& k : keyTable())
-            store.saveSetting(k.section, k.key, "old");
-        seed.commit();
+            EXPECT_TRUE(store.saveSetting(k.section, k.key, "old").ok());
+        EXPECT_TRUE(seed.commit().ok());
     }
     const QByteArray before = bytesOf(file());
     // A save killed half-way leaves its file written aside; here that name is a folder, so the
     // write fails where a kill would stop it.
     ASSERT_TRUE(QDir(dir.path()).mkdir("Orvane.ini.new"));
     Model c;
-    try {
+    {
         Store::Batch batch(store);
         for (Routine r : { Routine::Main, Routine::Misc, Routine::Bsp, Routine::Vis, Routine::Light,
                  Routine::Vlight, Routine::Bspc })
-            save(r, store, c);
-        batch.commit();
-        ADD_FAILURE() << "no failure";
-    } catch (const Failure& f) {
-        EXPECT_TRUE(f.message().contains(file())) << f.message().toStdString();
+            EXPECT_TRUE(save(r, store, c).ok()) << "inside a batch nothing reaches the file yet";
+        const Status committed = batch.commit();
+        EXPECT_FALSE(committed.ok()) << "no failure";
+        EXPECT_TRUE(committed.message().contains(file())) << committed.message().toStdString();
     }
     EXPECT_EQ(bytesOf(file()), before) << "the store holds the old state, every key of it";
     QDir(dir.path()).rmdir("Orvane.ini.new");
@@ -375,8 +384,8 @@ TEST_F(StoreFile, AFileWithLinesQSettingsCannotReadIsKeptAndNeverStopsASave)
     EXPECT_EQ(*store.formatProblem(), "line 3 of the file, \"Connect True\", is not of the form key=value");
     {
         Store::Batch batch(store);
-        store.saveSetting("MAIN", "Minbuild", "True");
-        EXPECT_NO_THROW(batch.commit());
+        EXPECT_TRUE(store.saveSetting("MAIN", "Minbuild", "True").ok());
+        EXPECT_TRUE(batch.commit().ok());
     }
     EXPECT_EQ(bytesOf(file() + ".bak"), old) << "the unreadable line is kept in the backup";
     EXPECT_FALSE(store.formatProblem());
@@ -392,9 +401,9 @@ TEST_F(StoreFile, AStoreThatWasNotLoadedIsKeptBeforeItsFirstWrite)
     writeBytes(file(), old);
     Store store(file());
     store.keepBeforeNextWrite();
-    store.saveSetting("MAIN", "Version", "1.4");
+    EXPECT_TRUE(store.saveSetting("MAIN", "Version", "1.4").ok());
     EXPECT_EQ(bytesOf(file() + ".bak"), old);
-    store.saveSetting("LIGHT", "Samplesize#", "0");
+    EXPECT_TRUE(store.saveSetting("LIGHT", "Samplesize#", "0").ok());
     EXPECT_EQ(bytesOf(file() + ".bak"), old) << "only the first write keeps a backup";
     EXPECT_EQ(store.getSetting("LIGHT", "Samplesize#", ""), "0");
 }
@@ -455,7 +464,7 @@ TEST(Convert, AValueThatDoesNotConvertIsNamedWithItsKey)
     for (const Case& k : cases) {
         QTemporaryDir d;
         Store s(d.filePath("Orvane.ini"));
-        s.saveSetting("MAIN", k.key, k.stored);
+        EXPECT_TRUE(s.saveSetting("MAIN", k.key, k.stored).ok());
         const KeyDef& def = keyDef("MAIN", k.key);
         const QString before = textOf(def, c);
         const Status loaded = loadKey(def, s, c);

@@ -1,6 +1,5 @@
 // A store file with more than one name (a dotfiles checkout links it) stays one file through
 // every save, a cut save and a discard; a store on a nearly full disk stays whole.
-#include "Failure.h"
 #include "FileBytes.h"
 #include "LinkedFile.h"
 #include "SmallDisk.h"
@@ -33,15 +32,10 @@ QByteArray storeText(int extraKeys)
 // The exit's save with many new keys; its refusal, empty when it saved.
 QString bigSave(Store& store)
 {
-    try {
-        Store::Batch batch(store);
-        for (int i = 0; i < 400; ++i)
-            store.saveSetting("MISC", QStringLiteral("New%1").arg(i), QString(30, u'x'));
-        batch.commit();
-    } catch (const Failure& f) {
-        return f.message();
-    }
-    return {};
+    Store::Batch batch(store);
+    for (int i = 0; i < 400; ++i)
+        EXPECT_TRUE(store.saveSetting("MISC", QStringLiteral("New%1").arg(i), QString(30, u'x')).ok());
+    return batch.commit().message();
 }
 
 struct Node {
@@ -147,7 +141,7 @@ TEST_F(LinkedStore, ADiscardEmptiesEveryNameAndKeepsTheOldText)
     const QByteArray old = storeText(10);
     makeLinked(old);
     Store store(file());
-    store.deleteSetting();
+    EXPECT_TRUE(store.deleteSetting().ok());
     EXPECT_EQ(bytesOf(file()), "");
     EXPECT_EQ(bytesOf(dotfile()), "");
     EXPECT_EQ(nodeOf(file()).links, 2u);
@@ -192,12 +186,9 @@ TEST(StoreBackups, TooManyBackupsAreSaidSoWithTheirFolder)
         EXPECT_TRUE(bigSave(store).contains(said)) << bigSave(store).toStdString();
     }
     Store store(file);
-    try {
-        store.deleteSetting(); // another settings version
-        ADD_FAILURE() << "the discard claimed to have kept the file";
-    } catch (const Failure& f) {
-        EXPECT_TRUE(f.message().contains(said)) << f.message().toStdString();
-    }
+    const Status discarded = store.deleteSetting(); // another settings version
+    EXPECT_FALSE(discarded.ok()) << "the discard claimed to have kept the file";
+    EXPECT_TRUE(discarded.message().contains(said)) << discarded.message().toStdString();
     EXPECT_TRUE(bigSave(store).contains(said)) << "the exit's save says it again";
     EXPECT_EQ(bytesOf(file), old);
 }

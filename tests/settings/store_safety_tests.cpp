@@ -1,6 +1,5 @@
 // The user's settings file survives what a desktop can do to it: a full disk, a failed
 // discard, repeated backups, a link into a dotfiles folder, a file its owner locked.
-#include "Failure.h"
 #include "FileBytes.h"
 #include "SmallDisk.h"
 #include "Store.h"
@@ -34,17 +33,12 @@ QByteArray userStore()
 // The save's refusal text, empty when it saved.
 QString saveRefusal(Store& store, const std::function<void()>& around = {})
 {
-    try {
-        Store::Batch batch(store);
-        for (int i = 0; i < 400; ++i)
-            store.saveSetting("BSP", QStringLiteral("New%1").arg(i), QString(30, u'x'));
-        if (around)
-            around();
-        batch.commit();
-    } catch (const Failure& f) {
-        return f.message();
-    }
-    return {};
+    Store::Batch batch(store);
+    for (int i = 0; i < 400; ++i)
+        EXPECT_TRUE(store.saveSetting("BSP", QStringLiteral("New%1").arg(i), QString(30, u'x')).ok());
+    if (around)
+        around();
+    return batch.commit().message();
 }
 
 // A store small enough that QSettings keeps what it parsed of it in memory, its text a few
@@ -60,17 +54,12 @@ QByteArray smallStore()
 // A few keys saved at once, as a toggle and the exit's save add; the refusal text, empty when saved.
 QString smallSaveRefusal(Store& store, const std::function<void()>& around = {})
 {
-    try {
-        Store::Batch batch(store);
-        for (int i = 0; i < 5; ++i)
-            store.saveSetting("BSP", QStringLiteral("New%1").arg(i), QStringLiteral("on"));
-        if (around)
-            around();
-        batch.commit();
-    } catch (const Failure& f) {
-        return f.message();
-    }
-    return {};
+    Store::Batch batch(store);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(store.saveSetting("BSP", QStringLiteral("New%1").arg(i), QStringLiteral("on")).ok());
+    if (around)
+        around();
+    return batch.commit().message();
 }
 
 // Whether `bytes` hold every key of smallStore() and of smallSaveRefusal(), by their text.
@@ -153,14 +142,14 @@ TEST_F(StoreSafety, TheUsersOwnFileOutlivesEveryLaterBackup)
     writeBytes(file(), "[MAIN]\nQuake3path=/mine/\nVersion=0.9\n");
     {
         Store store(file());
-        store.deleteSetting(); // another version: discarded
+        EXPECT_TRUE(store.deleteSetting().ok()); // another version: discarded
         EXPECT_EQ(store.backupFile(), file() + ".bak");
     }
     // Three runs that each write over a file they did not load (a first run left unfinished).
     for (int run = 0; run < 3; ++run) {
         Store store(file());
         store.keepBeforeNextWrite();
-        store.saveSetting("MAIN", "Quake3path", "");
+        EXPECT_TRUE(store.saveSetting("MAIN", "Quake3path", "").ok());
     }
     EXPECT_EQ(bytesOf(file() + ".bak"), "[MAIN]\nQuake3path=/mine/\nVersion=0.9\n");
     // The same defaults kept once, not once per run.
@@ -180,7 +169,7 @@ TEST_F(StoreSafety, ALinkedStoreIsSavedThroughItsLink)
         QFile::remove(file());
         ASSERT_TRUE(QFile::link(real, file()));
         Store store(file());
-        store.saveSetting("MAIN", "Connect", "True");
+        EXPECT_TRUE(store.saveSetting("MAIN", "Connect", "True").ok());
         EXPECT_TRUE(QFileInfo(file()).isSymLink());
         EXPECT_EQ(QFileInfo(file()).symLinkTarget(), real);
         EXPECT_EQ(Store(real).getSetting("MAIN", "Connect", ""), "True");
@@ -229,12 +218,10 @@ TEST_F(StoreSafety, ADiscardThatCannotKeepTheFileNeverWritesOverIt)
     // Read-only from now on: nothing can be moved, linked or removed, not even by root.
     ASSERT_EQ(::mount(nullptr, mount.toLocal8Bit().constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
     Store s(store);
-    try {
-        s.deleteSetting();
-        ADD_FAILURE() << "the discard claimed to have kept the file";
-    } catch (const Failure& f) {
-        EXPECT_TRUE(f.message().contains("Vantrel will not write over it")) << f.message().toStdString();
-    }
+    const Status discarded = s.deleteSetting();
+    EXPECT_FALSE(discarded.ok()) << "the discard claimed to have kept the file";
+    EXPECT_TRUE(discarded.message().contains("Vantrel will not write over it"))
+        << discarded.message().toStdString();
     ::mount(nullptr, mount.toLocal8Bit().constData(), nullptr, MS_REMOUNT, nullptr);
     const QString refusal = saveRefusal(s); // the exit's save, with the file writable again
     EXPECT_TRUE(refusal.contains("could not be kept")) << refusal.toStdString();

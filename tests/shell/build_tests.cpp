@@ -504,7 +504,7 @@ TEST(BotFile, CloseBoxDiscardsAndBasicAasReloadsAnOpenDialog)
     EXPECT_EQ(app.windows().botFileDialog(), nullptr);
     EXPECT_EQ(rig.stored("BSPC", "Optimize"), "<absent>");
 
-    rig.store->saveSetting("BSPC", "Optimize", "1");
+    EXPECT_TRUE(rig.store->saveSetting("BSPC", "Optimize", "1").ok());
     app.openBotFileDialog();
     EXPECT_EQ(app.windows().botFileDialog()->optimize->value(), 1);
     app.windows().botFileDialog()->optimize->setValue(0);

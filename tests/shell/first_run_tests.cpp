@@ -75,8 +75,9 @@ TEST(FirstRun, ANewStoreStopsAtAFailingStageAndAStoredFileKeepsItsChoice)
         Rig rig;
         if (c.stored) {
             rig.seedPaths();
-            if (*c.stored)
-                rig.store->saveSetting("MAIN", "StopOnError", c.stored);
+            if (*c.stored) {
+                EXPECT_TRUE(rig.store->saveSetting("MAIN", "StopOnError", c.stored).ok());
+            }
         }
         auto& app = rig.start(c.automation);
         EXPECT_EQ(app.windows().mainWindow().action(shell::MenuAction::StopOnError)->isChecked(), c.checked);

@@ -116,9 +116,12 @@ TEST(VersionRule, DecidesBetweenLoadingAndAskingAgain)
     };
     for (const Case& c : cases) {
         Rig rig;
-        rig.store->saveSetting("MAIN", "Quake3path", QString(c.path) == "game" ? rig.game : QString());
-        if (c.version)
-            rig.store->saveSetting("MAIN", "Version", c.version);
+        EXPECT_TRUE(
+            rig.store->saveSetting("MAIN", "Quake3path", QString(c.path) == "game" ? rig.game : QString())
+                .ok());
+        if (c.version) {
+            EXPECT_TRUE(rig.store->saveSetting("MAIN", "Version", c.version).ok());
+        }
         rig.start();
         EXPECT_EQ(QFile::exists(rig.store->file() + ".bak"), c.deleted) << c.name;
         EXPECT_EQ(rig.mainShown(), c.mainWindow) << c.name;
@@ -233,15 +236,15 @@ TEST(StartUp, StoredStateReachesTheControlsAndTheExitWritesItBack)
     rig.touch(rig.maps + "/dm1.map");
     rig.touch(rig.maps + "/dm2.MAP");
     rig.touch(rig.maps + "/dm2.bsp");
-    rig.store->saveSetting("MAIN", "LoadLast", "true");
-    rig.store->saveSetting("MAIN", "LastFile", "dm2.MAP");
-    rig.store->saveSetting("BSP", "Normal", "False");
-    rig.store->saveSetting("BSP", "None", "True"); // stage None with its pause ticked
-    rig.store->saveSetting("MISC", "BSPPause", "1");
-    rig.store->saveSetting("LIGHT", "Normal", "False");
-    rig.store->saveSetting("LIGHT", "Custom", "True");
-    rig.store->saveSetting("VIS", "Sort", "1");
-    rig.store->saveSetting("MISC", "Runq3", "1");
+    EXPECT_TRUE(rig.store->saveSetting("MAIN", "LoadLast", "true").ok());
+    EXPECT_TRUE(rig.store->saveSetting("MAIN", "LastFile", "dm2.MAP").ok());
+    EXPECT_TRUE(rig.store->saveSetting("BSP", "Normal", "False").ok());
+    EXPECT_TRUE(rig.store->saveSetting("BSP", "None", "True").ok()); // stage None with its pause ticked
+    EXPECT_TRUE(rig.store->saveSetting("MISC", "BSPPause", "1").ok());
+    EXPECT_TRUE(rig.store->saveSetting("LIGHT", "Normal", "False").ok());
+    EXPECT_TRUE(rig.store->saveSetting("LIGHT", "Custom", "True").ok());
+    EXPECT_TRUE(rig.store->saveSetting("VIS", "Sort", "1").ok());
+    EXPECT_TRUE(rig.store->saveSetting("MISC", "Runq3", "1").ok());
     auto& app = rig.start();
     ASSERT_TRUE(rig.mainShown());
     auto& f = app.windows().mainWindow();
@@ -275,7 +278,7 @@ TEST(StartUp, FileTypeBspEnablesBspInfoAndOtherTypesNot)
         rig.seedPaths();
         rig.touch(rig.maps + "/dm1.map");
         rig.touch(rig.maps + "/dm1.bsp");
-        rig.store->saveSetting("MAIN", "Filetype", type);
+        EXPECT_TRUE(rig.store->saveSetting("MAIN", "Filetype", type).ok());
         auto& app = rig.start();
         EXPECT_EQ(app.windows().frame().button(shell::ToolbarButton::BspInfo)->isEnabled(), enabled) << type;
         EXPECT_EQ(app.windows().mainWindow().fileType()->currentText(), type);
@@ -286,7 +289,7 @@ TEST(StartUp, FileTypeBspEnablesBspInfoAndOtherTypesNot)
 TEST(StartUp, AutomationLoadsShowsNothingAndHidesLoadLast)
 {
     Rig rig;
-    rig.store->saveSetting("MAIN", "Log", "True");
+    EXPECT_TRUE(rig.store->saveSetting("MAIN", "Log", "True").ok());
     auto& app = rig.start(true);
     EXPECT_TRUE(app.windows().mainWindow().action(shell::MenuAction::LogOutput)->isChecked());
     EXPECT_FALSE(app.windows().frame().isVisible());
@@ -299,8 +302,8 @@ TEST(StartUp, FsGameMovesTheMapListToTheModFolder)
     Rig rig;
     rig.seedPaths();
     QDir().mkpath(rig.game + "mymod/maps");
-    rig.store->saveSetting("MAIN", "fs_game", "1");
-    rig.store->saveSetting("MAIN", "gamename", "mymod");
+    EXPECT_TRUE(rig.store->saveSetting("MAIN", "fs_game", "1").ok());
+    EXPECT_TRUE(rig.store->saveSetting("MAIN", "gamename", "mymod").ok());
     auto& app = rig.start();
     ASSERT_TRUE(rig.mainShown());
     EXPECT_EQ(app.windows().mainWindow().mapList()->path(), rig.game + "mymod/maps");
@@ -337,7 +340,7 @@ TEST(StageModes, LoadOrderAndReactions)
         Rig rig;
         rig.seedPaths();
         for (auto [s, k, v] : c.keys)
-            rig.store->saveSetting(s, k, v);
+            EXPECT_TRUE(rig.store->saveSetting(s, k, v).ok());
         auto& app = rig.start();
         auto& f = app.windows().mainWindow();
         const auto set = [&](const char* name) { return f.findChild<QRadioButton*>(name)->isChecked(); };
@@ -445,7 +448,7 @@ TEST(StageDialogs, StoredOnlytexturesShowsTickedAndGreyed)
 {
     Rig rig;
     rig.seedPaths();
-    rig.store->saveSetting("BSP", "Onlytextures", "1");
+    EXPECT_TRUE(rig.store->saveSetting("BSP", "Onlytextures", "1").ok());
     auto& app = rig.start();
     auto* box = app.windows().stage(Stage::Bsp).box("onlytextures");
     EXPECT_EQ(box->value(), 1);

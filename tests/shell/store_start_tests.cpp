@@ -55,7 +55,7 @@ TEST(StoreAtStart, APathLongerThanAPathCanBeIsRefusedAtOnce)
 {
     Rig rig;
     rig.seedPaths();
-    rig.store->saveSetting("MAIN", "Quake3path", "/" + QString(1 << 20, u'a') + "/");
+    EXPECT_TRUE(rig.store->saveSetting("MAIN", "Quake3path", "/" + QString(1 << 20, u'a') + "/").ok());
     rig.start(); // its time is bench/waits_bench's
     ASSERT_EQ(rig.presenter.shown.size(), 1u);
     const QString said = rig.presenter.texts()[0];
