@@ -53,9 +53,14 @@ void readOneKey()
 
 } // namespace
 
-void pause()
+void pause(bool onlyOnTerminal)
 {
     std::fputs("Press any key to continue . . .", stdout);
+    if (onlyOnTerminal && !isatty(STDIN_FILENO)) {
+        std::fputs(" not waiting: the input is not a terminal\n", stdout);
+        std::fflush(stdout);
+        return;
+    }
     std::fflush(stdout);
     readOneKey();
     std::fputs("\n", stdout);

@@ -3,7 +3,8 @@
 namespace tessark::console {
 
 // Prints "Press any key to continue . . ." and waits for one key of the console's own input (a
-// single key without echo on a terminal, one byte otherwise, or its end).
-void pause();
+// single key without echo on a terminal, one byte otherwise, or its end). With `onlyOnTerminal`
+// an input that is no terminal is not read: the console says that it does not wait.
+void pause(bool onlyOnTerminal = false);
 
 } // namespace tessark::console

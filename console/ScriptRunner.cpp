@@ -54,6 +54,7 @@ struct Watch {
     BuildSummary summary { BuildHistory(BuildHistory::defaultFile()) };
     BuildWatch handle { view, summary };
     bool ended = false;
+    bool pauseOnlyOnTerminal = false;
 
     // The result, once; a failed build waits for a key unless a pause of the script follows.
     void endBuild(bool stopped, bool pauseFollows)
@@ -64,7 +65,7 @@ struct Watch {
         view.buildEnded(summary.finish(stopped));
         std::fflush(stdout);
         if (!stopped && !pauseFollows && summary.anyFailed())
-            pause();
+            pause(pauseOnlyOnTerminal);
     }
 };
 
@@ -86,6 +87,8 @@ int runScript(std::string_view text, const RunOptions& options)
     // the first to the last. The lines are parsed again as they run, so that only one is in memory.
     std::vector<std::optional<ConnectTarget>> targets(lines.size());
     std::unique_ptr<Watch> watch = isatty(STDOUT_FILENO) ? std::make_unique<Watch>() : nullptr;
+    if (watch)
+        watch->pauseOnlyOnTerminal = options.pauseOnlyOnTerminal;
     size_t lastCommand = lines.size(); // the result follows it
     for (size_t index = 0; index < lines.size(); ++index) {
         const ParsedLine line = parseLine(lines[index]);
@@ -107,6 +110,7 @@ int runScript(std::string_view text, const RunOptions& options)
     };
     ScriptHolds holds(std::move(targets), report);
     int status = 0;
+    int firstFailure = 0;
     for (size_t index = 0; index < lines.size(); ++index) {
         const ParsedLine line = parseLine(lines[index]);
         if (line.kind == LineKind::Empty)
@@ -117,7 +121,7 @@ int runScript(std::string_view text, const RunOptions& options)
         std::fputc('\n', stdout);
         std::fflush(stdout);
         if (line.kind == LineKind::Pause) {
-            pause();
+            pause(options.pauseOnlyOnTerminal);
             continue;
         }
         if (line.kind == LineKind::Invalid) {
@@ -127,6 +131,8 @@ int runScript(std::string_view text, const RunOptions& options)
             status = runCommand(line, index + 1, shownLine, holds, report, watch ? &watch->handle : nullptr);
             holds.afterLine(index);
         }
+        if (firstFailure == 0)
+            firstFailure = status;
         if (status != 0 && options.stopOnError) {
             report("line " + std::to_string(index + 1) + " failed with status " + std::to_string(status)
                 + ": " + shownLine);
@@ -134,7 +140,7 @@ int runScript(std::string_view text, const RunOptions& options)
             holds.releaseAll();
             if (watch)
                 watch->endBuild(true, true);
-            pause();
+            pause(options.pauseOnlyOnTerminal);
             return status;
         }
         if (watch && index == lastCommand)
@@ -147,7 +153,7 @@ int runScript(std::string_view text, const RunOptions& options)
                 }());
     }
     holds.releaseAll();
-    return status;
+    return options.firstFailureStatus ? firstFailure : status;
 }
 
 int runScriptFile(const std::string& path, const RunOptions& options)

@@ -26,13 +26,16 @@ void markBegun()
 void usage(std::FILE* to)
 {
     std::fprintf(to,
-        "Usage: vantrel-console [--stop-on-error] FILE\n"
+        "Usage: vantrel-console [--stop-on-error] [--first-failure-status] [--pause-only-on-terminal] FILE\n"
         "Runs a Vantrel script line by line, as the Windows console runs a batch file.\n"
         "\n"
-        "      --stop-on-error  end at the first line that fails: say which, wait for a key\n"
-        "                       and exit with its status\n"
-        "  -h, --help           print this text and end\n"
-        "  -v, --version        print the version and end\n");
+        "      --stop-on-error           end at the first line that fails: say which, wait for\n"
+        "                                a key and exit with its status\n"
+        "      --first-failure-status    exit with the status of the first line that failed\n"
+        "                                (0 when none did), not the last command's\n"
+        "      --pause-only-on-terminal  wait for no key when the input is not a terminal\n"
+        "  -h, --help                    print this text and end\n"
+        "  -v, --version                 print the version and end\n");
 }
 
 } // namespace
@@ -49,8 +52,23 @@ int main(int argc, char** argv)
         return 0;
     }
     tessark::console::RunOptions options;
-    options.stopOnError = argc > 1 && std::strcmp(argv[1], "--stop-on-error") == 0;
-    if (argc != (options.stopOnError ? 3 : 2)) {
+    const struct {
+        const char* name;
+        bool tessark::console::RunOptions::*flag;
+    } flags[] = { { "--stop-on-error", &tessark::console::RunOptions::stopOnError },
+        { "--first-failure-status", &tessark::console::RunOptions::firstFailureStatus },
+        { "--pause-only-on-terminal", &tessark::console::RunOptions::pauseOnlyOnTerminal } };
+    // The options come before FILE, each at most once; FILE is the last argument.
+    int arg = 1;
+    for (; arg < argc - 1; ++arg) {
+        bool known = false;
+        for (const auto& f : flags)
+            if (std::strcmp(argv[arg], f.name) == 0 && !(options.*f.flag))
+                known = options.*f.flag = true;
+        if (!known)
+            break;
+    }
+    if (argc < 2 || arg != argc - 1) {
         usage(stderr);
         return 2;
     }

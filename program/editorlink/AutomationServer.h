@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BusName.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QMessageBox>
@@ -20,7 +22,7 @@ namespace tessark::editorlink {
 class ClassFactory;
 class TalkBackSource;
 
-inline const QString kServiceName = QStringLiteral("net.tessark.Vantrel");
+inline const QString kServiceName = QString::fromLatin1(bus::kVantrelService);
 inline const QString kFactoryPath = QStringLiteral("/net/tessark/Vantrel");
 inline const QString kObjectPathPrefix = QStringLiteral("/net/tessark/Vantrel/CTessark/");
 inline const QString kDdePath = QStringLiteral("/net/tessark/Vantrel/DDEForm");
