@@ -68,7 +68,13 @@ int main(int argc, char** argv)
         if (!known)
             break;
     }
-    if (argc < 2 || arg != argc - 1) {
+    const bool fileIsAnOption = argc >= 2 && [&] {
+        for (const auto& f : flags)
+            if (std::strcmp(argv[argc - 1], f.name) == 0)
+                return true;
+        return false;
+    }();
+    if (argc < 2 || arg != argc - 1 || fileIsAnOption) {
         usage(stderr);
         return 2;
     }

@@ -232,6 +232,7 @@ TEST_F(ConsoleProgram, refusesAWrongUse)
         { "--stop-on-eror", "tessark.bat" },
         { "tessark.bat", "--stop-on-error" },
         { "--first-failure-status", "--first-failure-status", "tessark.bat" },
+        { "--pause-only-on-terminal" },
         { "--pause-only-on-terminal", "tessark.bat", "--stop-on-error" },
     };
     for (const QStringList& arguments : wrongUses) {
