@@ -1,7 +1,7 @@
 #pragma once
 
-// `vantrel` run from a shell with no display and no session bus: the settings file of `configHome`,
-// the input a pipe that never gives a key (as make or an editor's tool task give it).
+// `vantrel` run from a shell with no display and no session bus (unless one is given): the settings file of
+// `configHome`, the input a pipe that never gives a key (as make or an editor's tool task give it).
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -13,8 +13,8 @@ struct VantrelRun {
     QByteArray out, err;
 };
 
-inline VantrelRun runVantrel(
-    const QStringList& arguments, const QString& configHome, const QString& folder = {})
+inline VantrelRun runVantrel(const QStringList& arguments, const QString& configHome,
+    const QString& folder = {}, const QString& sessionBus = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -22,6 +22,8 @@ inline VantrelRun runVantrel(
         env.remove(gone);
     env.insert("XDG_CONFIG_HOME", configHome);
     env.insert("XDG_STATE_HOME", configHome + "/state");
+    if (!sessionBus.isEmpty())
+        env.insert("DBUS_SESSION_BUS_ADDRESS", sessionBus);
     process.setProcessEnvironment(env);
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
