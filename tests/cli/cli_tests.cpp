@@ -21,7 +21,7 @@ using namespace tessark::testing;
 
 namespace {
 
-class CommandLine : public ::testing::Test {
+class HeadlessCommandLine : public ::testing::Test {
 public:
     void SetUp() override
     {
@@ -47,7 +47,7 @@ public:
     QString game, maps;
 };
 
-TEST_F(CommandLine, PrintsTheScriptOfAMapGivenByNameOrPathAndRunsNothing)
+TEST_F(HeadlessCommandLine, PrintsTheScriptOfAMapGivenByNameOrPathAndRunsNothing)
 {
     const QString mapPath = maps + "/dm1.map";
     const QByteArray classicBsp
@@ -68,7 +68,7 @@ TEST_F(CommandLine, PrintsTheScriptOfAMapGivenByNameOrPathAndRunsNothing)
     EXPECT_FALSE(QFile::exists(game + "junk.txt"));
 }
 
-TEST_F(CommandLine, AMapOutsideTheMapsFolderIsBuiltWhereItIs)
+TEST_F(HeadlessCommandLine, AMapOutsideTheMapsFolderIsBuiltWhereItIs)
 {
     const QString elsewhere = dir.filePath("work/arena.map");
     ASSERT_TRUE(QDir().mkpath(dir.filePath("work")));
@@ -79,22 +79,26 @@ TEST_F(CommandLine, AMapOutsideTheMapsFolderIsBuiltWhereItIs)
     EXPECT_TRUE(printed.out.contains("\"" + dir.filePath("work/arena.bsp").toUtf8() + "\""));
 }
 
-TEST_F(CommandLine, RefusesWithOneLineAndAStatus)
+TEST_F(HeadlessCommandLine, RefusesWithOneLineAndAStatus)
 {
     const struct {
         const char* name;
-        std::function<void(CommandLine&)> before;
+        std::function<void(HeadlessCommandLine&)> before;
         QStringList arguments;
         int status;
         QByteArray said;
     } cases[] = {
-        { "no store", [](CommandLine& t) { QFile::remove(t.storeFile()); }, { "--build", "dm1" }, 1,
+        { "no store", [](HeadlessCommandLine& t) { QFile::remove(t.storeFile()); }, { "--build", "dm1" }, 1,
             "no settings to build with in " },
         { "a store naming no game folder",
-            [](CommandLine& t) { settings::Store(t.storeFile()).saveSetting("MAIN", "Quake3path", ""); },
+            [](HeadlessCommandLine& t) {
+                settings::Store(t.storeFile()).saveSetting("MAIN", "Quake3path", "");
+            },
             { "--list-profiles" }, 1, "start Vantrel and choose the game folder" },
         { "a store of another version",
-            [](CommandLine& t) { settings::Store(t.storeFile()).saveSetting("MAIN", "Version", "1.3"); },
+            [](HeadlessCommandLine& t) {
+                settings::Store(t.storeFile()).saveSetting("MAIN", "Version", "1.3");
+            },
             { "--print-script", "dm1" }, 1, "is of settings version 1.3" },
         { "no such map", {}, { "--build", "dm2" }, 1, "no map dm2 in the maps folder " },
         { "a folder for a map", {}, { "--print-script", ".." }, 1, "no map .. in the maps folder" },
@@ -102,7 +106,8 @@ TEST_F(CommandLine, RefusesWithOneLineAndAStatus)
             "no map file /nonexistent/dm1.map" },
         { "no such profile", {}, { "--print-script", "dm1", "--profile", "Fastest" }, 1,
             "There is no profile named \"Fastest\"." },
-        { "a name no script line can carry", [](CommandLine& t) { writeBytes(t.maps + "/a\"b.map", ""); },
+        { "a name no script line can carry",
+            [](HeadlessCommandLine& t) { writeBytes(t.maps + "/a\"b.map", ""); },
             { "--print-script", "a\"b.map" }, 1, "Cannot write the script: the name " },
         { "no map given", {}, { "--build" }, 2, "Missing value after '--build'." },
         { "two things asked", {}, { "--build", "dm1", "--list-profiles" }, 2, "Give one of " },
@@ -132,7 +137,7 @@ TEST_F(CommandLine, RefusesWithOneLineAndAStatus)
     }
 }
 
-TEST_F(CommandLine, RefusesAStoreBeingSaved)
+TEST_F(HeadlessCommandLine, RefusesAStoreBeingSaved)
 {
     QLockFile saving(storeFile() + ".lock"); // as a running Vantrel's save holds it
     ASSERT_TRUE(saving.tryLock(0));
@@ -146,7 +151,7 @@ TEST_F(CommandLine, RefusesAStoreBeingSaved)
     EXPECT_EQ(vantrel({ "--print-script", "dm1" }).exitCode, 0);
 }
 
-TEST_F(CommandLine, SaysThatARunningVantrelsUnsavedChangesAreNotUsed)
+TEST_F(HeadlessCommandLine, SaysThatARunningVantrelsUnsavedChangesAreNotUsed)
 {
     QtPrivateBus bus(QStringLiteral(TESSARK_BUS_CONFIG));
     const QString notUsed = "the window's unsaved changes";
