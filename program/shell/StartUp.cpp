@@ -161,6 +161,8 @@ void Vantrel::loadSections()
 {
     if (const Status loaded = settings::loadAtStart(store(), m_model); !loaded.ok())
         throw Failure(loaded.message());
+    // A build whose bot line is the bot file's needs its settings before its dialog is first made.
+    settings::loadBotFile(store(), m_model);
 }
 
 void Vantrel::loadAndPrepare()
