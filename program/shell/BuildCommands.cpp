@@ -1,7 +1,7 @@
-#include "BuildCommands.h"
+#include "shell/BuildCommands.h"
 
-#include "Launcher.h"
-#include "TalkBack.h"
+#include "platform/Launcher.h"
+#include "shell/TalkBack.h"
 
 #include <QDir>
 #include <QFileInfo>
