@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "TessarkVersion.h"
+#include "cli/BuildCommandLine.h"
 #include "editorlink/AutomationServer.h"
 #include "platform/Launcher.h"
 #include "settings/Store.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TESSARK_VERSION));
     if (const std::optional<int> answered = tessark::answerCommandLine(argc, argv))
         return *answered;
+    if (const std::optional<int> built = tessark::cli::answerBuildCommandLine(argc, argv))
+        return *built;
     const bool automation = takeAutomationMark();
     // Read before the application object is made (they need none), so that a large maps folder
     // is read while it is.

@@ -93,7 +93,6 @@ private:
     Status run(const BuildRequest& request);
     bool mapSelected();
     scripttext::BuildInputs buildInputs();
-    QString gameHomePath() const;
     // Paths and names that a script line cannot carry, then an option value; the message shown.
     bool refuseUnsafe(
         const QStringList& texts, std::optional<scripttext::UnsafeOption> option = std::nullopt);

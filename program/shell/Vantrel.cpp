@@ -33,8 +33,7 @@ Vantrel::~Vantrel()
 
 QString Vantrel::gameMapsFolder()
 {
-    return gameSubfolder(m_model.paths().game,
-        m_model.game().box(settings::GameBox::FsGame) == 1 ? m_model.game().modName : m_model.baseFolder());
+    return m_model.mapsFolder();
 }
 
 void Vantrel::setPaths(const settings::Paths& paths)

@@ -79,11 +79,7 @@ dialogs::BotFileDialog& Vantrel::loadBotFileDialog()
 
 void Vantrel::loadBotFileSettings()
 {
-    // As a new dialog starts, then the stored: modes first (the table's order), so that their
-    // rules run before the boxes load.
-    m_model.resetOptions(settings::OptionSet::Bot);
-    m_model.chooseBotMode(scripttext::BotMode::Bsp2aas);
-    (void)settings::load(settings::Routine::Bspc, store(), m_model, settings::OnBadValue::Skip);
+    settings::loadBotFile(store(), m_model);
 }
 
 } // namespace tessark::shell
