@@ -1,13 +1,13 @@
-#include "AutomationServer.h"
-#include "BuildCommandLine.h"
 #include "CommandLine.h"
-#include "DesktopUi.h"
-#include "Launcher.h"
-#include "ProgramStyle.h"
-#include "StartupTrace.h"
-#include "Store.h"
 #include "TessarkVersion.h"
-#include "Vantrel.h"
+#include "cli/BuildCommandLine.h"
+#include "editorlink/AutomationServer.h"
+#include "platform/Launcher.h"
+#include "settings/Store.h"
+#include "shell/DesktopUi.h"
+#include "shell/ProgramStyle.h"
+#include "shell/StartupTrace.h"
+#include "shell/Vantrel.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -1,11 +1,11 @@
 // Renders every window of Vantrel into PNG files, with a seeded store and game folder, so that a
 // person can check that no text is cut; the user guide's pictures in docs/images come from here.
 // Usage: tessark-screens OUTDIR
-#include "BuildMonitor.h"
-#include "DesktopUi.h"
-#include "Launcher.h"
-#include "ProgramStyle.h"
-#include "Vantrel.h"
+#include "platform/Launcher.h"
+#include "shell/BuildMonitor.h"
+#include "shell/DesktopUi.h"
+#include "shell/ProgramStyle.h"
+#include "shell/Vantrel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "BuildScriptFile.h"
+#include "buildscript/BuildScriptFile.h"
 
 #include <QDir>
 #include <QFileInfo>

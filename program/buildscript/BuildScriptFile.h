@@ -4,9 +4,9 @@
 // refusal of what a script line cannot carry, the lines for the compiler's own answer, and the
 // files written into the game folder. Widget-free: the window and the command line share it.
 
-#include "Model.h"
-#include "Result.h"
-#include "ScriptText.h"
+#include "common/Result.h"
+#include "scripttext/ScriptText.h"
+#include "settings/Model.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "BuildCommandLine.h"
+#include "cli/BuildCommandLine.h"
 
-#include "BuildScriptFile.h"
 #include "BusName.h"
-#include "HeadlessBuild.h"
-#include "Launcher.h"
+#include "buildscript/BuildScriptFile.h"
+#include "cli/HeadlessBuild.h"
+#include "platform/Launcher.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
-#include "HeadlessBuild.h"
+#include "cli/HeadlessBuild.h"
 
-#include "BuildScriptFile.h"
-#include "CompilerOptions.h"
-#include "Failure.h"
-#include "GameBase.h"
-#include "KeyTable.h"
-#include "Profiles.h"
-#include "SectionLoaders.h"
+#include "buildscript/BuildScriptFile.h"
+#include "common/Failure.h"
+#include "games/GameBase.h"
+#include "scripttext/CompilerOptions.h"
+#include "settings/KeyTable.h"
+#include "settings/Profiles.h"
+#include "settings/SectionLoaders.h"
 
 #include <QFileInfo>
 #include <QLockFile>

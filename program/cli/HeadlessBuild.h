@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CompilerProbe.h"
-#include "Model.h"
-#include "Result.h"
-#include "ScriptText.h"
-#include "Store.h"
+#include "common/Result.h"
+#include "platform/CompilerProbe.h"
+#include "scripttext/ScriptText.h"
+#include "settings/Model.h"
+#include "settings/Store.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScriptText.h"
+#include "scripttext/ScriptText.h"
 
 #include <QObject>
 #include <QString>

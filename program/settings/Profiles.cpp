@@ -1,8 +1,8 @@
-#include "Profiles.h"
+#include "settings/Profiles.h"
 
-#include "Failure.h"
-#include "KeyTable.h"
-#include "SectionLoaders.h"
+#include "common/Failure.h"
+#include "settings/KeyTable.h"
+#include "settings/SectionLoaders.h"
 
 #include "ProfileStore.h"
 

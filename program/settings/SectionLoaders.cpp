@@ -1,7 +1,7 @@
-#include "SectionLoaders.h"
+#include "settings/SectionLoaders.h"
 
-#include "Convert.h"
-#include "Failure.h"
+#include "common/Failure.h"
+#include "settings/Convert.h"
 
 namespace tessark::settings {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KeyTable.h"
-#include "Model.h"
-#include "Result.h"
-#include "Store.h"
+#include "common/Result.h"
+#include "settings/KeyTable.h"
+#include "settings/Model.h"
+#include "settings/Store.h"
 
 #include <span>
 

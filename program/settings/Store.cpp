@@ -1,8 +1,8 @@
-#include "Store.h"
+#include "settings/Store.h"
 
-#include "Failure.h"
-#include "IniCheck.h"
-#include "LinkedFile.h"
+#include "common/Failure.h"
+#include "settings/IniCheck.h"
+#include "settings/LinkedFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "BuildCommands.h"
+#include "shell/BuildCommands.h"
 
-#include "BuildScriptFile.h"
-#include "Launcher.h"
-#include "TalkBack.h"
+#include "buildscript/BuildScriptFile.h"
+#include "platform/Launcher.h"
+#include "shell/TalkBack.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CompilerProbe.h"
-#include "MapSelection.h"
-#include "Model.h"
-#include "Presenter.h"
-#include "Result.h"
-#include "ScriptText.h"
+#include "common/Result.h"
+#include "dialogs/Presenter.h"
+#include "platform/CompilerProbe.h"
+#include "scripttext/ScriptText.h"
+#include "settings/Model.h"
+#include "shell/MapSelection.h"
 
 #include <QObject>
 #include <QString>

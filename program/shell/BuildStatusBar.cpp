@@ -1,6 +1,6 @@
-#include "BuildStatusBar.h"
+#include "shell/BuildStatusBar.h"
 
-#include "BuildProgress.h"
+#include "shell/BuildProgress.h"
 
 #include <QLabel>
 #include <QProgressBar>

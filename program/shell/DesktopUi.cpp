@@ -1,4 +1,4 @@
-#include "DesktopUi.h"
+#include "shell/DesktopUi.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Chooser.h"
-#include "Presenter.h"
+#include "dialogs/Chooser.h"
+#include "dialogs/Presenter.h"
 
 namespace tessark::shell {
 

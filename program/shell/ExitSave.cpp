@@ -1,9 +1,9 @@
 // The exit sequences: the savers, then the end.
-#include "Vantrel.h"
+#include "shell/Vantrel.h"
 
-#include "Failure.h"
-#include "KeyTable.h"
-#include "SectionLoaders.h"
+#include "common/Failure.h"
+#include "settings/KeyTable.h"
+#include "settings/SectionLoaders.h"
 
 namespace tessark::shell {
 

@@ -1,7 +1,7 @@
-#include "MainWindow.h"
+#include "shell/MainWindow.h"
 
-#include "Twips.h"
-#include "Widgets.h"
+#include "dialogs/Twips.h"
+#include "dialogs/Widgets.h"
 
 #include <QLineEdit>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileList.h"
-#include "Model.h"
-#include "TickBox.h"
+#include "dialogs/FileList.h"
+#include "dialogs/TickBox.h"
+#include "settings/Model.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 // The start-up, once.
-#include "Vantrel.h"
+#include "shell/Vantrel.h"
 
-#include "BuildCommands.h"
-#include "Failure.h"
-#include "GameBase.h"
-#include "KeyTable.h"
-#include "SectionLoaders.h"
-#include "StartupTrace.h"
-#include "Twips.h"
+#include "common/Failure.h"
+#include "dialogs/Twips.h"
+#include "games/GameBase.h"
+#include "settings/KeyTable.h"
+#include "settings/SectionLoaders.h"
+#include "shell/BuildCommands.h"
+#include "shell/StartupTrace.h"
 
 #include <QEvent>
 #include <QFile>

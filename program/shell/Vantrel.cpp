@@ -1,10 +1,10 @@
 // The program's parts put together.
-#include "Vantrel.h"
+#include "shell/Vantrel.h"
 
-#include "GameBase.h"
+#include "games/GameBase.h"
 
-#include "BuildCommands.h"
-#include "BuildMonitor.h"
+#include "shell/BuildCommands.h"
+#include "shell/BuildMonitor.h"
 
 namespace tessark::shell {
 

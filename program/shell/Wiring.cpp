@@ -1,10 +1,10 @@
 // What each window's clicks run, wired once when the window is made.
-#include "Vantrel.h"
+#include "shell/Vantrel.h"
 
-#include "BuildCommands.h"
-#include "BuildMonitor.h"
-#include "Failure.h"
-#include "SectionLoaders.h"
+#include "common/Failure.h"
+#include "settings/SectionLoaders.h"
+#include "shell/BuildCommands.h"
+#include "shell/BuildMonitor.h"
 
 #include <QTimer>
 

@@ -3,8 +3,8 @@
 #include "BusName.h"
 #include "FileBytes.h"
 #include "QtPrivateBus.h"
-#include "Store.h"
 #include "VantrelRun.h"
+#include "settings/Store.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

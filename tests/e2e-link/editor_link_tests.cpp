@@ -7,7 +7,7 @@
 #include "HostProcess.h"
 #include "MainLoop.h"
 #include "StandinRecord.h"
-#include "Store.h"
+#include "settings/Store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Convert.h"
-#include "Failure.h"
 #include "FileBytes.h"
-#include "KeyTable.h"
-#include "Model.h"
-#include "SectionLoaders.h"
-#include "Store.h"
+#include "common/Failure.h"
+#include "settings/Convert.h"
+#include "settings/KeyTable.h"
+#include "settings/Model.h"
+#include "settings/SectionLoaders.h"
+#include "settings/Store.h"
 
 #include <QDir>
 #include <QFile>

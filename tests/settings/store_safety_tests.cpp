@@ -1,9 +1,9 @@
 // The user's settings file survives what a desktop can do to it: a full disk, a failed
 // discard, repeated backups, a link into a dotfiles folder, a file its owner locked.
-#include "Failure.h"
 #include "FileBytes.h"
 #include "SmallDisk.h"
-#include "Store.h"
+#include "common/Failure.h"
+#include "settings/Store.h"
 
 #include <QDir>
 #include <QFile>
