@@ -5,6 +5,7 @@
 
 #include "BuildCommands.h"
 #include "BuildMonitor.h"
+#include "ProfileCommands.h"
 
 namespace tessark::shell {
 
@@ -27,6 +28,7 @@ Vantrel::Vantrel(Services services)
 Vantrel::~Vantrel()
 {
     launcher().reportLateFailuresTo({});
+    m_profiles.reset();
     m_monitor.reset();
     m_help.reset();
 }
