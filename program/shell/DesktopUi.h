@@ -15,6 +15,8 @@ public:
     QString chooseProgram(QWidget* owner, const QString& title, const QString& initialFile) override;
     QString chooseFile(QWidget* owner, const QString& title, const QString& initialFolder,
         const QString& initialFile, const QStringList& filters) override;
+    std::optional<QString> chooseName(
+        QWidget* owner, const QString& title, const QString& label, const QString& initial) override;
 };
 
 } // namespace tessark::shell

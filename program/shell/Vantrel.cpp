@@ -5,6 +5,7 @@
 
 #include "shell/BuildCommands.h"
 #include "shell/BuildMonitor.h"
+#include "shell/ProfileCommands.h"
 
 namespace tessark::shell {
 
@@ -27,6 +28,7 @@ Vantrel::Vantrel(Services services)
 Vantrel::~Vantrel()
 {
     launcher().reportLateFailuresTo({});
+    m_profiles.reset();
     m_monitor.reset();
     m_help.reset();
 }

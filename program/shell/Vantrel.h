@@ -39,6 +39,7 @@ namespace tessark::shell {
 using settings::Stage;
 class BuildCommands;
 class BuildMonitor;
+class ProfileCommands;
 struct BuildRequest;
 
 // Starts reading the maps folder that the stored settings name, on a thread of its own, so that
@@ -108,6 +109,8 @@ public:
     BuildCommands& builds() { return *m_builds; }
     // The build started last, as its console tells it; made with the main window.
     BuildMonitor* buildMonitor() const { return m_monitor.get(); }
+    // The "Profile" choice's and menu's commands; made with the main window.
+    ProfileCommands* profiles() const { return m_profiles.get(); }
     TalkBack& talkBack() override { return m_talkBack; }
 
     // The frame minimized, by the tray rules to the tray.
@@ -220,6 +223,7 @@ private:
         m_compilerOptions; // by stage, then the bot file's
     std::unique_ptr<BuildCommands> m_builds;
     std::unique_ptr<BuildMonitor> m_monitor; // made with the main window
+    std::unique_ptr<ProfileCommands> m_profiles; // made with the main window
 };
 
 } // namespace tessark::shell

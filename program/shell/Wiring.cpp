@@ -5,6 +5,7 @@
 #include "settings/SectionLoaders.h"
 #include "shell/BuildCommands.h"
 #include "shell/BuildMonitor.h"
+#include "shell/ProfileCommands.h"
 
 #include <QTimer>
 
@@ -20,6 +21,8 @@ void Vantrel::wire(QWidget& window)
     } else if (auto* main = qobject_cast<MainWindow*>(&window)) {
         wireMainWindow(*main);
         watchBuilds(*main);
+        m_profiles = std::make_unique<ProfileCommands>(ProfileCommands::Parts {
+            store(), m_model, *main->profiles(), m_builds->probe(), presenter(), m_services.chooser, *main });
     } else if (auto* stage = qobject_cast<dialogs::StageDialog*>(&window)) {
         const dialogs::StageLayout* layouts[] = { &dialogs::bspLayout(), &dialogs::visLayout(),
             &dialogs::lightLayout(), &dialogs::vlightLayout() };
