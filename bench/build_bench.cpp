@@ -3,10 +3,10 @@
 // compiler that answers "-help" as today's q3map2 does (its answer known before the clicks).
 // Its floor, timed alike: the shell writing the same lines with `printf` into a file, then
 // /bin/true spawned.
-#include "BuildCommands.h"
-#include "DesktopUi.h"
-#include "Launcher.h"
-#include "Vantrel.h"
+#include "platform/Launcher.h"
+#include "shell/BuildCommands.h"
+#include "shell/DesktopUi.h"
+#include "shell/Vantrel.h"
 
 #include <QApplication>
 #include <QDir>

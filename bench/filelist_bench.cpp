@@ -9,11 +9,11 @@
 // "&Refresh/Show All" reads it whole.
 //
 //   filelist_bench [files of each kind=10000] [runs=51] [no-notices]
-#include "DesktopUi.h"
-#include "FolderNotices.h"
-#include "Launcher.h"
-#include "ProgramStyle.h"
-#include "Vantrel.h"
+#include "folders/FolderNotices.h"
+#include "platform/Launcher.h"
+#include "shell/DesktopUi.h"
+#include "shell/ProgramStyle.h"
+#include "shell/Vantrel.h"
 
 #include <QApplication>
 #include <QDir>

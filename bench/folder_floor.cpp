@@ -3,7 +3,7 @@
 // work any list of that folder has to do, and prints how many it kept.
 //
 //   folder_floor FOLDER
-#include "NameOrder.h"
+#include "folders/NameOrder.h"
 
 #include <dirent.h>
 #include <strings.h>

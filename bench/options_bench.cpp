@@ -3,8 +3,8 @@
 // the window to the window painted. Median of the runs.
 //
 //   options_bench q3map2 [runs=51]
-#include "CompilerOptionsWindow.h"
-#include "ProgramStyle.h"
+#include "shell/CompilerOptionsWindow.h"
+#include "shell/ProgramStyle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,10 +2,10 @@
 // does (seeded store in $XDG_CONFIG_HOME), with "bare" a plain Qt window with one label. Either
 // ends as soon as its window has been shown and painted, and prints its resident memory then
 // (VmRSS, in kB) on stdout.
-#include "DesktopUi.h"
-#include "Launcher.h"
-#include "ProgramStyle.h"
-#include "Vantrel.h"
+#include "platform/Launcher.h"
+#include "shell/DesktopUi.h"
+#include "shell/ProgramStyle.h"
+#include "shell/Vantrel.h"
 
 #include <QApplication>
 #include <QEvent>

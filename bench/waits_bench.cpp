@@ -2,11 +2,11 @@
 // Build click while the compiler is still asked, the start with a mebibyte path in the store, the
 // compiler question on a compiler that never ends, and vantrel-console's wait for a listener.
 // Usage: waits_bench VANTREL_CONSOLE RUNS
-#include "BuildCommands.h"
-#include "CompilerProbe.h"
-#include "DesktopUi.h"
-#include "Launcher.h"
-#include "Vantrel.h"
+#include "platform/CompilerProbe.h"
+#include "platform/Launcher.h"
+#include "shell/BuildCommands.h"
+#include "shell/DesktopUi.h"
+#include "shell/Vantrel.h"
 
 #include <QApplication>
 #include <QDir>

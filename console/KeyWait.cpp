@@ -81,14 +81,19 @@ bool readOneKey(int wake = -1, const std::function<bool()>& stopWanted = {})
 
 } // namespace
 
-void pause()
+void pause(bool onlyOnTerminal)
 {
-    pauseUnlessStopped(-1, {});
+    pauseUnlessStopped(-1, {}, onlyOnTerminal);
 }
 
-bool pauseUnlessStopped(int wake, const std::function<bool()>& stopWanted)
+bool pauseUnlessStopped(int wake, const std::function<bool()>& stopWanted, bool onlyOnTerminal)
 {
     std::fputs("Press any key to continue . . .", stdout);
+    if (onlyOnTerminal && !isatty(STDIN_FILENO)) {
+        std::fputs(" not waiting: the input is not a terminal\n", stdout);
+        std::fflush(stdout);
+        return false;
+    }
     std::fflush(stdout);
     const bool stopped = readOneKey(wake, stopWanted);
     std::fputs("\n", stdout);

@@ -66,6 +66,7 @@ struct Watch {
     EventsTee events;
     BuildWatch handle { view, summary, events, link.connected() ? &link : nullptr };
     bool ended = false;
+    bool pauseOnlyOnTerminal = false;
 
     bool stopAsked() { return link.stopAsked(); }
 
@@ -78,7 +79,7 @@ struct Watch {
         events.buildEnded(summary.finish(stopped, byUser));
         std::fflush(stdout);
         if (!stopped && !pauseFollows && summary.anyFailed())
-            pause();
+            pause(pauseOnlyOnTerminal);
     }
 };
 
@@ -101,6 +102,8 @@ int runScript(std::string_view text, const RunOptions& options)
     std::vector<std::optional<ConnectTarget>> targets(lines.size());
     std::unique_ptr<Watch> watch
         = isatty(STDOUT_FILENO) ? std::make_unique<Watch>(options.reportTo) : nullptr;
+    if (watch)
+        watch->pauseOnlyOnTerminal = options.pauseOnlyOnTerminal;
     size_t lastCommand = lines.size(); // the result follows it
     for (size_t index = 0; index < lines.size(); ++index) {
         const ParsedLine line = parseLine(lines[index]);
@@ -127,9 +130,10 @@ int runScript(std::string_view text, const RunOptions& options)
         report("the build was stopped by the user; the rest of the script does not run.");
         holds.releaseAll(true);
         watch->endBuild(true, true, true);
-        pause();
+        pause(options.pauseOnlyOnTerminal);
         return status != 0 ? status : 1;
     };
+    int firstFailure = 0;
     for (size_t index = 0; index < lines.size(); ++index) {
         const ParsedLine line = parseLine(lines[index]);
         if (line.kind == LineKind::Empty)
@@ -142,10 +146,12 @@ int runScript(std::string_view text, const RunOptions& options)
         std::fputc('\n', stdout);
         std::fflush(stdout);
         if (line.kind == LineKind::Pause) {
-            if (watch && pauseUnlessStopped(watch->link.fd(), [&] { return watch->stopAsked(); }))
+            if (watch
+                && pauseUnlessStopped(
+                    watch->link.fd(), [&] { return watch->stopAsked(); }, options.pauseOnlyOnTerminal))
                 return stopByUser();
             if (!watch)
-                pause();
+                pause(options.pauseOnlyOnTerminal);
             continue;
         }
         if (line.kind == LineKind::Invalid) {
@@ -157,6 +163,8 @@ int runScript(std::string_view text, const RunOptions& options)
                 return stopByUser();
             holds.afterLine(index);
         }
+        if (firstFailure == 0)
+            firstFailure = status;
         if (status != 0 && options.stopOnError) {
             report("line " + std::to_string(index + 1) + " failed with status " + std::to_string(status)
                 + ": " + shownLine);
@@ -164,7 +172,7 @@ int runScript(std::string_view text, const RunOptions& options)
             holds.releaseAll();
             if (watch)
                 watch->endBuild(true, true);
-            pause();
+            pause(options.pauseOnlyOnTerminal);
             return status;
         }
         if (watch && index == lastCommand)
@@ -177,7 +185,7 @@ int runScript(std::string_view text, const RunOptions& options)
                 }());
     }
     holds.releaseAll();
-    return status;
+    return options.firstFailureStatus ? firstFailure : status;
 }
 
 int runScriptFile(const std::string& path, const RunOptions& options)

@@ -26,16 +26,19 @@ void markBegun()
 void usage(std::FILE* to)
 {
     std::fprintf(to,
-        "Usage: vantrel-console [--stop-on-error] FILE\n"
+        "Usage: vantrel-console [--stop-on-error] [--first-failure-status] [--pause-only-on-terminal]\n"
+        "                       [--report-to SOCKET] FILE\n"
         "Runs a Vantrel script line by line, as the Windows console runs a batch file.\n"
         "\n"
-        "      --stop-on-error  end at the first line that fails: say which, wait for a key\n"
-        "                       and exit with its status\n"
-        "      --report-to SOCKET\n"
-        "                       tell the build to the Vantrel listening there, which may\n"
-        "                       stop it; nobody there: run alone\n"
-        "  -h, --help           print this text and end\n"
-        "  -v, --version        print the version and end\n");
+        "      --stop-on-error           end at the first line that fails: say which, wait for\n"
+        "                                a key and exit with its status\n"
+        "      --first-failure-status    exit with the status of the first line that failed\n"
+        "                                (0 when none did), not the last command's\n"
+        "      --pause-only-on-terminal  wait for no key when the input is not a terminal\n"
+        "      --report-to SOCKET        tell the build to the Vantrel listening there, which\n"
+        "                                may stop it; nobody there: run alone\n"
+        "  -h, --help                    print this text and end\n"
+        "  -v, --version                 print the version and end\n");
 }
 
 } // namespace
@@ -52,16 +55,34 @@ int main(int argc, char** argv)
         return 0;
     }
     tessark::console::RunOptions options;
-    int at = 1;
-    for (; at < argc; ++at) {
-        if (std::strcmp(argv[at], "--stop-on-error") == 0 && !options.stopOnError)
-            options.stopOnError = true;
-        else if (std::strcmp(argv[at], "--report-to") == 0 && options.reportTo.empty() && at + 1 < argc)
-            options.reportTo = argv[++at];
-        else
+    const struct {
+        const char* name;
+        bool tessark::console::RunOptions::*flag;
+    } flags[] = { { "--stop-on-error", &tessark::console::RunOptions::stopOnError },
+        { "--first-failure-status", &tessark::console::RunOptions::firstFailureStatus },
+        { "--pause-only-on-terminal", &tessark::console::RunOptions::pauseOnlyOnTerminal } };
+    const auto isOption = [&](const char* word) {
+        for (const auto& f : flags)
+            if (std::strcmp(word, f.name) == 0)
+                return true;
+        return std::strcmp(word, "--report-to") == 0;
+    };
+    // The options come before FILE, each at most once; FILE is the last argument.
+    int arg = 1;
+    for (; arg < argc - 1; ++arg) {
+        bool known = false;
+        for (const auto& f : flags)
+            if (std::strcmp(argv[arg], f.name) == 0 && !(options.*f.flag))
+                known = options.*f.flag = true;
+        if (!known && std::strcmp(argv[arg], "--report-to") == 0 && options.reportTo.empty()
+            && arg + 2 < argc) {
+            options.reportTo = argv[++arg];
+            known = true;
+        }
+        if (!known)
             break;
     }
-    if (at != argc - 1) {
+    if (argc < 2 || arg != argc - 1 || isOption(argv[argc - 1])) {
         usage(stderr);
         return 2;
     }

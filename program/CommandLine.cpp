@@ -21,7 +21,26 @@ struct Parser {
         parser.setApplicationDescription(QStringLiteral(
             "Tessark's window: compiles Quake III Arena maps through a build script that runs in a "
             "terminal.\n"
-            "Qt's own options (-platform, -display, -style ...) are understood too; --help-all lists them."));
+            "Qt's own options (-platform, -display, -style ...) are understood too; --help-all lists them.\n"
+            "\n"
+            "From a shell, with no window and no display, the settings as last saved:\n"
+            "  vantrel --build MAP [--profile NAME] [--stop-on-error | --no-stop-on-error]\n"
+            "  vantrel --print-script MAP [--profile NAME]\n"
+            "  vantrel --list-profiles\n"
+            "MAP is a path, or a name in the maps folder (\".map\" may be left out)."));
+        parser.addOptions({ { QStringLiteral("build"),
+                                QStringLiteral("Write the build script of MAP, as F5 does, and run it here "
+                                               "through vantrel-console; the exit status is that of the "
+                                               "first line that failed."),
+                                QStringLiteral("MAP") },
+            { QStringLiteral("print-script"), QStringLiteral("Print the build script of MAP; run nothing."),
+                QStringLiteral("MAP") },
+            { QStringLiteral("list-profiles"), QStringLiteral("Print the profiles offered, one a line.") },
+            { QStringLiteral("profile"), QStringLiteral("Build with the profile NAME."),
+                QStringLiteral("NAME") },
+            { QStringLiteral("stop-on-error"), QStringLiteral("End the build at the first failing line.") },
+            { QStringLiteral("no-stop-on-error"),
+                QStringLiteral("Run every line, whatever \"Stop at a Failing Stage\" says.") } });
         // "-reverse" is Qt's option, not -r -e -v ...
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     }

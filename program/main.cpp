@@ -1,12 +1,13 @@
-#include "AutomationServer.h"
 #include "CommandLine.h"
-#include "DesktopUi.h"
-#include "Launcher.h"
-#include "ProgramStyle.h"
-#include "StartupTrace.h"
-#include "Store.h"
 #include "TessarkVersion.h"
-#include "Vantrel.h"
+#include "cli/BuildCommandLine.h"
+#include "editorlink/AutomationServer.h"
+#include "platform/Launcher.h"
+#include "settings/Store.h"
+#include "shell/DesktopUi.h"
+#include "shell/ProgramStyle.h"
+#include "shell/StartupTrace.h"
+#include "shell/Vantrel.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TESSARK_VERSION));
     if (const std::optional<int> answered = tessark::answerCommandLine(argc, argv))
         return *answered;
+    if (const std::optional<int> built = tessark::cli::answerBuildCommandLine(argc, argv))
+        return *built;
     const bool automation = takeAutomationMark();
     // Read before the application object is made (they need none), so that a large maps folder
     // is read while it is.

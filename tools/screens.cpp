@@ -1,11 +1,14 @@
 // Renders every window of Vantrel into PNG files, with a seeded store and game folder, so that a
 // person can check that no text is cut; the user guide's pictures in docs/images come from here.
 // Usage: tessark-screens OUTDIR
-#include "BuildMonitor.h"
-#include "DesktopUi.h"
-#include "Launcher.h"
-#include "ProgramStyle.h"
-#include "Vantrel.h"
+#include "platform/Launcher.h"
+#include "settings/BuildSetting.h"
+#include "shell/BuildCommands.h"
+#include "shell/BuildMonitor.h"
+#include "shell/DesktopUi.h"
+#include "shell/ProfileControls.h"
+#include "shell/ProgramStyle.h"
+#include "shell/Vantrel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,15 +90,30 @@ int main(int argc, char** argv)
         // A map compiler that lists a few of today's LIGHT options, for "All Options...".
         QFile f(game + "q3map.exe");
         f.open(QIODevice::WriteOnly);
-        f.write("#!/bin/sh\n[ \"$*\" = '-help light' ] || exit 0\ncat <<'EOF'\nLight Stage:\n"
-                "  -bounce <N>               Maximal number of bounces for radiosity\n"
-                "  -deluxe, -deluxemap       Enable deluxemapping (light direction maps)\n"
-                "  -dirty                    Enable dirtmapping\n"
-                "  -fast                     Ignore tiny light contributions\n"
-                "  -filter                   Lightmap filtering\n"
-                "  -patchshadows             Cast shadows from patches\n"
-                "  -samples <N>              Adaptive supersampling quality\n"
-                "  -super <N>, -supersample <N>  Ordered grid supersampling quality\nEOF\n");
+        // "-help" as q3map2 answers it, and the BSP and VIS rows of the shipped profiles.
+        f.write(
+            "#!/bin/sh\ncase \"$*\" in\n"
+            "'-help') printf 'Stages:\\n  -bsp   BSP\\n  -vis   VIS\\n  -light   LIGHT\\n'; exit 0 ;;\n"
+            "'-help bsp') printf 'BSP Stage:\\n  -meta   Combine\\n  -onlyents   Entities\\n'; exit 0 ;;\n"
+            "'-help vis') printf 'VIS Stage:\\n  -fast   Fast\\n  -saveprt   Keep\\n'; exit 0 ;;\n"
+            "esac\n[ \"$*\" = '-help light' ] || exit 0\ncat <<'EOF'\nLight Stage:\n"
+            "  -bounce <N>               Maximal number of bounces for radiosity\n"
+            "  -deluxe, -deluxemap       Enable deluxemapping (light direction maps)\n"
+            "  -dirty                    Enable dirtmapping\n"
+            "  -fast                     Ignore tiny light contributions\n"
+            "  -filter                   Lightmap filtering\n"
+            "  -patchshadows             Cast shadows from patches\n"
+            "  -samples <N>              Adaptive supersampling quality\n"
+            "  -super <N>, -supersample <N>  Ordered grid supersampling quality\nEOF\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    {
+        // A bot-file compiler that lists the switches of "Final + bot file".
+        QFile f(game + "bspc.exe");
+        f.open(QIODevice::WriteOnly);
+        f.write("#!/bin/sh\n[ $# = 0 ] || exit 0\nprintf 'Switches:\\n   bsp2aas  <filter.bsp>  = convert\\n"
+                "   forcesidesvisible  = force\\n   optimize  = optimize\\n'\n");
         f.close();
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }
@@ -129,6 +147,15 @@ int main(int argc, char** argv)
     }
     v.start(false);
     v.windows().mainWindow().mapList()->setCurrentRow(1);
+    {
+        // The profiles are listed once the compilers have answered.
+        v.builds().compilerPathKnown();
+        const QComboBox* choice = v.windows().mainWindow().profiles()->choice();
+        QElapsedTimer waited;
+        waited.start();
+        while (choice->findText("Final + bot file") < 0 && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
 
     ok &= save(&v.windows().frame(), out + "/main.png");
     for (auto [menu, name] :
@@ -136,6 +163,17 @@ int main(int argc, char** argv)
             { v.windows().mainWindow().menu(shell::MainMenu::Build), "build-menu" } }) {
         menu->resize(menu->sizeHint());
         ok &= save(menu, out + "/" + name + ".png");
+    }
+    {
+        // The main window with a profile picked, its stages and options as the profile sets them.
+        shell::ProfileControls& profiles = *v.windows().mainWindow().profiles();
+        const int final = profiles.choice()->findText("Final");
+        profiles.choice()->setCurrentIndex(final);
+        emit profiles.choice()->activated(final);
+        ok &= save(&v.windows().frame(), out + "/main-profile.png");
+        profiles.menu()->resize(profiles.menu()->sizeHint());
+        ok &= save(profiles.menu(), out + "/profile-menu.png");
+        settings::apply(settings::firstRunSetting(), v.model());
     }
     const std::pair<shell::Stage, const char*> stages[] = { { shell::Stage::Bsp, "bsp" },
         { shell::Stage::Vis, "vis" }, { shell::Stage::Light, "light" }, { shell::Stage::Vlight, "vlight" } };

@@ -1,6 +1,6 @@
-#include "AboutBox.h"
+#include "dialogs/AboutBox.h"
 
-#include "Twips.h"
+#include "dialogs/Twips.h"
 
 #include <QMouseEvent>
 #include <QPainter>

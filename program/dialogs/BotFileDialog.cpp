@@ -1,7 +1,7 @@
-#include "BotFileDialog.h"
+#include "dialogs/BotFileDialog.h"
 
-#include "Twips.h"
-#include "Widgets.h"
+#include "dialogs/Twips.h"
+#include "dialogs/Widgets.h"
 
 #include <QCloseEvent>
 

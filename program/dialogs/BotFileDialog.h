@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "Chooser.h"
-#include "FileList.h"
-#include "OptionWidgets.h"
-#include "TickBox.h"
+#include "dialogs/Chooser.h"
+#include "dialogs/FileList.h"
+#include "dialogs/OptionWidgets.h"
+#include "dialogs/TickBox.h"
 
 #include <QLineEdit>
 #include <QPushButton>

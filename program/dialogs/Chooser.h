@@ -9,7 +9,7 @@ class QWidget;
 
 namespace tessark::dialogs {
 
-// The file and folder choosers.
+// The file and folder choosers, and the one for a name.
 class Chooser {
 public:
     virtual ~Chooser() = default;
@@ -27,6 +27,10 @@ public:
     {
         return chooseFile(owner, title, {}, initialFile, { QStringLiteral("All files (*)") });
     }
+    // A name typed into a one-line dialog that starts with `initial`; nothing when cancelled.
+    virtual std::optional<QString> chooseName(
+        QWidget* owner, const QString& title, const QString& label, const QString& initial)
+        = 0;
 };
 
 } // namespace tessark::dialogs

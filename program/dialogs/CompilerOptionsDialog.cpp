@@ -1,7 +1,7 @@
-#include "CompilerOptionsDialog.h"
+#include "dialogs/CompilerOptionsDialog.h"
 
-#include "OptionText.h"
-#include "Twips.h"
+#include "dialogs/Twips.h"
+#include "scripttext/OptionText.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
-#include "FileList.h"
+#include "dialogs/FileList.h"
 
-#include "Failure.h"
+#include "common/Failure.h"
 
 #include <QAbstractListModel>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FolderListings.h"
+#include "folders/FolderListings.h"
 
-#include "RowListView.h"
+#include "dialogs/RowListView.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "GameDialog.h"
+#include "dialogs/GameDialog.h"
 
-#include "Twips.h"
-#include "Widgets.h"
+#include "dialogs/Twips.h"
+#include "dialogs/Widgets.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TickBox.h"
+#include "dialogs/TickBox.h"
 
 #include <QLineEdit>
 #include <QPushButton>

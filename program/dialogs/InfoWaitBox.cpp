@@ -1,6 +1,6 @@
-#include "InfoWaitBox.h"
+#include "dialogs/InfoWaitBox.h"
 
-#include "Twips.h"
+#include "dialogs/Twips.h"
 
 namespace tessark::dialogs {
 

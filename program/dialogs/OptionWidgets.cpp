@@ -1,7 +1,7 @@
-#include "OptionWidgets.h"
+#include "dialogs/OptionWidgets.h"
 
-#include "Twips.h"
-#include "Widgets.h"
+#include "dialogs/Twips.h"
+#include "dialogs/Widgets.h"
 
 namespace tessark::dialogs {
 

@@ -3,9 +3,9 @@
 // The widgets of the option rows, made from the rows alike by the stage dialogs and the bot-file
 // dialog.
 
-#include "OptionTables.h"
-#include "ScriptText.h"
-#include "TickBox.h"
+#include "dialogs/TickBox.h"
+#include "scripttext/OptionTables.h"
+#include "scripttext/ScriptText.h"
 
 #include <QLineEdit>
 #include <QPushButton>

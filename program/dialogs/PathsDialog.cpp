@@ -1,7 +1,7 @@
-#include "PathsDialog.h"
+#include "dialogs/PathsDialog.h"
 
-#include "Twips.h"
-#include "Widgets.h"
+#include "dialogs/Twips.h"
+#include "dialogs/Widgets.h"
 
 #include <QDir>
 #include <QFileInfo>

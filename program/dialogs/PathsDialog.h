@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Chooser.h"
-#include "InstalledGames.h"
+#include "dialogs/Chooser.h"
+#include "games/InstalledGames.h"
 
 #include <QLabel>
 #include <QLineEdit>

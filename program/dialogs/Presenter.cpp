@@ -1,4 +1,4 @@
-#include "Presenter.h"
+#include "dialogs/Presenter.h"
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
-#include "ReportViewer.h"
+#include "dialogs/ReportViewer.h"
 
-#include "Twips.h"
+#include "dialogs/Twips.h"
 
 #include <QCloseEvent>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "RowListView.h"
+#include "dialogs/RowListView.h"
 
 #include <QAbstractItemDelegate>
 #include <QAccessible>

@@ -1,6 +1,6 @@
-#include "StageDialog.h"
+#include "dialogs/StageDialog.h"
 
-#include "Twips.h"
+#include "dialogs/Twips.h"
 
 #include <QFrame>
 #include <QKeyEvent>

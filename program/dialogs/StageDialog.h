@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OptionWidgets.h"
+#include "dialogs/OptionWidgets.h"
 
 #include <QPushButton>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "TickBox.h"
+#include "dialogs/TickBox.h"
 
 namespace tessark::dialogs {
 

@@ -3,7 +3,7 @@
 // Makers for the controls of the fixed-grid windows: every control gets its object name, its
 // caption and its place at once.
 
-#include "TickBox.h"
+#include "dialogs/TickBox.h"
 
 #include <QGroupBox>
 #include <QLabel>

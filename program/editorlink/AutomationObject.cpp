@@ -1,14 +1,14 @@
-#include "AutomationObject.h"
+#include "editorlink/AutomationObject.h"
 
-#include "AutomationServer.h"
-#include "ClassFactory.h"
-#include "EditorCommands.h"
-#include "EditorTools.h"
-#include "Failure.h"
-#include "InstalledGames.h"
-#include "Limits.h"
-#include "TalkBack.h"
-#include "TalkBackSource.h"
+#include "common/Failure.h"
+#include "editorlink/AutomationServer.h"
+#include "editorlink/ClassFactory.h"
+#include "editorlink/EditorTools.h"
+#include "editorlink/Limits.h"
+#include "editorlink/TalkBackSource.h"
+#include "games/InstalledGames.h"
+#include "shell/EditorCommands.h"
+#include "shell/TalkBack.h"
 
 #include <QDBusArgument>
 #include <QDBusError>

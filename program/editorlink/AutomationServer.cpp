@@ -1,11 +1,11 @@
-#include "AutomationServer.h"
+#include "editorlink/AutomationServer.h"
 
-#include "ClassFactory.h"
 #include "ClassFactoryAdaptor.h"
 #include "DdeAdaptor.h"
-#include "EditorCommands.h"
-#include "TalkBack.h"
-#include "TalkBackSource.h"
+#include "editorlink/ClassFactory.h"
+#include "editorlink/TalkBackSource.h"
+#include "shell/EditorCommands.h"
+#include "shell/TalkBack.h"
 
 #include <QDBusConnectionInterface>
 #include <QTimer>

@@ -1,9 +1,9 @@
-#include "ClassFactory.h"
+#include "editorlink/ClassFactory.h"
 
-#include "AutomationObject.h"
-#include "AutomationServer.h"
 #include "CTessarkAdaptor.h"
-#include "Properties.h"
+#include "editorlink/AutomationObject.h"
+#include "editorlink/AutomationServer.h"
+#include "editorlink/Properties.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>

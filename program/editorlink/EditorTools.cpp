@@ -1,4 +1,4 @@
-#include "EditorTools.h"
+#include "editorlink/EditorTools.h"
 
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-#include "Limits.h"
+#include "editorlink/Limits.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
-#include "Properties.h"
+#include "editorlink/Properties.h"
 
-#include "AutomationObject.h"
+#include "editorlink/AutomationObject.h"
 
 namespace tessark::editorlink {
 

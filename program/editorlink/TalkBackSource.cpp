@@ -1,7 +1,7 @@
-#include "TalkBackSource.h"
+#include "editorlink/TalkBackSource.h"
 
-#include "AutomationServer.h"
-#include "TalkBack.h"
+#include "editorlink/AutomationServer.h"
+#include "shell/TalkBack.h"
 
 #include <QDBusMessage>
 

@@ -1,4 +1,4 @@
-#include "BuildChannel.h"
+#include "platform/BuildChannel.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrivateFolder.h"
+#include "platform/PrivateFolder.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "CompilerProbe.h"
+#include "platform/CompilerProbe.h"
 
 #include <QDir>
 #include <QFileInfo>

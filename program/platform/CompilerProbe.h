@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "PrivateFolder.h"
+#include "platform/PrivateFolder.h"
 
 #include <optional>
 #include <sys/types.h>

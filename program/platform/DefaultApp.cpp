@@ -1,7 +1,7 @@
 // GIO first: its headers use the word "signals", which Qt's headers define as a macro.
 #include <gio/gio.h>
 
-#include "DesktopLauncher.h"
+#include "platform/DesktopLauncher.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,7 +1,7 @@
-#include "DesktopLauncher.h"
+#include "platform/DesktopLauncher.h"
 
-#include "ProcessRun.h"
-#include "WindowActivation.h"
+#include "platform/ProcessRun.h"
+#include "platform/WindowActivation.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

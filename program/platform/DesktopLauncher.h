@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Launcher.h"
-#include "Terminal.h"
-#include "TerminalWatch.h"
+#include "platform/Launcher.h"
+#include "platform/Terminal.h"
+#include "platform/TerminalWatch.h"
 
 #include <functional>
 #include <memory>

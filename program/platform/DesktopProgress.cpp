@@ -1,4 +1,4 @@
-#include "DesktopProgress.h"
+#include "platform/DesktopProgress.h"
 
 #include <QDBusMessage>
 #include <QVariantMap>

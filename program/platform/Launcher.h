@@ -3,7 +3,7 @@
 // Everything Vantrel asks of the desktop: running a script in a terminal, opening it in a text
 // editor, opening a document or link, finding a window by title, running a tool and waiting.
 
-#include "Result.h"
+#include "common/Result.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "Terminal.h"
+#include "platform/Terminal.h"
 
 #include <QFileInfo>
 #include <QProcess>

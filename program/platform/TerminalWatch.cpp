@@ -1,6 +1,6 @@
-#include "TerminalWatch.h"
+#include "platform/TerminalWatch.h"
 
-#include "PrivateFolder.h"
+#include "platform/PrivateFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>

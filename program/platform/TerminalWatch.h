@@ -4,8 +4,8 @@
 // terminal that cannot find its fonts or display ends at once, one may hang or end without
 // running anything, and nothing else would say so.
 
-#include "Result.h"
-#include "Terminal.h"
+#include "common/Result.h"
+#include "platform/Terminal.h"
 
 #include <QString>
 #include <QStringList>

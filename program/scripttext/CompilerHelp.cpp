@@ -1,4 +1,4 @@
-#include "CompilerHelp.h"
+#include "scripttext/CompilerHelp.h"
 
 #include <QList>
 

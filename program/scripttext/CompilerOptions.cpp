@@ -1,6 +1,6 @@
-#include "CompilerOptions.h"
+#include "scripttext/CompilerOptions.h"
 
-#include "OptionText.h"
+#include "scripttext/OptionText.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "OptionTables.h"
+#include "scripttext/OptionTables.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "OptionText.h"
+#include "scripttext/OptionText.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CompilerOptions.h"
+#include "scripttext/CompilerOptions.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ScriptText.h"
+#include "scripttext/ScriptText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,9 +3,9 @@
 // Pure builders of the script lines Vantrel writes: the map build script, the bot-file line and
 // the game command line. Inputs are plain values read from the widgets at the moment of the call.
 
-#include "CompilerHelp.h"
-#include "OptionTables.h"
-#include "Result.h"
+#include "common/Result.h"
+#include "scripttext/CompilerHelp.h"
+#include "scripttext/OptionTables.h"
 
 #include <QString>
 #include <QStringList>

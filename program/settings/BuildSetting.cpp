@@ -1,7 +1,7 @@
-#include "BuildSetting.h"
+#include "settings/BuildSetting.h"
 
-#include "KeyTable.h"
-#include "SectionLoaders.h"
+#include "settings/KeyTable.h"
+#include "settings/SectionLoaders.h"
 
 namespace tessark::settings {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KeyTable.h"
-#include "Model.h"
+#include "settings/KeyTable.h"
+#include "settings/Model.h"
 
 #include <array>
 

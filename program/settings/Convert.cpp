@@ -1,6 +1,6 @@
-#include "Convert.h"
+#include "settings/Convert.h"
 
-#include "IniCheck.h"
+#include "settings/IniCheck.h"
 
 namespace tessark::settings {
 

@@ -1,4 +1,4 @@
-#include "IniCheck.h"
+#include "settings/IniCheck.h"
 
 namespace tessark::settings {
 

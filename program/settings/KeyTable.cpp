@@ -1,7 +1,7 @@
-#include "KeyTable.h"
+#include "settings/KeyTable.h"
 
-#include "Model.h"
-#include "OptionTables.h"
+#include "scripttext/OptionTables.h"
+#include "settings/Model.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "LinkedFile.h"
+#include "settings/LinkedFile.h"
 
 #include <QFile>
 #include <QFileInfo>

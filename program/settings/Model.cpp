@@ -1,4 +1,4 @@
-#include "Model.h"
+#include "settings/Model.h"
 
 namespace tessark::settings {
 

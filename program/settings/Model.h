@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScriptText.h"
+#include "scripttext/ScriptText.h"
 
 #include <QObject>
 #include <QString>
@@ -62,6 +62,12 @@ struct Paths {
     QString gameProgram; // "Location of the game"; empty: the game folder's quake3.exe
     QString gameData; // ends with "/"; empty: none
 };
+
+// Joins the game folder and the parts below it.
+inline QString gameSubfolder(const QString& gamePath, const QString& mod)
+{
+    return gamePath + mod + QStringLiteral("/maps");
+}
 
 // What Vantrel remembers of the user's choices while it runs: the store loads and saves it, the
 // windows show and edit it, the build reads it. Its initial values are those a window shows
@@ -129,6 +135,11 @@ public:
     void takeGameArgs(scripttext::GameArgsVariant variant);
     // The mod folder the build names: the mod's name when "fs_game" is ticked, else nothing.
     QString modFolder() const;
+    // The folder the map list shows: the mod's maps folder when "fs_game" is ticked, else the base's.
+    QString mapsFolder() const
+    {
+        return gameSubfolder(m_paths.game, m_game.box(GameBox::FsGame) == 1 ? m_game.modName : m_baseFolder);
+    }
 
     // The paths, with what follows from them.
     const Paths& paths() const { return m_paths; }

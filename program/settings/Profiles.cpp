@@ -1,7 +1,7 @@
-#include "Profiles.h"
+#include "settings/Profiles.h"
 
-#include "KeyTable.h"
-#include "SectionLoaders.h"
+#include "settings/KeyTable.h"
+#include "settings/SectionLoaders.h"
 
 #include "ProfileStore.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BuildSetting.h"
-#include "Result.h"
-#include "ShippedProfiles.h"
-#include "Store.h"
+#include "common/Result.h"
+#include "settings/BuildSetting.h"
+#include "settings/ShippedProfiles.h"
+#include "settings/Store.h"
 
 #include <optional>
 #include <vector>

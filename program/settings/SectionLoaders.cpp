@@ -1,6 +1,6 @@
-#include "SectionLoaders.h"
+#include "settings/SectionLoaders.h"
 
-#include "Convert.h"
+#include "settings/Convert.h"
 
 namespace tessark::settings {
 
@@ -254,6 +254,39 @@ Status load(Routine routine, const Store& store, Model& model, OnBadValue onBad)
 Status save(Routine routine, Store& store, const Model& model)
 {
     return saveKeys(rowsOf(routine, false), store, model);
+}
+
+Status loadAtStart(const Store& store, Model& model)
+{
+    using enum Routine;
+    for (Routine routine : { Main, Bsp, Vis, Light, Vlight, Misc })
+        if (const Status loaded = load(routine, store, model); !loaded.ok())
+            return loaded;
+    return {};
+}
+
+void loadBotFile(const Store& store, Model& model)
+{
+    // Modes first (the table's order), so that their rules run before the boxes load.
+    model.resetOptions(OptionSet::Bot);
+    model.chooseBotMode(scripttext::BotMode::Bsp2aas);
+    (void)load(Routine::Bspc, store, model, OnBadValue::Skip);
+}
+
+QString storedText(const Store& store, const char* section, const char* key)
+{
+    const KeyDef& def = keyDef(section, key);
+    return store.getSetting(
+        QString::fromLatin1(section), QString::fromLatin1(key), QString::fromLatin1(def.defaultText));
+}
+
+Paths storedPaths(const Store& store)
+{
+    return { .game = storedText(store, "MAIN", "Quake3path"),
+        .mapCompiler = storedText(store, "MAIN", "Q3map.exe"),
+        .botCompiler = storedText(store, "MAIN", "Bspc.exe"),
+        .gameProgram = storedText(store, "MAIN", "GameExe"),
+        .gameData = storedText(store, "MAIN", "GameData") };
 }
 
 } // namespace tessark::settings

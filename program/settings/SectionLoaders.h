@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KeyTable.h"
-#include "Model.h"
-#include "Result.h"
-#include "Store.h"
+#include "common/Result.h"
+#include "settings/KeyTable.h"
+#include "settings/Model.h"
+#include "settings/Store.h"
 
 #include <span>
 
@@ -26,6 +26,16 @@ Status saveKeys(std::span<const KeyDef* const> keys, Store& store, const Model& 
 
 Status load(Routine routine, const Store& store, Model& model, OnBadValue onBad = OnBadValue::Stop);
 Status save(Routine routine, Store& store, const Model& model);
+
+// What the program's start loads: every routine but the bot file's, which its dialog loads when
+// it is made. A value that does not convert stops the load there.
+Status loadAtStart(const Store& store, Model& model);
+// The bot file's settings as a new dialog starts, then the stored ones (a bad value is skipped).
+void loadBotFile(const Store& store, Model& model);
+// The stored text of a key, else the key's default.
+QString storedText(const Store& store, const char* section, const char* key);
+// The paths as the store keeps them.
+Paths storedPaths(const Store& store);
 
 // The model's value of a key as the store writes it, and the stored text put into the model.
 QString textOf(const KeyDef& key, const Model& model);

@@ -1,7 +1,7 @@
-#include "ShippedProfiles.h"
+#include "settings/ShippedProfiles.h"
 
-#include "OptionText.h"
-#include "ScriptText.h"
+#include "scripttext/OptionText.h"
+#include "scripttext/ScriptText.h"
 
 #include "ProfileStore.h"
 

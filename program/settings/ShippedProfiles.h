@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BuildSetting.h"
-#include "CompilerOptions.h"
+#include "scripttext/CompilerOptions.h"
+#include "settings/BuildSetting.h"
 
 #include <span>
 #include <vector>

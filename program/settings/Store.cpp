@@ -1,7 +1,7 @@
-#include "Store.h"
+#include "settings/Store.h"
 
-#include "IniCheck.h"
-#include "StoreFiles.h"
+#include "settings/IniCheck.h"
+#include "settings/StoreFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The store's care of the old file: its backups, the discard, the repair of a cut save and the
 // removal of what an interrupted save left beside it.
-#include "Store.h"
+#include "settings/Store.h"
 
-#include "LinkedFile.h"
-#include "StoreFiles.h"
+#include "settings/LinkedFile.h"
+#include "settings/StoreFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 // The store's save road: the whole new state written aside, read back, then renamed over the
 // file (or written in place into a hard-linked one).
-#include "Store.h"
+#include "settings/Store.h"
 
-#include "LinkedFile.h"
-#include "StoreFiles.h"
+#include "settings/LinkedFile.h"
+#include "settings/StoreFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

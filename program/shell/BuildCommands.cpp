@@ -1,10 +1,8 @@
-#include "BuildCommands.h"
+#include "shell/BuildCommands.h"
 
-#include "Launcher.h"
-#include "TalkBack.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "buildscript/BuildScriptFile.h"
+#include "platform/Launcher.h"
+#include "shell/TalkBack.h"
 
 #include <utility>
 
@@ -23,9 +21,9 @@ QString undecodedMapMessage(const QString& shown)
 
 } // namespace
 
-const QString BuildCommands::kScript = QStringLiteral("tessark.bat");
+const QString BuildCommands::kScript = buildscript::kScript;
 const QString BuildCommands::kBotScript = QStringLiteral("bspc.bat");
-const QString BuildCommands::kLog = QStringLiteral("junk.txt");
+const QString BuildCommands::kLog = buildscript::kLog;
 
 BuildCommands::BuildCommands(
     const settings::Model& model, platform::Launcher& launcher, TalkBack& talkBack, MapSelection& selection)
@@ -74,42 +72,15 @@ bool BuildCommands::mapSelected()
 
 scripttext::BuildInputs BuildCommands::buildInputs()
 {
-    scripttext::BuildInputs in = m_model.buildInputs();
-    in.mapFolder = m_selection.folder();
-    in.mapFile = m_selection.file();
-    in.previousGameTypeArg = m_gameTypeArg;
-    in.gameHomePath = gameHomePath();
-    return in;
-}
-
-QString BuildCommands::gameHomePath() const
-{
-    // An engine outside the game folder looks for maps in its own places; the classic quake3.exe
-    // in the game folder needs no word.
-    if (m_model.paths().gameProgram.isEmpty() || m_model.paths().game.isEmpty())
-        return {};
-    const QString game = QDir::cleanPath(m_model.paths().game);
-    return QFileInfo(m_model.paths().gameProgram).absolutePath() == game ? QString() : game;
+    return buildscript::buildInputs(m_model, m_selection.folder(), m_selection.file(), m_gameTypeArg);
 }
 
 bool BuildCommands::refuseUnsafe(const QStringList& texts, std::optional<scripttext::UnsafeOption> option)
 {
-    if (const auto bad = scripttext::unsafeForScript(texts)) {
-        tell(QStringLiteral("Cannot write the script: the name \"%1\" holds a line break or a double quote, "
-                            "which a script line cannot carry. Rename it and try again.")
-                 .arg(*bad),
-            Style::Exclamation);
-        return true;
-    }
-    if (option) {
-        tell(QStringLiteral("Cannot write the script: the value \"%1\" of the %2 option \"%3\" holds a "
-                            "double quote, \"<\", \">\", a line break or a blank between its characters, "
-                            "which an option value cannot carry. Change it and try again.")
-                 .arg(option->value, option->stage, option->option),
-            Style::Exclamation);
-        return true;
-    }
-    return false;
+    const std::optional<QString> refused = buildscript::unsafeMessage(texts, option);
+    if (refused)
+        tell(*refused, Style::Exclamation);
+    return refused.has_value();
 }
 
 bool BuildCommands::writeOrReport(const QString& file, const QStringList& lines)
@@ -125,21 +96,18 @@ bool BuildCommands::writeBuildScript(bool editorListens)
 {
     scripttext::BuildInputs in = buildInputs();
     in.editorListens = editorListens;
-    if (refuseUnsafe({ m_model.paths().game, in.q3mapPath, in.bspcPath, in.gameExePath, in.mapFolder,
-                         in.mapFile, in.modFolder, in.gameDataPath },
-            scripttext::unsafeOptionValue(in)))
-        return false;
     // Known since the path became known, or the build was held until it came.
-    in.compiler = scripttext::readCompilerHelp(m_probe.lastAnswer(in.q3mapPath));
-    m_mapBase = scripttext::mapBase(in.mapFile);
-    const scripttext::BuildScript script = scripttext::buildScript(in);
-    m_gameTypeArg = script.gameTypeArg;
-    if (!writeOrReport(m_model.paths().game + kScript, script.lines))
+    const Result<scripttext::BuildScript> script
+        = buildscript::composeBuildScript(std::move(in), m_probe.lastAnswer(m_model.paths().mapCompiler));
+    if (!script.ok()) {
+        tell(script.message(), Style::Exclamation);
         return false;
-    // Emptied only now: a script that could not be written leaves the last build's log alone.
-    const QString log = m_model.paths().game + kLog;
-    if (const Status emptied = scripttext::emptyFile(log); !emptied.ok()) {
-        tell(QStringLiteral("Cannot write %1: %2").arg(log, emptied.message()), Style::Exclamation);
+    }
+    m_mapBase = script.value().mapBase;
+    m_gameTypeArg = script.value().gameTypeArg;
+    if (const Status written = buildscript::writeBuildScript(m_model.paths().game, script.value().lines);
+        !written.ok()) {
+        tell(written.message(), Style::Exclamation);
         return false;
     }
     m_talkBack.set(QStringLiteral("TriggerListen"));

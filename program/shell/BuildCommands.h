@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CompilerProbe.h"
-#include "MapSelection.h"
-#include "Model.h"
-#include "Presenter.h"
-#include "Result.h"
-#include "ScriptText.h"
+#include "common/Result.h"
+#include "dialogs/Presenter.h"
+#include "platform/CompilerProbe.h"
+#include "scripttext/ScriptText.h"
+#include "settings/Model.h"
+#include "shell/MapSelection.h"
 
 #include <QObject>
 #include <QString>
@@ -93,7 +93,6 @@ private:
     Status run(const BuildRequest& request);
     bool mapSelected();
     scripttext::BuildInputs buildInputs();
-    QString gameHomePath() const;
     // Paths and names that a script line cannot carry, then an option value; the message shown.
     bool refuseUnsafe(
         const QStringList& texts, std::optional<scripttext::UnsafeOption> option = std::nullopt);

@@ -1,9 +1,9 @@
-#include "BuildMonitor.h"
+#include "shell/BuildMonitor.h"
 
-#include "BuildStatusBar.h"
-#include "Frame.h"
-#include "Launcher.h"
-#include "MainWindow.h"
+#include "platform/Launcher.h"
+#include "shell/BuildStatusBar.h"
+#include "shell/Frame.h"
+#include "shell/MainWindow.h"
 
 #include <QAction>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BuildChannel.h"
-#include "BuildProgress.h"
-#include "DesktopProgress.h"
+#include "platform/BuildChannel.h"
+#include "platform/DesktopProgress.h"
+#include "shell/BuildProgress.h"
 
 #include <QObject>
 #include <QTimer>

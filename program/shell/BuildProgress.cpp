@@ -1,4 +1,4 @@
-#include "BuildProgress.h"
+#include "shell/BuildProgress.h"
 
 #include <QFileInfo>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "BuildStatusBar.h"
+#include "shell/BuildStatusBar.h"
 
-#include "BuildProgress.h"
+#include "shell/BuildProgress.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -37,7 +37,12 @@ BuildStatusBar::BuildStatusBar(QWidget* parent)
 
 void BuildStatusBar::show(const BuildProgress& progress)
 {
-    QStatusBar::show();
+    if (isHidden()) {
+        QStatusBar::show();
+        // The frame's size is fixed: it grows by the bar, so that the window inside keeps its room.
+        if (QWidget* frame = parentWidget())
+            frame->setFixedHeight(frame->height() + sizeHint().height());
+    }
     if (!progress.running()) {
         m_text->setText(progress.result());
         m_text->setToolTip(progress.result());

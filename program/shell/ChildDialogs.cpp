@@ -1,12 +1,12 @@
 // The child dialogs' commands: opening them, their OK and Cancel, the bot-file dialog.
-#include "Vantrel.h"
+#include "shell/Vantrel.h"
 
-#include "BuildCommands.h"
-#include "CompilerOptionsWindow.h"
-#include "Failure.h"
-#include "KeyTable.h"
-#include "SectionLoaders.h"
-#include "Twips.h"
+#include "common/Failure.h"
+#include "dialogs/Twips.h"
+#include "settings/KeyTable.h"
+#include "settings/SectionLoaders.h"
+#include "shell/BuildCommands.h"
+#include "shell/CompilerOptionsWindow.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "CompilerOptionsWindow.h"
+#include "shell/CompilerOptionsWindow.h"
 
 #include <QFileInfo>
 

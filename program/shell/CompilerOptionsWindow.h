@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CompilerOptions.h"
-#include "CompilerOptionsDialog.h"
-#include "CompilerProbe.h"
+#include "dialogs/CompilerOptionsDialog.h"
+#include "platform/CompilerProbe.h"
+#include "scripttext/CompilerOptions.h"
 
 class QLineEdit;
 class QWidget;

@@ -1,8 +1,9 @@
-#include "DesktopUi.h"
+#include "shell/DesktopUi.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QInputDialog>
 #include <QSortFilterProxyModel>
 
 namespace tessark::shell {
@@ -67,6 +68,14 @@ QString DesktopChooser::chooseProgram(QWidget* owner, const QString& title, cons
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return initialFile;
     return dialog.selectedFiles().front();
+}
+
+std::optional<QString> DesktopChooser::chooseName(
+    QWidget* owner, const QString& title, const QString& label, const QString& initial)
+{
+    bool ok = false;
+    const QString name = QInputDialog::getText(owner, title, label, QLineEdit::Normal, initial, &ok);
+    return ok ? std::optional<QString>(name) : std::nullopt;
 }
 
 } // namespace tessark::shell

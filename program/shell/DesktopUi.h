@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Chooser.h"
-#include "Presenter.h"
+#include "dialogs/Chooser.h"
+#include "dialogs/Presenter.h"
 
 namespace tessark::shell {
 
@@ -15,6 +15,8 @@ public:
     QString chooseProgram(QWidget* owner, const QString& title, const QString& initialFile) override;
     QString chooseFile(QWidget* owner, const QString& title, const QString& initialFolder,
         const QString& initialFile, const QStringList& filters) override;
+    std::optional<QString> chooseName(
+        QWidget* owner, const QString& title, const QString& label, const QString& initial) override;
 };
 
 } // namespace tessark::shell

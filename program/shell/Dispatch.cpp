@@ -1,8 +1,8 @@
 // The menus' and the toolbar's dispatch: what each entry and button runs.
-#include "Vantrel.h"
+#include "shell/Vantrel.h"
 
-#include "BuildCommands.h"
-#include "SectionLoaders.h"
+#include "settings/SectionLoaders.h"
+#include "shell/BuildCommands.h"
 
 namespace tessark::shell {
 

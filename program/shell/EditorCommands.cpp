@@ -1,10 +1,10 @@
 // The editor link's commands, carried out on the program's windows.
-#include "Vantrel.h"
+#include "shell/Vantrel.h"
 
-#include "BuildCommands.h"
-#include "Failure.h"
-#include "GameBase.h"
-#include "Profiles.h"
+#include "common/Failure.h"
+#include "games/GameBase.h"
+#include "settings/Profiles.h"
+#include "shell/BuildCommands.h"
 
 #include <QFileInfo>
 

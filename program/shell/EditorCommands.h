@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Presenter.h"
-#include "Result.h"
+#include "common/Result.h"
+#include "dialogs/Presenter.h"
 
 #include <QString>
 

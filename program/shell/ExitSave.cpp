@@ -1,8 +1,8 @@
 // The exit sequences: the savers, then the end.
-#include "Vantrel.h"
+#include "shell/Vantrel.h"
 
-#include "KeyTable.h"
-#include "SectionLoaders.h"
+#include "settings/KeyTable.h"
+#include "settings/SectionLoaders.h"
 
 namespace tessark::shell {
 

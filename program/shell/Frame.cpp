@@ -1,7 +1,7 @@
-#include "Frame.h"
+#include "shell/Frame.h"
 
-#include "ProgramIcons.h"
-#include "Twips.h"
+#include "dialogs/Twips.h"
+#include "shell/ProgramIcons.h"
 
 #include <QCloseEvent>
 #include <QStyle>

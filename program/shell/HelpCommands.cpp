@@ -1,4 +1,4 @@
-#include "HelpCommands.h"
+#include "shell/HelpCommands.h"
 
 #include "TessarkVersion.h"
 

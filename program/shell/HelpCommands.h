@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AboutBox.h"
-#include "Launcher.h"
-#include "Presenter.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/Presenter.h"
+#include "platform/Launcher.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
-#include "MainWindow.h"
+#include "shell/MainWindow.h"
 
-#include "Twips.h"
-#include "Widgets.h"
+#include "dialogs/Twips.h"
+#include "dialogs/Widgets.h"
 
 #include <QLineEdit>
 
@@ -97,6 +97,9 @@ MainWindow::MainWindow(QWidget* parent)
     m_fileType->setCurrentIndex(1);
     m_fileType->setGeometry(twRect(120, 4680, 1455, 315));
 
+    // Under the stages and the options, across the window.
+    m_profiles = new ProfileControls(this, 120, 5070, 4815);
+
     // Built state, consistent with the reactions: only VLIGHT starts in "None".
     modeButton(Stage::Bsp, StageMode::Normal)->setChecked(true);
     modeButton(Stage::Vis, StageMode::Normal)->setChecked(true);
@@ -152,6 +155,7 @@ MainWindow::MainWindow(QWidget* parent)
         add(StopBuild, "stopBuildItem", QStringLiteral("S&top Build")));
     action(StopBuild)->setVisible(false);
     action(StopBuild)->setEnabled(false);
+    buildMenu->insertMenu(buildMenuItem(BuildMenuItem::Separator), m_profiles->menu());
 
     QMenu* helpMenu = m_menus[std::size_t(MainMenu::Help)] = new QMenu(QStringLiteral("&Help"), this);
     helpMenu->setObjectName(QStringLiteral("helpMenu"));

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "FileList.h"
-#include "Model.h"
-#include "TickBox.h"
+#include "dialogs/FileList.h"
+#include "dialogs/TickBox.h"
+#include "settings/Model.h"
+#include "shell/ProfileControls.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -63,6 +64,8 @@ public:
     QMenu* menu(MainMenu menu) const { return m_menus[std::size_t(menu)]; }
     QAction* action(MenuAction action) const { return m_actions[std::size_t(action)]; }
     QAction* buildMenuItem(BuildMenuItem item) const { return m_buildMenuItems[std::size_t(item)]; }
+    // The "Profile" choice under the stages, and its menu in the build menu.
+    ProfileControls* profiles() const { return m_profiles; }
 
     // Sets an option button as code does: it becomes the set button and its click reaction runs,
     // also when it was set already.
@@ -90,6 +93,7 @@ private:
     QPushButton* m_botOptions;
     dialogs::TickBox* m_runGameAfterBuild;
     QComboBox* m_fileType;
+    ProfileControls* m_profiles;
     std::array<QMenu*, 3> m_menus;
     std::array<QAction*, 13> m_actions;
     std::array<QAction*, 6> m_buildMenuItems; // "&Restore", "&View", "&Build", "Play Map", separator, "Exit"

@@ -1,9 +1,9 @@
-#include "ModelBinding.h"
+#include "shell/ModelBinding.h"
 
-#include "BotFileDialog.h"
-#include "GameDialog.h"
-#include "MainWindow.h"
-#include "StageDialog.h"
+#include "dialogs/BotFileDialog.h"
+#include "dialogs/GameDialog.h"
+#include "dialogs/StageDialog.h"
+#include "shell/MainWindow.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model.h"
+#include "settings/Model.h"
 
 namespace tessark::dialogs {
 class StageDialog;

@@ -1,6 +1,6 @@
-#include "ProgramIcons.h"
+#include "shell/ProgramIcons.h"
 
-#include "StartupTrace.h"
+#include "shell/StartupTrace.h"
 
 #include <QIconEngine>
 #include <QImageReader>

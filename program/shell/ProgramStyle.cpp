@@ -1,6 +1,6 @@
-#include "ProgramStyle.h"
+#include "shell/ProgramStyle.h"
 
-#include "ProgramIcons.h"
+#include "shell/ProgramIcons.h"
 
 #include <QApplication>
 #include <QFontDatabase>

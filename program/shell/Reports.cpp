@@ -1,8 +1,8 @@
 // BSP information and the log view: the reports the viewer shows.
-#include "Vantrel.h"
+#include "shell/Vantrel.h"
 
-#include "BuildCommands.h"
-#include "Twips.h"
+#include "dialogs/Twips.h"
+#include "shell/BuildCommands.h"
 
 #include <QFileInfo>
 #include <QTimer>

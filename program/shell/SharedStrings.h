@@ -1,13 +1,9 @@
 #pragma once
 
-#include <QString>
+#include "settings/Model.h"
 
 namespace tessark::shell {
 
-// Joins the game folder and the parts below it.
-inline QString gameSubfolder(const QString& gamePath, const QString& mod)
-{
-    return gamePath + mod + QStringLiteral("/maps");
-}
+using settings::gameSubfolder;
 
 } // namespace tessark::shell

@@ -1,13 +1,13 @@
 // The start-up, once.
-#include "Vantrel.h"
+#include "shell/Vantrel.h"
 
-#include "BuildCommands.h"
-#include "Failure.h"
-#include "GameBase.h"
-#include "KeyTable.h"
-#include "SectionLoaders.h"
-#include "StartupTrace.h"
-#include "Twips.h"
+#include "common/Failure.h"
+#include "dialogs/Twips.h"
+#include "games/GameBase.h"
+#include "settings/KeyTable.h"
+#include "settings/SectionLoaders.h"
+#include "shell/BuildCommands.h"
+#include "shell/StartupTrace.h"
 
 #include <QEvent>
 #include <QFile>
@@ -25,9 +25,7 @@ namespace {
 
 QString mainSetting(const settings::Store& store, const char* key)
 {
-    const settings::KeyDef& def = settings::keyDef("MAIN", key);
-    return store.getSetting(
-        QStringLiteral("MAIN"), QString::fromLatin1(key), QString::fromLatin1(def.defaultText));
+    return settings::storedText(store, "MAIN", key);
 }
 
 // Runs `then` from the event loop once `window` has been painted for the first time.
@@ -158,12 +156,10 @@ void Vantrel::start(bool startedForAutomation)
 
 void Vantrel::loadSections()
 {
-    // BSPC is not among them: the bot-file dialog loads it when it is made. A value that does not
-    // convert ends the start-up's load, as the loads end there.
-    using enum settings::Routine;
-    for (settings::Routine routine : { Main, Bsp, Vis, Light, Vlight, Misc })
-        if (const Status loaded = settings::load(routine, store(), m_model); !loaded.ok())
-            throw Failure(loaded.message());
+    if (const Status loaded = settings::loadAtStart(store(), m_model); !loaded.ok())
+        throw Failure(loaded.message());
+    // A build whose bot line is the bot file's needs its settings before its dialog is first made.
+    settings::loadBotFile(store(), m_model);
 }
 
 void Vantrel::loadAndPrepare()
@@ -182,11 +178,7 @@ void Vantrel::loadAndPrepare()
         throw Failure(
             QStringLiteral("the maps folder \"%1…\" does not exist: its path is longer than a path can be")
                 .arg(game.left(60)));
-    setPaths({ .game = game,
-        .mapCompiler = mainSetting(store(), "Q3map.exe"),
-        .botCompiler = mainSetting(store(), "Bspc.exe"),
-        .gameProgram = mainSetting(store(), "GameExe"),
-        .gameData = mainSetting(store(), "GameData") });
+    setPaths(settings::storedPaths(store()));
     m_mapsPath = gameMapsFolder();
 
     enableCustomOptionButtons();

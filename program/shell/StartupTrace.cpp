@@ -1,4 +1,4 @@
-#include "StartupTrace.h"
+#include "shell/StartupTrace.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // The frame's size and state rules, the tray icon and its menu.
-#include "Vantrel.h"
+#include "shell/Vantrel.h"
 
-#include "BuildCommands.h"
-#include "BuildMonitor.h"
-#include "FrameRules.h"
-#include "Twips.h"
+#include "dialogs/Twips.h"
+#include "shell/BuildCommands.h"
+#include "shell/BuildMonitor.h"
+#include "shell/FrameRules.h"
 
 #include <QCoreApplication>
 #include <QCursor>

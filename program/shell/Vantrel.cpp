@@ -1,10 +1,11 @@
 // The program's parts put together.
-#include "Vantrel.h"
+#include "shell/Vantrel.h"
 
-#include "GameBase.h"
+#include "games/GameBase.h"
 
-#include "BuildCommands.h"
-#include "BuildMonitor.h"
+#include "shell/BuildCommands.h"
+#include "shell/BuildMonitor.h"
+#include "shell/ProfileCommands.h"
 
 namespace tessark::shell {
 
@@ -27,14 +28,14 @@ Vantrel::Vantrel(Services services)
 Vantrel::~Vantrel()
 {
     launcher().reportLateFailuresTo({});
+    m_profiles.reset();
     m_monitor.reset();
     m_help.reset();
 }
 
 QString Vantrel::gameMapsFolder()
 {
-    return gameSubfolder(m_model.paths().game,
-        m_model.game().box(settings::GameBox::FsGame) == 1 ? m_model.game().modName : m_model.baseFolder());
+    return m_model.mapsFolder();
 }
 
 void Vantrel::setPaths(const settings::Paths& paths)

@@ -1,28 +1,28 @@
 #pragma once
 
-#include "AboutBox.h"
-#include "BotFileDialog.h"
-#include "Chooser.h"
-#include "CompilerOptionsDialog.h"
-#include "EditorCommands.h"
-#include "Frame.h"
-#include "GameDialog.h"
-#include "HelpCommands.h"
-#include "InfoWaitBox.h"
-#include "InstalledGames.h"
-#include "KeyTable.h"
-#include "Launcher.h"
-#include "MainWindow.h"
-#include "MapSelection.h"
-#include "Model.h"
-#include "PathsDialog.h"
-#include "ReportViewer.h"
-#include "ScriptText.h"
-#include "SharedStrings.h"
-#include "StageDialog.h"
-#include "Store.h"
-#include "TalkBack.h"
-#include "Windows.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/BotFileDialog.h"
+#include "dialogs/Chooser.h"
+#include "dialogs/CompilerOptionsDialog.h"
+#include "dialogs/GameDialog.h"
+#include "dialogs/InfoWaitBox.h"
+#include "dialogs/PathsDialog.h"
+#include "dialogs/ReportViewer.h"
+#include "dialogs/StageDialog.h"
+#include "games/InstalledGames.h"
+#include "platform/Launcher.h"
+#include "scripttext/ScriptText.h"
+#include "settings/KeyTable.h"
+#include "settings/Model.h"
+#include "settings/Store.h"
+#include "shell/EditorCommands.h"
+#include "shell/Frame.h"
+#include "shell/HelpCommands.h"
+#include "shell/MainWindow.h"
+#include "shell/MapSelection.h"
+#include "shell/SharedStrings.h"
+#include "shell/TalkBack.h"
+#include "shell/Windows.h"
 
 #include <QHash>
 #include <QObject>
@@ -39,6 +39,7 @@ namespace tessark::shell {
 using settings::Stage;
 class BuildCommands;
 class BuildMonitor;
+class ProfileCommands;
 struct BuildRequest;
 
 // Starts reading the maps folder that the stored settings name, on a thread of its own, so that
@@ -108,6 +109,8 @@ public:
     BuildCommands& builds() { return *m_builds; }
     // The build started last, as its console tells it; made with the main window.
     BuildMonitor* buildMonitor() const { return m_monitor.get(); }
+    // The "Profile" choice's and menu's commands; made with the main window.
+    ProfileCommands* profiles() const { return m_profiles.get(); }
     TalkBack& talkBack() override { return m_talkBack; }
 
     // The frame minimized, by the tray rules to the tray.
@@ -221,6 +224,7 @@ private:
         m_compilerOptions; // by stage, then the bot file's
     std::unique_ptr<BuildCommands> m_builds;
     std::unique_ptr<BuildMonitor> m_monitor; // made with the main window
+    std::unique_ptr<ProfileCommands> m_profiles; // made with the main window
 };
 
 } // namespace tessark::shell

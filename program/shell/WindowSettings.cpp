@@ -1,7 +1,7 @@
 // What the build takes from the windows beside the settings: the map list's folder and selection.
-#include "Vantrel.h"
+#include "shell/Vantrel.h"
 
-#include "Failure.h"
+#include "common/Failure.h"
 
 namespace tessark::shell {
 

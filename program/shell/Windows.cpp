@@ -1,9 +1,9 @@
-#include "Windows.h"
+#include "shell/Windows.h"
 
-#include "ModelBinding.h"
-#include "ProgramIcons.h"
-#include "StartupTrace.h"
-#include "Twips.h"
+#include "dialogs/Twips.h"
+#include "shell/ModelBinding.h"
+#include "shell/ProgramIcons.h"
+#include "shell/StartupTrace.h"
 
 #include <QMenuBar>
 

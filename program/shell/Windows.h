@@ -1,16 +1,16 @@
 #pragma once
 
-#include "BotFileDialog.h"
-#include "Chooser.h"
-#include "Frame.h"
-#include "GameDialog.h"
-#include "InfoWaitBox.h"
-#include "MainWindow.h"
-#include "Model.h"
-#include "PathsDialog.h"
-#include "Presenter.h"
-#include "ReportViewer.h"
-#include "StageDialog.h"
+#include "dialogs/BotFileDialog.h"
+#include "dialogs/Chooser.h"
+#include "dialogs/GameDialog.h"
+#include "dialogs/InfoWaitBox.h"
+#include "dialogs/PathsDialog.h"
+#include "dialogs/Presenter.h"
+#include "dialogs/ReportViewer.h"
+#include "dialogs/StageDialog.h"
+#include "settings/Model.h"
+#include "shell/Frame.h"
+#include "shell/MainWindow.h"
 
 #include <QHash>
 #include <QObject>

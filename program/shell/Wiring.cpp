@@ -1,10 +1,11 @@
 // What each window's clicks run, wired once when the window is made.
-#include "Vantrel.h"
+#include "shell/Vantrel.h"
 
-#include "BuildCommands.h"
-#include "BuildMonitor.h"
-#include "Failure.h"
-#include "SectionLoaders.h"
+#include "common/Failure.h"
+#include "settings/SectionLoaders.h"
+#include "shell/BuildCommands.h"
+#include "shell/BuildMonitor.h"
+#include "shell/ProfileCommands.h"
 
 #include <QTimer>
 
@@ -20,6 +21,8 @@ void Vantrel::wire(QWidget& window)
     } else if (auto* main = qobject_cast<MainWindow*>(&window)) {
         wireMainWindow(*main);
         watchBuilds(*main);
+        m_profiles = std::make_unique<ProfileCommands>(ProfileCommands::Parts {
+            store(), m_model, *main->profiles(), m_builds->probe(), presenter(), m_services.chooser, *main });
     } else if (auto* stage = qobject_cast<dialogs::StageDialog*>(&window)) {
         const dialogs::StageLayout* layouts[] = { &dialogs::bspLayout(), &dialogs::visLayout(),
             &dialogs::lightLayout(), &dialogs::vlightLayout() };
@@ -79,11 +82,7 @@ dialogs::BotFileDialog& Vantrel::loadBotFileDialog()
 
 void Vantrel::loadBotFileSettings()
 {
-    // As a new dialog starts, then the stored: modes first (the table's order), so that their
-    // rules run before the boxes load.
-    m_model.resetOptions(settings::OptionSet::Bot);
-    m_model.chooseBotMode(scripttext::BotMode::Bsp2aas);
-    (void)settings::load(settings::Routine::Bspc, store(), m_model, settings::OnBadValue::Skip);
+    settings::loadBotFile(store(), m_model);
 }
 
 } // namespace tessark::shell

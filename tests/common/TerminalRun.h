@@ -115,4 +115,25 @@ inline std::vector<std::string> statusLines(const std::string& seen)
     return lines;
 }
 
+// What a terminal would show of `seen`: titles dropped, and a status line erased where the
+// console clears its line ("\r\033[K") before it writes the tool's next text.
+inline std::string shownOnTerminal(const std::string& seen)
+{
+    std::string shown;
+    const std::string clear = "\r\033[K";
+    for (size_t at = 0; at < seen.size();) {
+        if (seen.compare(at, 2, "\033]") == 0) {
+            const size_t end = seen.find('\007', at);
+            at = end == std::string::npos ? seen.size() : end + 1;
+        } else if (seen.compare(at, clear.size(), clear) == 0) {
+            const size_t lineStart = shown.find_last_of('\n');
+            shown.erase(lineStart == std::string::npos ? 0 : lineStart + 1);
+            at += clear.size();
+        } else {
+            shown += seen[at++];
+        }
+    }
+    return shown;
+}
+
 } // namespace tessark::testing

@@ -1,5 +1,5 @@
 // The result an action that can fail gives back: its value or the user's message, never both.
-#include "Result.h"
+#include "common/Result.h"
 
 #include <gtest/gtest.h>
 

@@ -53,7 +53,9 @@ protected:
     {
         QProcess process;
         process.setWorkingDirectory(m_game);
-        process.setStandardInputFile(QProcess::nullDevice());
+        // Held open, the input is a pipe that never gives a key: a wait on it would not end.
+        if (!m_inputHeldOpen)
+            process.setStandardInputFile(QProcess::nullDevice());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString& entry : extraEnvironment)
             env.insert(entry.section('=', 0, 0), entry.section('=', 1));
@@ -73,6 +75,7 @@ protected:
     QByteArray tool() const { return m_tool.toUtf8(); }
 
     QTemporaryDir m_temp;
+    bool m_inputHeldOpen = false;
     QString m_game;
     QString m_tool;
 };

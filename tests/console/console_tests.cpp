@@ -231,12 +231,17 @@ TEST_F(ConsoleProgram, refusesAWrongUse)
         { "--stop-on-error", "a.bat", "b.bat" },
         { "--stop-on-eror", "tessark.bat" },
         { "tessark.bat", "--stop-on-error" },
+        { "--first-failure-status", "--first-failure-status", "tessark.bat" },
+        { "--pause-only-on-terminal" },
+        { "--pause-only-on-terminal", "tessark.bat", "--stop-on-error" },
     };
     for (const QStringList& arguments : wrongUses) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const Run r = runConsole(arguments);
         EXPECT_EQ(r.exitCode, 2);
-        EXPECT_TRUE(r.err.startsWith("Usage: vantrel-console [--stop-on-error] FILE\n"))
+        EXPECT_TRUE(r.err.startsWith(
+            "Usage: vantrel-console [--stop-on-error] [--first-failure-status] "
+            "[--pause-only-on-terminal]\n                       [--report-to SOCKET] FILE\n"))
             << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }

@@ -3,6 +3,7 @@
 #include "ConsoleProgram.h"
 #include "TerminalRun.h"
 
+using tessark::testing::shownOnTerminal;
 using tessark::testing::statusLines;
 using tessark::testing::TerminalRun;
 
@@ -78,7 +79,8 @@ TEST_F(ConsoleOnTerminal, theStatusLineAndTitleFollowTheCountersWithLogOnAndOff)
         // The tool's own lines: on the terminal as written (no CR added), or only in the file.
         const std::string text
             = "-vis\n--- PassagePortalFlow (1364) ---\n0...1...2...3...4...5...6...7...8...9... (3)\n";
-        EXPECT_EQ(seen.find(text) != std::string::npos, !logged) << seen;
+        // Between two of its lines the status line may have been drawn and cleared again.
+        EXPECT_EQ(shownOnTerminal(seen).find(text) != std::string::npos, !logged) << seen;
         EXPECT_EQ(readGameFile("junk.txt").contains(QByteArray::fromStdString(text + "arena.bsp\n")), logged);
         EXPECT_NE(seen.find("--- Build of arena ---\n  line 1   VIS  done  0:00\n"), std::string::npos)
             << seen;

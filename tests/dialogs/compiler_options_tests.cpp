@@ -1,5 +1,5 @@
 // The list of a compiler's options for a stage, bound to the stage dialog's "More options".
-#include "CompilerOptionsDialog.h"
+#include "dialogs/CompilerOptionsDialog.h"
 
 #include <QLabel>
 #include <QLineEdit>

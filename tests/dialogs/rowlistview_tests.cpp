@@ -1,7 +1,7 @@
 // The file list's view against QListView itself: the same model shown by both must give the same
 // places, the same scroll bars, the same keys' moves and the same pixels, before and after rows
 // come and go.
-#include "RowListView.h"
+#include "dialogs/RowListView.h"
 
 #include <QImage>
 #include <QPaintEvent>

@@ -7,7 +7,7 @@
 #include "HostProcess.h"
 #include "MainLoop.h"
 #include "StandinRecord.h"
-#include "Store.h"
+#include "settings/Store.h"
 
 #include <gtest/gtest.h>
 
@@ -136,9 +136,11 @@ protected:
             ASSERT_EQ(m_host->readUntil("[editor] start listening\n"), kListened) << m_host->output();
         }
         // A build ends as soon as its console says that its last stage has run: the box that may
-        // be open then is that build's EndListen box.
+        // be open then is that build's EndListen box, which can show before the editor's console
+        // line of that end has come through.
         EXPECT_TRUE(awaitBox(m_vantrel, 300).empty()
-            || m_host->output().find("[listen] build over, ") != std::string::npos)
+            || runUntil(
+                [&] { return m_host->output().find("[listen] build over, ") != std::string::npos; }, 5000))
             << "a box of Vantrel's came with the link";
     }
 

@@ -1,6 +1,7 @@
 // Builds with the real map compiler and bot-file compiler as q3map.exe and bspc.exe: what
 // Vantrel writes must leave a lit, vised map and its bot file.
 #include "RealBuild.h"
+#include "shell/ProfileCommands.h"
 
 #include <QRegularExpression>
 
@@ -113,4 +114,31 @@ TEST_F(RealBuild, ALeakStopsTheBuildAtVisWhenAskedAndOnlyThen)
     build(app);
     EXPECT_TRUE(textOf(terminalLog).contains(" -light ")) << textOf(terminalLog).toStdString();
     EXPECT_FALSE(textOf(terminalLog).contains("the rest of the script does not run"));
+}
+
+TEST_F(RealBuild, FinalWithTheBotFilePickedInTheWindowBuildsWithF5)
+{
+    auto& app = start();
+    app.builds().compilerPathKnown();
+    QComboBox* choice = app.windows().mainWindow().profiles()->choice();
+    // Listed once the real compilers have told their options.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choice->findText("Final + bot file") > 0; }, 60000));
+    const int index = choice->findText("Final + bot file");
+    choice->setCurrentIndex(index);
+    emit choice->activated(index);
+    QFile::remove(bsp);
+    const QString aas = rig.maps + "/box.aas";
+    QFile::remove(aas);
+    app.windows().mainWindow().mapList()->setFileName(QFileInfo(map).fileName());
+    app.windows().mainWindow().buildMenuItem(shell::BuildMenuItem::Build)->trigger();
+    ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
+    // The bot file is the script's last build.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(aas).size() > 0; }, 120000))
+        << textOf(terminalLog).toStdString();
+    const QString script = textOf(rig.game + "tessark.bat");
+    EXPECT_TRUE(script.contains(" -meta ")) << script.toStdString();
+    EXPECT_TRUE(script.contains(" -light -patchshadows -fast -samples 2 -filter -bounce 8 "))
+        << script.toStdString();
+    EXPECT_TRUE(script.contains(" -optimize -forcesidesvisible -bsp2aas ")) << script.toStdString();
+    expectLitAndVised("Final + bot file");
 }

@@ -1,8 +1,8 @@
 // Each shipped profile's script, as Vantrel writes it for the real q3map2 and mbspc, run through
 // vantrel-console on the project's two-room map; the figures are printed for the record.
-#include "Profiles.h"
 #include "RealTools.h"
-#include "ScriptText.h"
+#include "scripttext/ScriptText.h"
+#include "settings/Profiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,12 +2,12 @@
 
 // The program with its editor link on a private bus, and clients that call it as the plug-in does.
 
-#include "AutomationServer.h"
 #include "BusNames.h"
-#include "ClassFactory.h"
 #include "Fakes.h"
 #include "QtPrivateBus.h"
-#include "TalkBackSource.h"
+#include "editorlink/AutomationServer.h"
+#include "editorlink/ClassFactory.h"
+#include "editorlink/TalkBackSource.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -687,9 +687,16 @@ TEST(DispatchBSPCommand, TheEditorsCompilerIsAskedWhatItIsBeforeTheBuild)
     writeProgram(q3map,
         "echo \"$@\" >>\"" + asked.toLocal8Bit()
             + "\"\nprintf 'Common Options:\\n  -fs_basepath <path>  x\\nStages:\\n  -bsp  BSP\\n'\n");
+    // What it is ("-help"), and then, as it lists stages, each stage's options for the profiles.
+    const auto questions = [&] {
+        QStringList lines = QString::fromLocal8Bit(bytesOf(asked)).split('\n', Qt::SkipEmptyParts);
+        lines.sort();
+        return lines;
+    };
+    const QStringList all { "-help", "-help bsp", "-help light", "-help vis" };
     rig.sendEditorPaths(rig.object);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bytesOf(asked) == "-help\n"; }, 5000))
-        << bytesOf(asked).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return questions() == all; }, 5000)) << bytesOf(asked).toStdString();
+    EXPECT_TRUE(bytesOf(asked).startsWith("-help\n")) << bytesOf(asked).toStdString();
     const QDBusMessage r = rig.dispatch("Build Map", rig.map);
     ASSERT_TRUE(succeeded(r)) << r.errorMessage().toStdString();
     // The compiler may still be answering once it noted the question: the build waits for the answer.
@@ -700,7 +707,7 @@ TEST(DispatchBSPCommand, TheEditorsCompilerIsAskedWhatItIsBeforeTheBuild)
         },
         5000))
         << bytesOf(rig.game + "tessark.bat").toStdString();
-    EXPECT_EQ(bytesOf(asked), "-help\n") << "asked once";
+    EXPECT_EQ(questions(), all) << "each asked once";
 }
 
 TEST(DispatchBSPCommand, OpenTessarkShowsTheMainWindowOnTheMap)

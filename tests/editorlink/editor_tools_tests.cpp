@@ -1,7 +1,7 @@
 // The compilers the editor's build takes: a stored path that is there, else the editor's tools
 // folder under the Windows name or the names the editor's own builds use.
 
-#include "EditorTools.h"
+#include "editorlink/EditorTools.h"
 
 #include <QSet>
 

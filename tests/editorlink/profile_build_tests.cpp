@@ -1,7 +1,7 @@
 // DispatchBSPCommandWithProfile: the editor's build with one of the build profiles.
 #include "FileBytes.h"
 #include "LinkRig.h"
-#include "Profiles.h"
+#include "settings/Profiles.h"
 
 #include <QDBusError>
 #include <QFile>

@@ -109,10 +109,16 @@ TEST(CommandLine, ConsoleAndHostKeepTheirUsageErrors)
 {
     Ran r = run(TESSARK_CONSOLE, {}, std::nullopt, 20000);
     EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(r.err.startsWith("Usage: vantrel-console [--stop-on-error] FILE")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(
+        "Usage: vantrel-console [--stop-on-error] [--first-failure-status] [--pause-only-on-terminal]\n"
+        "                       [--report-to SOCKET] FILE"))
+        << r.err.toStdString();
     r = run(TESSARK_CONSOLE, { "-h" }, std::nullopt, 20000);
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.startsWith("Usage: vantrel-console [--stop-on-error] FILE")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith(
+        "Usage: vantrel-console [--stop-on-error] [--first-failure-status] [--pause-only-on-terminal]\n"
+        "                       [--report-to SOCKET] FILE"))
+        << r.out.toStdString();
     r = run(TESSARK_HOST, {}, std::nullopt, 20000);
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.contains("--plugin PATH is required")) << r.err.toStdString();

@@ -1,9 +1,9 @@
 // cmake --install into a temporary prefix: the tree a Linux desktop expects, valid for its
 // validators, every manual page rendering cleanly, and the installed programs finding their files.
 #include "FileBytes.h"
-#include "HelpCommands.h"
 #include "Run.h"
 #include "TessarkVersion.h"
+#include "shell/HelpCommands.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The Debian package: made by scripts/package.sh, accepted by lintian, holding what the install
 // rules install, and installable on this machine as far as a test may go (a dry run of dpkg, the
 // package's files unpacked into a throw-away root and run from there).
-#include "HelpCommands.h"
 #include "Run.h"
 #include "TessarkVersion.h"
+#include "shell/HelpCommands.h"
 
 #include <QDir>
 #include <QDirIterator>

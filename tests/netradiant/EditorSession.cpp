@@ -277,19 +277,28 @@ bool EditorSession::startEditor(const std::string& map)
             "-q3.game-EnginePath", m_enginePath, m_maps + map },
         m_desktop->busAddress(), environment, m_editorDir, true);
     if (!m_editor->readUntil("Module Ready: 'plugin' 'Tessark'\n", 60000))
-        return fail("the module did not get ready:\n" + console());
+        return fail("the module did not get ready:\n" + console() + "\n" + editorReport());
     if (!m_editor->readUntil("--- LoadMapFile ---\n", 60000))
-        return fail("the map was not loaded:\n" + console());
+        return fail("the map was not loaded:\n" + console() + "\n" + editorReport());
     std::string name = map;
     for (std::size_t at = name.find('.'); at != std::string::npos; at = name.find('.', at + 2))
         name.insert(at, "\\");
     m_mainWindow = awaitWindow(m_editor->pid(), name + "$");
     if (m_mainWindow.empty())
-        return fail("the editor's main window did not show:\n" + console());
+        return fail("the editor's main window did not show:\n" + console() + "\n" + editorReport());
     // The whole screen, as a mapper would have it (and the same layout in every run).
     runTool({ "xdotool", "windowsize", "--sync", m_mainWindow, "1600", "1000" });
     runTool({ "xdotool", "windowmove", "--sync", m_mainWindow, "0", "0" });
     return true;
+}
+
+std::string EditorSession::editorReport() const
+{
+    const unsigned editor = m_editor ? m_editor->pid() : 0;
+    const pid_t server = m_desktop->xvfb().pid();
+    return "what the editor was doing: " + (editor ? processReport(pid_t(editor)) : "it had ended\n")
+        + "its X server " + m_desktop->xvfb().display() + ": "
+        + (server ? processReport(server) : "it had ended\n");
 }
 
 std::optional<std::string> EditorSession::awaitConsole(const std::string& text, int timeoutMs)

@@ -134,6 +134,9 @@ public:
 
 private:
     bool fail(const std::string& why);
+    // For a start that did not come: what the editor and its X server were doing then (their
+    // threads, the CPU time they had, their files and sockets, with what is queued on them).
+    std::string editorReport() const;
     void missing(const std::string& why);
 
     std::string m_problem;

@@ -6,7 +6,7 @@
 #include "EditorSession.h"
 #include "MainLoop.h"
 #include "RealTools.h"
-#include "Store.h"
+#include "settings/Store.h"
 
 #include <gtest/gtest.h>
 

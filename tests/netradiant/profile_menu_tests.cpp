@@ -1,7 +1,7 @@
 // The module's menu read from a store that Vantrel's own profile code wrote.
 #include "ProfileMenu.h"
-#include "Profiles.h"
-#include "Store.h"
+#include "settings/Profiles.h"
+#include "settings/Store.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

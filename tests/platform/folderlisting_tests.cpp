@@ -1,9 +1,9 @@
 // What the file lists are given: which names a pattern takes, in which order, and when a folder
 // read before is read again.
-#include "FilePattern.h"
-#include "FolderListings.h"
-#include "FolderNotices.h"
-#include "NameOrder.h"
+#include "folders/FilePattern.h"
+#include "folders/FolderListings.h"
+#include "folders/FolderNotices.h"
+#include "folders/NameOrder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // What the finder proposes from the games, data and compilers a Linux mapper may have installed.
-#include "InstalledGames.h"
+#include "games/InstalledGames.h"
 
 #include <QDir>
 #include <QFile>

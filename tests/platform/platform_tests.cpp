@@ -1,7 +1,7 @@
-#include "DesktopLauncher.h"
-#include "Terminal.h"
-#include "WindowActivation.h"
 #include "XServerArguments.h"
+#include "platform/DesktopLauncher.h"
+#include "platform/Terminal.h"
+#include "platform/WindowActivation.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "CompilerProbe.h"
 #include "FakeProgram.h"
+#include "platform/CompilerProbe.h"
 
 #include <QDir>
 #include <QFile>

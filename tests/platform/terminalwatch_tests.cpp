@@ -1,7 +1,7 @@
 // The desktop launcher watching the terminals it starts: real processes, the real vantrel-console,
 // and stand-in terminals written as shell scripts that record their process id.
-#include "DesktopLauncher.h"
 #include "FileBytes.h"
+#include "platform/DesktopLauncher.h"
 
 #include <QDir>
 #include <QFile>

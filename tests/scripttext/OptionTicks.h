@@ -2,7 +2,7 @@
 
 // Option values as a dialog would give them, named by the rows' store keys.
 
-#include "ScriptText.h"
+#include "scripttext/ScriptText.h"
 
 #include <gtest/gtest.h>
 

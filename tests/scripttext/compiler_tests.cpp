@@ -1,7 +1,7 @@
 // What a map compiler says of itself, and what the build script changes for today's compilers.
-#include "CompilerHelp.h"
 #include "OptionTicks.h"
-#include "ScriptText.h"
+#include "scripttext/CompilerHelp.h"
+#include "scripttext/ScriptText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The options a compiler lists for a stage, and the "More options" text edited by them.
-#include "CompilerOptions.h"
-#include "OptionText.h"
 #include "RealTools.h"
+#include "scripttext/CompilerOptions.h"
+#include "scripttext/OptionText.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // The script file on disk: how a new script takes the place of the old one.
-#include "ScriptText.h"
+#include "scripttext/ScriptText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "OptionTicks.h"
-#include "ScriptText.h"
+#include "scripttext/ScriptText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The store's load rules as rules of the model, with no window and no GUI application.
-#include "KeyTable.h"
-#include "Model.h"
-#include "ScriptText.h"
-#include "SectionLoaders.h"
-#include "Store.h"
+#include "scripttext/ScriptText.h"
+#include "settings/KeyTable.h"
+#include "settings/Model.h"
+#include "settings/SectionLoaders.h"
+#include "settings/Store.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

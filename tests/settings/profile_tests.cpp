@@ -1,11 +1,11 @@
-#include "BuildSetting.h"
 #include "FileBytes.h"
-#include "KeyTable.h"
-#include "Model.h"
-#include "Profiles.h"
-#include "SectionLoaders.h"
-#include "ShippedProfiles.h"
-#include "Store.h"
+#include "settings/BuildSetting.h"
+#include "settings/KeyTable.h"
+#include "settings/Model.h"
+#include "settings/Profiles.h"
+#include "settings/SectionLoaders.h"
+#include "settings/ShippedProfiles.h"
+#include "settings/Store.h"
 
 #include <QFile>
 #include <QFileInfo>

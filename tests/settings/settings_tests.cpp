@@ -1,9 +1,9 @@
-#include "Convert.h"
 #include "FileBytes.h"
-#include "KeyTable.h"
-#include "Model.h"
-#include "SectionLoaders.h"
-#include "Store.h"
+#include "settings/Convert.h"
+#include "settings/KeyTable.h"
+#include "settings/Model.h"
+#include "settings/SectionLoaders.h"
+#include "settings/Store.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // A store file with more than one name (a dotfiles checkout links it) stays one file through
 // every save, a cut save and a discard; a store on a nearly full disk stays whole.
 #include "FileBytes.h"
-#include "LinkedFile.h"
 #include "SmallDisk.h"
-#include "Store.h"
+#include "settings/LinkedFile.h"
+#include "settings/Store.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // discard, repeated backups, a link into a dotfiles folder, a file its owner locked.
 #include "FileBytes.h"
 #include "SmallDisk.h"
-#include "Store.h"
+#include "settings/Store.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The map and bot-file lists: what they show of a folder, and what a refresh keeps.
-#include "FileList.h"
-#include "FolderListings.h"
+#include "dialogs/FileList.h"
+#include "folders/FolderListings.h"
 
 #include <QDir>
 #include <QFile>

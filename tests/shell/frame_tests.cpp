@@ -1,6 +1,6 @@
 // The frame's size and tray rules, BSP information, the log view, help and about.
 #include "Fakes.h"
-#include "FrameRules.h"
+#include "shell/FrameRules.h"
 
 #include <QImage>
 #include <QMenu>

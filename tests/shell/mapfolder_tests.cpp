@@ -2,7 +2,7 @@
 // the kernel's notices or the folder's time could tell, and a name that is no UTF-8 is listed
 // beside its look-alikes and never built under another name.
 #include "BuildRig.h"
-#include "FolderNotices.h"
+#include "folders/FolderNotices.h"
 
 #include <gtest/gtest.h>
 

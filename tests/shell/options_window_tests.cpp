@@ -1,6 +1,6 @@
 // The options window opened on a compiler that the probe asks in the background.
-#include "CompilerOptionsWindow.h"
 #include "FakeProgram.h"
+#include "shell/CompilerOptionsWindow.h"
 
 #include <QFile>
 #include <QLabel>

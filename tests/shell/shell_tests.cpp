@@ -1,5 +1,5 @@
 #include "Fakes.h"
-#include "KeyTable.h"
+#include "settings/KeyTable.h"
 
 #include <QSignalSpy>
 #include <QTest>

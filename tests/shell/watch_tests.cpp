@@ -1,9 +1,9 @@
 // Vantrel watching the build it started: the real vantrel-console on a pseudo-terminal runs a
 // script of stand-in tools and tells the running Vantrel over the socket Vantrel gave it.
-#include "BuildMonitor.h"
 #include "Fakes.h"
 #include "QtPrivateBus.h"
 #include "TerminalRun.h"
+#include "shell/BuildMonitor.h"
 
 #include <QDBusConnection>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FolderListing.h"
-#include "NameOrder.h"
+#include "folders/FolderListing.h"
+#include "folders/NameOrder.h"
 
 #include <QString>
 #include <QStringList>

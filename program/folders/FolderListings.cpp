@@ -1,6 +1,6 @@
-#include "FolderListings.h"
+#include "folders/FolderListings.h"
 
-#include "FilePattern.h"
+#include "folders/FilePattern.h"
 
 #include <future>
 #include <map>

@@ -1,4 +1,4 @@
-#include "FolderNotices.h"
+#include "folders/FolderNotices.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "FileSystemView.h"
+#include "games/FileSystemView.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "FolderFiles.h"
+#include "folders/FolderFiles.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "NameOrder.h"
+#include "folders/NameOrder.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "GameBase.h"
+#include "games/GameBase.h"
 
 #include <QFileInfo>
 

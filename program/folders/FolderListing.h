@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FolderFiles.h"
-#include "FolderNotices.h"
-#include "NameOrder.h"
+#include "folders/FolderFiles.h"
+#include "folders/FolderNotices.h"
+#include "folders/NameOrder.h"
 
 #include <deque>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "FilePattern.h"
+#include "folders/FilePattern.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "FolderListing.h"
+#include "folders/FolderListing.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "InstalledGames.h"
+#include "games/InstalledGames.h"
 
 #include <QDir>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NameOrder.h"
+#include "folders/NameOrder.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileSystemView.h"
+#include "games/FileSystemView.h"
 
 #include <QString>
 
