@@ -1,7 +1,5 @@
 #include "dialogs/FileList.h"
 
-#include "common/Failure.h"
-
 #include <QAbstractListModel>
 #include <QFileInfo>
 
@@ -91,9 +89,9 @@ FileList::FileList(const QString& objectName, QWidget* parent)
     });
 }
 
-void FileList::setPath(const QString& folder)
+Status FileList::setPath(const QString& folder)
 {
-    setPathAndPattern(folder, m_pattern);
+    return setPathAndPattern(folder, m_pattern);
 }
 
 void FileList::setPattern(const QString& pattern, platform::Look look)
@@ -102,13 +100,14 @@ void FileList::setPattern(const QString& pattern, platform::Look look)
     refresh(look);
 }
 
-void FileList::setPathAndPattern(const QString& folder, const QString& pattern)
+Status FileList::setPathAndPattern(const QString& folder, const QString& pattern)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        throw Failure(QStringLiteral("the folder \"%1\" does not exist").arg(folder));
+        return Failed { QStringLiteral("the folder \"%1\" does not exist").arg(folder) };
     m_path = folder;
     m_pattern = pattern;
     refresh();
+    return {};
 }
 
 void FileList::refresh(platform::Look look)
@@ -263,18 +262,20 @@ bool FileList::fileNameDecodes() const
     return !selected || selected->undecoded.isEmpty();
 }
 
-void FileList::setFileName(const QString& name)
+Status FileList::setFileName(const QString& name)
 {
     const QFileInfo info(name);
     if (name.contains(QLatin1Char('/')))
-        setPath(info.absolutePath());
+        if (Status moved = setPath(info.absolutePath()); !moved.ok())
+            return moved;
     const int row = rowOf(info.fileName());
     if (row < 0)
-        throw Failure(QStringLiteral("the file \"%1\" is not in the list").arg(name));
+        return Failed { QStringLiteral("the file \"%1\" is not in the list").arg(name) };
     m_byCode = true;
     setCurrentRow(row);
     scrollTo(m_rows->index(row));
     m_byCode = false;
+    return {};
 }
 
 } // namespace tessark::dialogs

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Result.h"
 #include "folders/FolderListings.h"
 
 #include "dialogs/RowListView.h"
@@ -19,12 +20,12 @@ public:
     FileList(const QString& objectName, QWidget* parent);
 
     QString path() const { return m_path; }
-    // Throws Failure when the folder does not exist; the list keeps its old folder then.
-    void setPath(const QString& folder);
+    // Fails when the folder does not exist; the list keeps its old folder then.
+    Status setPath(const QString& folder);
     QString pattern() const { return m_pattern; }
     void setPattern(const QString& pattern, platform::Look look = platform::Look::Quick);
-    // Both at once, reading the folder once (throws as setPath does).
-    void setPathAndPattern(const QString& folder, const QString& pattern);
+    // Both at once, reading the folder once (fails as setPath does).
+    Status setPathAndPattern(const QString& folder, const QString& pattern);
     // Exact: what the folder holds now, as a user's refresh asks.
     void refresh(platform::Look look = platform::Look::Quick);
 
@@ -39,8 +40,8 @@ public:
     // False when the selected file's name is no UTF-8.
     bool fileNameDecodes() const;
     // A full path moves the list to its folder and selects the file; a bare name selects it
-    // in the current folder. Throws Failure when the folder or the file is not there.
-    void setFileName(const QString& name);
+    // in the current folder. Fails when the folder or the file is not there.
+    Status setFileName(const QString& name);
 
 signals:
     // The user picked a file (mouse or keys); not emitted for selections made by code.

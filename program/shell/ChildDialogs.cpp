@@ -1,7 +1,6 @@
 // The child dialogs' commands: opening them, their OK and Cancel, the bot-file dialog.
 #include "shell/Vantrel.h"
 
-#include "common/Failure.h"
 #include "dialogs/Twips.h"
 #include "settings/KeyTable.h"
 #include "settings/SectionLoaders.h"
@@ -75,18 +74,16 @@ void Vantrel::gameDialogOk()
         message(saved.message(), Style::Plain, &d);
         return;
     }
-    try {
-        m_model.takeGameArgs(scripttext::GameArgsVariant::Ok);
-        const QString folder = gameMapsFolder();
-        MainWindow& f = m_windows.mainWindow();
-        if (f.mapList()->path() != folder) {
-            f.mapList()->setPath(folder);
-            f.mapList()->setPattern(f.fileType()->currentText());
-            f.mapList()->refresh();
+    m_model.takeGameArgs(scripttext::GameArgsVariant::Ok);
+    const QString folder = gameMapsFolder();
+    MainWindow& f = m_windows.mainWindow();
+    if (f.mapList()->path() != folder) {
+        if (!f.mapList()->setPath(folder).ok()) {
+            message(QStringLiteral("Invalid game folder or missing maps folder"), Style::Plain, &d);
+            return;
         }
-    } catch (const Failure&) {
-        message(QStringLiteral("Invalid game folder or missing maps folder"), Style::Plain, &d);
-        return;
+        f.mapList()->setPattern(f.fileType()->currentText());
+        f.mapList()->refresh();
     }
     m_windows.closeChild(&d);
 }
@@ -118,33 +115,30 @@ void Vantrel::openProgramSettings()
 void Vantrel::pathsOk()
 {
     dialogs::PathsDialog& d = m_windows.pathsDialog();
-    try {
-        setPaths({ .game = d.gameFolder->text(),
-            .mapCompiler = d.mapCompiler->text(),
-            .botCompiler = d.botCompiler->text(),
-            .gameProgram = d.gameProgram->text().trimmed(),
-            .gameData = platform::asFolder(d.gameData->text().trimmed()) });
-        const settings::Paths& paths = m_model.paths();
-        m_mapsPath = gameSubfolder(paths.game, m_model.baseFolder());
-        // A packaged game's own folder has no maps folder until the game has run: made now that
-        // the user confirmed it, when the game's data holds that base.
-        if (!QFileInfo(m_mapsPath).isDir() && !paths.gameData.isEmpty()
-            && QFileInfo(paths.gameData + m_model.baseFolder()).isDir())
-            QDir().mkpath(m_mapsPath);
-        m_builds->compilerPathKnown();
-        MainWindow& f = m_windows.mainWindow();
-        if (f.mapList()->fileName().isEmpty())
-            f.mapList()->setPath(m_mapsPath);
-        m_windows.childWindowOf(&d)->hide();
-        m_windows.setMainAndToolbarEnabled(true);
-        m_windows.mainWindowChild().move(0, 0);
-        m_windows.showMainWindow();
-    } catch (const Failure&) {
+    setPaths({ .game = d.gameFolder->text(),
+        .mapCompiler = d.mapCompiler->text(),
+        .botCompiler = d.botCompiler->text(),
+        .gameProgram = d.gameProgram->text().trimmed(),
+        .gameData = platform::asFolder(d.gameData->text().trimmed()) });
+    const settings::Paths& paths = m_model.paths();
+    m_mapsPath = gameSubfolder(paths.game, m_model.baseFolder());
+    // A packaged game's own folder has no maps folder until the game has run: made now that
+    // the user confirmed it, when the game's data holds that base.
+    if (!QFileInfo(m_mapsPath).isDir() && !paths.gameData.isEmpty()
+        && QFileInfo(paths.gameData + m_model.baseFolder()).isDir())
+        QDir().mkpath(m_mapsPath);
+    m_builds->compilerPathKnown();
+    MainWindow& f = m_windows.mainWindow();
+    if (f.mapList()->fileName().isEmpty() && !f.mapList()->setPath(m_mapsPath).ok()) {
         message(QStringLiteral(
                     "Please select a valid Quake3 game folder. Folder must contain a BASEQ3\\MAPS folder"),
             Style::Exclamation, &d);
         return;
     }
+    m_windows.childWindowOf(&d)->hide();
+    m_windows.setMainAndToolbarEnabled(true);
+    m_windows.mainWindowChild().move(0, 0);
+    m_windows.showMainWindow();
     const Status saved = saveInOneBatch([&] {
         using enum settings::Field;
         for (settings::Field field : { Version, GamePath, MapCompiler, BotCompiler, GameProgram, GameData })

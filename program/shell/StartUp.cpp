@@ -135,13 +135,9 @@ void Vantrel::start(bool startedForAutomation)
     readMapsFolderAhead(store());
     try {
         loadAndPrepare();
-        if (m_windows.mainWindow().action(shell::MenuAction::LoadLastMap)->isChecked()) {
-            try {
-                m_windows.mainWindow().mapList()->setFileName(mainSetting(store(), "LastFile"));
-            } catch (const Failure&) {
-                // A last map that is gone leaves no selection.
-            }
-        }
+        // A last map that is gone leaves no selection.
+        if (m_windows.mainWindow().action(shell::MenuAction::LoadLastMap)->isChecked())
+            (void)m_windows.mainWindow().mapList()->setFileName(mainSetting(store(), "LastFile"));
         m_windows.showMainWindow();
         startup::mark("windows shown");
         // Asked once the window is painted: a start does not wait for the compiler.
@@ -203,11 +199,8 @@ void Vantrel::enableCustomOptionButtons()
 void Vantrel::pointMapListAtMapsPath()
 {
     MainWindow& f = m_windows.mainWindow();
-    try {
-        f.mapList()->setPathAndPattern(m_mapsPath, m_model.fileType());
-    } catch (const Failure&) {
+    if (!f.mapList()->setPathAndPattern(m_mapsPath, m_model.fileType()).ok())
         throw Failure(QStringLiteral("the maps folder \"%1\" does not exist").arg(m_mapsPath));
-    }
 }
 
 QString Vantrel::discardSettings(const QString& cause)

@@ -1,8 +1,6 @@
 // What the build takes from the windows beside the settings: the map list's folder and selection.
 #include "shell/Vantrel.h"
 
-#include "common/Failure.h"
-
 namespace tessark::shell {
 
 QString Vantrel::folder()
@@ -23,11 +21,8 @@ bool Vantrel::fileDecodes()
 Status Vantrel::select(const QString& map)
 {
     dialogs::FileList& list = *m_windows.mainWindow().mapList();
-    try {
-        list.setFileName(map);
-    } catch (const Failure& f) {
-        return Failed { f.message() };
-    }
+    if (Status selected = list.setFileName(map); !selected.ok())
+        return selected;
     m_windows.setMainCaption(MainWindow::kCaption + QStringLiteral(" - ") + list.fileName());
     return {};
 }

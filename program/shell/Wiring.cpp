@@ -1,7 +1,6 @@
 // What each window's clicks run, wired once when the window is made.
 #include "shell/Vantrel.h"
 
-#include "common/Failure.h"
 #include "settings/SectionLoaders.h"
 #include "shell/BuildCommands.h"
 #include "shell/BuildMonitor.h"
@@ -70,13 +69,9 @@ dialogs::BotFileDialog& Vantrel::loadBotFileDialog()
     dialogs::BotFileDialog& d = m_windows.loadBotFileDialog();
     loadBotFileSettings();
     const QString folder = m_windows.mainWindow().mapList()->path();
-    if (!folder.isEmpty()) {
-        try {
-            d.bspList->setPath(folder);
-        } catch (const Failure&) {
-            // The map folder went away: the list stays empty.
-        }
-    }
+    // A map folder that went away leaves the list empty.
+    if (!folder.isEmpty())
+        (void)d.bspList->setPath(folder);
     return d;
 }
 

@@ -46,7 +46,7 @@ struct RealBuild : ConsoleBuild {
     {
         QFile::remove(record);
         QFile::remove(bsp);
-        app.windows().mainWindow().mapList()->setFileName(QFileInfo(map).fileName());
+        ASSERT_TRUE(app.windows().mainWindow().mapList()->setFileName(QFileInfo(map).fileName()).ok());
         app.windows().frame().button(shell::ToolbarButton::Build)->trigger();
         ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
         ASSERT_TRUE(waitFor("== quake3.exe", record, 60000)) << textOf(terminalLog).toStdString();
@@ -85,7 +85,7 @@ struct RealBuild : ConsoleBuild {
         app.windows().mainWindow().botOptions()->click();
         auto& b = *app.windows().botFileDialog();
         b.bspList->refresh();
-        b.bspList->setFileName(QFileInfo(bsp).fileName());
+        ASSERT_TRUE(b.bspList->setFileName(QFileInfo(bsp).fileName()).ok());
         b.findChild<QRadioButton*>(mode)->click();
         set(b);
         b.buildButton->click();

@@ -23,7 +23,7 @@ struct CommandLineBuild : RealBuild {
     {
         auto& app = start();
         EXPECT_TRUE(app.editorCommands().applyBuildProfile(profile).ok());
-        app.windows().mainWindow().mapList()->setFileName(QFileInfo(map).fileName());
+        EXPECT_TRUE(app.windows().mainWindow().mapList()->setFileName(QFileInfo(map).fileName()).ok());
         app.windows().frame().button(shell::ToolbarButton::Build)->trigger();
         EXPECT_TRUE(waitFor("Press any key to continue", terminalLog, 60000))
             << textOf(terminalLog).toStdString();

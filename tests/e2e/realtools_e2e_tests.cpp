@@ -93,7 +93,7 @@ TEST_F(RealBuild, ALeakStopsTheBuildAtVisWhenAskedAndOnlyThen)
     auto& app = start();
     auto& f = app.windows().mainWindow();
     f.action(shell::MenuAction::StopOnError)->trigger();
-    f.mapList()->setFileName("box.map");
+    ASSERT_TRUE(f.mapList()->setFileName("box.map").ok());
     app.windows().frame().button(shell::ToolbarButton::Build)->trigger();
     ASSERT_TRUE(waitFor("the rest of the script does not run", terminalLog, 60000))
         << textOf(terminalLog).toStdString();
@@ -129,7 +129,7 @@ TEST_F(RealBuild, FinalWithTheBotFilePickedInTheWindowBuildsWithF5)
     QFile::remove(bsp);
     const QString aas = rig.maps + "/box.aas";
     QFile::remove(aas);
-    app.windows().mainWindow().mapList()->setFileName(QFileInfo(map).fileName());
+    ASSERT_TRUE(app.windows().mainWindow().mapList()->setFileName(QFileInfo(map).fileName()).ok());
     app.windows().mainWindow().buildMenuItem(shell::BuildMenuItem::Build)->trigger();
     ASSERT_TRUE(rig.presenter.shown.empty()) << rig.presenter.texts().join("|").toStdString();
     // The bot file is the script's last build.

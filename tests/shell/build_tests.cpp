@@ -259,7 +259,7 @@ TEST(Build, ANameThatWouldChangeTheScriptIsRefused)
         BuildRig rig;
         rig.touch(rig.maps + "/" + bad);
         rig.app.windows().mainWindow().mapList()->refresh();
-        rig.app.windows().mainWindow().mapList()->setFileName(QString(bad));
+        ASSERT_TRUE(rig.app.windows().mainWindow().mapList()->setFileName(QString(bad)).ok());
         rig.app.toolbarClicked(shell::ToolbarButton::Build);
         rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);
         ASSERT_EQ(rig.presenter.shown.size(), 2u) << bad;

@@ -31,8 +31,8 @@ TEST(FileList, ARefreshOfAnUnchangedFolderKeepsTheListAndANewFileKeepsTheSelecti
     for (const char* name : { "dm1.map", "dm3.map" })
         touch(dir.filePath(name));
     FileList list("File1", nullptr);
-    list.setPathAndPattern(dir.path(), "*.map");
-    list.setFileName("dm3.map");
+    ASSERT_TRUE(list.setPathAndPattern(dir.path(), "*.map").ok());
+    ASSERT_TRUE(list.setFileName("dm3.map").ok());
     QSignalSpy changed(list.model(), &QAbstractItemModel::modelReset);
     QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
     list.refresh();
@@ -71,8 +71,8 @@ TEST(FileList, ChangedRowsFollowTheFolder)
     for (int i = 0; i < 200; i += 2)
         touch(dir.filePath(QString("m%1.map").arg(i, 3, 10, QChar('0'))));
     FileList list("File1", nullptr);
-    list.setPathAndPattern(dir.path(), "*.map");
-    list.setFileName("m100.map");
+    ASSERT_TRUE(list.setPathAndPattern(dir.path(), "*.map").ok());
+    ASSERT_TRUE(list.setFileName("m100.map").ok());
     const struct Step {
         const char* name;
         QStringList remove, add;
@@ -101,7 +101,7 @@ TEST(FileList, ChangedRowsFollowTheFolder)
         EXPECT_EQ(list.fileName(), s.selectionKept ? "m100.map" : "") << s.name;
         EXPECT_EQ(refilled.count(), 0) << s.name << ": only the changed rows changed";
     }
-    list.setFileName("m050.map");
+    ASSERT_TRUE(list.setFileName("m050.map").ok());
     for (int i = 1; i < 200; i += 2)
         touch(dir.filePath(QString("m%1.map").arg(i, 3, 10, QChar('0'))));
     QSignalSpy refilled(list.model(), &QAbstractItemModel::modelReset);
@@ -119,7 +119,7 @@ TEST(FileList, OnlyAFolderThatMayHaveChangedIsReadAgain)
     touch(dir.filePath("dm1.map"));
     age(dir.path(), 60);
     FileList list("File1", nullptr);
-    list.setPathAndPattern(dir.path(), "*.map");
+    ASSERT_TRUE(list.setPathAndPattern(dir.path(), "*.map").ok());
     touch(dir.filePath("dm2.map"));
     list.refresh();
     EXPECT_EQ(list.count(), 2) << "a new file changes the folder's time";
@@ -145,9 +145,9 @@ TEST(FileList, TwoListsOfOneFolderEachFollowIt)
     for (const char* name : { "dm1.map", "dm1.bsp" })
         touch(maps + "/" + name);
     FileList mapList("mapList", nullptr), bspList("bspList", nullptr);
-    mapList.setPathAndPattern(maps, "*.map");
-    bspList.setPathAndPattern(maps, "*.bsp");
-    bspList.setFileName("dm1.bsp");
+    ASSERT_TRUE(mapList.setPathAndPattern(maps, "*.map").ok());
+    ASSERT_TRUE(bspList.setPathAndPattern(maps, "*.bsp").ok());
+    ASSERT_TRUE(bspList.setFileName("dm1.bsp").ok());
     QSignalSpy refilled(bspList.model(), &QAbstractItemModel::modelReset);
     for (int i = 2; i < 40; ++i) {
         touch(maps + QString("/dm%1.map").arg(i));

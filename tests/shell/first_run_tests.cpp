@@ -36,7 +36,7 @@ TEST(FirstRun, TheFirstSessionsGameLineIsTheOneEveryLaterSessionWrites)
     EXPECT_EQ(rig.stored("MAIN", "Quake3path"), rig.game) << "no doubled separator";
 
     const auto playDm1 = [&] {
-        rig.app->windows().mainWindow().mapList()->setFileName("dm1.map");
+        EXPECT_TRUE(rig.app->windows().mainWindow().mapList()->setFileName("dm1.map").ok());
         rig.app->toolbarClicked(shell::ToolbarButton::PlayMap);
         return bytesOf(rig.game + "tessark.bat");
     };

@@ -64,7 +64,7 @@ TEST(InstalledGame, TheFirstRunProposesItAndTheBuildAndThePlayUseItsDataAndEngin
 
     rig.touch(maps + "/box.map");
     app.windows().mainWindow().mapList()->refresh();
-    app.windows().mainWindow().mapList()->setFileName("box.map");
+    ASSERT_TRUE(app.windows().mainWindow().mapList()->setFileName("box.map").ok());
     app.windows().mainWindow().runGameAfterBuild()->setValue(1);
     app.toolbarClicked(shell::ToolbarButton::Build);
     // Written once the compiler, asked since the OK, has answered.

@@ -223,7 +223,7 @@ TEST(MapList, AMapWhoseNameIsNoUtf8IsRefusedAtBuild)
         make(rig.maps, c.name);
         shell::MainWindow& f = rig.app.windows().mainWindow();
         f.refreshButton()->click();
-        f.mapList()->setFileName(kUndecoded);
+        ASSERT_TRUE(f.mapList()->setFileName(kUndecoded).ok());
         rig.app.toolbarClicked(shell::ToolbarButton::Build);
         const QByteArray built = bytesOf(rig.script());
         rig.app.toolbarClicked(shell::ToolbarButton::PlayMap);
