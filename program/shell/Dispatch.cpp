@@ -74,7 +74,7 @@ void Vantrel::buildMenuClicked(BuildMenuItem item)
     case BuildMenuItem::Restore:
         m_windows.frame().showNormal();
         m_windows.frame().show();
-        removeTrayIcon();
+        m_tray.removeIcon();
         break;
     case BuildMenuItem::View:
         buildSelected({ .noMapMessage = QStringLiteral("Please select a file to view batch file."),

@@ -97,7 +97,7 @@ Status Vantrel::openOnMap(const QString& map)
     // The editor asks to see the window: bring the frame back from minimised as well.
     m_windows.mainWindowChild().showNormal();
     m_windows.frame().showNormal();
-    removeTrayIcon();
+    m_tray.removeIcon();
     fillSettingsPaths();
     m_windows.showMainWindow();
     return {};
@@ -141,7 +141,7 @@ void Vantrel::showSettingsDialog()
     // The editor's last build left the frame minimised, perhaps in the tray: a dialog the user
     // must answer comes up in a normal frame in front of the editor.
     m_windows.frame().showNormal();
-    removeTrayIcon();
+    m_tray.removeIcon();
     showPathsDialog();
     m_windows.frame().raise();
     m_windows.frame().activateWindow();

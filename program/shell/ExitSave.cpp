@@ -60,7 +60,7 @@ void Vantrel::exitFromMenu()
 
 void Vantrel::unloadMainWindow()
 {
-    removeTrayIcon();
+    m_tray.removeIcon();
     saveSections(true);
     end();
 }

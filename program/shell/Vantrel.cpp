@@ -12,13 +12,31 @@ namespace tessark::shell {
 Vantrel::Vantrel(Services services)
     : m_services(std::move(services))
     , m_windows(m_model, m_services.presenter, m_services.chooser)
+    , m_tray({ .windows = m_windows,
+          .model = m_model,
+          .trayAvailable = m_services.trayAvailable
+              ? m_services.trayAvailable
+              : std::function<bool()>(&QSystemTrayIcon::isSystemTrayAvailable),
+          .toolTip =
+              [this] {
+                  return m_monitor ? m_monitor->trayTip(m_windows.mainCaption())
+                                   : m_windows.mainCaption().left(63);
+              } })
     , m_builds(std::make_unique<BuildCommands>(
           m_model, m_services.launcher, m_talkBack, static_cast<MapSelection&>(*this)))
 {
     connect(&m_windows, &Windows::made, this, &Vantrel::wire);
     connect(m_builds.get(), &BuildCommands::message, this,
         [this](const QString& text, dialogs::Style style, QWidget* owner) { message(text, style, owner); });
-    connect(m_builds.get(), &BuildCommands::minimizeFrame, this, &Vantrel::minimizeFrame);
+    connect(m_builds.get(), &BuildCommands::minimizeFrame, &m_tray, &TrayIconRules::minimizeFrame);
+    connect(&m_tray, &TrayIconRules::buildAsked, this, [this] {
+        buildSelected({ .noMapMessage = QStringLiteral("Please select a MAP file to compile."),
+            .owner = &m_windows.mainWindow() });
+    });
+    connect(&m_tray, &TrayIconRules::noMapSelected, this, [this] {
+        message(QStringLiteral("Please select a map file first."), dialogs::Style::Exclamation,
+            m_windows.loadedMainWindow());
+    });
     connect(m_builds.get(), &BuildCommands::showMainWindow, &m_windows, &Windows::showMainWindow);
     // A terminal that dies after the launch returned is told in the box a launch failure gets.
     launcher().reportLateFailuresTo(

@@ -22,12 +22,12 @@
 #include "shell/MapSelection.h"
 #include "shell/SharedStrings.h"
 #include "shell/TalkBack.h"
+#include "shell/TrayIconRules.h"
 #include "shell/Windows.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSystemTrayIcon>
 
 #include <array>
 #include <functional>
@@ -45,9 +45,6 @@ struct BuildRequest;
 // Starts reading the maps folder that the stored settings name, on a thread of its own, so that
 // a large one is read while the program starts.
 void readMapsFolderAhead(const settings::Store& store);
-
-// What the tray icon reports of the mouse.
-enum class TrayEvent { Move, DoubleClick, RightButtonUp };
 
 // What the program needs from outside; tests pass fakes.
 struct Services {
@@ -92,7 +89,6 @@ public:
     // What the user's clicks run.
     void toolbarClicked(ToolbarButton button);
     void buildMenuClicked(BuildMenuItem item);
-    void trayMessage(TrayEvent event);
     void openStageOptions(Stage stage);
     void openGameDialog();
     void openProgramSettings();
@@ -112,11 +108,8 @@ public:
     // The "Profile" choice's and menu's commands; made with the main window.
     ProfileCommands* profiles() const { return m_profiles.get(); }
     TalkBack& talkBack() override { return m_talkBack; }
-
-    // The frame minimized, by the tray rules to the tray.
-    void minimizeFrame();
-    // The tray icon; nullptr until first needed.
-    const QSystemTrayIcon* trayIcon() const { return m_tray; }
+    // The frame's size rules and the tray icon.
+    TrayIconRules& tray() { return m_tray; }
 
 private:
     settings::Store& store() { return m_services.store; }
@@ -160,11 +153,6 @@ private:
     void wireMainWindow(MainWindow& window);
     void buildSelected(const BuildRequest& request); // of the map list's selection
     void showHelp(bool faq);
-
-    // TrayRules.cpp
-    void frameResized();
-    void addTrayIcon();
-    void removeTrayIcon();
 
     // Reports.cpp
     void waitTimerFired();
@@ -215,11 +203,10 @@ private:
     settings::Model m_model;
     QString m_mapsPath;
     QString m_editorMapName;
-    QSystemTrayIcon* m_tray = nullptr;
-    bool m_trayBusy = false;
     std::unique_ptr<HelpCommands> m_help;
     TalkBack m_talkBack;
     Windows m_windows;
+    TrayIconRules m_tray;
     std::array<QPointer<dialogs::CompilerOptionsDialog>, 5>
         m_compilerOptions; // by stage, then the bot file's
     std::unique_ptr<BuildCommands> m_builds;

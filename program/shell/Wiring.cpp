@@ -16,7 +16,7 @@ void Vantrel::wire(QWidget& window)
         connect(frame, &Frame::toolbarClicked, this, &Vantrel::toolbarClicked);
         connect(frame, &Frame::closing, this, &Vantrel::unloadMainWindow);
         // Queued: the frame cannot be hidden from inside its own state change.
-        connect(frame, &Frame::resized, this, &Vantrel::frameResized, Qt::QueuedConnection);
+        connect(frame, &Frame::resized, &m_tray, &TrayIconRules::frameResized, Qt::QueuedConnection);
     } else if (auto* main = qobject_cast<MainWindow*>(&window)) {
         wireMainWindow(*main);
         watchBuilds(*main);
@@ -59,7 +59,7 @@ void Vantrel::watchBuilds(MainWindow& window)
     m_monitor = std::make_unique<BuildMonitor>(BuildMonitor::Parts { m_windows.frame(), window, launcher(),
         m_services.desktopBus.isEmpty() ? QDBusConnection::sessionBus()
                                         : QDBusConnection(m_services.desktopBus),
-        [this] { return m_tray; }, [this] { return m_windows.mainCaption(); } });
+        [this] { return m_tray.icon(); }, [this] { return m_windows.mainCaption(); } });
 }
 
 dialogs::BotFileDialog& Vantrel::loadBotFileDialog()

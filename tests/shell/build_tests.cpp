@@ -90,7 +90,7 @@ TEST(Build, EachCallerOwnsItsBoxesAndMinimizesInItsTurn)
             .minimizesFirst = false,
             .edit = false },
         { .name = "tray double-click",
-            .click = [](Vantrel& a) { a.trayMessage(shell::TrayEvent::DoubleClick); },
+            .click = [](Vantrel& a) { a.tray().trayMessage(shell::TrayEvent::DoubleClick); },
             .noMap = "Please select a MAP file to compile.",
             .frameOwns = false,
             .minimizesFirst = false,

@@ -64,23 +64,23 @@ TEST(Tray, MinimizeSendsToTrayAndRestoreBringsBack)
     auto& app = rig.app;
     EXPECT_TRUE(rig.itemsShown()) << "all six before the first resize with the tray option";
     app.windows().mainWindow().action(shell::MenuAction::MinimizeToTray)->setChecked(true);
-    app.minimizeFrame();
+    app.tray().minimizeFrame();
     EXPECT_EQ(rig.presenter.texts(), QStringList { "Please select a map file first." });
     EXPECT_FALSE(app.windows().frame().isMinimized());
-    EXPECT_FALSE((app.trayIcon() && app.trayIcon()->isVisible()));
+    EXPECT_FALSE((app.tray().icon() && app.tray().icon()->isVisible()));
     EXPECT_FALSE(rig.itemsShown());
 
     app.windows().mainWindow().mapList()->setCurrentRow(0);
-    app.minimizeFrame();
+    app.tray().minimizeFrame();
     EXPECT_FALSE(app.windows().frame().isVisible());
-    EXPECT_TRUE((app.trayIcon() && app.trayIcon()->isVisible()));
+    EXPECT_TRUE((app.tray().icon() && app.tray().icon()->isVisible()));
     EXPECT_TRUE(rig.itemsShown());
 
     app.buildMenuClicked(shell::BuildMenuItem::Restore);
     QCoreApplication::processEvents();
     EXPECT_TRUE(app.windows().frame().isVisible());
     EXPECT_FALSE(app.windows().frame().isMinimized());
-    EXPECT_FALSE((app.trayIcon() && app.trayIcon()->isVisible()));
+    EXPECT_FALSE((app.tray().icon() && app.tray().icon()->isVisible()));
     EXPECT_FALSE(rig.itemsShown());
 }
 
@@ -90,10 +90,10 @@ TEST(Tray, WithoutATrayMinimizingStaysOnTheTaskBar)
     rig.trayAvailable = false;
     rig.app.windows().mainWindow().action(shell::MenuAction::MinimizeToTray)->setChecked(true);
     rig.app.windows().mainWindow().mapList()->setCurrentRow(0);
-    rig.app.minimizeFrame();
+    rig.app.tray().minimizeFrame();
     EXPECT_TRUE(rig.app.windows().frame().isVisible());
     EXPECT_TRUE(rig.app.windows().frame().isMinimized());
-    EXPECT_FALSE((rig.app.trayIcon() && rig.app.trayIcon()->isVisible()));
+    EXPECT_FALSE((rig.app.tray().icon() && rig.app.tray().icon()->isVisible()));
 }
 
 TEST(Tray, BuildWithBothOptionsGoesToTheTrayBeforeWriting)
@@ -104,7 +104,7 @@ TEST(Tray, BuildWithBothOptionsGoesToTheTrayBeforeWriting)
     rig.app.windows().mainWindow().mapList()->setCurrentRow(0);
     rig.app.toolbarClicked(shell::ToolbarButton::Build);
     EXPECT_FALSE(rig.app.windows().frame().isVisible());
-    EXPECT_TRUE((rig.app.trayIcon() && rig.app.trayIcon()->isVisible()));
+    EXPECT_TRUE((rig.app.tray().icon() && rig.app.tray().icon()->isVisible()));
     EXPECT_EQ(rig.launcher.launches.size(), 1u);
 }
 
@@ -113,14 +113,14 @@ TEST(Tray, DoubleClickBuildsUnderTheGuard)
     FrameRig rig;
     auto& app = rig.app;
     // The icon keeps reporting while the message box is open: those messages are dropped.
-    rig.presenter.whileShown = [&] { app.trayMessage(shell::TrayEvent::DoubleClick); };
-    app.trayMessage(shell::TrayEvent::DoubleClick);
+    rig.presenter.whileShown = [&] { app.tray().trayMessage(shell::TrayEvent::DoubleClick); };
+    app.tray().trayMessage(shell::TrayEvent::DoubleClick);
     EXPECT_EQ(rig.presenter.texts(), QStringList { "Please select a MAP file to compile." });
     EXPECT_TRUE(rig.launcher.launches.empty());
 
     app.windows().mainWindow().mapList()->setCurrentRow(0);
-    app.trayMessage(shell::TrayEvent::Move); // a plain move does nothing
-    app.trayMessage(shell::TrayEvent::DoubleClick); // the guard was released: the icon still answers
+    app.tray().trayMessage(shell::TrayEvent::Move); // a plain move does nothing
+    app.tray().trayMessage(shell::TrayEvent::DoubleClick); // the guard was released: the icon still answers
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
     EXPECT_EQ(rig.launcher.launches[0].script, "tessark.bat");
     EXPECT_TRUE(QFile::exists(rig.game + "tessark.bat"));
@@ -137,13 +137,13 @@ TEST(Tray, RightClickPopsUpTheBuildMenuWithRestoreAsDefault)
         sawMenu = menu->isVisible();
         EXPECT_EQ(
             menu->defaultAction(), app.windows().mainWindow().buildMenuItem(shell::BuildMenuItem::Restore));
-        app.trayMessage(shell::TrayEvent::DoubleClick); // dropped while the menu is open
+        app.tray().trayMessage(shell::TrayEvent::DoubleClick); // dropped while the menu is open
         menu->close();
     });
-    app.trayMessage(shell::TrayEvent::RightButtonUp);
+    app.tray().trayMessage(shell::TrayEvent::RightButtonUp);
     EXPECT_TRUE(sawMenu);
     EXPECT_TRUE(rig.launcher.launches.empty());
-    app.trayMessage(shell::TrayEvent::DoubleClick);
+    app.tray().trayMessage(shell::TrayEvent::DoubleClick);
     EXPECT_EQ(rig.launcher.launches.size(), 1u);
 }
 

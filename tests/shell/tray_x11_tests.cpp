@@ -17,12 +17,12 @@ TEST(TrayOnX11, MinimizingPutsTheIconInTheTray)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.windows().frame()));
     app.windows().mainWindow().action(tessark::shell::MenuAction::MinimizeToTray)->setChecked(true);
     app.windows().mainWindow().mapList()->setCurrentRow(0);
-    app.minimizeFrame();
+    app.tray().minimizeFrame();
     EXPECT_FALSE(app.windows().frame().isVisible());
-    ASSERT_TRUE((app.trayIcon() && app.trayIcon()->isVisible()));
+    ASSERT_TRUE((app.tray().icon() && app.tray().icon()->isVisible()));
     // The tray has taken the icon in when it has a place on the screen.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.trayIcon()->geometry().isValid(); }, 5000));
-    EXPECT_EQ(app.trayIcon()->toolTip(), "Tessark for GTKRadiant");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.tray().icon()->geometry().isValid(); }, 5000));
+    EXPECT_EQ(app.tray().icon()->toolTip(), "Tessark for GTKRadiant");
     app.buildMenuClicked(tessark::shell::BuildMenuItem::Restore);
-    EXPECT_FALSE((app.trayIcon() && app.trayIcon()->isVisible()));
+    EXPECT_FALSE((app.tray().icon() && app.tray().icon()->isVisible()));
 }
