@@ -38,7 +38,8 @@ void Vantrel::openStageOptions(Stage s)
 
 void Vantrel::stageOk(Stage s)
 {
-    if (const Status saved = saveInOneBatch([&] { return settings::save(routineOf(s), store(), m_model); });
+    if (const Status saved
+        = m_exitSave.saveInOneBatch([&] { return settings::save(routineOf(s), store(), m_model); });
         !saved.ok()) {
         message(saved.message(), Style::Plain, &m_windows.stage(s));
         return;
@@ -64,7 +65,7 @@ void Vantrel::openGameDialog()
 void Vantrel::gameDialogOk()
 {
     auto& d = m_windows.gameDialog();
-    const Status saved = saveInOneBatch([&] {
+    const Status saved = m_exitSave.saveInOneBatch([&] {
         for (const char* key : { "devmap", "sv_pure", "fs_game", "bot_enable", "gamename" })
             if (Status one = settings::saveKey(settings::keyDef("MAIN", key), store(), m_model); !one.ok())
                 return one;
@@ -139,7 +140,7 @@ void Vantrel::pathsOk()
     m_windows.setMainAndToolbarEnabled(true);
     m_windows.mainWindowChild().move(0, 0);
     m_windows.showMainWindow();
-    const Status saved = saveInOneBatch([&] {
+    const Status saved = m_exitSave.saveInOneBatch([&] {
         using enum settings::Field;
         for (settings::Field field : { Version, GamePath, MapCompiler, BotCompiler, GameProgram, GameData })
             for (const settings::KeyDef* key : settings::rowsOf(field))
@@ -168,8 +169,8 @@ void Vantrel::openBotFileDialog()
 void Vantrel::botFileDialogClose(bool save)
 {
     if (save) {
-        if (const Status saved
-            = saveInOneBatch([&] { return settings::save(settings::Routine::Bspc, store(), m_model); });
+        if (const Status saved = m_exitSave.saveInOneBatch(
+                [&] { return settings::save(settings::Routine::Bspc, store(), m_model); });
             !saved.ok()) {
             message(saved.message(), Style::Plain, m_windows.botFileDialog());
             return;

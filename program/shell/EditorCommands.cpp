@@ -151,7 +151,7 @@ std::optional<QString> Vantrel::recover()
 {
     QString cause;
     try {
-        loadAndPrepare();
+        m_startUp.loadAndPrepare();
         m_windows.mainWindow().action(shell::MenuAction::LoadLastMap)->setVisible(false);
         m_windows.showMainWindow();
         return std::nullopt;
@@ -160,7 +160,7 @@ std::optional<QString> Vantrel::recover()
     } catch (const std::exception& e) {
         cause = QString::fromLocal8Bit(e.what());
     }
-    return discardSettings(cause);
+    return m_startUp.discardSettings(cause);
 }
 
 } // namespace tessark::shell

@@ -1,68 +1,58 @@
-// The exit sequences: the savers, then the end.
-#include "shell/Vantrel.h"
+#include "shell/ExitSave.h"
 
 #include "settings/KeyTable.h"
 #include "settings/SectionLoaders.h"
 
 namespace tessark::shell {
 
-using dialogs::Style;
-
-void Vantrel::saveSections(bool withVlight)
+ExitSave::ExitSave(Parts parts)
+    : m_parts(parts)
 {
+}
+
+Status ExitSave::saveSections(bool withVlight)
+{
+    settings::Store& store = m_parts.store;
+    settings::Model& model = m_parts.model;
     // One replacement of the file: a kill leaves the old state or the new one.
-    const Status saved = saveInOneBatch([&] {
+    return saveInOneBatch([&] {
         // Without its dialog the bot file's settings are what the store holds.
-        if (!m_windows.botFileDialog())
-            loadBotFileSettings();
+        if (!m_parts.windows.botFileDialog())
+            settings::loadBotFile(store, model);
         // The map list's selection is the list's own: taken as it is now.
-        m_model.setLastFile(
-            m_windows.loadedMainWindow() ? m_windows.loadedMainWindow()->mapList()->fileName() : QString());
+        const MainWindow* main = m_parts.windows.loadedMainWindow();
+        model.setLastFile(main ? main->mapList()->fileName() : QString());
         using enum settings::Routine;
         for (settings::Routine routine : { Main, Misc, Bsp, Vis, Light, Vlight, Bspc })
             if (routine != Vlight || withVlight)
-                if (Status one = settings::save(routine, store(), m_model); !one.ok())
+                if (Status one = settings::save(routine, store, model); !one.ok())
                     return one;
         return Status();
     });
-    if (!saved.ok())
-        message(saved.message(), Style::Exclamation);
 }
 
-void Vantrel::startNewStore()
+void ExitSave::startNewStore()
 {
     // A leak must not run the later stages and start the game on a broken map as if the build
     // had worked; a stored file keeps its own choice.
     m_newStore = true;
-    m_model.setSwitch(settings::Switch::StopOnError, true);
+    m_parts.model.setSwitch(settings::Switch::StopOnError, true);
 }
 
-Status Vantrel::saveInOneBatch(const std::function<Status()>& saves)
+Status ExitSave::saveInOneBatch(const std::function<Status()>& saves)
 {
-    settings::Store::Batch batch(store());
+    settings::Store::Batch batch(m_parts.store);
     if (Status saved = saves(); !saved.ok())
         return saved;
     if (m_newStore)
-        if (Status saved = settings::saveKey(settings::keyDef("MAIN", "StopOnError"), store(), m_model);
+        if (Status saved
+            = settings::saveKey(settings::keyDef("MAIN", "StopOnError"), m_parts.store, m_parts.model);
             !saved.ok())
             return saved;
     if (Status committed = batch.commit(); !committed.ok())
         return committed;
     m_newStore = false;
     return {};
-}
-
-void Vantrel::exitFromMenu()
-{
-    saveSections(false);
-    end();
-}
-
-void Vantrel::unloadMainWindow()
-{
-    m_tray.removeIcon();
-    saveSections(true);
-    end();
 }
 
 } // namespace tessark::shell

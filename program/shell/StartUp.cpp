@@ -1,12 +1,10 @@
-// The start-up, once.
-#include "shell/Vantrel.h"
+#include "shell/StartUp.h"
 
 #include "common/Failure.h"
 #include "dialogs/Twips.h"
 #include "games/GameBase.h"
 #include "settings/KeyTable.h"
 #include "settings/SectionLoaders.h"
-#include "shell/BuildCommands.h"
 #include "shell/StartupTrace.h"
 
 #include <QEvent>
@@ -20,6 +18,8 @@ namespace tessark::shell {
 
 using dialogs::Style;
 using dialogs::tw;
+using settings::gameSubfolder;
+using settings::Stage;
 
 namespace {
 
@@ -58,6 +58,16 @@ void afterFirstPaint(QWidget* window, std::function<void()> then)
 
 } // namespace
 
+void takePaths(settings::Model& model, const settings::Paths& paths)
+{
+    model.setPaths(paths, platform::gameBase(paths.game, paths.gameData));
+}
+
+StartUp::StartUp(Parts parts)
+    : m_parts(parts)
+{
+}
+
 void readMapsFolderAhead(const settings::Store& store)
 {
     // The folder the map list will show, as the stored game settings name it.
@@ -67,7 +77,7 @@ void readMapsFolderAhead(const settings::Store& store)
         mod ? mainSetting(store, "gamename") : platform::gameBase(game, mainSetting(store, "GameData"))));
 }
 
-void Vantrel::start(bool startedForAutomation)
+void StartUp::start(bool startedForAutomation)
 {
     // A save in place (a hard-linked file) cut in the middle is undone from the old text it kept.
     const auto repaired = store().repairCutSave();
@@ -88,9 +98,9 @@ void Vantrel::start(bool startedForAutomation)
             // Nobody is watching yet: note it and keep serving the editor link.
             qWarning("vantrel: settings not fully loaded: %s", qUtf8Printable(f.message()));
         }
-        m_windows.mainWindow().action(shell::MenuAction::LoadLastMap)->setVisible(false);
+        m_parts.windows.mainWindow().action(shell::MenuAction::LoadLastMap)->setVisible(false);
         if (newStore)
-            startNewStore();
+            m_parts.exitSave.startNewStore();
         return;
     }
 
@@ -103,7 +113,7 @@ void Vantrel::start(bool startedForAutomation)
                                "write it (or move it away), then start Vantrel again.")
                     .arg(store().file(), *unreadable),
             Style::Exclamation);
-        showPathsDialog();
+        emit settingsDialogWanted();
         return;
     }
     if (const auto problem = store().formatProblem()) {
@@ -114,8 +124,8 @@ void Vantrel::start(bool startedForAutomation)
         // Nothing is loaded, so the first save would write the controls over what the file holds.
         store().keepBeforeNextWrite();
         if (newStore)
-            startNewStore();
-        showPathsDialog();
+            m_parts.exitSave.startNewStore();
+        emit settingsDialogWanted();
         return;
     }
     if (const QString found = mainSetting(store(), "Version"); found != QLatin1String(settings::kVersion)) {
@@ -127,7 +137,7 @@ void Vantrel::start(bool startedForAutomation)
                                "%3.\n\n%4 Please choose the game folder and the tools again.")
                     .arg(store().file(), found, QString::fromLatin1(settings::kVersion), outcome),
             Style::Exclamation);
-        showPathsDialog();
+        emit settingsDialogWanted();
         return;
     }
     startup::mark("store checked");
@@ -136,36 +146,36 @@ void Vantrel::start(bool startedForAutomation)
     try {
         loadAndPrepare();
         // A last map that is gone leaves no selection.
-        if (m_windows.mainWindow().action(shell::MenuAction::LoadLastMap)->isChecked())
-            (void)m_windows.mainWindow().mapList()->setFileName(mainSetting(store(), "LastFile"));
-        m_windows.showMainWindow();
+        if (m_parts.windows.mainWindow().action(shell::MenuAction::LoadLastMap)->isChecked())
+            (void)m_parts.windows.mainWindow().mapList()->setFileName(mainSetting(store(), "LastFile"));
+        m_parts.windows.showMainWindow();
         startup::mark("windows shown");
         // Asked once the window is painted: a start does not wait for the compiler.
-        afterFirstPaint(&m_windows.frame(), [this] {
+        afterFirstPaint(&m_parts.windows.frame(), [this] {
             startup::mark("first paint");
-            m_builds->compilerPathKnown();
+            emit firstPainted();
         });
     } catch (const Failure& f) {
         recoverFromStartFailure(f.message());
     }
 }
 
-void Vantrel::loadSections()
+void StartUp::loadSections()
 {
-    if (const Status loaded = settings::loadAtStart(store(), m_model); !loaded.ok())
+    if (const Status loaded = settings::loadAtStart(store(), model()); !loaded.ok())
         throw Failure(loaded.message());
     // A build whose bot line is the bot file's needs its settings before its dialog is first made.
-    settings::loadBotFile(store(), m_model);
+    settings::loadBotFile(store(), model());
 }
 
-void Vantrel::loadAndPrepare()
+void StartUp::loadAndPrepare()
 {
     loadSections();
     startup::mark("windows made, settings loaded");
 
-    m_model.setFileType(mainSetting(store(), "Filetype"));
-    if (m_model.fileType() == QLatin1String("*.bsp"))
-        m_windows.frame().button(ToolbarButton::BspInfo)->setEnabled(true);
+    model().setFileType(mainSetting(store(), "Filetype"));
+    if (model().fileType() == QLatin1String("*.bsp"))
+        m_parts.windows.frame().button(ToolbarButton::BspInfo)->setEnabled(true);
 
     const QString game = mainSetting(store(), "Quake3path");
     // No folder has such a name: said at once, and the box shows only the path's start.
@@ -174,36 +184,37 @@ void Vantrel::loadAndPrepare()
         throw Failure(
             QStringLiteral("the maps folder \"%1…\" does not exist: its path is longer than a path can be")
                 .arg(game.left(60)));
-    setPaths(settings::storedPaths(store()));
-    m_mapsPath = gameMapsFolder();
+    takePaths(model(), settings::storedPaths(store()));
+    const QString mapsPath = model().mapsFolder();
+    emit mapsPathChosen(mapsPath);
 
     enableCustomOptionButtons();
-    m_windows.mainWindowChild().resize(tw(MainWindow::kWidth), tw(MainWindow::kHeight));
-    m_windows.frame().setFixedSize(tw(Frame::kWidth), tw(Frame::kHeight));
-    pointMapListAtMapsPath();
+    m_parts.windows.mainWindowChild().resize(tw(MainWindow::kWidth), tw(MainWindow::kHeight));
+    m_parts.windows.frame().setFixedSize(tw(Frame::kWidth), tw(Frame::kHeight));
+    pointMapListAt(mapsPath);
     startup::mark("maps folder read");
 }
 
-void Vantrel::enableCustomOptionButtons()
+void StartUp::enableCustomOptionButtons()
 {
-    MainWindow& f = m_windows.mainWindow();
+    MainWindow& f = m_parts.windows.mainWindow();
     const std::pair<Stage, QPushButton*> stages[] = { { Stage::Bsp, f.optionsButton(settings::Stage::Bsp) },
         { Stage::Vis, f.optionsButton(settings::Stage::Vis) },
         { Stage::Light, f.optionsButton(settings::Stage::Light) },
         { Stage::Vlight, f.optionsButton(settings::Stage::Vlight) } };
     for (auto [stage, options] : stages)
-        if (m_model.mode(stage) == settings::StageMode::Custom)
+        if (model().mode(stage) == settings::StageMode::Custom)
             options->setEnabled(true);
 }
 
-void Vantrel::pointMapListAtMapsPath()
+void StartUp::pointMapListAt(const QString& folder)
 {
-    MainWindow& f = m_windows.mainWindow();
-    if (!f.mapList()->setPathAndPattern(m_mapsPath, m_model.fileType()).ok())
-        throw Failure(QStringLiteral("the maps folder \"%1\" does not exist").arg(m_mapsPath));
+    MainWindow& f = m_parts.windows.mainWindow();
+    if (!f.mapList()->setPathAndPattern(folder, model().fileType()).ok())
+        throw Failure(QStringLiteral("the maps folder \"%1\" does not exist").arg(folder));
 }
 
-QString Vantrel::discardSettings(const QString& cause)
+QString StartUp::discardSettings(const QString& cause)
 {
     const Status discarded = store().deleteSetting();
     const QString outcome = discarded.ok()
@@ -215,10 +226,10 @@ QString Vantrel::discardSettings(const QString& cause)
         .arg(cause, outcome);
 }
 
-void Vantrel::recoverFromStartFailure(const QString& cause)
+void StartUp::recoverFromStartFailure(const QString& cause)
 {
     message(discardSettings(cause), Style::Exclamation);
-    showPathsDialog();
+    emit settingsDialogWanted();
 }
 
 } // namespace tessark::shell

@@ -1,8 +1,6 @@
 // The program's parts put together.
 #include "shell/Vantrel.h"
 
-#include "games/GameBase.h"
-
 #include "shell/BuildCommands.h"
 #include "shell/BuildMonitor.h"
 #include "shell/ProfileCommands.h"
@@ -22,10 +20,17 @@ Vantrel::Vantrel(Services services)
                   return m_monitor ? m_monitor->trayTip(m_windows.mainCaption())
                                    : m_windows.mainCaption().left(63);
               } })
+    , m_exitSave({ .store = m_services.store, .model = m_model, .windows = m_windows })
+    , m_startUp({ .store = m_services.store, .model = m_model, .windows = m_windows, .exitSave = m_exitSave })
     , m_builds(std::make_unique<BuildCommands>(
           m_model, m_services.launcher, m_talkBack, static_cast<MapSelection&>(*this)))
 {
     connect(&m_windows, &Windows::made, this, &Vantrel::wire);
+    connect(&m_startUp, &StartUp::settingsDialogWanted, this, &Vantrel::showPathsDialog);
+    connect(
+        &m_startUp, &StartUp::mapsPathChosen, this, [this](const QString& folder) { m_mapsPath = folder; });
+    // Asked once the window is painted: a start does not wait for the compiler.
+    connect(&m_startUp, &StartUp::firstPainted, this, [this] { m_builds->compilerPathKnown(); });
     connect(m_builds.get(), &BuildCommands::message, this,
         [this](const QString& text, dialogs::Style style, QWidget* owner) { message(text, style, owner); });
     connect(m_builds.get(), &BuildCommands::minimizeFrame, &m_tray, &TrayIconRules::minimizeFrame);
@@ -58,7 +63,7 @@ QString Vantrel::gameMapsFolder()
 
 void Vantrel::setPaths(const settings::Paths& paths)
 {
-    m_model.setPaths(paths, platform::gameBase(paths.game, paths.gameData));
+    takePaths(m_model, paths);
 }
 
 void Vantrel::showPathsDialog()
@@ -80,6 +85,25 @@ void Vantrel::end()
         m_monitor->programEnds();
     launcher().programEnds();
     m_services.endProgram();
+}
+
+void Vantrel::saveSections(bool withVlight)
+{
+    if (const Status saved = m_exitSave.saveSections(withVlight); !saved.ok())
+        message(saved.message(), dialogs::Style::Exclamation);
+}
+
+void Vantrel::exitFromMenu()
+{
+    saveSections(false);
+    end();
+}
+
+void Vantrel::unloadMainWindow()
+{
+    m_tray.removeIcon();
+    saveSections(true);
+    end();
 }
 
 } // namespace tessark::shell

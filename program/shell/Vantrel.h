@@ -16,11 +16,13 @@
 #include "settings/Model.h"
 #include "settings/Store.h"
 #include "shell/EditorCommands.h"
+#include "shell/ExitSave.h"
 #include "shell/Frame.h"
 #include "shell/HelpCommands.h"
 #include "shell/MainWindow.h"
 #include "shell/MapSelection.h"
 #include "shell/SharedStrings.h"
+#include "shell/StartUp.h"
 #include "shell/TalkBack.h"
 #include "shell/TrayIconRules.h"
 #include "shell/Windows.h"
@@ -42,10 +44,6 @@ class BuildMonitor;
 class ProfileCommands;
 struct BuildRequest;
 
-// Starts reading the maps folder that the stored settings name, on a thread of its own, so that
-// a large one is read while the program starts.
-void readMapsFolderAhead(const settings::Store& store);
-
 // What the program needs from outside; tests pass fakes.
 struct Services {
     settings::Store& store;
@@ -64,9 +62,9 @@ struct Services {
     QString desktopBus = {};
 };
 
-// The program: its windows (created by their first use) and the commands that tie them together,
-// a file for each concern (named below). The editor link asks it through EditorCommands; the build
-// commands see the map lists through MapSelection.
+// The program: its windows (created by their first use), the start-up, the savers, the tray rules
+// and the build, and the commands that tie them together. The editor link asks it through
+// EditorCommands; the build commands see the map lists through MapSelection.
 class Vantrel : public QObject, private EditorCommands, private MapSelection {
     Q_OBJECT
 public:
@@ -84,7 +82,7 @@ public:
     const QString& editorMapName() const { return m_editorMapName; }
 
     // The start-up, once.
-    void start(bool startedForAutomation);
+    void start(bool startedForAutomation) { m_startUp.start(startedForAutomation); }
 
     // What the user's clicks run.
     void toolbarClicked(ToolbarButton button);
@@ -159,30 +157,8 @@ private:
     void viewLog();
     void viewerClosed();
 
-    // StartUp.cpp
-    // The stage-mode keys of the start-up that enable the Options buttons.
-    void enableCustomOptionButtons();
-    // Points the map list at MapsPath with the file type's pattern (throws Failure).
-    void pointMapListAtMapsPath();
-    // The six loaders of the start-up, in their order (they throw at a value that does not convert).
-    void loadSections();
-    // The start-up's preparation: the six loaders, file type, shared paths, Options buttons, sizes,
-    // map list.
-    void loadAndPrepare();
-    // The start-up's recovery: the store discarded, the message saying why and where the old file
-    // is kept, the settings dialog.
-    void recoverFromStartFailure(const QString& cause);
-    // Sets the store aside as Orvane.ini.bak; the message that says so, and why (`cause`).
-    QString discardSettings(const QString& cause);
-
-    // ExitSave.cpp
+    // The exit's savers; a box when they failed.
     void saveSections(bool withVlight);
-    // One save sequence: `saves` in one batch, committed when they all went; the first save into a
-    // new store also writes what a new store starts with. The store's message when it failed.
-    Status saveInOneBatch(const std::function<Status()>& saves);
-    // A store with no file yet: the program starts with a failing stage stopping the build.
-    void startNewStore();
-    bool m_newStore = false;
 
     // EditorCommands.cpp
     dialogs::Presenter& presenter() override { return m_services.presenter; }
@@ -207,6 +183,8 @@ private:
     TalkBack m_talkBack;
     Windows m_windows;
     TrayIconRules m_tray;
+    ExitSave m_exitSave;
+    StartUp m_startUp;
     std::array<QPointer<dialogs::CompilerOptionsDialog>, 5>
         m_compilerOptions; // by stage, then the bot file's
     std::unique_ptr<BuildCommands> m_builds;
