@@ -166,15 +166,27 @@ TEST(WorkedExamples, BotLineAndGameLine)
 
 TEST(OptionRuns, EveryBoxTickedInItsOrder)
 {
+    // Every box the dialogs have always had, named: a row added later has tests of its own and
+    // leaves these lines as they are.
     BuildInputs in = plain();
-    in.bsp = { .mode = StageMode::Custom, .options = allTicked(bspOptions(), { { "Threads", "4" } }) };
-    in.vis = { .mode = StageMode::Custom, .options = allTicked(visOptions(), { { "Threads", "3" } }) };
+    in.bsp = { .mode = StageMode::Custom,
+        .options = ticked(bspOptions(),
+            { { "Draw" }, { "Expand" }, { "Fakemap" }, { "Fulldetail" }, { "Glview" }, { "Leaktest" },
+                { "Micro" }, { "Nocurves" }, { "Nodetail" }, { "Nofill" }, { "Nofog" }, { "Noopt" },
+                { "Nosubdivide" }, { "Notjunc" }, { "Nowater" }, { "Onlyents" }, { "Onlytextures" },
+                { "Verbose" }, { "Verboseentities" }, { "Threads", "4" } }) };
+    in.vis = { .mode = StageMode::Custom,
+        .options = ticked(
+            visOptions(), { { "Fast" }, { "Sort" }, { "Saveprt" }, { "Threads", "3" }, { "Verbose" } }) };
     in.light = { .mode = StageMode::Custom,
-        .options = allTicked(lightOptions(),
-            { { "Area", "A" }, { "Point", "P" }, { "Samplesize", "S" }, { "Threads", "T" } }) };
+        .options = ticked(lightOptions(),
+            { { "Area", "A" }, { "Border" }, { "V" }, { "Extra" }, { "Extrawide" }, { "Patchshadows" },
+                { "Notrace" }, { "Novertex" }, { "Nogrid" }, { "Point", "P" }, { "Samplesize", "S" },
+                { "Threads", "T" } }) };
     in.vlight = { .mode = StageMode::Custom,
-        .options = allTicked(vlightOptions(),
-            { { "Area", "a" }, { "Point", "p" }, { "Threads", "t" }, { "Samplesize", "s" } }) };
+        .options = ticked(vlightOptions(),
+            { { "Area", "a" }, { "Noalphashading" }, { "Nostiching" }, { "Nocolorshading" }, { "Novertex" },
+                { "Nogrid" }, { "V" }, { "Point", "p" }, { "Threads", "t" }, { "Samplesize", "s" } }) };
     const BuildScript out = buildScript(in);
     EXPECT_EQ(s(out.bspLine),
         R"("/q/q3map.exe" -draw -expand -fakemap -fulldetail -glview -leaktest -micro )"
