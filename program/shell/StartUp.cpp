@@ -63,8 +63,11 @@ void readMapsFolderAhead(const settings::Store& store)
     // The folder the map list will show, as the stored game settings name it.
     const bool mod = mainSetting(store, "fs_game").trimmed() == QLatin1String("1");
     const QString game = mainSetting(store, "Quake3path");
-    platform::readFolderAhead(gameSubfolder(game,
-        mod ? mainSetting(store, "gamename") : platform::gameBase(game, mainSetting(store, "GameData"))));
+    // The thread also picks the files of the stored file type, the ones the list shows first.
+    platform::readFolderAhead(
+        gameSubfolder(game,
+            mod ? mainSetting(store, "gamename") : platform::gameBase(game, mainSetting(store, "GameData"))),
+        mainSetting(store, "Filetype"));
 }
 
 void Vantrel::start(bool startedForAutomation)
