@@ -159,6 +159,7 @@ void Vantrel::start(bool startedForAutomation)
 
 void Vantrel::loadSections()
 {
+    const settings::Store::Reading reading(store());
     if (const Status loaded = settings::loadAtStart(store(), m_model); !loaded.ok())
         throw Failure(loaded.message());
     // A build whose bot line is the bot file's needs its settings before its dialog is first made.
@@ -167,6 +168,8 @@ void Vantrel::loadSections()
 
 void Vantrel::loadAndPrepare()
 {
+    // The settings and the profiles are read from one look at the file.
+    const settings::Store::Reading reading(store());
     loadSections();
     startup::mark("windows made, settings loaded");
 
