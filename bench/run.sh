@@ -38,14 +38,17 @@ starts() {
     done
   done
 }
-# "folders": the large maps folders and the refreshes alone.
+# "folders": the large maps folders and the refreshes alone; "start": the start against its
+# floor and the starts on 10,000 maps.
 only=${1:-all}
 if [ "$only" != folders ]; then
 starts vantrel:cfg bare:cfg >"$tmp/start.times"
-row "start to the painted main window (median of 31)" "$(col vantrel:cfg 2 "$tmp/start.times")" \
-  "$(col bare:cfg 2 "$tmp/start.times")" 1000 ms "at most 1.15"
+row "start to the painted main window (median of 31; floor: the same widgets, no program logic)" \
+  "$(col vantrel:cfg 2 "$tmp/start.times")" "$(col bare:cfg 2 "$tmp/start.times")" 1000 ms "at most 1.05"
 row "resident memory after start (VmRSS at the painted window)" "$(col vantrel:cfg 3 "$tmp/start.times")" \
   "$(col bare:cfg 3 "$tmp/start.times")" 1024 MB "at most 1.15"
+fi
+if [ "$only" = all ]; then
 
 # Start-up breakdown: the marks Vantrel prints with VANTREL_STARTUP_TRACE=1, the median over 21
 # starts of each step's cost (since the step before) and of its time since main() began.
@@ -79,9 +82,12 @@ store() {
   [ "$3" = tools ] && printf 'Q3map.exe=%s/game/q3map.exe\n' "$tmp" >> "$tmp/$1/Orvane.ini"
   true
 }
-folder files 5000 bsp; folder maps 10000 none; folder maps100k 100000 none
-store cfg-files files tools; store cfg-maps maps none; store cfg-maps-tools maps tools
-store cfg-one game none; store cfg-maps100k maps100k tools
+folder maps 10000 none
+store cfg-maps maps none; store cfg-maps-tools maps tools; store cfg-one game none
+if [ "$only" != start ]; then
+  folder files 5000 bsp; folder maps100k 100000 none
+  store cfg-files files tools; store cfg-maps100k maps100k tools
+fi
 sync; sleep 10
 # against: the kind on one map; goal; what.
 large() {
@@ -89,9 +95,10 @@ large() {
   row "start with $4 (median of 31; floor: the same start with one map)" \
     "$(col "vantrel:$1" 2 "$tmp/$1.times")" "$(col "vantrel:$2" 2 "$tmp/$1.times")" 1000 ms "$3"
 }
-large cfg-files cfg "at most 1.20" "10,000 files (5,000 maps and their .bsp files)"
+[ "$only" = start ] || large cfg-files cfg "at most 1.20" "10,000 files (5,000 maps and their .bsp files)"
 large cfg-maps cfg-one "at most 1.10" "10,000 maps, no tool paths stored"
 large cfg-maps-tools cfg "at most 1.10" "10,000 maps, tool paths stored"
+[ "$only" = start ] && exit 0
 # 100,000 maps: what the start takes beyond a one-map start, against the same beyond for a
 # process that reads the folder, keeps *.map and sorts them in the list's order.
 starts vantrel:cfg-maps100k vantrel:cfg floor:maps100k floor:game >"$tmp/maps100k.times"

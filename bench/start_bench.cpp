@@ -1,7 +1,9 @@
 // Start-up to a shown window, for `bench/run.sh`: with "vantrel" it starts Vantrel as a user
-// does (seeded store in $XDG_CONFIG_HOME), with "bare" a plain Qt window with one label. Either
+// does (seeded store in $XDG_CONFIG_HOME), with "bare" a window of the same widgets, style, font
+// and icons with no program logic (bare_window.cpp); "label" a plain Qt window with one label. Either
 // ends as soon as its window has been shown and painted, and prints its resident memory then
 // (VmRSS, in kB) on stdout.
+#include "bare_window.h"
 #include "platform/Launcher.h"
 #include "shell/DesktopUi.h"
 #include "shell/ProgramStyle.h"
@@ -38,9 +40,10 @@ long residentKb()
 int main(int argc, char** argv)
 {
     const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
+    const bool label = argc > 1 && std::strcmp(argv[1], "label") == 0;
     // As main() does it: the store read and the maps folder's read begun before the application.
     std::optional<tessark::settings::Store> store;
-    if (!bare) {
+    if (!bare && !label) {
         store.emplace(tessark::settings::Store::defaultFile());
         tessark::shell::readMapsFolderAhead(*store);
     }
@@ -66,16 +69,22 @@ int main(int argc, char** argv)
         };
         w->installEventFilter(new FirstPaint(w));
     };
-    if (bare) {
-        QLabel label(QStringLiteral("Tessark"));
-        endWhenShown(&label);
-        label.show();
+    if (label) {
+        QLabel one(QStringLiteral("Tessark"));
+        endWhenShown(&one);
+        one.show();
         return QApplication::exec();
     }
     QApplication::setQuitOnLastWindowClosed(false);
     // As main() does it.
     tessark::shell::applyProgramStyle();
     tessark::shell::applyProgramFont();
+    if (bare) {
+        QWidget* window = makeBareWindow();
+        endWhenShown(window);
+        window->show();
+        return QApplication::exec();
+    }
     auto launcher = tessark::platform::makeDesktopLauncher(tessark::platform::findConsoleProgram());
     tessark::shell::DesktopPresenter presenter;
     tessark::shell::DesktopChooser chooser;

@@ -319,8 +319,10 @@ void RowListView::paintEvent(QPaintEvent* event)
 
 QModelIndex RowListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
-    // A page or a side step is found in QListView's layout.
-    layOutEveryRow();
+    // A page or a side step is found in QListView's layout. With no current row (the list
+    // taking the focus at the start) QListView answers the first row without it.
+    if (currentIndex().isValid())
+        layOutEveryRow();
     return QListView::moveCursor(cursorAction, modifiers);
 }
 

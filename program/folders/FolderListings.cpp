@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <pthread.h>
 #include <sched.h>
@@ -27,43 +28,69 @@ void leaveProcessorOf(int caller)
         pthread_setaffinity_np(pthread_self(), sizeof allowed, &allowed);
 }
 
+std::vector<ListedFile> matching(const FolderListing& listing, const FilePattern& filter)
+{
+    std::vector<ListedFile> files;
+    files.reserve(listing.files().size());
+    for (const ListedFile& e : listing.files())
+        if (filter.matches(e.name, e.lower))
+            files.push_back(e);
+    return files;
+}
+
 // The main window's list and the bot-file dialog's show the same folder: each folder is listed
 // once and kept up to date for both. A folder can be read ahead on a thread of its own, while
 // the start-up makes the windows; everything else happens under the lock.
 class Listings {
 public:
-    void readAhead(const QString& folder)
+    // With a pattern, the thread also picks the files it matches, for the first look.
+    void readAhead(const QString& folder, const std::optional<QString>& pattern)
     {
         const std::lock_guard lock(m_mutex);
         if (m_slots.contains(folder))
             return;
         Slot& slot = slotFor(folder);
-        slot.ahead = std::async(std::launch::async, [folder, caller = sched_getcpu()] {
+        slot.ahead = std::async(std::launch::async, [folder, pattern, caller = sched_getcpu()] {
             leaveProcessorOf(caller);
-            return std::make_unique<FolderListing>(folder);
+            Picked picked { std::make_unique<FolderListing>(folder), pattern, {} };
+            if (pattern)
+                picked.files = matching(*picked.listing, FilePattern(*pattern));
+            return picked;
         });
     }
 
-    template <class Use> auto with(const QString& folder, Look look, Use use)
+    // `use` gets the listing and the files the thread picked for `pattern` when the folder is
+    // as it read it (null otherwise); they are handed out once.
+    template <class Use> auto with(const QString& folder, const QString& pattern, Look look, Use use)
     {
         const std::lock_guard lock(m_mutex);
         Slot& slot = slotFor(folder);
+        std::optional<Picked> picked;
         // A folder read ahead may have changed while it was read, or since; its first look is
         // this one, which the start-up makes.
         if (slot.ahead.valid()) {
-            slot.listing = slot.ahead.get();
+            picked = slot.ahead.get();
+            slot.listing = std::move(picked->listing);
+            const quint64 read = slot.listing->generation();
             slot.listing->catchUp(false, look);
+            if (slot.listing->generation() != read || picked->pattern != pattern)
+                picked.reset();
         } else if (slot.listing) {
             slot.listing->catchUp(true, look);
         } else {
             slot.listing = std::make_unique<FolderListing>(folder);
         }
-        return use(*slot.listing);
+        return use(*slot.listing, picked ? &picked->files : nullptr);
     }
 
 private:
+    struct Picked {
+        std::unique_ptr<FolderListing> listing;
+        std::optional<QString> pattern;
+        std::vector<ListedFile> files;
+    };
     struct Slot {
-        std::future<std::unique_ptr<FolderListing>> ahead;
+        std::future<Picked> ahead;
         std::unique_ptr<FolderListing> listing;
     };
 
@@ -91,26 +118,24 @@ ListingUpdate listingSince(
     const QString& folder, const QString& pattern, quint64 shown, std::size_t mostChanges, Look look)
 {
     const FilePattern filter(pattern);
-    return listings().with(folder, look, [&](const FolderListing& listing) {
-        ListingUpdate update;
-        update.generation = listing.generation();
-        if (shown != 0) {
-            const bool reaches = listing.changesSince(shown, [&](const FileChange& c) {
-                if (filter.matches(c.file.name, c.file.lower))
-                    update.changes.push_back(c);
-            });
-            if (reaches && update.changes.size() <= mostChanges) {
-                update.whole = false;
-                return update;
+    return listings().with(
+        folder, pattern, look, [&](const FolderListing& listing, std::vector<ListedFile>* picked) {
+            ListingUpdate update;
+            update.generation = listing.generation();
+            if (shown != 0) {
+                const bool reaches = listing.changesSince(shown, [&](const FileChange& c) {
+                    if (filter.matches(c.file.name, c.file.lower))
+                        update.changes.push_back(c);
+                });
+                if (reaches && update.changes.size() <= mostChanges) {
+                    update.whole = false;
+                    return update;
+                }
+                update.changes.clear();
             }
-            update.changes.clear();
-        }
-        update.files.reserve(listing.files().size());
-        for (const ListedFile& e : listing.files())
-            if (filter.matches(e.name, e.lower))
-                update.files.push_back(e);
-        return update;
-    });
+            update.files = picked ? std::move(*picked) : matching(listing, filter);
+            return update;
+        });
 }
 
 std::vector<ListedFile> matchingFiles(const QString& folder, const QString& pattern)
@@ -126,9 +151,9 @@ QStringList listFiles(const QString& folder, const QString& pattern)
     return names;
 }
 
-void readFolderAhead(const QString& folder)
+void readFolderAhead(const QString& folder, const std::optional<QString>& pattern)
 {
-    listings().readAhead(folder);
+    listings().readAhead(folder, pattern);
 }
 
 } // namespace tessark::platform

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace tessark::platform {
@@ -28,6 +29,7 @@ std::vector<ListedFile> matchingFiles(const QString& folder, const QString& patt
 // Their names alone.
 QStringList listFiles(const QString& folder, const QString& pattern);
 // Starts reading `folder` on a thread of its own, for a list that will show it soon.
-void readFolderAhead(const QString& folder);
+// With `pattern`, the thread also picks the files that match it, for the list's first look.
+void readFolderAhead(const QString& folder, const std::optional<QString>& pattern = std::nullopt);
 
 } // namespace tessark::platform

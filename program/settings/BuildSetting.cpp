@@ -75,14 +75,18 @@ bool inBuildSetting(const KeyDef& key)
 
 BuildSetting firstRunSetting()
 {
-    Model model;
-    for (const KeyDef& key : keyTable())
-        if (inBuildSetting(key)) {
-            const Status put = settings::put(key, QString::fromLatin1(key.defaultText), model);
-            Q_ASSERT(put.ok());
-            Q_UNUSED(put);
-        }
-    return buildSettingOf(model);
+    // The same for the whole run (the key table's defaults): made once, at the first call.
+    static const BuildSetting setting = [] {
+        Model model;
+        for (const KeyDef& key : keyTable())
+            if (inBuildSetting(key)) {
+                const Status put = settings::put(key, QString::fromLatin1(key.defaultText), model);
+                Q_ASSERT(put.ok());
+                Q_UNUSED(put);
+            }
+        return buildSettingOf(model);
+    }();
+    return setting;
 }
 
 } // namespace tessark::settings

@@ -37,9 +37,34 @@ Store::~Store() = default;
 
 QSettings& Store::settings() const
 {
-    if (!m_settings)
+    if (!m_settings) {
         m_settings = std::make_unique<QSettings>(m_file, QSettings::IniFormat);
+        m_looked = false;
+    }
     return *m_settings;
+}
+
+QSettings& Store::looked() const
+{
+    // The file as it is now; within a reading, as it was at the reading's first look.
+    QSettings& s = settings();
+    if (m_readings == 0 || !m_looked) {
+        s.sync();
+        m_looked = m_readings > 0;
+    }
+    return s;
+}
+
+Store::Reading::Reading(const Store& store)
+    : m_store(store)
+{
+    ++m_store.m_readings;
+}
+
+Store::Reading::~Reading()
+{
+    if (--m_store.m_readings == 0)
+        m_store.m_looked = false;
 }
 
 QString Store::getSetting(const QString& section, const QString& key, const QString& defaultText) const
@@ -47,8 +72,7 @@ QString Store::getSetting(const QString& section, const QString& key, const QStr
     const QString path = keyPath(section, key);
     if (const auto pending = m_pending.find(path); pending != m_pending.end())
         return pending->second;
-    QSettings& s = settings();
-    s.sync();
+    QSettings& s = looked();
     const QVariant v = s.value(path);
     if (!v.isValid())
         return defaultText;
@@ -85,22 +109,19 @@ bool Store::holds(const QString& section, const QString& key) const
 {
     if (m_pending.contains(keyPath(section, key)))
         return true;
-    QSettings& s = settings();
-    s.sync();
+    QSettings& s = looked();
     return s.contains(keyPath(section, key));
 }
 
 QStringList Store::sections() const
 {
-    QSettings& s = settings();
-    s.sync();
+    QSettings& s = looked();
     return s.childGroups();
 }
 
 QStringList Store::keys(const QString& section) const
 {
-    QSettings& s = settings();
-    s.sync();
+    QSettings& s = looked();
     s.beginGroup(section);
     const QStringList keys = s.childKeys();
     s.endGroup();

@@ -67,6 +67,19 @@ public:
         bool m_open = true;
     };
 
+    // Many reads in a row (the start's load): the file is looked at once for all of them, not
+    // at each read. A save in between is read back as ever.
+    class Reading {
+    public:
+        explicit Reading(const Store& store);
+        ~Reading();
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+
+    private:
+        const Store& m_store;
+    };
+
     // The first line of the file that QSettings cannot read (it drops such lines), described;
     // nothing when the file reads cleanly or is absent.
     std::optional<QString> formatProblem() const;
@@ -103,7 +116,10 @@ private:
     QString m_refusal;
 
     QString m_file;
+    QSettings& looked() const;
     mutable std::unique_ptr<QSettings> m_settings;
+    mutable int m_readings = 0;
+    mutable bool m_looked = false; // within a reading, the file was looked at
     int m_batchDepth = 0;
     std::map<QString, QString> m_pending; // "section/key" to value, while a batch is open
     bool m_keepBeforeWrite = false;

@@ -73,8 +73,11 @@ void readMapsFolderAhead(const settings::Store& store)
     // The folder the map list will show, as the stored game settings name it.
     const bool mod = mainSetting(store, "fs_game").trimmed() == QLatin1String("1");
     const QString game = mainSetting(store, "Quake3path");
-    platform::readFolderAhead(gameSubfolder(game,
-        mod ? mainSetting(store, "gamename") : platform::gameBase(game, mainSetting(store, "GameData"))));
+    // The thread also picks the files of the stored file type, the ones the list shows first.
+    platform::readFolderAhead(
+        gameSubfolder(game,
+            mod ? mainSetting(store, "gamename") : platform::gameBase(game, mainSetting(store, "GameData"))),
+        mainSetting(store, "Filetype"));
 }
 
 void StartUp::start(bool startedForAutomation)
@@ -162,6 +165,7 @@ void StartUp::start(bool startedForAutomation)
 
 void StartUp::loadSections()
 {
+    const settings::Store::Reading reading(store());
     if (const Status loaded = settings::loadAtStart(store(), model()); !loaded.ok())
         throw Failure(loaded.message());
     // A build whose bot line is the bot file's needs its settings before its dialog is first made.
@@ -170,6 +174,8 @@ void StartUp::loadSections()
 
 void StartUp::loadAndPrepare()
 {
+    // The settings and the profiles are read from one look at the file.
+    const settings::Store::Reading reading(store());
     loadSections();
     startup::mark("windows made, settings loaded");
 

@@ -22,6 +22,7 @@ using tessark::testing::age;
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 using namespace tessark::platform;
 
@@ -230,20 +231,24 @@ TEST(FolderListing, aFolderReadBeforeShowsWhatItHoldsWhenLookedAt)
                 },
             .shown = { "dm4.map" } },
     };
-    for (const bool ahead : { true, false }) {
+    // Read ahead, with the files of the pattern looked for or of another picked there too, or
+    // not read ahead ("-").
+    for (const std::optional<QString>& ahead : { std::optional<QString>(), std::optional<QString>("*.map"),
+             std::optional<QString>("*.bsp"), std::optional<QString>("-") }) {
         for (const auto& c : cases) {
             QTemporaryDir top;
             const QString folder = top.filePath("baseq3/maps");
             ASSERT_TRUE(QDir().mkpath(folder));
             touch(folder + "/dm1.map");
             age(folder, 60);
-            if (ahead)
-                readFolderAhead(folder);
-            else // looked at twice: watched
+            if (ahead == "-") // looked at twice: watched
                 for (int look = 0; look < 2; ++look)
                     ASSERT_EQ(listFiles(folder, "*.map"), QStringList({ "dm1.map" }));
+            else
+                readFolderAhead(folder, ahead);
             c.change(folder);
-            EXPECT_EQ(listFiles(folder, "*.map"), c.shown) << c.what << (ahead ? ", read ahead" : "");
+            EXPECT_EQ(listFiles(folder, "*.map"), c.shown)
+                << c.what << ", " << ahead.value_or("read ahead").toStdString();
             EXPECT_EQ(namesOf(matchingFiles(folder, "*.map")), c.shown) << c.what;
         }
     }

@@ -194,3 +194,28 @@ TEST(StoreBackups, TooManyBackupsAreSaidSoWithTheirFolder)
 }
 
 } // namespace
+
+// A reading looks at the file once: another program's change shows after it, a save of its own
+// at once.
+TEST(StoreReading, looksAtTheFileOnceAndStillSeesItsOwnSaves)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Orvane.ini");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("[MAIN]\nVersion=1.4\n");
+    out.close();
+    Store store(file);
+    {
+        const Store::Reading reading(store);
+        EXPECT_EQ(store.getSetting("MAIN", "Version", {}), "1.4");
+        QFile other(file); // another program's save
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("[MAIN]\nVersion=2.0\nGameData=baseq3\n");
+        other.close();
+        EXPECT_EQ(store.getSetting("MAIN", "Version", {}), "1.4") << "the look the reading began with";
+        EXPECT_TRUE(store.saveSetting("MAIN", "Log", "True").ok());
+        EXPECT_EQ(store.getSetting("MAIN", "Log", {}), "True");
+    }
+    EXPECT_EQ(store.getSetting("MAIN", "Log", {}), "True");
+}
