@@ -15,18 +15,15 @@ struct RealBuild : ConsoleBuild {
 
     void SetUp() override
     {
-        const auto compiler = realQ3map2();
-        const auto bots = realMbspc();
-        if (!compiler)
-            GTEST_SKIP() << missingToolReason("q3map2");
-        if (!bots)
-            GTEST_SKIP() << missingToolReason("mbspc");
-        q3map2 = *compiler;
+        const RealCompilers tools = realCompilers();
+        if (!tools.missing.empty())
+            GTEST_SKIP() << tools.missing;
+        q3map2 = tools.q3map2;
         // No "quake" in the game folder's path: the compiler must find the textures through
         // what the script tells it, not by guessing.
         makeGame("games/q3 é",
-            { { "q3map.exe", QString::fromStdString(*compiler) },
-                { "bspc.exe", QString::fromStdString(*bots) }, { "quake3.exe", TESSARK_STANDIN } });
+            { { "q3map.exe", QString::fromStdString(tools.q3map2) },
+                { "bspc.exe", QString::fromStdString(tools.mbspc) }, { "quake3.exe", TESSARK_STANDIN } });
         ASSERT_FALSE(rig.game.contains("quake", Qt::CaseInsensitive));
         writeTestTextures(rig.game.toStdString());
         junk = rig.game + "junk.txt";

@@ -22,14 +22,11 @@ class RealProfileBuild : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto compiler = realQ3map2();
-        const auto bots = realMbspc();
-        if (!compiler)
-            GTEST_SKIP() << missingToolReason("q3map2");
-        if (!bots)
-            GTEST_SKIP() << missingToolReason("mbspc");
-        q3map2 = QString::fromStdString(*compiler);
-        mbspc = QString::fromStdString(*bots);
+        const RealCompilers tools = realCompilers();
+        if (!tools.missing.empty())
+            GTEST_SKIP() << tools.missing;
+        q3map2 = QString::fromStdString(tools.q3map2);
+        mbspc = QString::fromStdString(tools.mbspc);
         ASSERT_TRUE(temp.isValid());
         game = temp.filePath("game") + "/";
         ASSERT_TRUE(QDir().mkpath(game + "baseq3/maps"));

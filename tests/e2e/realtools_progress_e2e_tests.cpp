@@ -19,14 +19,11 @@ class RealBuildOnTerminal : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto compiler = realQ3map2();
-        const auto bots = realMbspc();
-        if (!compiler)
-            GTEST_SKIP() << missingToolReason("q3map2");
-        if (!bots)
-            GTEST_SKIP() << missingToolReason("mbspc");
-        q3map2 = *compiler;
-        mbspc = *bots;
+        const RealCompilers tools = realCompilers();
+        if (!tools.missing.empty())
+            GTEST_SKIP() << tools.missing;
+        q3map2 = tools.q3map2;
+        mbspc = tools.mbspc;
         ASSERT_TRUE(temp.isValid());
         game = temp.filePath("game").toStdString() + "/";
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(game + "baseq3/maps")));
