@@ -9,6 +9,7 @@
 // "&Refresh/Show All" reads it whole.
 //
 //   filelist_bench [files of each kind=10000] [runs=51] [no-notices]
+#include "SeedSetting.h"
 #include "folders/FolderNotices.h"
 #include "platform/Launcher.h"
 #include "shell/DesktopUi.h"
@@ -35,14 +36,6 @@
 using namespace tessark;
 
 namespace {
-
-// A set-up value that does not reach the store ends the run, saying why.
-void seedSetting(
-    tessark::settings::Store& store, const QString& section, const QString& key, const QString& value)
-{
-    if (const tessark::Status saved = store.saveSetting(section, key, value); !saved.ok())
-        qFatal("%s", qUtf8Printable(saved.message()));
-}
 
 double median(std::vector<double> v)
 {

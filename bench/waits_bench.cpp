@@ -2,6 +2,7 @@
 // Build click while the compiler is still asked, the start with a mebibyte path in the store, the
 // compiler question on a compiler that never ends, and vantrel-console's wait for a listener.
 // Usage: waits_bench VANTREL_CONSOLE RUNS
+#include "SeedSetting.h"
 #include "platform/CompilerProbe.h"
 #include "platform/Launcher.h"
 #include "shell/BuildCommands.h"
@@ -29,14 +30,6 @@
 using namespace tessark;
 
 namespace {
-
-// A set-up value that does not reach the store ends the run, saying why.
-void seedSetting(
-    tessark::settings::Store& store, const QString& section, const QString& key, const QString& value)
-{
-    if (const tessark::Status saved = store.saveSetting(section, key, value); !saved.ok())
-        qFatal("%s", qUtf8Printable(saved.message()));
-}
 
 struct CountingPresenter : dialogs::Presenter {
     int shown = 0;

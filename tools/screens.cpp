@@ -1,6 +1,7 @@
 // Renders every window of Vantrel into PNG files, with a seeded store and game folder, so that a
 // person can check that no text is cut; the user guide's pictures in docs/images come from here.
 // Usage: tessark-screens OUTDIR
+#include "SeedSetting.h"
 #include "platform/Launcher.h"
 #include "settings/BuildSetting.h"
 #include "shell/BuildCommands.h"
@@ -24,14 +25,6 @@
 using namespace tessark;
 
 namespace {
-
-// A set-up value that does not reach the store ends the run, saying why.
-void seedSetting(
-    tessark::settings::Store& store, const QString& section, const QString& key, const QString& value)
-{
-    if (const tessark::Status saved = store.saveSetting(section, key, value); !saved.ok())
-        qFatal("%s", qUtf8Printable(saved.message()));
-}
 
 struct NoLauncher : platform::Launcher {
     Status openScript(const QString&, const QString&, OnFailure) override { return {}; }
