@@ -6,7 +6,7 @@
 //   connection to the stage's closing line; floor: the replay reader (this program with "reader":
 //   reads the stream and writes it to a file as fast as it can);
 // - the compile: q3map2 -v -connect on the map with radiant-host listening, against the same with
-//   the replay reader and with nothing listening.
+//   the replay reader, and with nothing listening (then q3map2 builds no stream at all).
 // Usage: listen_bench Q3MAP2 RADIANT_HOST PLUGIN [RUNS]; with $LISTEN_BENCH_STREAM naming a file,
 // the recording is kept there and taken from there the next time.
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include <netinet/in.h>
 #include <spawn.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -101,7 +102,8 @@ std::string readAll(int fd)
     return bytes;
 }
 
-// The floor: takes one connection and writes what it reads to standard output, then "end".
+// The floor: takes one connection and writes what it reads to standard output, then "end". Like
+// the listener it lets the next messages gather for 2 ms once it has read all that waited.
 int replayReader(int port)
 {
     const int listener = listenOn(port);
@@ -109,8 +111,12 @@ int replayReader(int port)
     write(1, ready, sizeof ready - 1);
     const int fd = accept(listener, nullptr, nullptr);
     char buffer[65536];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
         write(1, buffer, std::size_t(n));
+        int waiting = 0;
+        if (ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     write(1, "end\n", 4);
     return 0;
 }
@@ -380,12 +386,14 @@ int main(int argc, char** argv)
         finish(compiler);
         none.push_back(msSince(start));
     }
+    // Without a listener q3map2 builds and sends no stream: the reader is the floor that takes
+    // the same stream, and "no listener" shows what streaming costs the compiler itself.
     std::printf(
         "q3map2 -v on a heavy map (100,000 entities, median of %d): with radiant-host listening %.0f ms, "
-        "floor (no listener) %.0f ms, ratio %.2f (goal at most 1.02); with the replay reader %.0f ms: "
+        "floor (the replay reader) %.0f ms, ratio %.2f (goal at most 1.02); with no listener %.0f ms: "
         "radiant-host against it %.2f, the compiler's own streaming %.2f\n",
-        runs, median(withHost), median(none), median(withHost) / median(none), median(withReader),
-        median(withHost) / median(withReader), median(withReader) / median(none));
+        runs, median(withHost), median(withReader), median(withHost) / median(withReader), median(none),
+        median(withHost) / median(none), median(withReader) / median(none));
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -15,6 +15,10 @@ constexpr const char* kStatusMeaning[] = { "ok", "no connection", "error" };
 // Connections judged at once; past this the oldest is let go, never the newest, which may be
 // the compiler.
 constexpr std::size_t kMaxPending = 16;
+// Once the listener has read all that waited, it lets the compiler's next messages gather this
+// long before it looks again: a compiler whose every send wakes its listener spends more time
+// in the kernel than on the messages themselves.
+constexpr guint kGatherMs = 2;
 
 void destroySource(GSource*& source)
 {
@@ -217,18 +221,40 @@ void CompileListener::becomeStage(PendingConnection& connection)
     m_compiledMap.reset();
     m_client = connection.takeSocket();
     m_parser = connection.takeParser();
-    m_clientSource = watch(m_client, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), onReadable, this);
+    watchStage();
     say(1, stageName() + " connected");
     handle(connection.takeEvents());
     if (m_parser->failed())
         endStage();
 }
 
+void CompileListener::watchStage()
+{
+    m_clientSource = watch(m_client, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), onReadable, this);
+}
+
 gboolean CompileListener::onReadable(GSocket*, GIOCondition, gpointer data)
 {
     // One read a turn, so that the editor's other work goes on during a long stream.
-    return static_cast<CompileListener*>(data)->readStage() == StageRead::Ended ? G_SOURCE_REMOVE
-                                                                                : G_SOURCE_CONTINUE;
+    auto* self = static_cast<CompileListener*>(data);
+    switch (self->readStage()) {
+    case StageRead::Ended:
+        return G_SOURCE_REMOVE;
+    case StageRead::CaughtUp:
+        destroySource(self->m_clientSource);
+        self->m_gatherTimer = g_timeout_add(kGatherMs, onGathered, self);
+        return G_SOURCE_REMOVE;
+    default:
+        return G_SOURCE_CONTINUE;
+    }
+}
+
+gboolean CompileListener::onGathered(gpointer data)
+{
+    auto* self = static_cast<CompileListener*>(data);
+    self->m_gatherTimer = 0;
+    self->watchStage();
+    return G_SOURCE_REMOVE;
 }
 
 CompileListener::StageRead CompileListener::readStage()
@@ -245,7 +271,7 @@ CompileListener::StageRead CompileListener::readStage()
     if (!read.bytes.empty()) {
         handle(m_parser->feed(read.bytes));
         if (!m_parser->failed())
-            return StageRead::More;
+            return g_socket_get_available_bytes(m_client) > 0 ? StageRead::More : StageRead::CaughtUp;
     } else {
         handle(m_parser->finish());
     }
@@ -258,7 +284,7 @@ bool CompileListener::stageEndedByNow()
     // The next stage's compiler starts once the last one has ended, so its stream may be judged
     // while the last one's end still waits in its socket behind what it sent last.
     StageRead read = StageRead::More;
-    while (m_client && read == StageRead::More)
+    while (m_client && (read == StageRead::More || read == StageRead::CaughtUp))
         read = readStage();
     return !m_client;
 }
@@ -312,6 +338,10 @@ void CompileListener::endStage()
 void CompileListener::closeStage()
 {
     destroySource(m_clientSource);
+    if (m_gatherTimer) {
+        g_source_remove(m_gatherTimer);
+        m_gatherTimer = 0;
+    }
     closeSocket(m_client);
     if (m_parser) {
         m_parser.reset();

@@ -61,8 +61,10 @@ public:
 private:
     static gboolean onIncoming(GSocket* socket, GIOCondition condition, gpointer self);
     static gboolean onReadable(GSocket* socket, GIOCondition condition, gpointer self);
-    // One read of the connected stage's stream.
-    enum class StageRead { Waiting, More, Ended };
+    static gboolean onGathered(gpointer self);
+    void watchStage();
+    // One read of the connected stage's stream: CaughtUp when it took all that waited.
+    enum class StageRead { Waiting, More, CaughtUp, Ended };
     StageRead readStage();
     // Reads what the connected stage sent until nothing waits: whether it has ended.
     bool stageEndedByNow();
@@ -105,7 +107,8 @@ private:
     bool m_noMoreStages = false; // a console said so
 
     GSocket* m_client = nullptr;
-    GSource* m_clientSource = nullptr;
+    GSource* m_clientSource = nullptr; // none while the stage's next messages gather
+    guint m_gatherTimer = 0;
     std::unique_ptr<FeedbackParser> m_parser;
     std::vector<char> m_readBuffer = std::vector<char>(256 * 1024);
 };
