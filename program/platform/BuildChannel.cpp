@@ -93,7 +93,8 @@ void BuildChannel::read()
 {
     const int fd = m_client;
     char buffer[16384];
-    while (fd >= 0 && m_client == fd) {
+    // A console that keeps writing does not hold the event loop: the notifier fires again.
+    for (int reads = 0; reads < 64 && fd >= 0 && m_client == fd; ++reads) {
         const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR)
             continue;
