@@ -1,6 +1,7 @@
 // The floor of a cold activation, for editorlink_bench: a bare QtDBus service that owns its
 // name, answers the first ClassFactory.CreateInstance with an object path, and ends soon after.
-// Built with TESSARK_BARE_WIDGETS it is a Qt Widgets program, as Vantrel is.
+// Built with TESSARK_BARE_WIDGETS it is a Qt Widgets program, as Vantrel is: the floor. Without,
+// a QCoreApplication, which the bench shows beside it.
 #ifdef TESSARK_BARE_WIDGETS
 #include <QApplication>
 #endif

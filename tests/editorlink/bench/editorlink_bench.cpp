@@ -1,5 +1,6 @@
 // Round trips to the built vantrel from a separate client process on a private bus, each against
-// its floor: cold activation by CreateInstance against a bare QtDBus service activated alike,
+// its floor: cold activation by CreateInstance against a bare QtDBus service in a Qt Widgets
+// program activated alike (and the same service as a QCoreApplication, for comparison),
 // and Ping against the bus's own org.freedesktop.DBus.Peer.Ping to the same process, the two of
 // a pair taken in turn so that a busy machine weighs on both alike; and DispatchBSPCommand with
 // an unknown message.
@@ -178,21 +179,23 @@ int main(int argc, char** argv)
     client.call(method(kService, object, iface, "Release"));
 
     print("CreateInstance, cold (activation)", cold);
-    print("bare QtDBus service, cold (activation)", bareCold);
-    print("the same in a Qt Widgets program, cold", widgetsCold);
+    print("bare QtDBus service, Qt Widgets, cold", widgetsCold);
+    print("the same as a QCoreApplication, cold", bareCold);
     print("CTessark.Ping", pings);
     print("CTessark.DispatchBSPCommand(\"Unknown\")", dispatches);
     print("org.freedesktop.DBus.Peer.Ping (same process)", peers);
     const double pingUs = stats(pings).median, floorUs = stats(peers).median;
     std::printf("Ping (median of %d): Vantrel %.1f us, floor %.1f us, ratio %.2f (goal at most 1.3)\n", calls,
         pingUs, floorUs, pingUs / floorUs);
-    const double coldMs = stats(cold).median / 1000, bareMs = stats(bareCold).median / 1000;
+    // The floor does the same work as Vantrel before its answer: a Qt Widgets program loads the
+    // GUI libraries and makes its QApplication first. The QCoreApplication service is shown beside.
+    const double coldMs = stats(cold).median / 1000, widgetsMs = stats(widgetsCold).median / 1000;
     std::printf("cold activation to the first answer (median of %d): Vantrel %.1f ms, floor %.1f ms, ratio "
                 "%.2f (goal at most 1.3)\n",
-        coldStarts, coldMs, bareMs, coldMs / bareMs);
-    const double widgetsMs = stats(widgetsCold).median / 1000;
+        coldStarts, coldMs, widgetsMs, coldMs / widgetsMs);
+    const double bareMs = stats(bareCold).median / 1000;
     std::printf(
-        "  for comparison, the bare service in a Qt Widgets program: %.1f ms; Vantrel's ratio to it %.2f\n",
-        widgetsMs, coldMs / widgetsMs);
+        "  for comparison, the bare service as a QCoreApplication: %.1f ms; Vantrel's ratio to it %.2f\n",
+        bareMs, coldMs / bareMs);
     return 0;
 }
