@@ -1,13 +1,14 @@
 // Start-up to a shown window, for `bench/run.sh`: with "vantrel" it starts Vantrel as a user
 // does (seeded store in $XDG_CONFIG_HOME), with "bare" a window of the same widgets, style, font
 // and icons with no program logic (bare_window.cpp); "label" a plain Qt window with one label. Either
-// ends as soon as its window has been shown and painted, and prints its resident memory then
-// (VmRSS, in kB) on stdout.
+// ends as soon as its window has been shown and painted, and prints on stdout the microseconds
+// since its launch (since_launch.h) and its resident memory then (VmRSS, in kB).
 #include "bare_window.h"
 #include "platform/Launcher.h"
 #include "shell/DesktopUi.h"
 #include "shell/ProgramStyle.h"
 #include "shell/Vantrel.h"
+#include "since_launch.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -60,7 +61,8 @@ int main(int argc, char** argv)
                 if (event->type() == QEvent::Paint)
                     // Queued: the rest of the window paints first.
                     QTimer::singleShot(0, this, [watched] {
-                        std::printf("%ld\n", residentKb());
+                        const long long elapsed = microsecondsSinceLaunch();
+                        std::printf("%lld %ld\n", elapsed, residentKb());
                         std::fflush(stdout);
                         std::_Exit(static_cast<QWidget*>(watched)->isVisible() ? 0 : 1);
                     });
