@@ -57,7 +57,7 @@ if [ "$only" = all ]; then
 for i in $(seq 21); do
   VANTREL_STARTUP_TRACE=1 XDG_CONFIG_HOME="$tmp/cfg" "$bin/vantrel" 2>"$tmp/trace" &
   pid=$!
-  for _ in $(seq 1000); do grep -q ' first paint$' "$tmp/trace" && break; sleep 0.01; done
+  for _ in $(seq 1000); do grep -q ' after the first paint$' "$tmp/trace" && break; sleep 0.01; done
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
   awk -v run="$i" '$1 == "vantrel-startup:" {step = $3; for (f = 4; f <= NF; f++) step = step " " $f
     printf "%d\t%s\t%.3f\t%.3f\n", run, step, $2 - last, $2; last = $2}' "$tmp/trace"

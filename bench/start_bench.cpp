@@ -91,7 +91,9 @@ int main(int argc, char** argv)
     tessark::shell::DesktopPresenter presenter;
     tessark::shell::DesktopChooser chooser;
     tessark::shell::Vantrel vantrel({ *store, *launcher, presenter, chooser, [] {} });
-    endWhenShown(&vantrel.windows().frame());
     vantrel.start(false);
+    // Installed after the start's own watch, so asked first: the clock stops when the paint is
+    // done, before what the start leaves for after the first paint (asking the map compiler).
+    endWhenShown(&vantrel.windows().frame());
     return QApplication::exec();
 }

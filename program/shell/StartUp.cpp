@@ -157,6 +157,7 @@ void StartUp::start(bool startedForAutomation)
         afterFirstPaint(&m_parts.windows.frame(), [this] {
             startup::mark("first paint");
             emit firstPainted();
+            startup::mark("after the first paint");
         });
     } catch (const Failure& f) {
         recoverFromStartFailure(f.message());
