@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include <pthread.h>
 #include <sched.h>
@@ -15,17 +16,17 @@ namespace tessark::platform {
 
 namespace {
 
-// A thread made while the start-up makes the windows often shares their processor for its whole
-// life, which halves the start-up's pace: it moves to another one.
-void leaveProcessorOf(int caller)
+// A thread made while the start-up makes the windows is often put on their processor, where it
+// waits, up to a few milliseconds, for the start-up to let it run, and then halves its pace: it
+// is kept off that processor from the moment it is made.
+void awayFromProcessor(pthread_t thread, int caller)
 {
     cpu_set_t allowed;
-    if (caller < 0 || sched_getcpu() != caller
-        || pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0)
+    if (caller < 0 || pthread_getaffinity_np(thread, sizeof allowed, &allowed) != 0)
         return;
     CPU_CLR(caller, &allowed);
     if (CPU_COUNT(&allowed) > 0)
-        pthread_setaffinity_np(pthread_self(), sizeof allowed, &allowed);
+        pthread_setaffinity_np(thread, sizeof allowed, &allowed);
 }
 
 std::vector<ListedFile> matching(const FolderListing& listing, const FilePattern& filter)
@@ -50,13 +51,15 @@ public:
         if (m_slots.contains(folder))
             return;
         Slot& slot = slotFor(folder);
-        slot.ahead = std::async(std::launch::async, [folder, pattern, caller = sched_getcpu()] {
-            leaveProcessorOf(caller);
+        std::packaged_task<Picked()> read([folder, pattern] {
             Picked picked { std::make_unique<FolderListing>(folder), pattern, {} };
             if (pattern)
                 picked.files = matching(*picked.listing, FilePattern(*pattern));
             return picked;
         });
+        slot.ahead = read.get_future();
+        slot.reader = std::jthread(std::move(read));
+        awayFromProcessor(slot.reader.native_handle(), sched_getcpu());
     }
 
     // `use` gets the listing and the files the thread picked for `pattern` when the folder is
@@ -70,6 +73,7 @@ public:
         // this one, which the start-up makes.
         if (slot.ahead.valid()) {
             picked = slot.ahead.get();
+            slot.reader.join();
             slot.listing = std::move(picked->listing);
             const quint64 read = slot.listing->generation();
             slot.listing->catchUp(false, look);
@@ -91,6 +95,7 @@ private:
     };
     struct Slot {
         std::future<Picked> ahead;
+        std::jthread reader;
         std::unique_ptr<FolderListing> listing;
     };
 
