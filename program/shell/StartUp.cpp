@@ -70,7 +70,8 @@ StartUp::StartUp(Parts parts)
 
 void readMapsFolderAhead(const settings::Store& store)
 {
-    // The folder the map list will show, as the stored game settings name it.
+    // The folder the map list will show, as the stored game settings name it, from one look.
+    const settings::Store::Reading reading(store);
     const bool mod = mainSetting(store, "fs_game").trimmed() == QLatin1String("1");
     const QString game = mainSetting(store, "Quake3path");
     // The thread also picks the files of the stored file type, the ones the list shows first.
