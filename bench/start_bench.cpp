@@ -42,11 +42,11 @@ int main(int argc, char** argv)
 {
     const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
     const bool label = argc > 1 && std::strcmp(argv[1], "label") == 0;
-    // As main() does it: the store read and the maps folder's read begun before the application.
+    // As main() does it: the maps folder's read begun before the application.
     std::optional<tessark::settings::Store> store;
     if (!bare && !label) {
         store.emplace(tessark::settings::Store::defaultFile());
-        tessark::shell::readMapsFolderAhead(*store);
+        tessark::shell::readMapsFolderAhead(store->file());
     }
     QApplication app(argc, argv);
     // The clock stops when the window has been painted on the screen: right after the paint

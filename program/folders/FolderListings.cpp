@@ -48,18 +48,25 @@ public:
     void readAhead(const QString& folder, const std::optional<QString>& pattern)
     {
         const std::lock_guard lock(m_mutex);
+        settleNamed();
         if (m_slots.contains(folder))
             return;
         Slot& slot = slotFor(folder);
-        std::packaged_task<Picked()> read([folder, pattern] {
-            Picked picked { std::make_unique<FolderListing>(folder), pattern, {} };
-            if (pattern)
-                picked.files = matching(*picked.listing, FilePattern(*pattern));
-            return picked;
+        start(slot, [folder, pattern] { return read({ folder, pattern }); });
+    }
+
+    // The same for the folder `which` names on the thread; it gets its slot once named.
+    void readAhead(std::function<FolderAhead()> which)
+    {
+        const std::lock_guard lock(m_mutex);
+        settleNamed();
+        auto named = std::make_shared<std::promise<FolderAhead>>();
+        Named& pending = m_named.emplace(Named { named->get_future(), {} });
+        start(pending.slot, [which = std::move(which), named] {
+            const FolderAhead ahead = which();
+            named->set_value(ahead);
+            return ahead.folder.isEmpty() ? Picked {} : read(ahead);
         });
-        slot.ahead = read.get_future();
-        slot.reader = std::jthread(std::move(read));
-        awayFromProcessor(slot.reader.native_handle(), sched_getcpu());
     }
 
     // `use` gets the listing and the files the thread picked for `pattern` when the folder is
@@ -67,6 +74,7 @@ public:
     template <class Use> auto with(const QString& folder, const QString& pattern, Look look, Use use)
     {
         const std::lock_guard lock(m_mutex);
+        settleNamed();
         Slot& slot = slotFor(folder);
         std::optional<Picked> picked;
         // A folder read ahead may have changed while it was read, or since; its first look is
@@ -98,6 +106,38 @@ private:
         std::jthread reader;
         std::unique_ptr<FolderListing> listing;
     };
+    // A folder read ahead whose name its thread has not told yet.
+    struct Named {
+        std::future<FolderAhead> folder;
+        Slot slot;
+    };
+
+    static Picked read(const FolderAhead& ahead)
+    {
+        Picked picked { std::make_unique<FolderListing>(ahead.folder), ahead.pattern, {} };
+        if (ahead.pattern)
+            picked.files = matching(*picked.listing, FilePattern(*ahead.pattern));
+        return picked;
+    }
+
+    static void start(Slot& slot, std::function<Picked()> reading)
+    {
+        std::packaged_task<Picked()> task(std::move(reading));
+        slot.ahead = task.get_future();
+        slot.reader = std::jthread(std::move(task));
+        awayFromProcessor(slot.reader.native_handle(), sched_getcpu());
+    }
+
+    // Waits for the name (not for the reading) and files the reading under it.
+    void settleNamed()
+    {
+        if (!m_named)
+            return;
+        const FolderAhead named = m_named->folder.get();
+        if (!named.folder.isEmpty() && !m_slots.contains(named.folder))
+            slotFor(named.folder) = std::move(m_named->slot);
+        m_named.reset();
+    }
 
     Slot& slotFor(const QString& folder)
     {
@@ -109,6 +149,7 @@ private:
 
     std::mutex m_mutex;
     std::map<QString, Slot> m_slots;
+    std::optional<Named> m_named;
 };
 
 Listings& listings()
@@ -159,6 +200,11 @@ QStringList listFiles(const QString& folder, const QString& pattern)
 void readFolderAhead(const QString& folder, const std::optional<QString>& pattern)
 {
     listings().readAhead(folder, pattern);
+}
+
+void readFolderAhead(std::function<FolderAhead()> which)
+{
+    listings().readAhead(std::move(which));
 }
 
 } // namespace tessark::platform
