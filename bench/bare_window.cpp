@@ -32,11 +32,14 @@ template <typename T> T* at(T* widget, QRect geometry)
     return widget;
 }
 
-void stage(const char* caption, QRect geometry, int left, int optionsWidth, QWidget* parent)
+// `checked`: 0 None, 1 Normal, as the main window starts them.
+void stage(const char* caption, QRect geometry, int left, int optionsWidth, QWidget* parent, int checked = 1)
 {
     auto* group = at(new QGroupBox(QString::fromLatin1(caption), parent), geometry);
-    at(new QRadioButton(QStringLiteral("None"), group), twRect(left, 240, 1215, 255));
-    at(new QRadioButton(QStringLiteral("Normal"), group), twRect(left, 480, 1215, 255))->setChecked(true);
+    at(new QRadioButton(QStringLiteral("None"), group), twRect(left, 240, 1215, 255))
+        ->setChecked(checked == 0);
+    at(new QRadioButton(QStringLiteral("Normal"), group), twRect(left, 480, 1215, 255))
+        ->setChecked(checked == 1);
     at(new QRadioButton(QStringLiteral("Custom"), group), twRect(left, 720, 1215, 255));
     at(new QPushButton(QStringLiteral("Options"), group), twRect(240, 960, optionsWidth, 255))
         ->setEnabled(false);
@@ -61,17 +64,22 @@ QWidget* mainWindow()
     int top = 240;
     for (const char* text : { "Pause after BSP", "Pause after Vis", "Pause after Light", "Pause after Vlight",
              "Run Q3 after Build" }) {
-        at(new QCheckBox(QString::fromLatin1(text), options), twRect(120, top, 1665, 255));
+        auto* box = at(new QCheckBox(QString::fromLatin1(text), options), twRect(120, top, 1665, 255));
+        // As the main window starts: Light's pause ticked, VLIGHT's (which does not run) greyed.
+        box->setChecked(top == 720);
+        box->setEnabled(top != 960);
         top += 240;
     }
-    stage("VLIGHT", twRect(3600, 3720, 1335, 1335), 120, 855, panel);
+    stage("VLIGHT", twRect(3600, 3720, 1335, 1335), 120, 855, panel, 0);
     auto* type = at(new QComboBox(panel), twRect(120, 4680, 1455, 315));
     type->setEditable(true);
     type->addItems({ QStringLiteral("*.bsp"), QStringLiteral("*.map"), QStringLiteral("*.reg") });
     type->setCurrentIndex(1);
     // The profile row: a label, its choice and a hint line shown only for a matching profile.
-    at(new QLabel(QStringLiteral("&Profile"), window), twRect(120, 5070, 555, 285));
-    at(new QComboBox(window), twRect(675, 5070, 4260, 285))->addItem(QStringLiteral("Current setting"));
+    auto* profile = at(new QLabel(QStringLiteral("&Profile"), window), twRect(120, 5070, 555, 285));
+    auto* choice = at(new QComboBox(window), twRect(675, 5070, 4260, 285));
+    choice->addItem(QStringLiteral("Current setting"));
+    profile->setBuddy(choice);
     at(new QLabel(window), twRect(120, 5370, 4815, 195))->hide();
     return window;
 }
@@ -110,8 +118,10 @@ QWidget* makeBareWindow()
     const std::pair<int, const char*> buttons[] = { { 1, "Build" }, { 2, "Play Map" }, { 3, nullptr },
         { 4, "BSP Info" }, { 5, "View junk.txt" }, { 6, nullptr }, { 7, "Exit" } };
     for (auto [place, tip] : buttons)
-        tip ? toolbar->addAction(tessark::shell::toolbarIcon(place), QString::fromLatin1(tip))
-            : toolbar->addSeparator();
+        // BSP Info is greyed until the file type is "*.bsp".
+        (tip ? toolbar->addAction(tessark::shell::toolbarIcon(place), QString::fromLatin1(tip))
+             : toolbar->addSeparator())
+            ->setEnabled(place != 4);
     // The build's status bar, hidden until a build reports.
     auto* status = new QStatusBar;
     status->setSizeGripEnabled(false);

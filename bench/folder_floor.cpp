@@ -1,9 +1,11 @@
 // The floor of a start on a large maps folder, for `bench/run.sh`: a process that reads the
 // folder, keeps its plain "*.map" files and sorts them with the program's own name order, the
-// work any list of that folder has to do, and prints how many it kept.
+// work any list of that folder has to do, and prints the microseconds since its launch
+// (since_launch.h) and how many it kept.
 //
 //   folder_floor FOLDER
 #include "folders/NameOrder.h"
+#include "since_launch.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -28,6 +30,6 @@ int main(int argc, char** argv)
     }
     closedir(dir);
     files = tessark::platform::sortedForList(std::move(files));
-    std::printf("%zu\n", files.size());
+    std::printf("%lld %zu\n", microsecondsSinceLaunch(), files.size());
     return 0;
 }

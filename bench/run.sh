@@ -24,17 +24,19 @@ row() {
 # Column $2 of the lines of kind $1 in file $3, their median.
 col() { awk -v k="$1" -v c="$2" '$1 == k {print $c}' "$3" | median; }
 # Starts of start_bench (and of the folder-read floor), the kinds taken in turn so that a busy
-# machine weighs on all alike: kind, microseconds to the painted window, resident kB then.
+# machine weighs on all alike: kind, microseconds from just before the launch to the painted
+# window (the process tells, since_launch.h: its exit is not timed), resident kB then. A pause
+# after each lets the kernel finish tearing the last process down before the next starts.
 starts() {
   for _ in $(seq 31); do
     for kind in "$@"; do
-      s=$(date +%s%N)
+      since=${EPOCHREALTIME/[.,]/}
       case $kind in
-        floor:*) kb=$("$bin/folder_floor" "$tmp/${kind#*:}/baseq3/maps") ;;
-        *) kb=$(XDG_CONFIG_HOME="$tmp/${kind#*:}" "$bin/start_bench" "${kind%%:*}") ;;
+        floor:*) took=$(BENCH_SINCE=$since "$bin/folder_floor" "$tmp/${kind#*:}/baseq3/maps") ;;
+        *) took=$(BENCH_SINCE=$since XDG_CONFIG_HOME="$tmp/${kind#*:}" "$bin/start_bench" "${kind%%:*}") ;;
       esac
-      e=$(date +%s%N)
-      echo "$kind $(( (e - s) / 1000 )) $kb"
+      echo "$kind $took"
+      sleep 0.02
     done
   done
 }
@@ -55,7 +57,7 @@ if [ "$only" = all ]; then
 for i in $(seq 21); do
   VANTREL_STARTUP_TRACE=1 XDG_CONFIG_HOME="$tmp/cfg" "$bin/vantrel" 2>"$tmp/trace" &
   pid=$!
-  for _ in $(seq 1000); do grep -q ' first paint$' "$tmp/trace" && break; sleep 0.01; done
+  for _ in $(seq 1000); do grep -q ' after the first paint$' "$tmp/trace" && break; sleep 0.01; done
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
   awk -v run="$i" '$1 == "vantrel-startup:" {step = $3; for (f = 4; f <= NF; f++) step = step " " $f
     printf "%d\t%s\t%.3f\t%.3f\n", run, step, $2 - last, $2; last = $2}' "$tmp/trace"

@@ -1,13 +1,14 @@
 // Start-up to a shown window, for `bench/run.sh`: with "vantrel" it starts Vantrel as a user
 // does (seeded store in $XDG_CONFIG_HOME), with "bare" a window of the same widgets, style, font
 // and icons with no program logic (bare_window.cpp); "label" a plain Qt window with one label. Either
-// ends as soon as its window has been shown and painted, and prints its resident memory then
-// (VmRSS, in kB) on stdout.
+// ends as soon as its window has been shown and painted, and prints on stdout the microseconds
+// since its launch (since_launch.h) and its resident memory then (VmRSS, in kB).
 #include "bare_window.h"
 #include "platform/Launcher.h"
 #include "shell/DesktopUi.h"
 #include "shell/ProgramStyle.h"
 #include "shell/Vantrel.h"
+#include "since_launch.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -41,11 +42,11 @@ int main(int argc, char** argv)
 {
     const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
     const bool label = argc > 1 && std::strcmp(argv[1], "label") == 0;
-    // As main() does it: the store read and the maps folder's read begun before the application.
+    // As main() does it: the maps folder's read begun before the application.
     std::optional<tessark::settings::Store> store;
     if (!bare && !label) {
         store.emplace(tessark::settings::Store::defaultFile());
-        tessark::shell::readMapsFolderAhead(*store);
+        tessark::shell::readMapsFolderAhead(store->file());
     }
     QApplication app(argc, argv);
     // The clock stops when the window has been painted on the screen: right after the paint
@@ -60,7 +61,8 @@ int main(int argc, char** argv)
                 if (event->type() == QEvent::Paint)
                     // Queued: the rest of the window paints first.
                     QTimer::singleShot(0, this, [watched] {
-                        std::printf("%ld\n", residentKb());
+                        const long long elapsed = microsecondsSinceLaunch();
+                        std::printf("%lld %ld\n", elapsed, residentKb());
                         std::fflush(stdout);
                         std::_Exit(static_cast<QWidget*>(watched)->isVisible() ? 0 : 1);
                     });
@@ -89,7 +91,9 @@ int main(int argc, char** argv)
     tessark::shell::DesktopPresenter presenter;
     tessark::shell::DesktopChooser chooser;
     tessark::shell::Vantrel vantrel({ *store, *launcher, presenter, chooser, [] {} });
-    endWhenShown(&vantrel.windows().frame());
     vantrel.start(false);
+    // Installed after the start's own watch, so asked first: the clock stops when the paint is
+    // done, before what the start leaves for after the first paint (asking the map compiler).
+    endWhenShown(&vantrel.windows().frame());
     return QApplication::exec();
 }

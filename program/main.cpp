@@ -39,11 +39,11 @@ int main(int argc, char** argv)
     if (const std::optional<int> built = tessark::cli::answerBuildCommandLine(argc, argv))
         return *built;
     const bool automation = takeAutomationMark();
-    // Read before the application object is made (they need none), so that a large maps folder
-    // is read while it is.
+    // Begun before the application object is made (they need none), so that the store's maps
+    // folder is named and a large one read, on a thread, while it is.
     tessark::settings::Store store(tessark::settings::Store::defaultFile());
     if (!automation)
-        tessark::shell::readMapsFolderAhead(store);
+        tessark::shell::readMapsFolderAhead(store.file());
     startup::mark("store read, maps folder read begun");
     QApplication app(argc, argv);
     startup::mark("application made");

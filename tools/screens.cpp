@@ -30,8 +30,8 @@ struct NoLauncher : platform::Launcher {
     Status openScript(const QString&, const QString&, OnFailure) override { return {}; }
     Status editScript(const QString&, const QString&) override { return {}; }
     void reportLateFailuresTo(LateFailure) override { }
-    QString reportTo;
-    void reportBuildsTo(const QString& socket) override { reportTo = socket; }
+    BuildSocket reportTo;
+    void reportBuildsTo(BuildSocket socket) override { reportTo = std::move(socket); }
     void openUrl(const QUrl&) override { }
     bool activateWindowByTitle(const QString&) override { return false; }
     void runAndWait(const QString&, const QStringList&, const QString&, const QString& out) override
@@ -210,7 +210,7 @@ int main(int argc, char** argv)
     }
     // A build running, as its console tells it.
     QLocalSocket console;
-    console.connectToServer(launcher.reportTo);
+    console.connectToServer(launcher.reportTo());
     console.write("line\t3\tlight\tLIGHT\t/q3/baseq3/maps/dm1.map\nphase\tLightWorld\npercent\t43\n");
     console.flush();
     QElapsedTimer waited;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include <pthread.h>
 #include <sched.h>
@@ -15,17 +16,17 @@ namespace tessark::platform {
 
 namespace {
 
-// A thread made while the start-up makes the windows often shares their processor for its whole
-// life, which halves the start-up's pace: it moves to another one.
-void leaveProcessorOf(int caller)
+// A thread made while the start-up makes the windows is often put on their processor, where it
+// waits, up to a few milliseconds, for the start-up to let it run, and then halves its pace: it
+// is kept off that processor from the moment it is made.
+void awayFromProcessor(pthread_t thread, int caller)
 {
     cpu_set_t allowed;
-    if (caller < 0 || sched_getcpu() != caller
-        || pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0)
+    if (caller < 0 || pthread_getaffinity_np(thread, sizeof allowed, &allowed) != 0)
         return;
     CPU_CLR(caller, &allowed);
     if (CPU_COUNT(&allowed) > 0)
-        pthread_setaffinity_np(pthread_self(), sizeof allowed, &allowed);
+        pthread_setaffinity_np(thread, sizeof allowed, &allowed);
 }
 
 std::vector<ListedFile> matching(const FolderListing& listing, const FilePattern& filter)
@@ -47,15 +48,24 @@ public:
     void readAhead(const QString& folder, const std::optional<QString>& pattern)
     {
         const std::lock_guard lock(m_mutex);
+        settleNamed();
         if (m_slots.contains(folder))
             return;
         Slot& slot = slotFor(folder);
-        slot.ahead = std::async(std::launch::async, [folder, pattern, caller = sched_getcpu()] {
-            leaveProcessorOf(caller);
-            Picked picked { std::make_unique<FolderListing>(folder), pattern, {} };
-            if (pattern)
-                picked.files = matching(*picked.listing, FilePattern(*pattern));
-            return picked;
+        start(slot, [folder, pattern] { return read({ folder, pattern }); });
+    }
+
+    // The same for the folder `which` names on the thread; it gets its slot once named.
+    void readAhead(std::function<FolderAhead()> which)
+    {
+        const std::lock_guard lock(m_mutex);
+        settleNamed();
+        auto named = std::make_shared<std::promise<FolderAhead>>();
+        Named& pending = m_named.emplace(Named { named->get_future(), {} });
+        start(pending.slot, [which = std::move(which), named] {
+            const FolderAhead ahead = which();
+            named->set_value(ahead);
+            return ahead.folder.isEmpty() ? Picked {} : read(ahead);
         });
     }
 
@@ -64,12 +74,14 @@ public:
     template <class Use> auto with(const QString& folder, const QString& pattern, Look look, Use use)
     {
         const std::lock_guard lock(m_mutex);
+        settleNamed();
         Slot& slot = slotFor(folder);
         std::optional<Picked> picked;
         // A folder read ahead may have changed while it was read, or since; its first look is
         // this one, which the start-up makes.
         if (slot.ahead.valid()) {
             picked = slot.ahead.get();
+            slot.reader.join();
             slot.listing = std::move(picked->listing);
             const quint64 read = slot.listing->generation();
             slot.listing->catchUp(false, look);
@@ -91,8 +103,41 @@ private:
     };
     struct Slot {
         std::future<Picked> ahead;
+        std::jthread reader;
         std::unique_ptr<FolderListing> listing;
     };
+    // A folder read ahead whose name its thread has not told yet.
+    struct Named {
+        std::future<FolderAhead> folder;
+        Slot slot;
+    };
+
+    static Picked read(const FolderAhead& ahead)
+    {
+        Picked picked { std::make_unique<FolderListing>(ahead.folder), ahead.pattern, {} };
+        if (ahead.pattern)
+            picked.files = matching(*picked.listing, FilePattern(*ahead.pattern));
+        return picked;
+    }
+
+    static void start(Slot& slot, std::function<Picked()> reading)
+    {
+        std::packaged_task<Picked()> task(std::move(reading));
+        slot.ahead = task.get_future();
+        slot.reader = std::jthread(std::move(task));
+        awayFromProcessor(slot.reader.native_handle(), sched_getcpu());
+    }
+
+    // Waits for the name (not for the reading) and files the reading under it.
+    void settleNamed()
+    {
+        if (!m_named)
+            return;
+        const FolderAhead named = m_named->folder.get();
+        if (!named.folder.isEmpty() && !m_slots.contains(named.folder))
+            slotFor(named.folder) = std::move(m_named->slot);
+        m_named.reset();
+    }
 
     Slot& slotFor(const QString& folder)
     {
@@ -104,6 +149,7 @@ private:
 
     std::mutex m_mutex;
     std::map<QString, Slot> m_slots;
+    std::optional<Named> m_named;
 };
 
 Listings& listings()
@@ -154,6 +200,11 @@ QStringList listFiles(const QString& folder, const QString& pattern)
 void readFolderAhead(const QString& folder, const std::optional<QString>& pattern)
 {
     listings().readAhead(folder, pattern);
+}
+
+void readFolderAhead(std::function<FolderAhead()> which)
+{
+    listings().readAhead(std::move(which));
 }
 
 } // namespace tessark::platform

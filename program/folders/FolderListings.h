@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,5 +32,13 @@ QStringList listFiles(const QString& folder, const QString& pattern);
 // Starts reading `folder` on a thread of its own, for a list that will show it soon.
 // With `pattern`, the thread also picks the files that match it, for the list's first look.
 void readFolderAhead(const QString& folder, const std::optional<QString>& pattern = std::nullopt);
+// The same for the folder and pattern that `which` names on that thread, before it reads: what it
+// takes to find them (reading a settings file) is not the caller's wait either. The lists know
+// the folder as read ahead once the thread has named it; no empty folder is read.
+struct FolderAhead {
+    QString folder;
+    std::optional<QString> pattern;
+};
+void readFolderAhead(std::function<FolderAhead()> which);
 
 } // namespace tessark::platform

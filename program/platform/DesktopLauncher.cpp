@@ -129,8 +129,8 @@ Status DesktopLauncher::openScript(const QString& dir, const QString& script, On
         console << QStringLiteral("--stop-on-error");
     // An argument rather than a variable: terminals that run their commands from a server of
     // their own do not pass Vantrel's environment on.
-    if (!m_reportTo.isEmpty())
-        console << QStringLiteral("--report-to") << m_reportTo;
+    if (const QString socket = m_reportTo ? m_reportTo() : QString(); !socket.isEmpty())
+        console << QStringLiteral("--report-to") << socket;
     return startInTerminal(
         console << script, dir, QStringLiteral("\"%1\"").arg(script), TerminalRuns::Console);
 }

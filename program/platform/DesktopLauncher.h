@@ -33,7 +33,7 @@ public:
     DesktopLauncher(QString consoleProgram, DesktopSystem system);
 
     Status openScript(const QString& dir, const QString& script, OnFailure onFailure) override;
-    void reportBuildsTo(const QString& socket) override { m_reportTo = socket; }
+    void reportBuildsTo(BuildSocket socket) override { m_reportTo = std::move(socket); }
     Status editScript(const QString& dir, const QString& script) override;
     void reportLateFailuresTo(LateFailure report) override;
     void programEnds() override;
@@ -49,7 +49,7 @@ private:
     void tellLater(const QString& message);
 
     QString m_console;
-    QString m_reportTo;
+    BuildSocket m_reportTo;
     DesktopSystem m_system;
     // Shared with the terminals' watchers, which may outlive the launcher.
     std::shared_ptr<LateFailure> m_lateFailure = std::make_shared<LateFailure>();

@@ -5,14 +5,21 @@
 
 namespace tessark::platform {
 
-DesktopProgress::DesktopProgress(QDBusConnection bus)
-    : m_bus(std::move(bus))
+DesktopProgress::DesktopProgress(std::function<QDBusConnection()> bus)
+    : m_connect(std::move(bus))
 {
+}
+
+QDBusConnection& DesktopProgress::bus()
+{
+    if (!m_bus)
+        m_bus = m_connect();
+    return *m_bus;
 }
 
 void DesktopProgress::setProgress(std::optional<double> progress)
 {
-    if (!m_bus.isConnected() || (progress == m_shown && bool(progress) == m_visible))
+    if (!bus().isConnected() || (progress == m_shown && bool(progress) == m_visible))
         return;
     m_shown = progress;
     m_visible = bool(progress);
@@ -22,12 +29,12 @@ void DesktopProgress::setProgress(std::optional<double> progress)
     if (progress)
         properties.insert(QStringLiteral("progress"), *progress);
     update << kAppUri << properties;
-    m_bus.send(update);
+    bus().send(update);
 }
 
 void DesktopProgress::notify(const QString& summary, const QString& body)
 {
-    if (!m_bus.isConnected())
+    if (!bus().isConnected())
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
         QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.freedesktop.Notifications"),
@@ -37,7 +44,7 @@ void DesktopProgress::notify(const QString& summary, const QString& body)
          << QVariantMap { { QStringLiteral("desktop-entry"), QStringLiteral("net.tessark.Vantrel") } } << -1;
     // No answer is awaited: without a server the call fails unseen.
     call.setAutoStartService(true);
-    m_bus.send(call);
+    bus().send(call);
 }
 
 } // namespace tessark::platform

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tessark::platform {
@@ -13,8 +14,9 @@ namespace tessark::platform {
 // and nothing is waited for.
 class DesktopProgress {
 public:
-    // `bus`: the session bus, or a test's.
-    explicit DesktopProgress(QDBusConnection bus = QDBusConnection::sessionBus());
+    // `bus`: the session bus, or a test's; asked for at the first news, so that a program that
+    // builds nothing does not connect to a bus.
+    explicit DesktopProgress(std::function<QDBusConnection()> bus = &QDBusConnection::sessionBus);
 
     // 0 to 1 on the taskbar's entry; none hides it.
     void setProgress(std::optional<double> progress);
@@ -23,7 +25,10 @@ public:
     static inline const QString kAppUri = QStringLiteral("application://net.tessark.Vantrel.desktop");
 
 private:
-    QDBusConnection m_bus;
+    QDBusConnection& bus();
+
+    std::function<QDBusConnection()> m_connect;
+    std::optional<QDBusConnection> m_bus;
     std::optional<double> m_shown; // what the entry shows, so that a repeat is not sent
     bool m_visible = false;
 };

@@ -22,9 +22,10 @@ public:
     // OnFailure::Stop the console ends the script at the first line that fails.
     enum class OnFailure { GoOn, Stop };
     virtual Status openScript(const QString& dir, const QString& script, OnFailure onFailure) = 0;
-    // The socket where Vantrel hears the builds it starts (BuildChannel), given to the consoles
-    // of later openScript calls; empty: none.
-    virtual void reportBuildsTo(const QString& socket) { Q_UNUSED(socket); }
+    // The socket where Vantrel hears the builds it starts (BuildChannel), asked for at each later
+    // openScript and given to its console; unset or empty: none.
+    using BuildSocket = std::function<QString()>;
+    virtual void reportBuildsTo(BuildSocket socket) { Q_UNUSED(socket); }
     // Opens `dir/script` in a text editor; never runs it.
     virtual Status editScript(const QString& dir, const QString& script) = 0;
     // Where a failure found after openScript or editScript returned goes, from the event loop:

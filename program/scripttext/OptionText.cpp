@@ -1,13 +1,12 @@
 #include "scripttext/OptionText.h"
 
-#include <QRegularExpression>
+#include "scripttext/ScriptText.h"
 
 namespace tessark::scripttext {
 
 QStringList splitWords(const QString& text)
 {
-    static const QRegularExpression blanks(QStringLiteral("[ \t]+"));
-    return text.split(blanks, Qt::SkipEmptyParts);
+    return moreWords(text);
 }
 
 namespace {

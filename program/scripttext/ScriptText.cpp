@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <filesystem>
@@ -70,8 +69,20 @@ bool runs(StageMode mode)
 
 QStringList moreWords(const QString& more)
 {
-    static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
-    return more.split(blanks, Qt::SkipEmptyParts);
+    // By hand: a regular expression is compiled at its first use, which the start's profiles
+    // would pay.
+    QStringList words;
+    qsizetype begin = -1;
+    for (qsizetype i = 0; i <= more.size(); ++i) {
+        const bool blank = i == more.size() || more[i] == u' ' || more[i] == u'\t';
+        if (blank && begin >= 0) {
+            words << more.mid(begin, i - begin);
+            begin = -1;
+        } else if (!blank && begin < 0) {
+            begin = i;
+        }
+    }
+    return words;
 }
 
 QString mapBase(const QString& mapFile)

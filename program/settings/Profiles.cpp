@@ -61,6 +61,8 @@ std::vector<Profiles::Stored> Profiles::stored() const
     for (const QString& section : m_store.sections())
         if (const int n = numberOf(section))
             sections.emplace_back(n, section);
+    if (sections.empty())
+        return {};
     std::sort(sections.begin(), sections.end());
     const BuildSetting base = firstRunSetting();
     std::vector<Stored> profiles;
@@ -109,6 +111,11 @@ Status Profiles::write(const std::vector<Stored>& profiles)
 
 std::vector<Profile> Profiles::list() const
 {
+    return list([](const ShippedProfile&) { return true; });
+}
+
+std::vector<Profile> Profiles::list(const std::function<bool(const ShippedProfile&)>& shippedTaken) const
+{
     const std::vector<Stored> kept = stored();
     const auto keptAs = [&kept](const QString& name) {
         return std::find_if(kept.begin(), kept.end(), [&name](const Stored& p) { return p.name == name; });
@@ -117,10 +124,12 @@ std::vector<Profile> Profiles::list() const
     for (const ShippedProfile& shipped : shippedProfiles()) {
         const QString name = QString::fromLatin1(shipped.name);
         const auto own = keptAs(name);
-        if (own == kept.end())
-            profiles.push_back({ name, settingOf(shipped), Profile::Origin::Shipped });
-        else if (!own->deleted)
+        if (own == kept.end()) {
+            if (shippedTaken(shipped))
+                profiles.push_back({ name, settingOf(shipped), Profile::Origin::Shipped });
+        } else if (!own->deleted) {
             profiles.push_back({ name, own->setting, Profile::Origin::ShippedChanged });
+        }
     }
     // A name twice (by hand) counts once, as find() sees it.
     QStringList seen;
@@ -142,11 +151,9 @@ std::optional<Profile> Profiles::find(const QString& name) const
 
 std::vector<Profile> Profiles::offered(const CompilerOptionLists& compilers) const
 {
-    std::vector<Profile> profiles = list();
-    std::erase_if(profiles, [&compilers](const Profile& p) {
-        return p.origin == Profile::Origin::Shipped && !compilersRun(*shippedProfile(p.name), compilers);
-    });
-    return profiles;
+    // The settings of those left out are not made: at the start, before any compiler answered,
+    // that is all of them.
+    return list([&compilers](const ShippedProfile& shipped) { return compilersRun(shipped, compilers); });
 }
 
 Status Profiles::apply(const QString& name, Model& model) const

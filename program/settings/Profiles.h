@@ -5,6 +5,7 @@
 #include "settings/ShippedProfiles.h"
 #include "settings/Store.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -57,6 +58,8 @@ private:
         BuildSetting setting;
     };
     std::vector<Stored> stored() const;
+    // list() with only the shipped ones (as shipped) that `shippedTaken` takes.
+    std::vector<Profile> list(const std::function<bool(const ShippedProfile&)>& shippedTaken) const;
     Status write(const std::vector<Stored>& profiles);
 
     Store& m_store;

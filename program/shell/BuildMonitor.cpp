@@ -46,14 +46,11 @@ BuildMonitor::BuildMonitor(Parts parts)
         connect(a, &QAction::triggered, this, &BuildMonitor::stop);
     }
 
-    connect(&m_channel, &platform::BuildChannel::began, &m_progress, &BuildProgress::begin);
-    connect(&m_channel, &platform::BuildChannel::lineReceived, &m_progress, &BuildProgress::take);
-    connect(&m_channel, &platform::BuildChannel::ended, &m_progress, &BuildProgress::lost);
     connect(&m_progress, &BuildProgress::changed, this, &BuildMonitor::refresh);
     connect(&m_progress, &BuildProgress::finished, this, &BuildMonitor::finished);
     m_clock.setInterval(1000);
     connect(&m_clock, &QTimer::timeout, this, &BuildMonitor::refresh);
-    m_parts.launcher.reportBuildsTo(m_channel.path());
+    m_parts.launcher.reportBuildsTo([this] { return channel().path(); });
 }
 
 BuildMonitor::~BuildMonitor()
@@ -66,9 +63,27 @@ QString BuildMonitor::trayTip(const QString& caption) const
     return (m_progress.running() ? m_progress.summaryLine() : caption).left(63);
 }
 
+platform::BuildChannel& BuildMonitor::channel()
+{
+    if (!m_channel) {
+        m_channel = std::make_unique<platform::BuildChannel>();
+        connect(m_channel.get(), &platform::BuildChannel::began, &m_progress, &BuildProgress::begin);
+        connect(m_channel.get(), &platform::BuildChannel::lineReceived, &m_progress, &BuildProgress::take);
+        connect(m_channel.get(), &platform::BuildChannel::ended, &m_progress, &BuildProgress::lost);
+    }
+    return *m_channel;
+}
+
 void BuildMonitor::stop()
 {
-    m_channel.stop();
+    if (m_channel)
+        m_channel->stop();
+}
+
+void BuildMonitor::programEnds()
+{
+    if (m_channel)
+        m_channel->programEnds();
 }
 
 void BuildMonitor::refresh()

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QSystemTrayIcon;
@@ -32,7 +33,7 @@ public:
         Frame& frame;
         MainWindow& mainWindow;
         platform::Launcher& launcher;
-        QDBusConnection bus;
+        std::function<QDBusConnection()> bus; // asked for at the first build's news
         std::function<QSystemTrayIcon*()> tray;
         std::function<QString()> caption; // the tray's tooltip when no build runs
     };
@@ -45,14 +46,16 @@ public:
     // The tray's tooltip: the running build, else `caption`.
     QString trayTip(const QString& caption) const;
     void stop();
-    void programEnds() { m_channel.programEnds(); }
+    void programEnds();
 
 private:
+    // Made when the first console asks for it: a start that builds nothing makes no socket.
+    platform::BuildChannel& channel();
     void refresh();
     void finished(BuildProgress::Outcome outcome, const QString& result);
 
     Parts m_parts;
-    platform::BuildChannel m_channel;
+    std::unique_ptr<platform::BuildChannel> m_channel;
     BuildProgress m_progress;
     platform::DesktopProgress m_desktop;
     BuildStatusBar* m_statusBar;

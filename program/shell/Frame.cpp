@@ -58,18 +58,27 @@ Frame::Frame(QWidget* parent)
     setFixedSize(tw(kWidth), tw(kHeight));
 }
 
-QMdiSubWindow* Frame::addChild(QWidget* widget, bool withTitleBar)
+QMdiSubWindow* Frame::childWindow(bool withTitleBar)
 {
     auto* sub = new QMdiSubWindow(m_area);
-    sub->setObjectName(widget->objectName() + QStringLiteral("Window"));
-    sub->setWidget(widget);
     if (withTitleBar) {
         // A title bar and no system buttons: the dialog is left through its own buttons.
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        sub->setWindowTitle(widget->windowTitle());
     } else {
         sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
     }
+    return sub;
+}
+
+QMdiSubWindow* Frame::addChild(QWidget* widget, bool withTitleBar)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
+    if (!sub)
+        sub = childWindow(withTitleBar);
+    sub->setObjectName(widget->objectName() + QStringLiteral("Window"));
+    sub->setWidget(widget);
+    if (withTitleBar)
+        sub->setWindowTitle(widget->windowTitle());
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->setOption(QMdiSubWindow::RubberBandResize);
     m_area->addSubWindow(sub);

@@ -26,8 +26,12 @@ public:
     QToolBar* toolbar() const { return m_toolbar; }
     QAction* button(ToolbarButton button) const { return m_buttons[static_cast<std::size_t>(button)]; }
 
-    // A child window of the frame: not shown until shown explicitly.
+    // A child window of the frame: not shown until shown explicitly. A widget made inside a
+    // childWindow() is placed in that one, any other in a new one.
     QMdiSubWindow* addChild(QWidget* widget, bool withTitleBar);
+    // An empty child window for a widget to be made in: moving a finished window of many
+    // controls into one costs more than making it there.
+    QMdiSubWindow* childWindow(bool withTitleBar);
     // Whether the frame was ever shown, minimised included.
     bool wasShown() const { return m_shown; }
 

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -26,6 +27,19 @@ namespace {
 QString mainSetting(const settings::Store& store, const char* key)
 {
     return settings::storedText(store, "MAIN", key);
+}
+
+// The folder the map list will show, as the stored game settings name it, from one look; the
+// thread also picks the files of the stored file type, the ones the list shows first.
+platform::FolderAhead mapsFolderOf(const settings::Store& store)
+{
+    const settings::Store::Reading reading(store);
+    const bool mod = mainSetting(store, "fs_game").trimmed() == QLatin1String("1");
+    const QString game = mainSetting(store, "Quake3path");
+    return { gameSubfolder(game,
+                 mod ? mainSetting(store, "gamename")
+                     : platform::gameBase(game, mainSetting(store, "GameData"))),
+        mainSetting(store, "Filetype") };
 }
 
 // Runs `then` from the event loop once `window` has been painted for the first time.
@@ -70,14 +84,17 @@ StartUp::StartUp(Parts parts)
 
 void readMapsFolderAhead(const settings::Store& store)
 {
-    // The folder the map list will show, as the stored game settings name it.
-    const bool mod = mainSetting(store, "fs_game").trimmed() == QLatin1String("1");
-    const QString game = mainSetting(store, "Quake3path");
-    // The thread also picks the files of the stored file type, the ones the list shows first.
-    platform::readFolderAhead(
-        gameSubfolder(game,
-            mod ? mainSetting(store, "gamename") : platform::gameBase(game, mainSetting(store, "GameData"))),
-        mainSetting(store, "Filetype"));
+    const platform::FolderAhead ahead = mapsFolderOf(store);
+    platform::readFolderAhead(ahead.folder, ahead.pattern);
+}
+
+void readMapsFolderAhead(const QString& storeFile)
+{
+    // Qt takes the first thread that asks for its thread data for the main one, the one the
+    // application must be made in: asked here, before the store's QSettings on the thread does.
+    QThread::currentThread();
+    // A store of the thread's own: one is not for two threads.
+    platform::readFolderAhead([storeFile] { return mapsFolderOf(settings::Store(storeFile)); });
 }
 
 void StartUp::start(bool startedForAutomation)
@@ -157,6 +174,7 @@ void StartUp::start(bool startedForAutomation)
         afterFirstPaint(&m_parts.windows.frame(), [this] {
             startup::mark("first paint");
             emit firstPainted();
+            startup::mark("after the first paint");
         });
     } catch (const Failure& f) {
         recoverFromStartFailure(f.message());

@@ -12,6 +12,8 @@ namespace tessark::shell {
 // Starts reading the maps folder that the stored settings name, on a thread of its own, so that
 // a large one is read while the program starts.
 void readMapsFolderAhead(const settings::Store& store);
+// The same with the store file read on that thread too, before the application is made.
+void readMapsFolderAhead(const QString& storeFile);
 
 // The paths confirmed: the base and the game program follow the game folder and its data.
 void takePaths(settings::Model& model, const settings::Paths& paths);

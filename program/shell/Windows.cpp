@@ -45,7 +45,8 @@ Frame& Windows::frame()
 MainWindow& Windows::mainWindow()
 {
     if (!m_mainWindow) {
-        m_mainWindow = new MainWindow;
+        // Made in its child window: moved there once made, each of its controls would follow.
+        m_mainWindow = new MainWindow(frame().childWindow(false));
         startup::mark("main window built");
         m_mainWindow->setWindowIcon(programIcon());
         bind(*m_mainWindow, m_model);

@@ -57,8 +57,9 @@ void Vantrel::wire(QWidget& window)
 void Vantrel::watchBuilds(MainWindow& window)
 {
     m_monitor = std::make_unique<BuildMonitor>(BuildMonitor::Parts { m_windows.frame(), window, launcher(),
-        m_services.desktopBus.isEmpty() ? QDBusConnection::sessionBus()
-                                        : QDBusConnection(m_services.desktopBus),
+        [bus = m_services.desktopBus] {
+            return bus.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(bus);
+        },
         [this] { return m_tray.icon(); }, [this] { return m_windows.mainCaption(); } });
 }
 

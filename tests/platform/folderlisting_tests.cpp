@@ -232,20 +232,27 @@ TEST(FolderListing, aFolderReadBeforeShowsWhatItHoldsWhenLookedAt)
             .shown = { "dm4.map" } },
     };
     // Read ahead, with the files of the pattern looked for or of another picked there too, or
-    // not read ahead ("-").
+    // not read ahead ("-"); or named on the reading thread, with the pattern ("named") or as no
+    // folder at all ("nothing").
     for (const std::optional<QString>& ahead : { std::optional<QString>(), std::optional<QString>("*.map"),
-             std::optional<QString>("*.bsp"), std::optional<QString>("-") }) {
+             std::optional<QString>("*.bsp"), std::optional<QString>("-"), std::optional<QString>("named"),
+             std::optional<QString>("nothing") }) {
         for (const auto& c : cases) {
             QTemporaryDir top;
             const QString folder = top.filePath("baseq3/maps");
             ASSERT_TRUE(QDir().mkpath(folder));
             touch(folder + "/dm1.map");
             age(folder, 60);
-            if (ahead == "-") // looked at twice: watched
+            if (ahead == "-") { // looked at twice: watched
                 for (int look = 0; look < 2; ++look)
                     ASSERT_EQ(listFiles(folder, "*.map"), QStringList({ "dm1.map" }));
-            else
+            } else if (ahead == "named" || ahead == "nothing") {
+                readFolderAhead([folder, named = ahead == "named"] {
+                    return named ? FolderAhead { folder, QStringLiteral("*.map") } : FolderAhead {};
+                });
+            } else {
                 readFolderAhead(folder, ahead);
+            }
             c.change(folder);
             EXPECT_EQ(listFiles(folder, "*.map"), c.shown)
                 << c.what << ", " << ahead.value_or("read ahead").toStdString();

@@ -204,6 +204,22 @@ const CompilerOption super { { "-super", "-supersample" }, "<N>", "" };
 const CompilerOption meta { { "-meta" }, "", "" };
 const CompilerOption extraVerbose { { "-v -v" }, "", "" };
 
+TEST(OptionText, WordsAreSplitAtSpacesAndTabsOnly)
+{
+    const std::pair<const char*, QStringList> cases[] = {
+        { "-meta -samples 3", { "-meta", "-samples", "3" } },
+        { "  -meta\t\t -v  ", { "-meta", "-v" } },
+        { "-a\n-b\r -c", { "-a\n-b\r", "-c" } }, // other blanks stay in their word
+        { " \t ", {} },
+        { "", {} },
+        { "x", { "x" } },
+    };
+    for (const auto& [text, words] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(splitWords(QString::fromLatin1(text)), words);
+    }
+}
+
 TEST(OptionText, FindsAnOptionAndItsValue)
 {
     struct Case {

@@ -1,5 +1,6 @@
 // A store file with more than one name (a dotfiles checkout links it) stays one file through
-// every save, a cut save and a discard; a store on a nearly full disk stays whole.
+// every save, a cut save and a discard; a store on a nearly full disk stays whole; the program's
+// store is where QSettings would keep it.
 #include "FileBytes.h"
 #include "SmallDisk.h"
 #include "settings/LinkedFile.h"
@@ -9,8 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -218,4 +222,31 @@ TEST(StoreReading, looksAtTheFileOnceAndStillSeesItsOwnSaves)
         EXPECT_EQ(store.getSetting("MAIN", "Log", {}), "True");
     }
     EXPECT_EQ(store.getSetting("MAIN", "Log", {}), "True");
+}
+
+// The program's store is the file QSettings gives the program in the user's config folder.
+TEST(StoreDefaultFile, isTheProgramsQSettingsFileInTheConfigFolder)
+{
+    // QSettings keeps the folder it saw first, the environment the tests began with.
+    EXPECT_EQ(Store::defaultFile(),
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane")).fileName());
+    const std::optional<QByteArray> kept = qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
+        ? std::optional(qgetenv("XDG_CONFIG_HOME"))
+        : std::nullopt;
+    const std::pair<const char*, QString> cases[] = {
+        { "/srv/me/config", QStringLiteral("/srv/me/config/Orvane.ini") },
+        { "/srv/me/config/", QStringLiteral("/srv/me/config/Orvane.ini") },
+        { nullptr, QDir::homePath() + QStringLiteral("/.config/Orvane.ini") },
+    };
+    for (const auto& [configHome, file] : cases) {
+        if (configHome)
+            qputenv("XDG_CONFIG_HOME", configHome);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(Store::defaultFile(), file) << (configHome ? configHome : "(unset)");
+    }
+    if (kept)
+        qputenv("XDG_CONFIG_HOME", *kept);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }

@@ -85,7 +85,10 @@ TEST(CompilerQuestion, NothingOfTheQuestionsOutlivesTheProgramsEnd)
         app.builds().probe().ask({ rig.game + "bspc.exe", {} });
         const QByteArray second = childPid(hanging);
         ASSERT_FALSE(second.isEmpty());
-        // The question's, beside the one where the builds report.
+        // The question's; the one where the builds report comes when a build's console asks.
+        EXPECT_EQ(folders.entryList({ "vantrel-build-*" }, QDir::Dirs).size(), 0)
+            << "a start that built nothing made the builds' socket";
+        ASSERT_FALSE(rig.launcher.reportTo().isEmpty());
         EXPECT_EQ(folders.entryList({ "vantrel-*" }, QDir::Dirs).size(), 2);
         EXPECT_EQ(folders.entryList({ "vantrel-build-*" }, QDir::Dirs).size(), 1);
 

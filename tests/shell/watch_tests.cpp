@@ -62,10 +62,12 @@ struct WatchRig : Rig {
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(lines.join(QStringLiteral("\r\n")).toLocal8Bit() + "\r\n");
         f.close();
-        ASSERT_FALSE(launcher.reportTo.isEmpty());
+        ASSERT_TRUE(launcher.reportTo);
+        const QString socket = launcher.reportTo();
+        ASSERT_FALSE(socket.isEmpty());
         console = std::make_unique<TerminalRun>(work.path().toStdString(),
             std::vector<std::string> {
-                VANTREL_CONSOLE, "--report-to", launcher.reportTo.toStdString(), script.toStdString() });
+                VANTREL_CONSOLE, "--report-to", socket.toStdString(), script.toStdString() });
     }
     QString standin(const QString& arguments) const
     {
