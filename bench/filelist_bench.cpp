@@ -139,13 +139,23 @@ int main(int argc, char** argv)
         [&](int i) { addFile(QStringLiteral("new%1.bsp").arg(i), runs + i); });
     const int bots = v.windows().botFileDialog() ? v.windows().botFileDialog()->bspList->count() : -1;
     const int all = 2 * files;
-    // Without notices the folder is read whole.
-    std::printf("refresh after one new file, %d files%s: Vantrel %.2f ms, floor %.2f ms, ratio %.2f "
-                "(goal at most %s ms, and not growing with the folder)\n",
-        all, notices ? "" : " without notices", refresh.changed, refresh.unchanged,
-        refresh.changed / refresh.unchanged, notices ? "0.5" : "10");
-    std::printf("map clicked, bot-file list refreshed after one new file, %d files: Vantrel %.2f ms, "
-                "floor %.2f ms, ratio %.2f (goal at most 10 ms)\n",
-        all, click.changed, click.unchanged, click.changed / click.unchanged);
+    if (notices) {
+        std::printf("refresh after one new file, %d files: Vantrel %.2f ms, floor %.2f ms, ratio %.2f "
+                    "(goal at most 0.5 ms, and not growing with the folder)\n",
+            all, refresh.changed, refresh.unchanged, refresh.changed / refresh.unchanged);
+        std::printf("map clicked, bot-file list refreshed after one new file, %d files: Vantrel %.2f ms, "
+                    "floor %.2f ms, ratio %.2f (goal at most 10 ms)\n",
+            all, click.changed, click.unchanged, click.changed / click.unchanged);
+    } else {
+        // Without notices "&Refresh/Show All" reads the folder whole even when nothing changed,
+        // and a new file makes the click read it whole too: that read is the floor of both.
+        std::printf("refresh after one new file, %d files without notices: Vantrel %.2f ms, floor (the "
+                    "unchanged folder's refresh, a whole read too) %.2f ms, ratio %.2f (goal at most 1.2)\n",
+            all, refresh.changed, refresh.unchanged, refresh.changed / refresh.unchanged);
+        std::printf("map clicked, bot-file list refreshed after one new file, %d files without notices: "
+                    "Vantrel %.2f ms, floor (the unchanged folder's refresh) %.2f ms, ratio %.2f (goal at "
+                    "most 1.2)\n",
+            all, click.changed, refresh.unchanged, click.changed / refresh.unchanged);
+    }
     return bots == files + runs ? 0 : 1;
 }
