@@ -50,6 +50,14 @@ int openToolTerminal(ToolTerminal& terminal)
     return 0;
 }
 
+namespace {
+
+// Well under what a terminal shows as a delay, and under the status line's 100 ms redraws.
+constexpr size_t gatherBelowBytes = 4096;
+constexpr int gatherMs = 2;
+
+} // namespace
+
 void pumpOutput(int output, int errors, const OutputHandlers& handlers)
 {
     struct Stream {
@@ -69,17 +77,21 @@ void pumpOutput(int output, int errors, const OutputHandlers& handlers)
         const int ready = poll(fds, count, 250);
         if (ready < 0 && errno != EINTR)
             return;
+        size_t gathered = 0;
+        bool ended = false;
         for (nfds_t i = 0; i < count && ready > 0; ++i) {
             if (fds[i].revents == 0)
                 continue;
             Stream& stream = streams[0].fd == fds[i].fd ? streams[0] : streams[1];
             const ssize_t n = read(stream.fd, buffer, sizeof buffer);
             if (n > 0) {
+                gathered += size_t(n);
                 (*stream.handler)(std::string_view(buffer, size_t(n)));
                 continue;
             }
             if (n < 0 && errno == EINTR)
                 continue;
+            ended = true;
             // A pseudo-terminal whose last tool side closed answers EIO: its end, not a failure.
             if (n < 0 && errno != EIO && handlers.readFailed)
                 handlers.readFailed(errno);
@@ -87,6 +99,15 @@ void pumpOutput(int output, int errors, const OutputHandlers& handlers)
         }
         if (handlers.tick)
             handlers.tick();
+        // A compiler writes its progress a few bytes at a time, and each wake-up here takes a
+        // processor from it: after a small read the next one waits a moment for more. The
+        // tool's end cuts the wait short (a hang-up is told whatever is asked for), and a large
+        // read is not followed by one, so that a fast stream flows at its own pace.
+        if (gathered > 0 && gathered < gatherBelowBytes && !ended) {
+            for (nfds_t i = 0; i < count; ++i)
+                fds[i].events = 0;
+            poll(fds, count, gatherMs);
+        }
     }
 }
 
