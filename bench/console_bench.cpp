@@ -1,12 +1,14 @@
 // vantrel-console's cost per script line: N runs of a tool spawned directly against the same N
 // runs as lines of a script; then the same for a line redirected with ">>", whose tool (this
-// program again) writes a compile log of LOG_MB megabytes through stdio.
+// program again) writes a compile log of LOG_MB megabytes through stdio, and those lines once
+// more with the console on a pseudo-terminal, where it reads the tool through one of its own.
 // Usage: console_bench VANTREL_CONSOLE TOOL [N [LOG_MB [LOG_RUNS]]]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <pty.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -14,6 +16,27 @@
 #include <vector>
 
 extern char** environ;
+
+// Runs `argv` on a pseudo-terminal, reading everything it writes, and waits for it.
+static int onTerminal(std::vector<char*> argv)
+{
+    argv.push_back(nullptr);
+    struct winsize size = { 40, 160, 0, 0 };
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    char buffer[65536];
+    while (read(terminal, buffer, sizeof buffer) > 0) { }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(terminal);
+    return status;
+}
 
 static int spawnWait(std::vector<char*> argv, const char* out = "/dev/null")
 {
@@ -98,10 +121,15 @@ int main(int argc, char** argv)
     spawnWait({ console.data(), s.data() });
     const double scriptedLog = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
     std::remove(log.c_str());
+    t0 = clock::now();
+    onTerminal({ console.data(), s.data() });
+    const double terminalLog = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
+    std::remove(log.c_str());
     std::remove(script.c_str());
     std::printf(
         "a %.1f MB log with >>: direct into the file %.3f ms per run; through vantrel-console %.3f ms "
-        "per line; overhead %.3f ms per line (%d lines)\n",
-        logBytes / 1e6, directLog / runs, scriptedLog / runs, (scriptedLog - directLog) / runs, runs);
+        "per line; overhead %.3f ms per line (%d lines); on a terminal %.3f ms per line\n",
+        logBytes / 1e6, directLog / runs, scriptedLog / runs, (scriptedLog - directLog) / runs, runs,
+        terminalLog / runs);
     return 0;
 }

@@ -1,7 +1,8 @@
 // A whole build of the two-room test map (BSP -meta, VIS, LIGHT -fast -samples 2 -bounce 2, bot
 // file) on a pseudo-terminal: through vantrel-console with its status line against the same
-// lines in plain sh, in turn, RUNS times each. Prints the median walls, their ratio, and the
-// console's own CPU against the compile's.
+// lines in plain sh, in turn, RUNS times each. Prints the median walls, the median of each
+// pair's ratio (a pair's two builds meet the same load, which the machine's others change from
+// one moment to the next), and the console's own CPU against the compile's.
 // Usage: progress_bench VANTREL_CONSOLE Q3MAP2 MBSPC [RUNS]
 #include "RealTools.h"
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <pty.h>
+#include <sched.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -102,7 +104,12 @@ int main(int argc, char** argv)
     tessark::testing::writeTestTextures(game);
     std::ofstream(game + "baseq3/maps/rooms.map")
         << tessark::testing::testMapText(tessark::testing::TestMap::TwoRooms);
-    const std::string c = "\"" + q3map2 + "\" -fs_basepath \"" + game + "\"";
+    // As many threads as the bench may use: q3map2 counts the machine's processors, and pinned to
+    // a few its surplus threads made each compile's wall swing by several per cent.
+    cpu_set_t cpus;
+    const int threads = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+    const std::string c = "\"" + q3map2 + "\"" + (threads > 0 ? " -threads " + std::to_string(threads) : "")
+        + " -fs_basepath \"" + game + "\"";
     const std::string map = "\"" + game + "baseq3/maps/rooms";
     const std::vector<std::string> lines = { c + " -meta " + map + ".map\"", c + " -vis " + map + ".bsp\"",
         c + " -light -fast -samples 2 -bounce 2 " + map + ".bsp\"",
@@ -115,19 +122,20 @@ int main(int argc, char** argv)
     bat.close();
     sh.close();
     setenv("XDG_STATE_HOME", (game + "state").c_str(), 1);
-    std::vector<double> consoleWall, shWall, consoleOwn, compile;
+    std::vector<double> consoleWall, shWall, pairRatio, consoleOwn, compile;
     for (int i = 0; i < runs; ++i) {
         const Times withBar = runOnTerminal(game, { console, "tessark.bat" });
         const Times plain = runOnTerminal(game, { "/bin/sh", "tessark.sh" });
         consoleWall.push_back(withBar.wall);
         shWall.push_back(plain.wall);
+        pairRatio.push_back(withBar.wall / plain.wall);
         consoleOwn.push_back(withBar.ownCpu);
         compile.push_back(withBar.allCpu - withBar.ownCpu);
     }
     std::printf(
         "whole build of the two-room map on a terminal (median of %d, paired): vantrel-console %.3f s, "
         "sh %.3f s, ratio %.3f (goal at most 1.01)\n",
-        runs, median(consoleWall), median(shWall), median(consoleWall) / median(shWall));
+        runs, median(consoleWall), median(shWall), median(pairRatio));
     std::printf("the console's own CPU %.3f s against the compile's %.3f s: %.2f %% (goal at most 1 %%)\n",
         median(consoleOwn), median(compile), 100 * median(consoleOwn) / median(compile));
     std::filesystem::remove_all(folder);

@@ -132,7 +132,7 @@ if [ -n "$q3map2" ]; then "$bin/options_bench" "$q3map2" 51 2>/dev/null; else ec
 # A whole build of a real map with the console's status line against plain sh, on a terminal.
 mbspc=${TESSARK_MBSPC:-$top/../shared/realtools/mbspc}
 [ -x "$mbspc" ] || mbspc=$(command -v mbspc || true)
-if [ -n "$q3map2" ] && [ -n "$mbspc" ]; then "$bin/progress_bench" "$bin/vantrel-console" "$q3map2" "$mbspc" 11
+if [ -n "$q3map2" ] && [ -n "$mbspc" ]; then "$bin/progress_bench" "$bin/vantrel-console" "$q3map2" "$mbspc" 31
 else echo "build with progress: skipped, no q3map2 or mbspc (set TESSARK_Q3MAP2, TESSARK_MBSPC)"; fi
 # The compile listener on a heavy map's stream, which the real q3map2 records first.
 # The module's listener then takes the same recording into the real editor (port 39000: run the

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -153,9 +154,15 @@ bool BuildHistory::remember(const std::string& bsp, const PastBuild& build) cons
             return false;
         }
     }
-    fs::rename(part, m_file, error);
-    if (!error)
+    // Swapped with the old file, which then goes: a rename over it would make ext4 write the new
+    // one out first (its guard against empty files after a crash), a wait at the end of every
+    // build for a file that only tells what changed.
+    if (::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, m_file.c_str(), RENAME_EXCHANGE) != 0)
+        fs::rename(part, m_file, error);
+    if (!error) {
+        fs::remove(part, error);
         return true;
+    }
     fs::remove(part, error);
     return false;
 }

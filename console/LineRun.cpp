@@ -158,6 +158,8 @@ int runWatched(const ParsedLine& line, size_t number, const std::string& shownLi
     pumpOutput(terminal.reader.get(), fromErrors.get(),
         { .output =
                 [&](std::string_view bytes) {
+                    // The status the bytes change and the bytes themselves, in one write.
+                    const TerminalView::Batch batch(watch.view);
                     parser.feed(bytes);
                     if (logged)
                         copy.write(bytes.data(), bytes.size());

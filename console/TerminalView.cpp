@@ -25,15 +25,24 @@ TerminalView::TerminalView(int terminal)
 
 void TerminalView::write(std::string_view bytes)
 {
+    m_out.append(bytes);
+    if (m_batches == 0)
+        send();
+}
+
+void TerminalView::send()
+{
     std::fflush(stdout);
+    std::string_view bytes = m_out;
     while (!bytes.empty()) {
         const ssize_t n = ::write(m_terminal, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return; // a terminal that is gone: nothing more to show
+            break; // a terminal that is gone: nothing more to show
         bytes.remove_prefix(size_t(n));
     }
+    m_out.clear();
 }
 
 void TerminalView::setTitle(const std::string& title)
@@ -65,6 +74,7 @@ void TerminalView::draw()
 
 void TerminalView::hideStatus()
 {
+    const Batch batch(*this);
     if (m_shown)
         write(clearLine);
     m_shown = false;
@@ -72,6 +82,7 @@ void TerminalView::hideStatus()
 
 void TerminalView::lineBegan(const LineStart& line)
 {
+    const Batch batch(*this);
     m_line = {};
     m_line.label = line.label;
     m_line.map = line.map.empty() ? m_buildMap : mapName(line.map);
@@ -86,6 +97,7 @@ void TerminalView::lineBegan(const LineStart& line)
 
 void TerminalView::phaseBegan(std::string_view phase)
 {
+    const Batch batch(*this);
     m_line.phase = std::string(phase);
     m_line.percent = -1;
     if (m_live)
@@ -94,6 +106,7 @@ void TerminalView::phaseBegan(std::string_view phase)
 
 void TerminalView::percentChanged(int percent)
 {
+    const Batch batch(*this);
     m_line.percent = percent;
     m_dirty = true;
     if (m_live && (percent == 100 || Clock::now() - m_drawn >= redrawEvery))
@@ -104,12 +117,14 @@ void TerminalView::tick()
 {
     if (!m_live || !m_running)
         return;
+    const Batch batch(*this);
     if ((m_dirty && Clock::now() - m_drawn >= redrawEvery) || elapsedMs() / 1000 != m_drawnSecond)
         draw();
 }
 
 void TerminalView::toolText(std::string_view bytes)
 {
+    const Batch batch(*this);
     m_pending.append(bytes);
     const size_t end = m_pending.find_last_of('\n');
     if (end == std::string::npos && m_pending.size() < pendingLimit)
@@ -129,6 +144,7 @@ void TerminalView::toolText(std::string_view bytes)
 
 void TerminalView::flushText()
 {
+    const Batch batch(*this);
     hideStatus();
     if (!m_pending.empty()) {
         write(m_pending);
@@ -139,6 +155,7 @@ void TerminalView::flushText()
 
 void TerminalView::lineEnded(const LineEnd& line)
 {
+    const Batch batch(*this);
     flushText();
     m_running = false;
     write(endText(m_line.label, line) + "\n");
@@ -146,6 +163,7 @@ void TerminalView::lineEnded(const LineEnd& line)
 
 void TerminalView::buildEnded(const BuildResult& result)
 {
+    const Batch batch(*this);
     hideStatus();
     write(resultText(result));
     bool failed = result.stopped;

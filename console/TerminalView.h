@@ -41,13 +41,38 @@ public:
     // A line's head that may stay held back; a longer one is shown as it is.
     static constexpr size_t pendingLimit = 4096;
 
+    // What the view writes while a batch lives reaches the terminal in one write when the
+    // outermost ends: every write wakes the terminal's reader, which shares the processors with
+    // the tool.
+    class Batch {
+    public:
+        explicit Batch(TerminalView& view)
+            : m_view(view)
+        {
+            ++m_view.m_batches;
+        }
+        ~Batch()
+        {
+            if (--m_view.m_batches == 0)
+                m_view.send();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        TerminalView& m_view;
+    };
+
 private:
     void draw();
     void write(std::string_view bytes);
+    void send();
     void setTitle(const std::string& title);
     long elapsedMs() const;
 
     int m_terminal;
+    int m_batches = 0;
+    std::string m_out; // written, not yet sent
     bool m_live = false;
     bool m_running = false;
     bool m_shown = false;

@@ -1,6 +1,7 @@
 #include "ToolProcess.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
@@ -50,6 +51,19 @@ int openToolTerminal(ToolTerminal& terminal)
     return 0;
 }
 
+namespace {
+
+// A compiler's progress comes in pieces of tens of bytes, while a fast stream's reads bring up to
+// 4 KB (all a pseudo-terminal's line discipline holds). The wait is well under what a terminal
+// shows as a delay, and under the status line's 100 ms redraws.
+constexpr size_t gatherBelowBytes = 1024;
+constexpr int gatherMs = 2;
+// A wait that nearly filled the line discipline tells a fast stream, read as it comes for a while.
+constexpr size_t fastFromBytes = 3072;
+constexpr auto fastFor = std::chrono::milliseconds(250);
+
+} // namespace
+
 void pumpOutput(int output, int errors, const OutputHandlers& handlers)
 {
     struct Stream {
@@ -58,6 +72,8 @@ void pumpOutput(int output, int errors, const OutputHandlers& handlers)
     };
     Stream streams[2] = { { output, &handlers.output }, { errors, &handlers.errors } };
     char buffer[65536];
+    bool waited = false;
+    std::chrono::steady_clock::time_point fastUntil;
     while (true) {
         pollfd fds[2];
         nfds_t count = 0;
@@ -69,17 +85,21 @@ void pumpOutput(int output, int errors, const OutputHandlers& handlers)
         const int ready = poll(fds, count, 250);
         if (ready < 0 && errno != EINTR)
             return;
+        size_t gathered = 0;
+        bool ended = false;
         for (nfds_t i = 0; i < count && ready > 0; ++i) {
             if (fds[i].revents == 0)
                 continue;
             Stream& stream = streams[0].fd == fds[i].fd ? streams[0] : streams[1];
             const ssize_t n = read(stream.fd, buffer, sizeof buffer);
             if (n > 0) {
+                gathered += size_t(n);
                 (*stream.handler)(std::string_view(buffer, size_t(n)));
                 continue;
             }
             if (n < 0 && errno == EINTR)
                 continue;
+            ended = true;
             // A pseudo-terminal whose last tool side closed answers EIO: its end, not a failure.
             if (n < 0 && errno != EIO && handlers.readFailed)
                 handlers.readFailed(errno);
@@ -87,6 +107,21 @@ void pumpOutput(int output, int errors, const OutputHandlers& handlers)
         }
         if (handlers.tick)
             handlers.tick();
+        // A compiler writes its progress a few bytes at a time, and each wake-up here takes a
+        // processor from it: after a small read the next one waits a moment for more. The
+        // tool's end cuts the wait short (a hang-up is told whatever is asked for). A fast
+        // stream is read as it comes: waiting would hold its tool up once the pseudo-terminal's
+        // buffer is full.
+        const auto now = std::chrono::steady_clock::now();
+        if (waited && gathered >= fastFromBytes)
+            fastUntil = now + fastFor;
+        waited = false;
+        if (gathered > 0 && gathered < gatherBelowBytes && !ended && now >= fastUntil) {
+            for (nfds_t i = 0; i < count; ++i)
+                fds[i].events = 0;
+            poll(fds, count, gatherMs);
+            waited = true;
+        }
     }
 }
 

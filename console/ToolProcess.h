@@ -36,7 +36,8 @@ struct OutputHandlers {
 };
 
 // Reads `output` (and `errors`, unless -1) until every process holding them has closed them,
-// a pseudo-terminal's end included.
+// a pseudo-terminal's end included. A small read is followed by a wait of a few milliseconds
+// for more, which the end cuts short.
 void pumpOutput(int output, int errors, const OutputHandlers& handlers);
 
 } // namespace tessark::console
