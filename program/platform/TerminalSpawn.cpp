@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <sched.h>
 #include <spawn.h>
 #include <unistd.h>
 #include <vector>
@@ -28,7 +27,7 @@ struct SpawnRequest {
     QByteArray workingDir;
 };
 
-Result<pid_t> spawnNow(SpawnRequest& request, const PrivateFolder& folder, bool fromBatchThread)
+Result<pid_t> spawnNow(SpawnRequest& request, const PrivateFolder& folder)
 {
     std::vector<char*> argv;
     for (QByteArray& argument : request.arguments)
@@ -60,13 +59,8 @@ Result<pid_t> spawnNow(SpawnRequest& request, const PrivateFolder& folder, bool 
         sigaddset(&defaults, signal);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    // The terminal is scheduled as the program is, not as the thread that starts it.
-    const sched_param normal {};
-    posix_spawnattr_setschedpolicy(&attributes, SCHED_OTHER);
-    posix_spawnattr_setschedparam(&attributes, &normal);
-    posix_spawnattr_setflags(&attributes,
-        POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF
-            | (fromBatchThread ? POSIX_SPAWN_SETSCHEDULER : 0));
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = 0;
     const int error
@@ -109,16 +103,11 @@ void spawnInBackground(
 
     QThreadPool& pool = spawner();
     pool.start([request, started = std::move(started), pool = &pool] {
-        // A batch thread's wake-up does not take the processor from the click that woke it.
-        static thread_local const bool batch = [] {
-            const sched_param none {};
-            return sched_setscheduler(0, SCHED_BATCH, &none) == 0;
-        }();
         auto terminal = std::make_shared<SpawnedTerminal>();
         terminal->folder = std::make_unique<PrivateFolder>(QStringLiteral("vantrel-terminal"));
         Result<std::shared_ptr<SpawnedTerminal>> outcome = Failed { terminal->folder->error() };
         if (!terminal->folder->path().isEmpty()) {
-            const Result<pid_t> pid = spawnNow(*request, *terminal->folder, batch);
+            const Result<pid_t> pid = spawnNow(*request, *terminal->folder);
             if (pid.ok()) {
                 terminal->pid = pid.value();
                 outcome = terminal;

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <sched.h>
 #include <sys/stat.h>
 
 using namespace tessark::platform;
@@ -190,23 +189,6 @@ TEST_F(TerminalWatch, aTerminalThatCannotStartIsReportedLate)
         restore("TMPDIR", temporary);
     }
     EXPECT_FALSE(QFile::exists(pidFile()));
-}
-
-// The thread that starts terminals is scheduled as a batch job; the terminal is not.
-TEST_F(TerminalWatch, theTerminalIsScheduledAsTheProgramIs)
-{
-    const QString policy = m_temp.filePath("policy");
-    useTerminal("cut -d' ' -f41 /proc/$$/stat >\"" + policy.toLocal8Bit() + "\"");
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start == 0 ? "the thread's first start" : "a later one");
-        QFile::remove(policy);
-        QFile::remove(pidFile());
-        ASSERT_TRUE(m_launcher->openScript(m_game, script, Launcher::OnFailure::GoOn).ok());
-        EXPECT_TRUE(reaped(terminalPid()));
-        QFile file(policy);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll().trimmed(), QByteArray::number(SCHED_OTHER));
-    }
 }
 
 TEST_F(TerminalWatch, theTerminalOutlivesItsLauncherAndIsStillReaped)
