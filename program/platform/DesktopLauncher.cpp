@@ -13,15 +13,8 @@ namespace tessark::platform {
 
 namespace {
 
-QString couldNotStart(const QString& terminal, const QString& why)
-{
-    return QStringLiteral("The terminal \"%1\" could not be started: %2.").arg(terminal, why);
-}
-
 QString earlyEndMessage(const QString& terminal, const QString& what, const EarlyEnd& end)
 {
-    if (end.kind == EarlyEnd::Kind::NotStarted)
-        return couldNotStart(terminal, end.status);
     QString printed = QStringLiteral("It printed nothing.");
     if (!end.lastLines.isEmpty())
         printed = QStringLiteral("It printed last:\n    ") + end.lastLines.join(QStringLiteral("\n    "));
@@ -81,7 +74,9 @@ Status DesktopLauncher::startInTerminal(
             report(earlyEndMessage(terminal, what, end));
     });
     if (!started.ok())
-        return Failed { couldNotStart(terminal, started.message()) };
+        return Failed {
+            QStringLiteral("The terminal \"%1\" could not be started: %2.").arg(terminal, started.message())
+        };
     // Said once per value: the user set it and may not know that another terminal runs the builds.
     if (choice.refused && !m_refusedTold.contains(*choice.refused)) {
         m_refusedTold << *choice.refused;

@@ -1,7 +1,6 @@
 #include "platform/TerminalWatch.h"
 
 #include "platform/PrivateFolder.h"
-#include "platform/TerminalSpawn.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,6 +11,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+extern char** environ;
+
 namespace tessark::platform {
 
 namespace {
@@ -27,6 +30,9 @@ namespace {
 constexpr qint64 kTailBytes = 4096;
 constexpr int kLastLines = 5;
 constexpr int kLineLength = 200;
+
+const QString kOutputName = QStringLiteral("output");
+const QString kMarkerName = QStringLiteral("begun");
 
 QStringList lastLinesOf(const QString& file)
 {
@@ -84,7 +90,7 @@ public:
     }
 
 private:
-    bool begun() const { return m_folder && QFile::exists(m_folder->filePath(kConsoleMarkerName)); }
+    bool begun() const { return m_folder && QFile::exists(m_folder->filePath(kMarkerName)); }
     void ended(const siginfo_t& info);
     void tell(EarlyEnd::Kind kind);
 
@@ -205,7 +211,7 @@ void TerminalWatcher::tell(EarlyEnd::Kind kind)
     if (!m_report)
         return;
     const EarlyEnd end { kind, m_status,
-        m_folder ? lastLinesOf(m_folder->filePath(kTerminalOutputName)) : QStringList(), m_times.begin };
+        m_folder ? lastLinesOf(m_folder->filePath(kOutputName)) : QStringList(), m_times.begin };
     // From the event loop: the report may show a message box, and this may run inside a start.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [report = std::exchange(m_report, {}), end] { report(end); },
@@ -220,18 +226,58 @@ void TerminalWatcher::stopWatching()
         m_beginPoll->stop();
 }
 
-// Starts not yet come back from the spawning thread: a watch may still report for them.
-int& startsUnderWay()
+Result<pid_t> spawn(const Command& command, const QString& dir, const QString& folder)
 {
-    static int count = 0;
-    return count;
-}
+    const QByteArray program = QFile::encodeName(command.program);
+    std::vector<QByteArray> arguments { program };
+    for (const QString& argument : command.arguments)
+        arguments.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
-// While the program ends, a start that comes back is not told.
-bool& watchesEnding()
-{
-    static bool ending = false;
-    return ending;
+    QByteArray marker = QByteArray(kConsoleBegunVariable) + '=' + QFile::encodeName(folder) + '/'
+        + QFile::encodeName(kMarkerName);
+    const size_t nameLength = std::strlen(kConsoleBegunVariable) + 1;
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry; ++entry) {
+        if (std::strncmp(*entry, marker.constData(), nameLength) != 0)
+            envp.push_back(*entry);
+    }
+    envp.push_back(marker.data());
+    envp.push_back(nullptr);
+
+    const QByteArray output = QFile::encodeName(folder) + '/' + QFile::encodeName(kOutputName);
+    const QByteArray workingDir = QFile::encodeName(dir);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(
+        &actions, STDOUT_FILENO, output.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, workingDir.constData());
+
+    // Its own session: closing the terminal Vantrel was started from must not hang it up.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int signal : { SIGPIPE, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGCHLD })
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, program.constData(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return Failed { QString::fromLocal8Bit(std::strerror(error)) };
+    return pid;
 }
 
 } // namespace
@@ -245,36 +291,25 @@ Status startWatchedTerminal(const Command& command, const QString& dir, Terminal
         if (watcher->reapIfEnded() && !watcher->watching())
             delete watcher;
     }
-    ++startsUnderWay();
-    // The click that asked does not wait for the terminal to run; one that cannot start is told
-    // as a late failure is.
-    spawnInBackground(command, dir, kConsoleBegunVariable,
-        [runs, report = std::move(report), times](Result<std::shared_ptr<SpawnedTerminal>> started) {
-            --startsUnderWay();
-            if (!started.ok()) {
-                if (report && !watchesEnding())
-                    report(EarlyEnd { EarlyEnd::Kind::NotStarted, started.message(), {}, {} });
-                return;
-            }
-            SpawnedTerminal& terminal = *started.value();
-            new TerminalWatcher(terminal.pid, std::move(terminal.folder), runs, report, times);
-        });
+    auto folder = std::make_unique<PrivateFolder>(QStringLiteral("vantrel-terminal"));
+    if (folder->path().isEmpty())
+        return Failed { folder->error() };
+    const Result<pid_t> pid = spawn(command, dir, folder->path());
+    if (!pid.ok())
+        return Failed { pid.message() };
+    new TerminalWatcher(pid.value(), std::move(folder), runs, std::move(report), times);
     return {};
 }
 
 void endTerminalWatches()
 {
-    // The starts still queued come back first, so that their watches end too.
-    watchesEnding() = true;
-    finishBackgroundSpawns();
-    watchesEnding() = false;
     for (TerminalWatcher* watcher : std::vector(TerminalWatcher::live()))
         watcher->done();
 }
 
 bool terminalWatchesPending()
 {
-    return startsUnderWay() > 0 || std::ranges::any_of(TerminalWatcher::live(), &TerminalWatcher::watching);
+    return std::ranges::any_of(TerminalWatcher::live(), &TerminalWatcher::watching);
 }
 
 } // namespace tessark::platform

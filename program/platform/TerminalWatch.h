@@ -37,7 +37,6 @@ struct EarlyEnd {
     enum class Kind {
         Ended, // in failure, before the console began (or within the window)
         NotBegun, // the console had not begun when `begin` was over
-        NotStarted, // it could not be started; `status` says why
     };
     Kind kind = Kind::Ended;
     QString status; // "exit status 134", "signal 6 (Aborted)"; empty: the terminal still runs
@@ -49,8 +48,7 @@ using EarlyEndReport = std::function<void(const EarlyEnd&)>;
 // Starts `command` in `dir` in a session of its own, its input /dev/null and its output kept in a
 // private folder, and watches it from the event loop (a QCoreApplication must exist): it is reaped
 // whenever it ends, even after the caller is gone, and `report` is called once, from the event
-// loop, when it did not run its command or could not be started. Returns at once, the terminal
-// started on a thread of its own: a click must not wait for a processor to run it.
+// loop, when it did not run its command. Fails, saying why, when it cannot start.
 Status startWatchedTerminal(const Command& command, const QString& dir, TerminalRuns runs,
     EarlyEndReport report, TerminalWatchTimes times = {});
 

@@ -145,48 +145,28 @@ TEST_F(TerminalWatch, aTerminalThatEndsWithoutItsOwnFailureIsNotReported)
     EXPECT_EQ(status.readAll().trimmed(), "127") << "the terminal ended with the script's failure";
 }
 
-// The launch returns before the terminal runs: one that cannot start is told as a late failure.
-TEST_F(TerminalWatch, aTerminalThatCannotStartIsReportedLate)
+TEST_F(TerminalWatch, aTerminalThatCannotStartFailsTheLaunch)
 {
     const struct {
         const char* name;
         bool executable;
         QByteArray shell;
-        bool folderMade;
         QString reason;
     } cases[] = {
-        { "not executable", false, "/bin/sh", true, "Permission denied" },
-        { "its interpreter missing", true, "/nonexistent/sh", true, "No such file or directory" },
-        // The temporary folder is a file.
-        { "no private folder", true, "/bin/sh", false,
-            "no private folder could be made in " + m_temp.filePath("script") + ": Not a directory" },
-    };
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"), temporary = qgetenv("TMPDIR");
-    const auto restore = [](const char* name, const QByteArray& value) {
-        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+        { "not executable", false, "/bin/sh", "Permission denied" },
+        { "its interpreter missing", true, "/nonexistent/sh", "No such file or directory" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.folderMade) {
-            write(m_temp.filePath("script"), "");
-            qunsetenv("XDG_RUNTIME_DIR");
-            qputenv("TMPDIR", QFile::encodeName(m_temp.filePath("script")));
-        }
         const QString terminal = useTerminal("exit 0", c.executable, c.shell);
         // Found even when not executable, as a file that lost its mode since the lookup.
         DesktopSystem system = DesktopSystem::real();
         system.findExecutable = [&](const QString& name) { return name == terminal ? name : QString(); };
-        m_reports.clear();
-        DesktopLauncher launcher(VANTREL_CONSOLE, system);
-        launcher.reportLateFailuresTo([this](const QString& message) { m_reports << message; });
-        const tessark::Status outcome = launcher.openScript(m_game, script, Launcher::OnFailure::GoOn);
-        EXPECT_TRUE(outcome.ok()) << outcome.message().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !terminalWatchesPending(); }, 5000));
-        QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(m_reports,
-            QStringList { "The terminal \"" + terminal + "\" could not be started: " + c.reason + "." });
-        restore("XDG_RUNTIME_DIR", runtime);
-        restore("TMPDIR", temporary);
+        const tessark::Status outcome
+            = DesktopLauncher(VANTREL_CONSOLE, system).openScript(m_game, script, Launcher::OnFailure::GoOn);
+        EXPECT_FALSE(outcome.ok());
+        EXPECT_EQ(
+            outcome.message(), "The terminal \"" + terminal + "\" could not be started: " + c.reason + ".");
     }
     EXPECT_FALSE(QFile::exists(pidFile()));
 }
