@@ -69,9 +69,11 @@ TEST(CompilerQuestion, NothingOfTheQuestionsOutlivesTheProgramsEnd)
         rig.seedPaths();
         const QString answered = rig.dir.filePath("answered.pid"), hanging = rig.dir.filePath("hanging.pid");
         // q3map answers and leaves a child holding its output; bspc's child outlives a question that
-        // never ends.
+        // never ends. Only q3map's first question leaves one: the stages' lists are asked next, and
+        // each would write the file anew while the test reads it.
         writeProgram(rig.game + "q3map.exe",
-            "sleep 600 &\necho $! >'" + answered.toLocal8Bit() + "'\nprintf 'Stages:\\n  -bsp  BSP\\n'\n");
+            "if [ \"$*\" = -help ]; then sleep 600 & echo $! >'" + answered.toLocal8Bit()
+                + "'; fi\nprintf 'Stages:\\n  -bsp  BSP\\n'\n");
         writeProgram(
             rig.game + "bspc.exe", "sleep 600 &\necho $! >'" + hanging.toLocal8Bit() + "'\nexec sleep 600\n");
         auto& app = rig.start();
