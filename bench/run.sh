@@ -71,7 +71,7 @@ done
 fi
 
 # Large maps folders against the one-map folder above, the starts taken in turn. A folder made a
-# moment ago reads slower for a while: all are made first, written out and left to settle.
+# moment ago reads slower for a while: each is made first, written out and left to settle.
 # folder, maps, "bsp" for a .bsp beside each map.
 folder() {
   mkdir -p "$tmp/$1/baseq3/maps"
@@ -84,11 +84,13 @@ store() {
   [ "$3" = tools ] && printf 'Q3map.exe=%s/game/q3map.exe\n' "$tmp" >> "$tmp/$1/Orvane.ini"
   true
 }
+# The 100,000-map folder is made after the rows of 10,000: made before them, it slowed their
+# starts for longer than ten seconds (1.13-1.23 against one map, 1.07-1.08 without it).
 folder maps 10000 none
 store cfg-maps maps none; store cfg-maps-tools maps tools; store cfg-one game none
 if [ "$only" != start ]; then
-  folder files 5000 bsp; folder maps100k 100000 none
-  store cfg-files files tools; store cfg-maps100k maps100k tools
+  folder files 5000 bsp
+  store cfg-files files tools
 fi
 sync; sleep 10
 # against: the kind on one map; goal; what.
@@ -101,6 +103,8 @@ large() {
 large cfg-maps cfg-one "at most 1.10" "10,000 maps, no tool paths stored"
 large cfg-maps-tools cfg "at most 1.10" "10,000 maps, tool paths stored"
 [ "$only" = start ] && exit 0
+folder maps100k 100000 none; store cfg-maps100k maps100k tools
+sync; sleep 10
 # 100,000 maps: what the start takes beyond a one-map start, against the same beyond for a
 # process that reads the folder, keeps *.map and sorts them in the list's order.
 starts vantrel:cfg-maps100k vantrel:cfg floor:maps100k floor:game >"$tmp/maps100k.times"
