@@ -9,6 +9,8 @@
 //   the replay reader, and with nothing listening (then q3map2 builds no stream at all).
 // Usage: listen_bench Q3MAP2 RADIANT_HOST PLUGIN [RUNS]; with $LISTEN_BENCH_STREAM naming a file,
 // the recording is kept there and taken from there the next time.
+#include "recorded_stream.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
@@ -239,18 +241,6 @@ std::string record(const std::string& q3map2, const std::string& game)
     return stream;
 }
 
-// The first message (the document's opening) once, then the others `times` over.
-std::string repeated(const std::string& stream, int times)
-{
-    std::uint32_t length = 0;
-    std::memcpy(&length, stream.data(), 4);
-    const std::size_t opening = 4 + length;
-    std::string bytes = stream.substr(0, opening);
-    for (int i = 0; i < times; ++i)
-        bytes.append(stream, opening);
-    return bytes;
-}
-
 std::string listeningLine(int port)
 {
     return "[listen] listening on 127.0.0.1:" + std::to_string(port) + "\n";
@@ -291,12 +281,6 @@ std::uint64_t fnv1a(const std::string& bytes)
     for (unsigned char c : bytes)
         hash = (hash ^ c) * 1099511628211ull;
     return hash;
-}
-
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 //   module_intake_bench STREAM [RUNS] [REPLAYS]
 #include "EditorSession.h"
 #include "MainLoop.h"
+#include "recorded_stream.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -24,24 +25,6 @@
 using namespace tessark::testing;
 
 namespace {
-
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The first message (the document's opening) once, then the others `times` over.
-std::string repeated(const std::string& stream, int times)
-{
-    std::uint32_t length = 0;
-    std::memcpy(&length, stream.data(), 4);
-    const std::size_t opening = 4 + length;
-    std::string bytes = stream.substr(0, opening);
-    for (int i = 0; i < times; ++i)
-        bytes.append(stream, opening);
-    return bytes;
-}
 
 // Sends `bytes` to 127.0.0.1:39000 on a thread of its own, so that the console is read meanwhile.
 std::thread replay(const std::string& bytes)
